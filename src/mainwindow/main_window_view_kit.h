@@ -1,0 +1,58 @@
+#pragma once
+
+// The small view makers both pages of the main window build their cards with.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localization/product_identity.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/stack_view.h"
+
+namespace tallowmere::mainwindowkit {
+
+// The Chinese text for the Chinese-script languages, the English one for the others.
+inline std::string byLanguage(const char* chinese, const char* english) {
+    return ProductIdentity::usesChineseDisplayName() ? chinese : english;
+}
+
+inline std::shared_ptr<platform::Label> makeLabel(const std::string& text, double size,
+                                                  platform::FontWeight weight = platform::FontWeight::regular) {
+    auto label = platform::Label::make(text);
+    label->setFont(platform::Font::systemFont(size, weight));
+    return label;
+}
+
+// A wrapping line in the secondary colour, of at most `lines` lines (0: any).
+inline std::shared_ptr<platform::Label> makeNote(const std::string& text, double size, int lines = 0) {
+    auto label = platform::Label::makeWrapping(text);
+    label->setFont(platform::Font::systemFont(size));
+    label->setTextColor(platform::Color::system(platform::SystemColor::secondaryLabel));
+    if (lines > 0) label->setMaximumNumberOfLines(lines);
+    return label;
+}
+
+inline std::shared_ptr<platform::Button> makePushButton(const std::string& title, platform::ControlSize size) {
+    auto button = platform::Button::make(title);
+    button->setBezelStyle(platform::BezelStyle::push);
+    button->setControlSize(size);
+    return button;
+}
+
+inline std::shared_ptr<platform::StackView> row(std::vector<std::shared_ptr<platform::View>> views, double spacing,
+                                                platform::StackAlignment alignment = platform::StackAlignment::centerY) {
+    auto stack = platform::StackView::makeHorizontal(std::move(views));
+    stack->setAlignment(alignment);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+inline std::shared_ptr<platform::StackView> column(std::vector<std::shared_ptr<platform::View>> views, double spacing) {
+    auto stack = platform::StackView::makeVertical(std::move(views));
+    stack->setAlignment(platform::StackAlignment::leading);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+}  // namespace tallowmere::mainwindowkit
