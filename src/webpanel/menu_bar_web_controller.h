@@ -1,44 +1,210 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/date.h"
+#include "platform/base/url.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/image.h"
+#include "platform/runtime/timer.h"
+#include "platform/runtime/work_item.h"
+#include "platform/ui/event_monitors.h"
+#include "platform/ui/window.h"
+#include "platform/web/web_view.h"
+#include "webpanel/menu_bar_web_stored_state.h"
+#include "webpanel/menu_bar_web_status_button.h"
 
 namespace tallowmere {
 
 namespace platform {
+class Button;
+class Control;
 class MenuItem;
 class StatusItem;
+class TextField;
+class View;
 }  // namespace platform
 
-// The menu-bar web panel: stored websites opened in a compact panel from
-// two status items of its own. One per process (`shared()`).
-//
-// For now it makes its two status items, both hidden (the web item shows
-// once its panel exists, the playback item only while a page plays media),
-// and a menu item that has no sites to offer. The panel, its sites and the
-// rest of its menu come with the web panel.
-class MenuBarWebController {
+class MenuBarWebPanel;
+class MenuBarWebSeekSlider;
+
+// The menu-bar web panel: a small floating browser that drops down under
+// the menu bar from two status items of its own (the web item opens and
+// hides it, the playback item plays and pauses the page's media while it is
+// hidden). Hiding only makes the panel transparent and click-through, so
+// the page runs on. Its state outlives the program in the user defaults.
+// One per process (`shared()`); everything runs on the main queue.
+class MenuBarWebController : public std::enable_shared_from_this<MenuBarWebController>,
+                             public platform::WebViewNavigationDelegate,
+                             public platform::WindowDelegate {
 public:
     static constexpr const char* webItemAutosaveName = "Tallowmere.WebIndependent";
     static constexpr const char* playbackItemAutosaveName = "Tallowmere.WebPlaybackIndependent";
 
-    static MenuBarWebController& shared();
+    // The defaults keys.
+    static constexpr const char* storageKey = "menuBarWebSites";
+    static constexpr const char* cookieArchiveKey = "menuBarWebCookies";
+    static constexpr const char* panelSizeKey = "menuBarWebPanelSize";
+    static constexpr const char* lastURLKey = "menuBarWebLastURL";
+    static constexpr const char* lastMediaAvailableKey = "menuBarWebLastMediaAvailable";
+    static constexpr const char* pinnedStateKey = "menuBarWebPinned";
+    static constexpr const char* lastMediaPlayingKey = "menuBarWebLastMediaPlaying";
+    static constexpr const char* grayscaleKey = "menuBarWebGrayscaleEnabled";
 
-    MenuBarWebController() = default;
+    static constexpr const char* mobileUserAgent =
+        "Mozilla/5.0 (iPhone; CPU iPhone OS 18_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/18.0 Mobile/15E148 Safari/604.1";
+    static constexpr double loadTimeout = 60;
+
+    static MenuBarWebController& shared();
+    // Made with its stored state read back and its outside-click monitors on.
+    static std::shared_ptr<MenuBarWebController> makeShared();
+
     MenuBarWebController(const MenuBarWebController&) = delete;
     MenuBarWebController& operator=(const MenuBarWebController&) = delete;
+    ~MenuBarWebController() override;
 
+    // --- Status items ---------------------------------------------------------
     // Makes the two status items; called once at start-up, after the
-    // shell's own three exist. Later calls do nothing.
+    // shell's own items exist. Later calls do nothing.
     void installStatusItems();
+    // The playback item's visibility, glyph and titles from the media state.
+    void refreshPlaybackStatusItem();
+    // True when the screen point lies on a visible item of the panel's own.
+    bool isStatusControl(platform::ScreenPoint point) const;
+    // The web item's action: hides a shown panel, else shows the page.
+    void toggleWebPanelFromStatusItem();
     // A new "菜单栏网页" item with the web-panel submenu.
     std::shared_ptr<platform::MenuItem> makeMenuItem();
 
+    // --- The panel ------------------------------------------------------------
+    // Shows the panel under the pointer on `url` (loaded unless shown already).
+    void present(const platform::Url& url, bool allowingPlayback);
+    // Places the panel under the pointer, just below the menu bar.
+    void positionPanel(platform::Window& panel);
+    void togglePin();
+    void updateCompactMediaLayout(bool force);
+    // Builds the panel, its toolbar and its web view once.
+    void ensurePanel();
+    void updateNavigationButtons();
+    void goBack();
+    void goForward();
+    void reloadPage();
+    void goHome();
+    void openExternally();
+    void applyGrayscaleAppearance();
+    // The grayscale item's action; works with or without a panel.
+    void toggleGrayscale(platform::Control* sender);
+
+    // --- Filled by the later parts of the panel --------------------------------
+    void showCustomHome();
+    std::string customHomeHTML() const;
+    void restoreCookies();
+    void preparePausedPanelPresentation();
+    void updateBackgroundPlaybackTimer();
+    void toggleWebPlayback();
+    void seekWebMedia(platform::Control& sender);
+    void skipWebAd();
+    void addressSubmitted();
+
+    // --- State for tests and the later parts ------------------------------------
+    const std::vector<MenuBarWebSite>& sites() const { return sites_; }
     const std::shared_ptr<platform::StatusItem>& webStatusItem() const { return webStatusItem_; }
     const std::shared_ptr<platform::StatusItem>& playbackStatusItem() const { return playbackStatusItem_; }
+    const std::shared_ptr<MenuBarWebStatusButton>& webStatusButton() const { return webStatusButton_; }
+    const std::shared_ptr<MenuBarWebStatusButton>& playbackStatusButton() const { return playbackStatusButton_; }
+    std::shared_ptr<MenuBarWebPanel> panel() const { return panel_; }
+    std::shared_ptr<platform::WebView> webView() const { return webView_; }
+    std::shared_ptr<platform::TextField> addressField() const { return addressField_; }
+    std::shared_ptr<platform::Button> backButton() const { return backButton_; }
+    std::shared_ptr<platform::Button> forwardButton() const { return forwardButton_; }
+    std::shared_ptr<platform::Button> pinButton() const { return pinButton_; }
+    std::shared_ptr<platform::Button> externalButton() const { return externalButton_; }
+    std::shared_ptr<platform::View> playbackProgressBar() const { return playbackProgressBar_; }
+    std::shared_ptr<MenuBarWebSeekSlider> playbackProgressSlider() const { return playbackProgressSlider_; }
+    std::shared_ptr<platform::Button> playbackInlineButton() const { return playbackInlineButton_; }
+    std::shared_ptr<platform::Button> skipAdButton() const { return skipAdButton_; }
+    const std::optional<platform::Url>& currentHomeURL() const { return currentHomeURL_; }
+    bool isPinned() const { return isPinned_; }
+    bool isPanelPresented() const { return isPanelPresented_; }
+    bool hasWebMedia() const { return hasWebMedia_; }
+    bool isWebMediaPlaying() const { return isWebMediaPlaying_; }
+    bool wantsWebMediaPlaying() const { return wantsWebMediaPlaying_; }
+    bool pendingPlaybackAfterLoad() const { return pendingPlaybackAfterLoad_; }
+    bool isShowingCustomHome() const { return isShowingCustomHome_; }
+    const std::optional<platform::Url>& pendingInitialURL() const { return pendingInitialURL_; }
+    platform::Date backgroundRecoveryDeadline() const { return backgroundRecoveryDeadline_; }
+    std::optional<bool> lastCompactMediaMode() const { return lastCompactMediaMode_; }
+
+    // WindowDelegate
+    void windowDidResize(platform::Window& window) override;
+    bool windowShouldClose(platform::Window& window) override;
+
+    // WebViewNavigationDelegate
+    void webViewDidStartNavigation(platform::WebView& view) override;
+    void webViewDidFinishNavigation(platform::WebView& view) override;
+    void webViewDecidePolicy(platform::WebView& view, const platform::WebNavigationAction& action,
+                             std::function<void(bool)> decide) override;
+    void webViewWebContentProcessDidTerminate(platform::WebView& view, const std::string& reason) override;
 
 private:
+    MenuBarWebController();
+    void restoreLastSession();
+    void installOutsideClickMonitors();
+    void handleOutsideClick();
+    void hidePanel();
+    void load(const platform::Url& url);
+    void persistNow();
+    // The steps of presenting after the load: address, place, show, key.
+    void showPanelAsPresented(const std::optional<platform::Url>& target);
+    void refreshPinButton();
+    std::shared_ptr<platform::Button> toolbarButton(const std::string& symbol, const std::string& label,
+                                                    void (MenuBarWebController::*action)());
+    platform::WebViewConfiguration webViewConfiguration() const;
+
+    // The media state's deadlines, revisions and skip-ad requests come with
+    // the page scripts that feed them.
+    std::vector<MenuBarWebSite> sites_;
     std::shared_ptr<platform::StatusItem> webStatusItem_;
     std::shared_ptr<platform::StatusItem> playbackStatusItem_;
+    std::shared_ptr<MenuBarWebStatusButton> webStatusButton_ = MenuBarWebStatusButton::make();
+    std::shared_ptr<MenuBarWebStatusButton> playbackStatusButton_ = MenuBarWebStatusButton::make();
+    std::shared_ptr<MenuBarWebPanel> panel_;
+    std::shared_ptr<platform::WebView> webView_;
+    std::shared_ptr<platform::TextField> addressField_;
+    std::shared_ptr<platform::Button> backButton_;
+    std::shared_ptr<platform::Button> forwardButton_;
+    std::shared_ptr<platform::Button> pinButton_;
+    std::shared_ptr<platform::Button> externalButton_;
+    std::shared_ptr<platform::View> playbackProgressBar_;
+    std::shared_ptr<MenuBarWebSeekSlider> playbackProgressSlider_;
+    std::shared_ptr<platform::Button> playbackInlineButton_;
+    std::shared_ptr<platform::Button> skipAdButton_;
+    // The playback bar's height: 38 while it shows, else 0.
+    double playbackProgressHeight_ = 0;
+    std::optional<platform::Url> currentHomeURL_;
+    bool isPinned_ = true;
+    bool isPanelPresented_ = false;
+    bool hasWebMedia_ = false;
+    bool isWebMediaPlaying_ = false;
+    bool webAudioNeedsInteraction_ = false;
+    bool webAudioIsSilent_ = false;
+    std::optional<platform::EventMonitorToken> globalMouseMonitor_;
+    std::optional<platform::EventMonitorToken> localMouseMonitor_;
+    bool cookiesRestored_ = false;
+    bool isRestoringCookies_ = false;
+    std::optional<platform::Url> pendingInitialURL_;
+    bool pendingPlaybackAfterLoad_ = false;
+    bool wantsWebMediaPlaying_ = false;
+    std::shared_ptr<platform::Timer> backgroundPlaybackTimer_;
+    platform::Date backgroundRecoveryDeadline_ = platform::Date::fromTimeIntervalSince1970(-1e12);
+    std::optional<bool> lastCompactMediaMode_;
+    bool isShowingCustomHome_ = false;
+    // The page's process ended: the next present loads the page again.
+    bool webContentNeedsReload_ = false;
 };
 
 }  // namespace tallowmere
