@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/persistent_configuration.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/user_defaults.h"
+#include "shell/persistent_configuration.h"
 #include "program_in_temporary_home.h"
 
 namespace {

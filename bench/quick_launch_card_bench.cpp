@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/persistent_configuration.h"
 #include "mainwindow/main_app_window.h"
 #include "mainwindow/main_window_controller.h"
 #include "platform/gfx/cairo_canvas.h"
@@ -16,6 +15,7 @@
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/ui/window.h"
+#include "shell/persistent_configuration.h"
 #include "program_in_temporary_home.h"
 #include "quicklaunch/quick_launch_entry.h"
 #include "quicklaunch/quick_launch_store.h"

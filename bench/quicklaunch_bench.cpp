@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/persistent_configuration.h"
 #include "quicklaunch/new_file_document_data.h"
 #include "quicklaunch/quick_launch_entry.h"
 #include "quicklaunch/quick_launch_panel.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/persistent_configuration.h"
 #include "program_in_temporary_home.h"
 
 namespace {

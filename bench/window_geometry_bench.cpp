@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/application_icon.h"
+#include "shell/application_icon.h"
 #include "program_in_temporary_home.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/cairo_canvas.h"

@@ -3,6 +3,7 @@
 // started the program.
 #include <algorithm>
 
+#include "app/about_presenter.h"
 #include "app/app_delegate.h"
 #include "app/finder_launch_argument.h"
 #include "app/main_window_placement.h"
@@ -87,6 +88,7 @@ std::shared_ptr<MainWindowController> AppDelegate::ensureMainWindowController() 
             return self ? self->lastExternalPID_ : std::nullopt;
         },
         window);
+    controller->onShowAbout = [] { AboutPresenter::show(); };
 
     if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
     if (auto layoutRoot = controller->mainLayoutRoot()) fitToLayoutRoot(*window, *layoutRoot, visibleFrame);

@@ -1,7 +1,6 @@
 // The status menu's own actions: workspace saving, Finder's path, blank
 // documents, the AI and music sites, the menu-bar switches and the pin.
 #include "app/app_delegate.h"
-#include "app/status_menu_links.h"
 #include "finder/finder_destination_resolver.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/menu_item.h"
 #include "quicklaunch/new_file_type.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/status_menu_links.h"
 #include "time/calendar_panel_controller.h"
 #include "windows/accessibility.h"
 #include "windows/window_pin_controller.h"

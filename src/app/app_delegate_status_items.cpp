@@ -3,19 +3,19 @@
 // The activity item's content is drawn by its own view (app_delegate_activity).
 #include "app/app_delegate.h"
 #include "app/menu_item_styling.h"
-#include "app/status_bar_icon_images.h"
-#include "app/status_bar_icon_preference.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
-#include "time/calendar_panel_controller.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
+#include "shell/status_bar_icon_images.h"
+#include "shell/status_bar_icon_preference.h"
+#include "time/calendar_panel_controller.h"
 
 namespace tallowmere {
 

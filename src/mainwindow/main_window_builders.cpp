@@ -2,9 +2,6 @@
 // prompt, and the buttons of the link and music cards.
 #include <algorithm>
 
-#include "app/about_presenter.h"
-#include "app/application_icon.h"
-#include "app/status_menu_links.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
@@ -25,6 +22,8 @@
 #include "platform/ui/stack_view.h"
 #include "platform/ui/text_field.h"
 #include "quicklaunch/net_ease_music_icon.h"
+#include "shell/application_icon.h"
+#include "shell/status_menu_links.h"
 
 namespace tallowmere {
 
@@ -304,7 +303,9 @@ void MainWindowController::openWorkSceneMusic(const Control& sender) {
     DesktopLink::desktop().workspace().openURL(address);
 }
 
-void MainWindowController::showAbout() { AboutPresenter::show(); }
+void MainWindowController::showAbout() {
+    if (onShowAbout) onShowAbout();
+}
 
 void MainWindowController::quitApplication() { Application::shared().terminate(); }
 

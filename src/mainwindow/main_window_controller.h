@@ -250,8 +250,10 @@ public:
     // once the new one runs; a relaunch that fails changes nothing.
     void changeInterfaceLanguage();
 
-    // The About window.
+    // The About window, which the application owns: it hands the opener
+    // over as `onShowAbout`.
     void showAbout();
+    std::function<void()> onShowAbout;
     // Quits the program.
     void quitApplication();
 

@@ -2,10 +2,6 @@
 // three columns of cards in their build order.
 #include <regex>
 
-#include "app/appearance_preferences.h"
-#include "app/launch_at_login_manager.h"
-#include "app/status_bar_icon_images.h"
-#include "app/status_bar_icon_preference.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/finder_toolbar_line_icon.h"
@@ -23,6 +19,10 @@
 #include "quicklaunch/new_file_type.h"
 #include "selection/selvane_exclusions_window_controller.h"
 #include "selection/selvane_preferences.h"
+#include "shell/appearance_preferences.h"
+#include "shell/launch_at_login_manager.h"
+#include "shell/status_bar_icon_images.h"
+#include "shell/status_bar_icon_preference.h"
 #include "windows/layout_store.h"
 #include "windows/long_press_destination.h"
 #include "windows/window_dial_theme.h"

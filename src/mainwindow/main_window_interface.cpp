@@ -2,7 +2,6 @@
 // pages in their scroll views, the paging and the chevrons.
 #include <cmath>
 
-#include "app/application_icon.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/app_background_view.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/stack_view.h"
 #include "platform/ui/window.h"
+#include "shell/application_icon.h"
 #include "toys/fly_simulation_controller.h"
 
 namespace tallowmere {

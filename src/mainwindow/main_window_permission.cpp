@@ -1,8 +1,5 @@
 // Keeping the switches, the input controller's flags and Accessibility
 // trust in step: the poll after a prompt, and the refresh at activation.
-#include "app/appearance_preferences.h"
-#include "app/launch_at_login_manager.h"
-#include "app/status_bar_icon_preference.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/input_feature_switches.h"
@@ -15,6 +12,9 @@
 #include "platform/ui/window.h"
 #include "quicklaunch/quick_launch_panel.h"
 #include "selection/selvane_preferences.h"
+#include "shell/appearance_preferences.h"
+#include "shell/launch_at_login_manager.h"
+#include "shell/status_bar_icon_preference.h"
 #include "windows/input_controller.h"
 #include "windows/layout_store.h"
 #include "windows/long_press_destination.h"

@@ -6,7 +6,6 @@
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
-#include "app/dialog_paste_key_monitor.h"
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/quick_launch_editor_inputs.h"
 #include "platform/base/text.h"
@@ -21,6 +20,7 @@
 #include "quicklaunch/paste_enabled_text_field.h"
 #include "quicklaunch/quick_launch_icons.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/dialog_paste_key_monitor.h"
 
 namespace tallowmere {
 

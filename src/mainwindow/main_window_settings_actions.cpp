@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/appearance_preferences.h"
-#include "app/application_icon.h"
-#include "app/launch_at_login_manager.h"
-#include "app/status_bar_icon_preference.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
@@ -19,6 +15,10 @@
 #include "quicklaunch/new_file_type.h"
 #include "quicklaunch/quick_launch_panel.h"
 #include "selection/selvane_preferences.h"
+#include "shell/appearance_preferences.h"
+#include "shell/application_icon.h"
+#include "shell/launch_at_login_manager.h"
+#include "shell/status_bar_icon_preference.h"
 #include "windows/accessibility.h"
 #include "windows/input_controller.h"
 #include "windows/layout_store.h"

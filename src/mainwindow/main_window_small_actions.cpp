@@ -1,7 +1,5 @@
 // Buttons that set nothing: the window-settings advice, the thanks list and
 // the change of interface language, which starts the program anew.
-#include "app/application_icon.h"
-#include "app/centered_activation_panel.h"
 #include "localization/interface_language.h"
 #include "localization/interface_language_preference.h"
 #include "localization/product_identity.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
+#include "shell/application_icon.h"
+#include "shell/centered_activation_panel.h"
 
 namespace tallowmere {
 

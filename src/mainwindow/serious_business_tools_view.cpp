@@ -1,9 +1,9 @@
 #include "mainwindow/serious_business_tools_view.h"
 
-#include "mainwindow/second_page_gradient.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/stack_view.h"
+#include "shell/second_page_gradient.h"
 #include "toys/scientific_decision_controller.h"
 
 namespace tallowmere {

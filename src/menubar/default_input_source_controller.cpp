@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu_item.h"
+#include "shell/persistent_configuration.h"
 
 namespace tallowmere {
 

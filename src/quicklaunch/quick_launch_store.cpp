@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "app/app_error.h"
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
 #include "platform/desktop/workspace.h"
@@ -15,6 +13,8 @@
 #include "platform/system/paths.h"
 #include "quicklaunch/application_bundle.h"
 #include "quicklaunch/website_address.h"
+#include "shell/app_error.h"
+#include "shell/persistent_configuration.h"
 
 namespace tallowmere {
 

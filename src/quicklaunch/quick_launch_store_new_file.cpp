@@ -1,7 +1,6 @@
 // Blank documents on the Desktop (or in a chosen folder).
 #include <cerrno>
 
-#include "app/app_error.h"
 #include "localization/interface_language.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -9,6 +8,7 @@
 #include "platform/system/paths.h"
 #include "quicklaunch/new_file_document_data.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/app_error.h"
 
 namespace tallowmere {
 

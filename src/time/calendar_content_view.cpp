@@ -1,12 +1,12 @@
 #include "time/calendar_content_view.h"
 
-#include "app/application_icon.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/gradient.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
+#include "shell/application_icon.h"
 #include "time/calendar_brand_artwork.h"
 #include "time/calendar_day_events.h"
 #include "time/holiday_reminder.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "localization/product_identity.h"
-#include "mainwindow/second_page_gradient.h"
 #include "platform/base/date_formatter.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/base/text.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/stack_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
+#include "shell/second_page_gradient.h"
 
 namespace tallowmere {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/stack_view.h"
 #include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
-#include "mainwindow/second_page_gradient.h"
+#include "shell/second_page_gradient.h"
 #include "toys/symbol_collection_item.h"
 
 namespace tallowmere {

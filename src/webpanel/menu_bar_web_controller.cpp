@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "platform/base/base64.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/status_item.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/visual_effect_view.h"
+#include "shell/persistent_configuration.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_page_scripts.h"
 #include "webpanel/menu_bar_web_panel.h"

@@ -2,7 +2,6 @@
 // remove dialogs and their storage; and the cookies kept across launches.
 #include <algorithm>
 
-#include "app/dialog_paste_key_monitor.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "platform/base/format.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/text_field.h"
+#include "shell/dialog_paste_key_monitor.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
 #include "webpanel/menu_bar_web_cookie_archive.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "app/app_error.h"
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/desktop_link.h"
+#include "shell/app_error.h"
 #include "windows/accessibility.h"
 #include "windows/layout_screen_mapping.h"
 

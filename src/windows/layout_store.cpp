@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/app_error.h"
 #include "localization/interface_language.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -13,6 +12,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/desktop_link.h"
+#include "shell/app_error.h"
 #include "windows/accessibility.h"
 #include "windows/layout_restore.h"
 #include "windows/screen_geometry.h"

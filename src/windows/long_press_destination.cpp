@@ -1,7 +1,7 @@
 #include "windows/long_press_destination.h"
 
-#include "app/persistent_configuration.h"
 #include "platform/system/user_defaults.h"
+#include "shell/persistent_configuration.h"
 
 namespace tallowmere {
 

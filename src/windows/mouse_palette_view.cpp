@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/application_icon.h"
+#include "shell/application_icon.h"
 #include "windows/dial_painter.h"
 
 namespace tallowmere {

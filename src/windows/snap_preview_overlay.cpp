@@ -1,7 +1,7 @@
 #include "windows/snap_preview_overlay.h"
 
-#include "app/appearance_preferences.h"
 #include "platform/ui/view.h"
+#include "shell/appearance_preferences.h"
 #include "windows/pass_through_window.h"
 #include "windows/screen_geometry.h"
 

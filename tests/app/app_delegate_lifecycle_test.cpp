@@ -4,8 +4,8 @@
 #include <fstream>
 #include <map>
 
-#include "app/launch_at_login_manager.h"
-#include "app/persistent_configuration.h"
+#include "shell/launch_at_login_manager.h"
+#include "shell/persistent_configuration.h"
 #include "app_delegate_fixture.h"
 #include "menubar/default_input_source_controller.h"
 #include "menubar/media_control_controller.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/system/system_log.h"
-#include "app/file_mode.h"
+#include "support/file_mode.h"
 #include "support/fixture.h"
 
 namespace tallowmere {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/status_bar_icon_images.h"
-#include "app/status_bar_icon_preference.h"
+#include "shell/status_bar_icon_images.h"
+#include "shell/status_bar_icon_preference.h"
 #include "app_delegate_fixture.h"
 #include "localization/interface_language.h"
 #include "platform/gfx/cairo_canvas.h"

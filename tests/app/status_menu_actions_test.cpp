@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/status_menu_links.h"
+#include "shell/status_menu_links.h"
 #include "app_delegate_fixture.h"
 #include "platform/desktop/desktop.h"
 #include "platform/ui/menu.h"

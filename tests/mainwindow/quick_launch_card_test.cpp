@@ -2,14 +2,14 @@
 
 #include <fstream>
 
-#include "app/app_error.h"
-#include "platform/base/format.h"
 #include "mainwindow/program_main_window_fixture.h"
 #include "mainwindow/quick_launch_application_offer.h"
+#include "platform/base/format.h"
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/ui/menu.h"
+#include "shell/app_error.h"
 
 namespace tallowmere::testing {
 namespace {

@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/app_error.h"
-#include "platform/base/format.h"
 #include "mainwindow/program_main_window_fixture.h"
 #include "mainwindow/quick_launch_editor_inputs.h"
+#include "platform/base/format.h"
 #include "platform/base/url.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/system/paths.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/text_view.h"
+#include "shell/app_error.h"
 
 namespace tallowmere::testing {
 namespace {

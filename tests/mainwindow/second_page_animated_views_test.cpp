@@ -10,7 +10,6 @@
 #include "mainwindow/disco_light_overlay_view.h"
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/second_page_breathing_background_view.h"
-#include "mainwindow/second_page_gradient.h"
 #include "mainwindow/serious_business_tools_view.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/cairo_canvas.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layer_animation_ticker.h"
 #include "platform/ui/window.h"
+#include "shell/second_page_gradient.h"
 #include "support/desktop/desktop_fixture.h"
 #include "toys/scientific_decision_controller.h"
 

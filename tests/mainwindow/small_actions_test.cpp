@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate_fixture.h"
-#include "app/status_menu_links.h"
 #include "localization/interface_language_preference.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/system_settings_application.h"
@@ -9,6 +8,7 @@
 #include "platform/system/command_table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "shell/status_menu_links.h"
 
 namespace tallowmere::testing {
 namespace {

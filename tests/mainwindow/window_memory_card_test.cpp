@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/app_error.h"
-#include "platform/base/format.h"
 #include "mainwindow/program_main_window_fixture.h"
+#include "platform/base/format.h"
 #include "platform/base/iso8601.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
+#include "shell/app_error.h"
 #include "support/scoped_time_zone.h"
 #include "windows/layout_store.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_error.h"
 #include "localization/interface_language.h"
 #include "platform/system/files.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/app_error.h"
 #include "support/fixture.h"
 
 namespace tallowmere {

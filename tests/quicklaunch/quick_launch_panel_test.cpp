@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/desktop/workspace.h"
@@ -14,6 +13,7 @@
 #include "platform/system/user_defaults.h"
 #include "platform/ui/button.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/persistent_configuration.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/geometry_printing.h"
 

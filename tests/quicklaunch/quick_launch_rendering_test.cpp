@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
@@ -14,6 +13,7 @@
 #include "quicklaunch/quick_launch_icon_strip_view.h"
 #include "quicklaunch/quick_launch_panel.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/persistent_configuration.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {

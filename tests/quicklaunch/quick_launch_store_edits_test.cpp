@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_error.h"
 #include "platform/base/text.h"
 #include "quicklaunch/quick_launch_store_fixture.h"
+#include "shell/app_error.h"
 
 namespace tallowmere {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/persistent_configuration.h"
 #include "localization/interface_language.h"
 #include "platform/system/files.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/persistent_configuration.h"
 #include "support/fixture.h"
 
 namespace tallowmere::testing {

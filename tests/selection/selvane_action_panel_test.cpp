@@ -9,7 +9,6 @@
 
 #include <filesystem>
 
-#include "app/application_icon.h"
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
 #include "platform/system/user_defaults.h"
@@ -18,8 +17,9 @@
 #include "screen/screenshot_toast.h"
 #include "selection/selvane_exclusions.h"
 #include "selection/selvane_preferences.h"
-#include "support/desktop/desktop_fixture.h"
 #include "selection/selvane_selection_bar.h"
+#include "shell/application_icon.h"
+#include "support/desktop/desktop_fixture.h"
 #include "windows/input_controller.h"
 #include "windows/long_press_destination.h"
 #include "windows/screen_geometry.h"

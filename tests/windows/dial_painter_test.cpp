@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/application_icon.h"
 #include "platform/gfx/recording_canvas.h"
+#include "shell/application_icon.h"
 #include "support/fixture.h"
 #include "support/geometry_printing.h"
 

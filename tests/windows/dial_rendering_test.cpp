@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/application_icon.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
+#include "shell/application_icon.h"
 #include "support/desktop/desktop_fixture.h"
 #include "windows/dial_painter.h"
 #include "windows/snap_engine.h"

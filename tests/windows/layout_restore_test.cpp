@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "app/app_error.h"
 #include "platform/desktop/desktop.h"
+#include "shell/app_error.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/geometry_printing.h"
+#include "windows/accessibility.h"
 #include "windows/layout_screen_mapping.h"
 #include "windows/layout_store.h"
 #include "windows/screen_geometry.h"
-#include "windows/accessibility.h"
 
 namespace tallowmere {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "app/app_error.h"
 #include "platform/base/iso8601.h"
 #include "platform/desktop/desktop.h"
 #include "platform/system/files.h"
+#include "shell/app_error.h"
 #include "support/command_run.h"
 #include "support/desktop/desktop_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appearance_preferences.h"
 #include "platform/ui/view.h"
+#include "shell/appearance_preferences.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/geometry_printing.h"
 

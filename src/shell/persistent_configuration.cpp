@@ -1,4 +1,4 @@
-#include "app/persistent_configuration.h"
+#include "shell/persistent_configuration.h"
 
 #include <algorithm>
 #include <string>

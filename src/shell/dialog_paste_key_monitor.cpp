@@ -1,4 +1,4 @@
-#include "app/dialog_paste_key_monitor.h"
+#include "shell/dialog_paste_key_monitor.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,15 +1,15 @@
-#include "app/appearance_preferences.h"
+#include "shell/appearance_preferences.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "app/color_archive.h"
-#include "app/status_bar_icon_preference.h"
 #include "localization/interface_language.h"
 #include "platform/base/property_list.h"
 #include "platform/system/user_defaults.h"
+#include "shell/color_archive.h"
+#include "shell/status_bar_icon_preference.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {

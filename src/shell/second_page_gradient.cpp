@@ -1,4 +1,4 @@
-#include "mainwindow/second_page_gradient.h"
+#include "shell/second_page_gradient.h"
 
 #include "platform/ui/view.h"
 

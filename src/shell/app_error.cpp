@@ -1,4 +1,4 @@
-#include "app/app_error.h"
+#include "shell/app_error.h"
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/status_bar_icon_preference.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/image.h"
+#include "shell/status_bar_icon_preference.h"
 
 namespace tallowmere {
 

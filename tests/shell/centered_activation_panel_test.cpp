@@ -1,4 +1,4 @@
-#include "app/centered_activation_panel.h"
+#include "shell/centered_activation_panel.h"
 
 #include "localization/interface_language.h"
 #include "platform/ui/application.h"

@@ -1,8 +1,8 @@
-#include "app/appearance_preferences.h"
+#include "shell/appearance_preferences.h"
 
-#include "app/color_archive.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/application.h"
+#include "shell/color_archive.h"
 
 namespace tallowmere::AppearancePreferences {
 

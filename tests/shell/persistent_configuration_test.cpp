@@ -1,4 +1,4 @@
-#include "app/persistent_configuration.h"
+#include "shell/persistent_configuration.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "platform/system/files.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
-#include "app/file_mode.h"
+#include "support/file_mode.h"
 #include "support/fixture.h"
 
 namespace tallowmere {

@@ -1,4 +1,4 @@
-#include "app/application_icon.h"
+#include "shell/application_icon.h"
 
 #include <numbers>
 

@@ -1,4 +1,4 @@
-#include "app/status_bar_icon_preference.h"
+#include "shell/status_bar_icon_preference.h"
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"

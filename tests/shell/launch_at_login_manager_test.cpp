@@ -1,4 +1,4 @@
-#include "app/launch_at_login_manager.h"
+#include "shell/launch_at_login_manager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

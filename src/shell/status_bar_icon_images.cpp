@@ -1,13 +1,13 @@
-#include "app/status_bar_icon_images.h"
+#include "shell/status_bar_icon_images.h"
 
 #include <string>
 
-#include "app/application_icon.h"
 #include "localization/interface_language.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/image_filters.h"
 #include "platform/gfx/path.h"
 #include "platform/ui/bundle_image.h"
+#include "shell/application_icon.h"
 
 namespace tallowmere {
 

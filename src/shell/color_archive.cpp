@@ -1,4 +1,4 @@
-#include "app/color_archive.h"
+#include "shell/color_archive.h"
 
 #include <array>
 #include <cmath>
