@@ -30,9 +30,6 @@ function(tallowmere_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tallowmere_test_core GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    TALLOWMERE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TALLOWMERE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(properties TIMEOUT 120)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")

@@ -3,18 +3,19 @@
 #include "app/about_presenter.h"
 #include "app/about_window_controller.h"
 #include "localization/interface_language.h"
+#include "localization/product_identity.h"
 #include "platform/base/property_value.h"
 #include "platform/desktop/window_level.h"
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/bundle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-#include "platform/ui/window.h"
 #include "platform/ui/screen_snapshot.h"
-#include "platform/gfx/pango_text_measurer.h"
-#include "localization/product_identity.h"
+#include "platform/ui/window.h"
 #include <filesystem>
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/desktop/keyboard_driver.h"
 
@@ -207,7 +208,7 @@ TEST_F(AboutWindowTest, ShowsItsPicturesAndTheWholeNameWithTheProgramsFonts) {
         const auto inWindow = (*title)->convert((*title)->bounds(), nullptr);
         EXPECT_LE(inWindow.maxX(), window->contentView()->bounds().maxX() - 42 + 0.5);
 
-        const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings";
+        const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(platform::ScreenSnapshot::writePng(folder / ("about_window_" + std::string(InterfaceLanguage(language).caseName()) + ".png")).ok());
         window->close();

@@ -20,6 +20,7 @@
 #include "platform/ui/menu_item.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -277,7 +278,7 @@ TEST_F(ActivityStatusItemTest, ALocalProxysTrafficShowsInTheProxyColumn) {
 // Pictures for a person to look at, at 2×, on a dark menu bar.
 TEST_F(ActivityStatusItemTest, WritesPicturesOfTheStrip) {
     context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
-    const auto folder = fs::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     fs::create_directories(folder);
     auto player = platform::Image::withHandler({18, 18}, [](platform::Canvas& canvas, platform::Rect rect) {
         canvas.setFillColor(platform::Color::sRGB(0.85, 0.15, 0.2));

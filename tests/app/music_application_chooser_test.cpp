@@ -12,6 +12,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(MusicApplicationChooserTest, AChoiceOpensItsApplicationActivated) {
     clickPlayerButton();
     // Pictures for a person to look at: the menu as the screen shows it.
     context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
-    const auto folder = fs::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     fs::create_directories(folder);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(folder / "music_application_chooser.png").ok());
 

@@ -29,6 +29,7 @@
 #include "platform/gfx/png.h"
 #include "platform/system/files.h"
 #include "platform/system/trace_switches.h"
+#include "support/build_paths.h"
 #include "support/fixture.h"
 #include "support/xvfb_display.h"
 
@@ -67,7 +68,7 @@ public:
 
     Program(const std::vector<std::string>& arguments, const fs::path& errors) : Program(arguments, errors, Options{}) {}
     Program(const std::vector<std::string>& arguments, const fs::path& errors, const Options& options) {
-        std::vector<std::string> words{TALLOWMERE_PROGRAM};
+        std::vector<std::string> words{tallowmere::testing::programPath().string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
@@ -328,7 +329,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const fs::path& f
 TEST_F(ProgramTest, StartsOnASceneTracesItsDesktopAndWritesSnapshotsOfTheWholeArrangement) {
     const Program::Options traced{
         .environment = {"TALLOWMERE_TRACE=desktop",
-                        "TALLOWMERE_DESKTOP=" TALLOWMERE_SOURCE_DIR "/resources/desktop/two-screens.json"}};
+                        "TALLOWMERE_DESKTOP=" + (tallowmere::testing::sourceDirectory() / "resources/desktop/two-screens.json").string()}};
     Program first({"--finder-action"}, home() / "first.err", traced);
     ASSERT_TRUE(first.started());
     // The instance listens before its desktop is built; the scene's last step is the activation.
@@ -415,7 +416,7 @@ std::optional<std::uint64_t> threadLocalStorageSize(const fs::path& program) {
 TEST_F(ProgramTest, EveryThreadStartsWithLittleThreadLocalStorage) {
     // A large thread_local buffer costs every start and every thread
     // (serial queues, the signal watcher) a zeroed block, used or not.
-    const auto size = threadLocalStorageSize(TALLOWMERE_PROGRAM);
+    const auto size = threadLocalStorageSize(tallowmere::testing::programPath());
     ASSERT_TRUE(size);
     EXPECT_LE(*size, 16u * 1024) << "bytes of thread-local storage";
 }
@@ -616,7 +617,7 @@ public:
     // The program's processes among this process's living children.
     std::vector<pid_t> running() const {
         std::vector<pid_t> found;
-        const fs::path program = fs::canonical(TALLOWMERE_PROGRAM);
+        const fs::path program = fs::canonical(tallowmere::testing::programPath());
         std::error_code error;
         for (const auto& entry : fs::directory_iterator("/proc", error)) {
             const std::string name = entry.path().filename().string();

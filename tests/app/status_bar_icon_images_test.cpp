@@ -12,6 +12,7 @@
 #include "platform/system/bundle.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -20,7 +21,7 @@ using namespace platform;
 using StatusBarIconPreference::Style;
 
 std::filesystem::path renderings() {
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -9,15 +9,16 @@
 #include "localization/interface_language.h"
 #include "platform/base/uuid.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/system/bundle.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_layout.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/screen_snapshot.h"
-#include "platform/gfx/pango_text_measurer.h"
 #include "platform/ui/status_item.h"
 #include "platform/ui/ui_trace.h"
+#include "support/build_paths.h"
 #include "windows/layout_store.h"
 #include "windows/window_pin_controller.h"
 
@@ -434,7 +435,7 @@ TEST_F(StatusMenuTest, WritesTheOpenedMenuInChineseAndEnglish) {
     // Measured with the fonts that draw it, as in the program.
     context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     start();
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     std::filesystem::create_directories(folder);
     for (auto [language, name] : {std::pair{InterfaceLanguage::simplifiedChinese, "zh-Hans"},
                                   std::pair{InterfaceLanguage::english, "en"}}) {

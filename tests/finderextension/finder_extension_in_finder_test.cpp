@@ -19,6 +19,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(finder);
         window = finder->addWindow({.title = "工作", .frame = {200, 150, 800, 500}, .document = work.string()});
         auto loaded = platform::FinderSyncExtensionHost::shared().load(
-            TALLOWMERE_FINDER_EXTENSION_MODULE,
+            tallowmere::testing::finderExtensionModulePath(),
             "/Applications/Tallowmere Sparkwell.app/Contents/PlugIns/TallowbyFinderExtension.appex");
         ASSERT_TRUE(loaded) << loaded.error().message;
     }
@@ -184,7 +185,7 @@ TEST_F(FinderExtensionInFinderTest, AModuleWithoutTheEntryIsRefused) {
 
 TEST_F(FinderExtensionInFinderTest, AnInstalledExtensionLoadsWhenFinderFirstNeedsIt) {
     auto& host = platform::FinderSyncExtensionHost::shared();
-    host.install(TALLOWMERE_FINDER_EXTENSION_MODULE, "/Applications/Tallowmere Sparkwell.app/Contents/PlugIns/X.appex");
+    host.install(tallowmere::testing::finderExtensionModulePath(), "/Applications/Tallowmere Sparkwell.app/Contents/PlugIns/X.appex");
     EXPECT_FALSE(host.principal());
     mouse.click(backgroundPoint(), MouseButton::right);
     EXPECT_TRUE(menus.isOpen());
@@ -271,7 +272,7 @@ TEST_F(FinderExtensionInFinderTest, TheWindowShowsTheButtonAndTheMenuOverIt) {
     mouse.moveTo({row.midX(), row.midY()});
     ASSERT_TRUE(hashes->submenu()->isOpen());
 
-    const auto renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "finderextension";
+    const auto renderings = tallowmere::testing::binaryDirectory() / "renderings" / "finderextension";
     std::filesystem::create_directories(renderings);
     const auto file = renderings / "finder_hash_menu.png";
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(file, nullptr, 2).ok());

@@ -13,11 +13,12 @@
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "hosts";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "hosts";
 
 class HostsEditorRenderingTest : public HostsTest {
 protected:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/command_run.h"
 #include "support/fixture.h"
 
@@ -12,7 +13,7 @@ namespace tallowmere {
 namespace {
 
 testing::CommandRun runCoverageScript(const std::string& arguments = {}) {
-    return testing::runCommand(std::string("python3 '") + TALLOWMERE_SOURCE_DIR + "/scripts/check-l10n-coverage.py' " +
+    return testing::runCommand(std::string("python3 '") + tallowmere::testing::sourceDirectory().string() + "/scripts/check-l10n-coverage.py' " +
                                arguments);
 }
 

@@ -17,11 +17,12 @@
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/stack_view.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "mainwindow";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
 constexpr double scale = 2;
 
 // Both languages the pictures are checked in, light and dark.

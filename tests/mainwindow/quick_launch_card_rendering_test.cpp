@@ -15,6 +15,7 @@
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 #include "windows/layout_store.h"
 
 namespace tallowmere::testing {
@@ -22,7 +23,7 @@ namespace {
 
 namespace ModalResponses = platform::ModalResponses;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "mainwindow";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
 constexpr double scale = 2;
 
 // The interface is built in the language of the launch: one launch per language.

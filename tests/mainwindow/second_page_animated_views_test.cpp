@@ -20,6 +20,7 @@
 #include "platform/ui/layer_animation_ticker.h"
 #include "platform/ui/window.h"
 #include "shell/second_page_gradient.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "toys/scientific_decision_controller.h"
 
@@ -30,7 +31,7 @@ using platform::Color;
 using platform::RecordingCanvas;
 using platform::SystemColor;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "mainwindow";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
 
 void writeView(platform::View& view, const char* name, double scale = 2) {
     std::filesystem::create_directories(renderings);

@@ -15,11 +15,12 @@
 #include "platform/gfx/png.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "mainwindow";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
 
 class SettingsRenderingTest : public MainWindowTest {
 protected:

@@ -12,6 +12,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -184,7 +185,7 @@ TEST_F(DefaultInputSourceTest, WritesAPictureOfTheSubmenu) {
     storeDefault("com.apple.inputmethod.SCIM.ITABC", "简体拼音");
     auto item = controller().makeMenuItem();
     item->submenu()->popUp(nullptr, platform::ScreenPoint{900, 860});
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(folder / "input_source_submenu.png").ok());
     EXPECT_TRUE(menus.isOpen());

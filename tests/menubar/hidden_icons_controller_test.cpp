@@ -18,6 +18,7 @@
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -284,7 +285,7 @@ TEST_F(HiddenIconsTest, WritesPicturesOfTheMenuBarExpandedAndCollapsed) {
     area().addOtherItem({"com.example.battery", "▮▮▯", 34});
     controller();
     hideCloudBehindTheSeparator();
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(folder / "hidden_icons_expanded.png").ok());
     menuBar.click(arrow());

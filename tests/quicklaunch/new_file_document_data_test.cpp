@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system/files.h"
+#include "support/build_paths.h"
 #include "support/command_run.h"
 #include "support/fixture.h"
 
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(NewFileDocumentDataTest, WordBlankEqualsTheGoldenPackageByteForByte) {
-    auto golden = platform::Files::read(fs::path(TALLOWMERE_SOURCE_DIR) / "tests/quicklaunch/data/blank.docx");
+    auto golden = platform::Files::read(tallowmere::testing::sourceDirectory() / "tests/quicklaunch/data/blank.docx");
     ASSERT_TRUE(golden.ok());
     const Data bytes = wordBlank();
     ASSERT_EQ(bytes.size(), 1369u);

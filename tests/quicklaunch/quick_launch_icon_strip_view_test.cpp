@@ -11,6 +11,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
@@ -213,7 +214,7 @@ TEST_F(StripDropTest, FilesDraggedFromFinderTintTheStripAndComeInOneCall) {
     EXPECT_TRUE(strip->isDropHighlighted());
     // Written for a person to look at: renderings/quicklaunch/strip_drop.png,
     // two files of Finder's held over the tinted strip.
-    const auto renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "quicklaunch";
+    const auto renderings = tallowmere::testing::binaryDirectory() / "renderings" / "quicklaunch";
     std::filesystem::create_directories(renderings);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(renderings / "strip_drop.png"));
     mouse.moveTo({600, 600}, 3);

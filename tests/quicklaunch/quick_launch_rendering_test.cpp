@@ -14,6 +14,7 @@
 #include "quicklaunch/quick_launch_panel.h"
 #include "quicklaunch/quick_launch_store.h"
 #include "shell/persistent_configuration.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
@@ -21,7 +22,7 @@ namespace {
 
 using platform::Bitmap;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "quicklaunch";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "quicklaunch";
 constexpr double margin = 20, scale = 2;
 
 class QuickLaunchRenderingTest : public testing::DesktopTest {

@@ -16,6 +16,7 @@
 #include "platform/ui/menu_item.h"
 #include "platform/ui/screen_snapshot.h"
 #include "screen/blackboard_sign_fitting.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -26,7 +27,7 @@ using platform::Color;
 using platform::UserDefaults;
 using Board = BlackboardWindowController;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 
 class BlackboardTest : public DesktopTest {
 protected:

@@ -11,6 +11,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
 #include "screen/screenshot_toast.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -20,7 +21,7 @@ using platform::Color;
 using platform::Pasteboard;
 using platform::UserDefaults;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 const char* const historyKey = ColorPickerController::historyKey;
 
 class ColorPickerTest : public DesktopTest {

@@ -13,6 +13,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/slider.h"
 #include "screen/brightness_slider_row.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -21,7 +22,7 @@ namespace {
 using platform::DdcMonitorSpec;
 using platform::SimulatedDdcMonitor;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 
 // The built-in screen (display 1), a DDC monitor to its right (2) and a
 // plain external screen above it (3), with the brightness submenu opened

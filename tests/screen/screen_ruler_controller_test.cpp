@@ -8,6 +8,7 @@
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/screen_snapshot.h"
 #include "screen/screen_ruler_view.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -17,7 +18,7 @@ namespace KeyCode = platform::KeyCode;
 using platform::Pasteboard;
 using platform::ScreenPoint;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 
 // The ruler on the built-in screen (scale 2), driven by mouse and keyboard.
 class ScreenRulerTest : public DesktopTest {

@@ -12,6 +12,7 @@
 #include "platform/ui/menu_item.h"
 #include "platform/ui/window.h"
 #include "screen/screenshot_toast.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/scoped_time_zone.h"
 
@@ -23,7 +24,7 @@ using platform::Date;
 using platform::HotKeyService;
 using platform::ScreenRect;
 
-const fs::path renderings = fs::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const fs::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 
 // 2024-03-02 09:05:07 in Shanghai (UTC+8).
 constexpr double marchSecondShanghai = 1709341507;

@@ -7,12 +7,13 @@
 #include "platform/desktop/window_level.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "screen";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 
 class ScreenshotToastTest : public DesktopTest {
 protected:

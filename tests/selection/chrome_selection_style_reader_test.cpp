@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/sleeper.h"
 #include "platform/system/command_table.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
@@ -17,7 +18,7 @@ using Reader = ChromeSelectionStyleReader;
 using Style = Reader::Style;
 
 TEST(ChromeSelectionStyleReaderScript, TheAppleScriptsGoldenBytes) {
-    std::ifstream file(std::string(TALLOWMERE_SOURCE_DIR) + "/tests/selection/golden/chrome_selection_style.applescript",
+    std::ifstream file(tallowmere::testing::sourceDirectory().string() + "/tests/selection/golden/chrome_selection_style.applescript",
                        std::ios::binary);
     std::stringstream golden;
     golden << file.rdbuf();

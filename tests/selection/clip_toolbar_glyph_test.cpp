@@ -9,12 +9,13 @@
 
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "selection";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "selection";
 constexpr const char* drawnNames[] = {"copy", "cut", "paste", "search", "translate", "colorPicker", "screenRuler", "screenshot"};
 
 using ClipToolbarGlyphTest = testing::SimulatedDesktopTest;

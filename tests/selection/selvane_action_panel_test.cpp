@@ -19,6 +19,7 @@
 #include "selection/selvane_preferences.h"
 #include "selection/selvane_selection_bar.h"
 #include "shell/application_icon.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "windows/input_controller.h"
 #include "windows/long_press_destination.h"
@@ -33,7 +34,7 @@ using platform::PropertyValue;
 using platform::ScreenPoint;
 using Strings = std::vector<std::string>;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "selection";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "selection";
 
 PropertyValue strings(std::initializer_list<const char*> texts) {
     PropertyValue::Array array;

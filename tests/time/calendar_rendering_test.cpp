@@ -10,6 +10,7 @@
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 #include "time/calendar_brand_artwork.h"
 #include "time/calendar_panel_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using platform::Pixel;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "time";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "time";
 constexpr double margin = 20, scale = 2;
 
 class CalendarRenderingTest : public CalendarPanelTest {

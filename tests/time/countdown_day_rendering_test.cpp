@@ -15,6 +15,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/scoped_time_zone.h"
 #include "time/countdown_day_controller.h"
@@ -22,7 +23,7 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "time";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "time";
 constexpr double margin = 20, scale = 2;
 
 class CountdownDayRenderingTest : public DesktopTest {

@@ -10,10 +10,11 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
-#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/event_monitors.h"
+#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/text_field.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "time/meeting_break_countdown_controller.h"
 
@@ -174,7 +175,7 @@ TEST_F(MeetingBreakTest, RendersLargeWhiteDigitsOnBlack) {
     canvas.translate(-frame.minX(), -frame.minY());
     platform::ScreenSnapshot::drawOwnWindow(canvas, window);
     const auto bitmap = canvas.bitmap();
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "time";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings" / "time";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(bitmap, folder / "meeting_break.png").ok());
 

@@ -11,6 +11,7 @@
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -58,7 +59,7 @@ TEST_F(ShutdownCountdownPanelTest, RendersThePanel) {
     canvas.fillRect({0, 0, frame.width(), frame.height()});
     canvas.translate(-frame.minX(), -frame.minY());
     platform::ScreenSnapshot::drawOwnWindow(canvas, *panel->panel());
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "time";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings" / "time";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(canvas.bitmap(), folder / "shutdown_panel.png").ok());
 }

@@ -12,6 +12,7 @@
 #include "platform/gfx/png.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/screen_snapshot.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -71,7 +72,7 @@ TEST_F(TomatoFullscreenReminderTest, RendersBlackWithTheTomatoInTheMiddle) {
     canvas.translate(-frame.minX(), -frame.minY());
     platform::ScreenSnapshot::drawOwnWindow(canvas, panel);
     const auto bitmap = canvas.bitmap();
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "time";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings" / "time";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(bitmap, folder / "tomato_reminder.png").ok());
 

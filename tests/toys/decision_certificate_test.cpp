@@ -9,13 +9,14 @@
 #include "platform/base/iso8601.h"
 #include "platform/gfx/png.h"
 #include "platform/system/files.h"
+#include "support/build_paths.h"
 #include "support/fixture.h"
 #include "support/scoped_time_zone.h"
 
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "toys";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
 
 class DecisionCertificateTest : public TallowmereTest {
 protected:

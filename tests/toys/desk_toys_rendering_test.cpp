@@ -14,6 +14,7 @@
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/bundle_image.h"
+#include "support/build_paths.h"
 #include "support/fixture.h"
 #include "toys/buddy_painter.h"
 #include "toys/disco_light_show_view.h"
@@ -21,7 +22,7 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "toys";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
 constexpr double cell = 76;
 
 class DeskToysRenderingTest : public TallowmereTest {

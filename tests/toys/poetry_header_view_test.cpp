@@ -20,6 +20,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "toys/poetry_collection.h"
 #include "toys/poetry_history_panel.h"
@@ -34,7 +35,7 @@ using platform::PropertyValue;
 using platform::UserDefaults;
 namespace Record = PoetryReviewRecord;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "toys";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
 
 class PoetryHeaderTest : public DesktopTest {
 protected:

@@ -8,12 +8,13 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
-#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/scoped_time_zone.h"
 
@@ -142,7 +143,7 @@ TEST_F(ScientificDecisionControllerTest, RendersTheFormAfterADecision) {
     auto& canvas = **made;
     canvas.translate(-frame.minX(), -frame.minY());
     platform::ScreenSnapshot::drawOwnWindow(canvas, window);
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "toys";
+    const auto folder = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(platform::writePng(canvas.bitmap(), folder / "decision_window.png").ok());
     // The last control sits inside the window, above its bottom margin.

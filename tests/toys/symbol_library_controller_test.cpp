@@ -18,8 +18,9 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/window.h"
-#include "toys/symbol_collection_item.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "toys/symbol_collection_item.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 using platform::Bundle;
 using platform::Pasteboard;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "toys";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
 
 class SymbolLibraryTest : public DesktopTest {
 protected:

@@ -10,6 +10,7 @@
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
 #include "shell/application_icon.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "windows/dial_painter.h"
 #include "windows/snap_engine.h"
@@ -23,7 +24,7 @@ using platform::Color;
 using platform::Pixel;
 using platform::Rect;
 
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "windows";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "windows";
 
 // A colour as 8-bit sRGB after painting over an opaque backdrop.
 Pixel composited(const Color& color, const Color& backdrop) {

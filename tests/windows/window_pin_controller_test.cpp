@@ -7,6 +7,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/geometry_printing.h"
 
@@ -183,7 +184,7 @@ TEST_F(WindowPinControllerTest, PinnedWindowStaysInSightAboveTheWindowInFront) {
     const int x = static_cast<int>(300 * scale), y = static_cast<int>(150 * scale);
     ASSERT_NE(alone->pixel(x, y), (platform::Pixel{255, 255, 255, 255})) << "a point of the title bar";
     EXPECT_EQ(covered->pixel(x, y), alone->pixel(x, y));
-    const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "windows";
+    const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "windows";
     std::filesystem::create_directories(renderings);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(renderings / "window_pin.png").ok());
     (void)pinnedOne;

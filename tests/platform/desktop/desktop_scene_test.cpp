@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "support/build_paths.h"
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere::testing {
@@ -20,7 +21,7 @@ using platform::DesktopScene;
 using platform::ScreenPoint;
 using platform::ScreenRect;
 
-fs::path sampleScene(const char* name) { return fs::path(TALLOWMERE_SOURCE_DIR) / "resources/desktop" / name; }
+fs::path sampleScene(const char* name) { return tallowmere::testing::sourceDirectory() / "resources/desktop" / name; }
 
 class DesktopSceneTest : public SimulatedDesktopTest {
   protected:

@@ -12,6 +12,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -21,7 +22,7 @@ using Category = CharacterPaletteCatalogue::Category;
 
 // Written for a person to look at:
 //   renderings/platform/character_palette.png   the palette over a field being typed in
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "platform";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "platform";
 
 class CharacterPaletteTest : public testing::DesktopTest {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -15,7 +16,7 @@ namespace {
 
 // Written for a person to look at:
 //   renderings/platform/lock_screen.png   the sign-in screen of a locked Mac
-const std::filesystem::path renderings = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "platform";
+const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "platform";
 
 bool near(const Pixel& pixel, const Color& color) {
     const auto rgba = color.rgba();

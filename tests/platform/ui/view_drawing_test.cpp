@@ -17,6 +17,7 @@
 #include "platform/ui/switch.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -199,7 +200,7 @@ ReferenceWindow showReferenceWindow() {
 }
 
 const std::filesystem::path referencePng =
-    std::filesystem::path(TALLOWMERE_SOURCE_DIR) / "tests/platform/ui/data/reference_window.png";
+    tallowmere::testing::sourceDirectory() / "tests/platform/ui/data/reference_window.png";
 
 // Pixels whose colour differs by more than `tolerance` in any channel.
 int differingPixels(const Bitmap& a, const Bitmap& b, int tolerance) {

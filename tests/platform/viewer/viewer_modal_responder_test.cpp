@@ -7,16 +7,17 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color_sampler.h"
 #include "platform/ui/file_panel.h"
 #include "platform/ui/file_panel_browser.h"
 #include "platform/ui/screen_snapshot.h"
-#include "platform/gfx/pango_text_measurer.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "platform/viewer/input_translator.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -291,7 +292,7 @@ namespace {
 // A picture for a person to look at: a folder panel naming what it acts on.
 TEST_F(ViewerFilePanelTest, WritesThePanelAsTheScreenShowsIt) {
     context().setShared<TextMeasurer>(std::make_shared<PangoTextMeasurer>());
-    const auto file = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "renderings" / "folder_panel.png";
+    const auto file = tallowmere::testing::binaryDirectory() / "renderings" / "folder_panel.png";
     std::filesystem::create_directories(file.parent_path());
     auto panel = OpenPanel::make();
     panel->title = "复制到";

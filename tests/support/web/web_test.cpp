@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/web/web_engine.h"
+#include "support/build_paths.h"
 #include "support/xvfb_display.h"
 
 namespace tallowmere::testing {
@@ -26,7 +27,7 @@ std::string ensureDisplay() {
 std::string startWebEngine() {
     if (auto failure = ensureDisplay(); !failure.empty()) return failure;
     auto& engine = platform::WebEngine::shared();
-    engine.setModulePath(TALLOWMERE_WEB_ENGINE_MODULE);
+    engine.setModulePath(tallowmere::testing::webEngineModulePath());
     static const bool announced = [] {
         std::fprintf(stderr, "web tests: the engine's sandbox is off\n");
         return true;
@@ -52,6 +53,6 @@ void runEngineFor(double seconds) {
     waitUntil([] { return false; }, seconds);
 }
 
-std::string testPagesFolder() { return std::string(TALLOWMERE_SOURCE_DIR) + "/tests/webpanel/pages"; }
+std::string testPagesFolder() { return tallowmere::testing::sourceDirectory().string() + "/tests/webpanel/pages"; }
 
 }  // namespace tallowmere::testing

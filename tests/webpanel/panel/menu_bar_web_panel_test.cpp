@@ -8,6 +8,7 @@
 #include "platform/system/user_defaults.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
@@ -221,7 +222,7 @@ TEST_F(MenuBarWebPanelTest, TheItemsDrawTheirMarksInYellowWhateverTheMenuBar) {
     platform::UserDefaults::standard().set(MenuBarWebController::lastMediaAvailableKey, true);
     auto& controller = MenuBarWebController::shared();
     controller.installStatusItems();
-    const std::string folder = std::string(TALLOWMERE_BINARY_DIR) + "/webpanel-pictures";
+    const std::string folder = tallowmere::testing::binaryDirectory().string() + "/webpanel-pictures";
     std::filesystem::create_directories(folder);
     for (const auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
         for (const bool highlighted : {false, true}) {

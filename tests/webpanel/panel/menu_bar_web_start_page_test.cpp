@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "localization/interface_language.h"
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/system/bundle.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/screen_snapshot.h"
-#include "platform/gfx/pango_text_measurer.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
@@ -152,7 +153,7 @@ TEST_F(MenuBarWebStartPageControllerTest, WritesAPictureOfTheSubmenu) {
     platform::UserDefaults::standard().set(MenuBarWebController::storageKey, platform::Data(json.begin(), json.end()));
     auto item = MenuBarWebController::shared().makeMenuItem();
     item->submenu()->popUp(nullptr, platform::ScreenPoint{900, 860});
-    const auto folder = std::filesystem::path(TALLOWMERE_BINARY_DIR) / "webpanel-pictures";
+    const auto folder = tallowmere::testing::binaryDirectory() / "webpanel-pictures";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(folder / "web-submenu.png").ok());
     EXPECT_TRUE(menus.isOpen());

@@ -9,6 +9,7 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/system/files.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
@@ -44,7 +45,7 @@ protected:
     }
 
     void writePicture(const std::string& name) {
-        const std::string folder = std::string(TALLOWMERE_BINARY_DIR) + "/webpanel-pictures";
+        const std::string folder = tallowmere::testing::binaryDirectory().string() + "/webpanel-pictures";
         std::filesystem::create_directories(folder);
         auto panel = controller().panel();
         panel->contentView()->layoutSubtreeIfNeeded();
