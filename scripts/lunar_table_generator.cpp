@@ -86,6 +86,14 @@ struct NumberCorrection {
 };
 
 const NumberCorrection numberCorrections[] = {
+    {{1917, 3, 23}, 3, false, 2, true,
+     "the major solar term at 30 degrees falls at about 00:18 CST on 1917-04-21, so the month 03-23...04-20 has none "
+     "and is the leap second month; ICU puts the term on 04-20 and the leap after the third"},
+    {{1917, 4, 21}, 3, true, 3, false, "follows from the leap second month above"},
+    {{1922, 6, 25}, 6, false, 5, true,
+     "the major solar term at 120 degrees falls at about 00:20 CST on 1922-07-24, so the month 06-25...07-23 has none "
+     "and is the leap fifth month; ICU puts the term on 07-23 and the leap after the sixth"},
+    {{1922, 7, 24}, 6, true, 6, false, "follows from the leap fifth month above"},
     {{1987, 7, 26}, 7, false, 6, true,
      "the major solar term at 150 degrees falls at about 00:10 CST on 1987-08-24, so the month 07-26...08-23 has none "
      "and is the leap sixth month; ICU puts the term on 08-23 and the leap after the seventh"},

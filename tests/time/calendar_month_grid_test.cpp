@@ -117,5 +117,23 @@ TEST_F(CalendarMonthGridTest, FebruaryRestAndMakeUpDays) {
     EXPECT_FALSE(grid.cellIndex({2026, 1, 25})) << "before the first cell";
 }
 
+TEST_F(CalendarMonthGridTest, LeapMonthsOf1917And1922FollowTheSecondAndFifthMonths) {
+    struct Case {
+        CalendarDay day;
+        const char* second;
+    } cases[] = {
+        {{1917, 2, 22}, "二月"},   {{1917, 3, 23}, "闰二月"}, {{1917, 4, 20}, "廿九"}, {{1917, 4, 21}, "三月"},
+        {{1917, 5, 21}, "四月"},   {{1922, 5, 27}, "五月"},   {{1922, 6, 25}, "闰五月"}, {{1922, 7, 23}, "廿九"},
+        {{1922, 7, 24}, "六月"},   {{1922, 8, 23}, "七月"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.isoText());
+        const auto grid = gridOf(c.day, c.day);
+        const auto index = grid.cellIndex(c.day);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(grid.cells[static_cast<std::size_t>(*index)].lunarText, c.second);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere

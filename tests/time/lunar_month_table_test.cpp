@@ -1,13 +1,14 @@
 #include "time/lunar_month_table.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <numbers>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/chinese_calendar.h"
+#include "time/lunisolar_astronomy.h"
 
 namespace tallowmere::resources {
 extern const std::string_view lunarMonthsText;
@@ -19,94 +20,6 @@ namespace {
 using platform::CalendarDay;
 using platform::ErrorCode;
 
-// ---- An independent new-moon computation -------------------------------
-// The mean new moon with the principal periodic terms of the lunar theory
-// (the classical series for the moon's phases), good to well under a
-// minute of dynamical time, then ΔT from the usual polynomial fits to turn
-// it into universal time. Days are counted in China Standard Time (UTC+8).
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// Terrestrial minus universal time in seconds, for a decimal year 1900-2150.
-double deltaT(double year) {
-    double t = 0;
-    if (year < 1920) {
-        t = year - 1900;
-        return -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t - 0.000197 * t * t * t * t;
-    }
-    if (year < 1941) {
-        t = year - 1920;
-        return 21.20 + 0.84493 * t - 0.076100 * t * t + 0.0020936 * t * t * t;
-    }
-    if (year < 1961) {
-        t = year - 1950;
-        return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
-    }
-    if (year < 1986) {
-        t = year - 1975;
-        return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
-    }
-    if (year < 2005) {
-        t = year - 2000;
-        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * std::pow(t, 3) + 0.000651814 * std::pow(t, 4) +
-               0.00002373599 * std::pow(t, 5);
-    }
-    if (year < 2050) {
-        t = year - 2000;
-        return 62.92 + 0.32217 * t + 0.005589 * t * t;
-    }
-    t = (year - 1820) / 100;
-    return -20 + 32 * t * t - 0.5628 * (2150 - year);
-}
-
-// Julian ephemeris day of new moon number k (k = 0 near 2000-01-06).
-double newMoonEphemerisDay(double k) {
-    const double T = k / 1236.85;
-    const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
-    const double mean = 2451550.09766 + 29.530588861 * k + 0.00015437 * T2 - 0.000000150 * T3 + 0.00000000073 * T4;
-    const double E = 1 - 0.002516 * T - 0.0000074 * T2;
-    const double M = radians(2.5534 + 29.10535670 * k - 0.0000014 * T2 - 0.00000011 * T3);
-    const double Mp = radians(201.5643 + 385.81693528 * k + 0.0107582 * T2 + 0.00001238 * T3 - 0.000000058 * T4);
-    const double F = radians(160.7108 + 390.67050284 * k - 0.0016118 * T2 - 0.00000227 * T3 + 0.000000011 * T4);
-    const double Omega = radians(124.7746 - 1.56375588 * k + 0.0020672 * T2 + 0.00000215 * T3);
-    const double periodic =
-        -0.40720 * std::sin(Mp) + 0.17241 * E * std::sin(M) + 0.01608 * std::sin(2 * Mp) + 0.01039 * std::sin(2 * F) +
-        0.00739 * E * std::sin(Mp - M) - 0.00514 * E * std::sin(Mp + M) + 0.00208 * E * E * std::sin(2 * M) -
-        0.00111 * std::sin(Mp - 2 * F) - 0.00057 * std::sin(Mp + 2 * F) + 0.00056 * E * std::sin(2 * Mp + M) -
-        0.00042 * std::sin(3 * Mp) + 0.00042 * E * std::sin(M + 2 * F) + 0.00038 * E * std::sin(M - 2 * F) -
-        0.00024 * E * std::sin(2 * Mp - M) - 0.00017 * std::sin(Omega) - 0.00007 * std::sin(Mp + 2 * M) +
-        0.00004 * std::sin(2 * Mp - 2 * F) + 0.00004 * std::sin(3 * M) + 0.00003 * std::sin(Mp + M - 2 * F) +
-        0.00003 * std::sin(2 * Mp + 2 * F) - 0.00003 * std::sin(Mp + M + 2 * F) + 0.00003 * std::sin(Mp - M + 2 * F) -
-        0.00002 * std::sin(Mp - M - 2 * F) - 0.00002 * std::sin(3 * Mp + M) + 0.00002 * std::sin(4 * Mp);
-    // The planetary arguments.
-    const double arguments[14] = {
-        299.77 + 0.107408 * k - 0.009173 * T2, 251.88 + 0.016321 * k, 251.83 + 26.651886 * k,
-        349.42 + 36.412478 * k,                84.66 + 18.206239 * k, 141.74 + 53.303771 * k,
-        207.14 + 2.453732 * k,                 154.84 + 7.306860 * k, 34.52 + 27.261239 * k,
-        207.19 + 0.121824 * k,                 291.34 + 1.844379 * k, 161.72 + 24.198154 * k,
-        239.56 + 25.513099 * k,                331.55 + 3.592518 * k,
-    };
-    const double weights[14] = {325, 165, 164, 126, 110, 62, 60, 56, 47, 42, 40, 37, 35, 23};
-    double planetary = 0;
-    for (int index = 0; index < 14; ++index) planetary += weights[index] * 1e-6 * std::sin(radians(arguments[index]));
-    return mean + periodic + planetary;
-}
-
-// The new moon nearest a day, as days since 1970-01-01 00:00 China Standard Time.
-double newMoonNear(CalendarDay day) {
-    const double year = day.year + (day.month - 0.5) / 12.0;
-    const double k = std::round((year - 2000.0) * 12.3685);
-    double best = 0;
-    for (double candidate = k - 2; candidate <= k + 2; ++candidate) {
-        const double universal = newMoonEphemerisDay(candidate) - deltaT(year) / 86400.0;
-        const double local = universal + 8.0 / 24.0 - 2440587.5;
-        if (candidate == k - 2 || std::fabs(local - day.dayNumber()) < std::fabs(best - day.dayNumber())) best = local;
-    }
-    return best;
-}
-
-// ---- The tests ----------------------------------------------------------
-
 struct StartCorrection {
     CalendarDay icuStart;
     CalendarDay start;
@@ -117,11 +30,18 @@ const StartCorrection startCorrections[] = {
     {{2012, 8, 18}, {2012, 8, 17}}, {{2018, 11, 7}, {2018, 11, 8}}, {{2027, 2, 7}, {2027, 2, 6}},
     {{2030, 2, 2}, {2030, 2, 3}},   {{2070, 3, 13}, {2070, 3, 12}},
 };
-// 1987 has its leap month after the sixth, ICU puts it after the seventh.
+// Leap months ICU puts one month late: a major term minutes after midnight
+// on the first day of a month, which ICU puts on the day before.
 const LunarMonthStart numberCorrections[] = {
-    {{1987, 7, 26}, 6, true},
-    {{1987, 8, 24}, 7, false},
+    {{1917, 3, 23}, 2, true}, {{1917, 4, 21}, 3, false},  // the term at 30 degrees
+    {{1922, 6, 25}, 5, true}, {{1922, 7, 24}, 6, false},  // the term at 120 degrees
+    {{1987, 7, 26}, 6, true}, {{1987, 8, 24}, 7, false},  // the term at 150 degrees
 };
+
+// "1917-03-23 L2", as the table writes a month.
+std::string text(const LunarMonthStart& month) {
+    return month.firstDay.isoText() + (month.isLeapMonth ? " L" : " ") + std::to_string(month.month);
+}
 
 TEST(LunarMonthTableTest, ShippedTableCovers1901To2100) {
     const auto table = LunarMonthTable::parse(resources::lunarMonthsText);
@@ -154,44 +74,79 @@ TEST(LunarMonthTableTest, EqualsIcuExceptAtTheListedCorrections) {
     }
     ASSERT_EQ(table.months().size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index) {
-        ASSERT_EQ(table.months()[index], expected[index]) << table.months()[index].firstDay.isoText();
+        ASSERT_EQ(text(table.months()[index]), text(expected[index]));
     }
 }
 
-TEST(LunarMonthTableTest, MonthsBeginOnTheDayOfTheNewMoonInChina) {
-    // New moons closer to midnight than this computation can tell apart,
-    // with the day the table starts the month on. Past today ΔT is a
-    // forecast, uncertain by a minute or more by the end of the century;
-    // where the day hangs on that, ICU's day is kept.
-    struct NearMidnight {
-        CalendarDay newMoon;  // the day this computation puts it on
+TEST(LunarMonthTableTest, EveryMonthFollowsTheNewMoonsAndMajorTermsInChina) {
+    namespace astronomy = lunisolar_astronomy;
+    // New moons whose day the table does not take from this computation,
+    // with the day it starts the month on.
+    struct ListedNewMoon {
+        CalendarDay computed;  // the day this computation puts it on, at UTC+8
         CalendarDay start;
-    } nearMidnight[] = {
+    } listed[] = {
+        // The calendars in force before 1929 were reckoned at Beijing's
+        // meridian, a quarter of an hour behind UTC+8, and began these months
+        // on the day before (the Spring Festival of 1916 was on 3 February).
+        {{1914, 11, 18}, {1914, 11, 17}},  // 00:02
+        {{1916, 2, 4}, {1916, 2, 3}},      // 00:05
+        {{1920, 11, 11}, {1920, 11, 10}},  // 00:05
+        // Closer to midnight than this computation can tell apart. Past today
+        // ΔT is a forecast, uncertain by a minute or more by the end of the
+        // century; where the day hangs on that, ICU's day is kept.
+        {{1924, 3, 5}, {1924, 3, 5}},    // 23:57:29
         {{2018, 11, 8}, {2018, 11, 8}},  // 00:02, observed ΔT: after midnight (ICU is off)
         {{2057, 9, 28}, {2057, 9, 29}},  // 23:59:58 with the fit's ΔT of 107 s; a smaller ΔT puts it after midnight
         {{2089, 9, 4}, {2089, 9, 4}},    // 23:57:36
         {{2097, 8, 7}, {2097, 8, 7}},    // 23:59:40
     };
     constexpr double margin = 3.0 / 1440.0;  // three minutes, about three times the error of the computation
+    auto dayOf = [](astronomy::ChinaTime time) {
+        return CalendarDay::fromDayNumber(static_cast<std::int64_t>(std::floor(time)));
+    };
+    auto nearMidnight = [&](astronomy::ChinaTime time) { return std::fabs(time - std::round(time)) < margin; };
+
+    const LunarMonthTable& table = LunarMonthTable::shipped();
+    // From a month before the table to the winter solstice after it, so
+    // every month of the table lies between two solstices.
+    const CalendarDay from = table.firstDay().addingDays(-60);
+    const CalendarDay to = table.endDay().addingDays(400);
+
+    std::vector<CalendarDay> starts;
     std::set<CalendarDay> seen;
-    for (const LunarMonthStart& month : LunarMonthTable::shipped().months()) {
-        // Before 1929 the calendar was reckoned in Beijing's local time, not UTC+8.
-        if (month.firstDay < CalendarDay{1929, 1, 1} || month.firstDay > CalendarDay{2100, 12, 31}) continue;
-        SCOPED_TRACE(month.firstDay.isoText());
-        const double newMoon = newMoonNear(month.firstDay);
-        const double fromMidnight = newMoon - std::round(newMoon);
-        if (std::fabs(fromMidnight) < margin) {
-            const CalendarDay day = CalendarDay::fromDayNumber(static_cast<std::int64_t>(std::floor(newMoon)));
-            const auto listed = std::find_if(std::begin(nearMidnight), std::end(nearMidnight),
-                                             [&](const NearMidnight& entry) { return entry.newMoon == day; });
-            ASSERT_NE(listed, std::end(nearMidnight)) << "unlisted new moon near midnight on " << day.isoText();
-            EXPECT_EQ(month.firstDay, listed->start);
-            seen.insert(listed->newMoon);
+    for (const astronomy::ChinaTime moon : astronomy::newMoons(from, to)) {
+        const CalendarDay day = dayOf(moon);
+        const auto entry = std::find_if(std::begin(listed), std::end(listed),
+                                        [&](const ListedNewMoon& item) { return item.computed == day; });
+        if (entry != std::end(listed)) {
+            starts.push_back(entry->start);
+            seen.insert(day);
             continue;
         }
-        EXPECT_EQ(month.firstDay.dayNumber(), static_cast<std::int64_t>(std::floor(newMoon)));
+        EXPECT_FALSE(nearMidnight(moon)) << "unlisted new moon near midnight on " << day.isoText();
+        starts.push_back(day);
     }
-    EXPECT_EQ(seen.size(), std::size(nearMidnight));
+    EXPECT_EQ(seen.size(), std::size(listed));
+
+    std::vector<std::pair<CalendarDay, int>> termDays;
+    for (const astronomy::MajorTerm& term : astronomy::majorTerms(from, to)) {
+        const CalendarDay day = dayOf(term.time);
+        const CalendarDay nearestMidnight = CalendarDay::fromDayNumber(std::llround(term.time));
+        EXPECT_FALSE(nearMidnight(term.time) && std::binary_search(starts.begin(), starts.end(), nearestMidnight))
+            << "the month holding the major term at " << term.longitude << " degrees near midnight on " << day.isoText()
+            << " cannot be told";
+        termDays.emplace_back(day, term.longitude);
+    }
+
+    const std::vector<LunarMonthStart> computed = astronomy::numberMonths(starts, termDays);
+    const auto first = std::find_if(computed.begin(), computed.end(),
+                                    [&](const LunarMonthStart& month) { return month.firstDay == table.firstDay(); });
+    ASSERT_NE(first, computed.end()) << "no month begins on " << table.firstDay().isoText();
+    ASSERT_GE(computed.end() - first, static_cast<std::ptrdiff_t>(table.months().size()));
+    for (std::size_t index = 0; index < table.months().size(); ++index) {
+        EXPECT_EQ(text(table.months()[index]), text(first[static_cast<std::ptrdiff_t>(index)]));
+    }
 }
 
 TEST(LunarMonthTableTest, LooksUpDaysInsideTheTableOnly) {
@@ -224,12 +179,12 @@ TEST(LunarMonthTableTest, RejectsMalformedOrInconsistentTables) {
         {"2025-06-25 6\n2025-07-25 7 \n", ErrorCode::parseFailed},
         {"2025-06-25 6\n2025-02-30 7\n", ErrorCode::parseFailed},
         {"2025-06-25 6\n2025/07/25 7\n", ErrorCode::parseFailed},
-        {"2025-06-25 6\n2025-07-26 7\n", ErrorCode::wrongShape},   // 31 days
-        {"2025-06-25 6\n2025-07-23 7\n", ErrorCode::wrongShape},   // 28 days
-        {"2025-07-25 7\n2025-06-25 8\n", ErrorCode::wrongShape},   // backwards
-        {"2025-06-25 6\n2025-07-25 8\n", ErrorCode::wrongShape},   // a month skipped
-        {"2025-06-25 6\n2025-07-25 L7\n", ErrorCode::wrongShape},  // a leap month of another number
-        {"2025-06-25 L6\n2025-07-25 L6\n", ErrorCode::wrongShape}, // two leap months running
+        {"2025-06-25 6\n2025-07-26 7\n", ErrorCode::wrongShape},    // 31 days
+        {"2025-06-25 6\n2025-07-23 7\n", ErrorCode::wrongShape},    // 28 days
+        {"2025-07-25 7\n2025-06-25 8\n", ErrorCode::wrongShape},    // backwards
+        {"2025-06-25 6\n2025-07-25 8\n", ErrorCode::wrongShape},    // a month skipped
+        {"2025-06-25 6\n2025-07-25 L7\n", ErrorCode::wrongShape},   // a leap month of another number
+        {"2025-06-25 L6\n2025-07-25 L6\n", ErrorCode::wrongShape},  // two leap months running
         {"2025-06-25 12\n2025-07-25 13\n", ErrorCode::parseFailed},
         {"2025-06-25 6\n", ErrorCode::wrongShape},
         {"# nothing\n\n", ErrorCode::wrongShape},
