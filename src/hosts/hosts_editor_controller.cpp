@@ -348,7 +348,9 @@ Result<fs::path> HostsEditorController::backupFolderURL() const {
 }
 
 Result<void> HostsEditorController::forceBackupCurrentSystemHosts() {
-    auto text = readUtf8Text(systemHostsFile());
+    // Byte for byte: a system file someone else left in another encoding is
+    // kept as it was, and does not block the restore that would mend it.
+    auto text = platform::Files::readText(systemHostsFile());
     if (!text) return text.error();
     auto folder = backupFolderURL();
     if (!folder) return folder.error();

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/base/text.h"
+
 namespace tallowmere {
 
 namespace {
@@ -59,8 +61,10 @@ std::string_view trimmed(std::string_view line) {
     return line.substr(begin, end - begin);
 }
 
-// True when the line is blank, a comment, or holds two fields before "#".
+// True when the line is UTF-8 and is blank, a comment, or holds two fields
+// before "#".
 bool lineIsAcceptable(std::string_view line) {
+    if (!platform::Text::isValidUtf8(line)) return false;
     const std::string_view content = trimmed(line);
     if (content.empty() || content.front() == '#') return true;
     const std::string_view fields = content.substr(0, content.find('#'));

@@ -139,7 +139,8 @@ TEST_F(HostsApplyTest, BadInputStopsBeforeAnyPrivilegedStep) {
     } cases[] = {
         {"a line without a host name", "127.0.0.1 localhost\n", "127.0.0.1 a\n\n10.0.0.1\n", "Hosts 格式有误",
          "第 3 行缺少主机名，正确格式为：IP 地址 + 主机名。"},
-        {"a system file that is not UTF-8", "127.0.0.1 \xff\xfe\n", "127.0.0.1 a\n", "无法保存 Hosts", ""},
+        {"a byte that is not UTF-8", "127.0.0.1 localhost\n", "127.0.0.1 a\n10.0.0.1 caf\xE9.example\n",
+         "Hosts 格式有误", "第 2 行缺少主机名，正确格式为：IP 地址 + 主机名。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

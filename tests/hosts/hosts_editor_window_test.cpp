@@ -358,6 +358,33 @@ TEST_F(HostsEditorWindowTest, AnUnreadableSystemFileLeavesNothingToSaveOverIt) {
     EXPECT_TRUE(controller().applyButton->isHidden());
 }
 
+TEST_F(HostsEditorWindowTest, ASystemFileThatIsNotUtf8IsBackedUpAsItIsAndCanBeRestored) {
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    clickRow("Dev");
+    alerts.answer(platform::ModalResponses::alertFirstButton);
+    press("应用到系统");
+    ASSERT_EQ(backupCount(), 1u);
+    // Another program writes the file in another encoding.
+    const std::string foreign = "127.0.0.1 localhost # caf\xE9\n";
+    setSystemHosts(foreign);
+    advance(1);  // the next backup gets a name of its own
+
+    alerts.answerWith([](platform::Alert& dialog) {
+        EXPECT_EQ(dialog.messageText, "还原 Hosts 备份");
+        return platform::ModalResponses::alertFirstButton;  // the newest backup, chosen at first
+    });
+    alerts.answer(platform::ModalResponses::alertFirstButton);  // the password prompt
+    press("还原备份");
+
+    EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
+    ASSERT_EQ(backupCount(), 2u);
+    const auto backups = controller().backupFiles();
+    ASSERT_TRUE(backups);
+    EXPECT_EQ(read(backups->front()), foreign) << "the replaced file is kept byte for byte";
+}
+
 // --- Quick menu -------------------------------------------------------------------------
 
 struct QuickItem {
@@ -487,6 +514,28 @@ TEST_F(HostsEditorWindowTest, ApplyingFromTheQuickMenuWithTheWindowClosed) {
     runUntilIdle();
     EXPECT_EQ(passwordPrompts(), 1u);
     EXPECT_EQ(systemHosts(), "10.0.0.2 test\n");
+}
+
+TEST_F(HostsEditorWindowTest, AProfileThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    const std::string before = "127.0.0.1 localhost\n";
+    setSystemHosts(before);
+    loadProfiles({{"Latin-1", "127.0.0.1 localhost\n10.0.0.1 caf\xE9.example\n"}, {"Dev", "10.0.0.1 dev\n"}});
+    auto profiles = controller().makeQuickSelectionMenu()->items()[0]->submenu();
+
+    profiles->performActionForItem(0);
+    runUntilIdle();
+    ASSERT_EQ(editorAlerts().size(), 1u);
+    EXPECT_EQ(editorAlerts()[0].messageText, "Hosts 格式有误");
+    EXPECT_EQ(editorAlerts()[0].informativeText, "第 2 行缺少主机名，正确格式为：IP 地址 + 主机名。");
+    EXPECT_EQ(passwordPrompts(), 0u);
+    EXPECT_EQ(systemHosts(), before) << "the system file is left byte for byte";
+    EXPECT_EQ(backupCount(), 0u);
+
+    alerts.answer(platform::ModalResponses::alertFirstButton);  // the password prompt
+    profiles->performActionForItem(1);
+    runUntilIdle();
+    EXPECT_EQ(systemHosts(), "10.0.0.1 dev\n");
+    EXPECT_EQ(status(), "Dev 已应用到系统");
 }
 
 }  // namespace

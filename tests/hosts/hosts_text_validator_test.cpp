@@ -36,6 +36,10 @@ TEST(HostsTextValidatorTest, ReportsTheFirstLineWithoutAHostName) {
         {"vertical tab and form feed break", "a b\x0B" "c d\x0C" "bad", missingHostName(3)},
         {"only the first bad line", "x\ny\n", missingHostName(1)},
         {"any first field passes", "not-an-address name", std::nullopt},
+        // The text becomes the system's file, which is read back as UTF-8.
+        {"a byte that is not UTF-8", "127.0.0.1 a\n10.0.0.1 caf\xE9.example\n", missingHostName(2)},
+        {"even in a comment", "127.0.0.1 a\n# caf\xE9\n", missingHostName(2)},
+        {"a sequence cut off at the end", "127.0.0.1 a\xE2\x80", missingHostName(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
