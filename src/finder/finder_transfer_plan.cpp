@@ -78,18 +78,9 @@ Result<FinderTransferPlan> FinderTransferPlan::dissolve(const std::vector<fs::pa
 }
 
 Result<void> FinderTransferPlan::perform(bool copy) const {
-    for (std::size_t done = 0; done < moves.size(); ++done) {
-        const auto& move = moves[done];
+    for (const auto& move : moves) {
         auto result = copy ? Files::copyItem(move.source, move.target) : Files::moveItem(move.source, move.target);
-        if (result) continue;
-        // Undo in reverse order, so every source is where it was.
-        for (std::size_t i = done; i-- > 0;) {
-            if (copy)
-                (void)Files::removeItem(moves[i].target);
-            else
-                (void)Files::moveItem(moves[i].target, moves[i].source);
-        }
-        return result;
+        if (!result) return result;
     }
     return {};
 }

@@ -34,9 +34,9 @@ struct FinderTransferPlan {
     // cannot be listed fails the plan.
     static platform::Result<FinderTransferPlan> dissolve(const std::vector<std::filesystem::path>& folders);
 
-    // Runs the moves in order, copying or moving. All or nothing: after a
-    // failure the items already moved go back and the copies already made
-    // are removed, and the failure is returned.
+    // Runs the moves in order, copying or moving, and stops at the first
+    // failure, which it returns: what was done before it stays done and the
+    // rest is not touched, so the job can be finished from where it stopped.
     platform::Result<void> perform(bool copy) const;
 
     static std::vector<std::string> sortedNames(const std::vector<std::string>& names);

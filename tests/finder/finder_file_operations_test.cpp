@@ -1,7 +1,11 @@
 #include "finder/finder_file_operations.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +43,29 @@ protected:
         runUntilIdle();
     }
     std::optional<std::string> pasteboardText() { return platform::Pasteboard::general().string(); }
+    // An empty file made through its folder's handle, so its own path may be
+    // longer than the system takes.
+    static void makeFileBeside(const Path& folder, const std::string& name) {
+        const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(directory, 0) << folder;
+        const int file = ::openat(directory, name.c_str(), O_CREAT | O_WRONLY, 0644);
+        EXPECT_GE(file, 0) << name;
+        if (file >= 0) ::close(file);
+        ::close(directory);
+    }
+    // A folder's entry names, sorted, read through the folder alone.
+    static std::vector<std::string> namesIn(const Path& folder) {
+        std::vector<std::string> names;
+        if (DIR* stream = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(stream)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(stream);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     // Items under a folder, relative, sorted, ".hidden" included.
     static std::vector<std::string> tree(const Path& folder) {
         std::vector<std::string> names;
@@ -219,23 +246,53 @@ TEST_F(FinderFileOperationsTest, CopyAndMoveSelectTheTargets) {
     EXPECT_EQ(alerts.count(), 0u);
 }
 
-// A destination so deep that only short names fit under it: the second
-// item cannot be moved after the first one was.
-TEST_F(FinderFileOperationsTest, FailedMoveHalfWayPutsEverythingBack) {
-    Path deep = home();
-    while (deep.string().size() < 3900) deep /= std::string(200, 'd');
-    makeFolder(deep);
-    const auto first = makeFile(work / "a", "first");
-    const auto second = makeFile(work / std::string(250, 'b'), "second");
-    for (const char* action : {"move-to", "copy-to"}) {
-        SCOPED_TRACE(action);
-        panels.choose({deep});
-        run(action, {first, second});
-        EXPECT_EQ(alerts.count(), action == std::string("move-to") ? 1u : 2u);
-        EXPECT_EQ(readFile(first), "first");
-        EXPECT_EQ(readFile(second), "second");
-        EXPECT_FALSE(fs::exists(deep / "a"));
+// A job stops at the item that fails: the items before it stay done, the
+// ones after it are left alone, and no folder goes to the Trash. The third
+// item lies in a folder so deep that its long name takes its path past what
+// the system accepts: it is there (made beside its folder's open handle),
+// but nothing can copy or move it by its path.
+TEST_F(FinderFileOperationsTest, AJobThatFailsOnItsThirdItemKeepsTheFirstTwoDone) {
+    const std::string third = "3" + std::string(240, 'x');
+    struct Case {
+        const char* action;
+        std::vector<std::string> leftInTheFolder;
+        std::vector<std::string> arrived;  // in the destination, or beside the dissolved folder
+    } cases[] = {
+        {"copy-to", {"1", "2", third, "4"}, {"1", "2"}},
+        {"move-to", {third, "4"}, {"1", "2"}},
+        {"dissolve", {third, "4"}, {"1", "2", "box"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Path deep = makeFolder(home() / c.action);
+        while (deep.string().size() < 3880) deep /= std::string(200, 'd');
+        const auto box = makeFolder(deep / "box");
+        makeFile(box / "1", "one");
+        makeFile(box / "2", "two");
+        makeFileBeside(box, third);
+        makeFile(box / "4", "four");
+        const bool dissolving = c.action == std::string("dissolve");
+        const auto into = dissolving ? deep : makeFolder(home() / c.action / "into");
+        const auto alertsBefore = alerts.count();
+
+        if (dissolving) {
+            alerts.answer(alertFirstButton);
+            run(c.action, {box});
+        } else {
+            panels.choose({into});
+            run(c.action, {box / "1", box / "2", box / third, box / "4"});
+        }
+
+        ASSERT_EQ(alerts.count(), alertsBefore + (dissolving ? 2u : 1u));
+        EXPECT_EQ(alerts.last().messageText, "文件操作未完成");
+        EXPECT_NE(alerts.last().informativeText.find("couldn\u2019t be"), std::string::npos)
+            << alerts.last().informativeText;
+        EXPECT_EQ(namesIn(box), c.leftInTheFolder);
+        EXPECT_EQ(namesIn(into), c.arrived);
+        EXPECT_EQ(readFile(into / "2"), "two");
     }
+    EXPECT_TRUE(desktop.workspace().fileViewerSelections().empty()) << "nothing is selected after a failure";
+    EXPECT_FALSE(fs::exists(platform::Trash::folder() / "files" / "box"));
 }
 
 // --- Dissolve -------------------------------------------------------------------
