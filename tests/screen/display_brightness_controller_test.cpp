@@ -1,17 +1,20 @@
 // Also writes pictures a person can look at, under the build folder:
 //   renderings/screen/brightness_menu.png     the open submenu, three kinds of row
 //   renderings/screen/brightness_dimmed.png   the second screen dimmed to 40 %
+//   renderings/screen/brightness_credits.png  the credits with the whole licence
 #include "screen/display_brightness_controller.h"
 
 #include <filesystem>
 
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/sleeper.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/window.h"
 #include "screen/brightness_slider_row.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
@@ -263,14 +266,39 @@ TEST_F(BrightnessControllerTest, QuittingWithAWritePendingWritesNothing) {
     EXPECT_FALSE(controller().shade(3)) << "software dimming ends with the program";
 }
 
-TEST_F(BrightnessControllerTest, CreditsNameTheirSource) {
+TEST_F(BrightnessControllerTest, CreditsNameTheirSourceItsAddressAndItsWholeLicence) {
     openSubmenu();
+    alerts.answerWith([this](platform::Alert& shown) {
+        // The whole licence is read on screen, not cut off at the panel's edge.
+        const auto window = shown.window();
+        for (const auto& view : window->contentView()->subviews()) {
+            auto label = std::dynamic_pointer_cast<platform::Label>(view);
+            if (!label || label->stringValue() != shown.informativeText) continue;
+            EXPECT_GE(label->frame().height(), label->fittingHeightForWidth(label->frame().width()) - 0.01)
+                << "the licence is cut off";
+        }
+        const auto screen = desktop.screens().screen(1)->visibleFrame();
+        EXPECT_GE(window->frame().minY(), screen.minY());
+        EXPECT_LE(window->frame().maxY(), screen.maxY());
+        std::filesystem::create_directories(renderings);
+        EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "brightness_credits.png").ok());
+        return platform::ModalResponses::alertFirstButton;
+    });
     ASSERT_TRUE(menus.choose("开源致谢 · MonitorControl"));
     runUntilIdle();
     ASSERT_EQ(alerts.count(), 1u);
     EXPECT_EQ(alerts.last().messageText, "亮度调节 · 开源致谢");
     EXPECT_EQ(alerts.last().buttons, std::vector<std::string>{"好"});
-    EXPECT_TRUE(alerts.last().informativeText.starts_with("DDC 通信和显示器识别参考 MonitorControl 4.4.0。"));
+    const std::string& text = alerts.last().informativeText;
+    EXPECT_TRUE(text.starts_with("DDC 通信和显示器识别参考 MonitorControl 4.4.0。\n"
+                                 "https://github.com/MonitorControl/MonitorControl\n"
+                                 "\n"
+                                 "MIT License\n"))
+        << text;
+    EXPECT_NE(text.find("Permission is hereby granted, free of charge, to any person obtaining a copy"), std::string::npos);
+    EXPECT_NE(text.find("THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\nSOFTWARE."))
+        << "the licence to its last word, without a trailing blank line";
 }
 
 }  // namespace
