@@ -166,8 +166,9 @@ TEST_F(ActivityStatusItemTest, APlayerStartingToPlayShowsPauseAndItsIconWithinAP
     EXPECT_TRUE(strip().mediaPlayerIcon);
     EXPECT_TRUE(strip().needsDisplay());
 
-    // Play-pause: play is shown at once and the player gets command 2.
-    strip().handleStatusClick({strip().leadingWidth() + 25, 10});
+    // A click on play-pause, where the strip shows it in the menu bar: play
+    // is shown at once and the player gets command 2.
+    menuBar.clickAt(strip().convertToScreen(platform::Point{strip().leadingWidth() + 25, 10}));
     EXPECT_FALSE(strip().mediaIsPlaying);
     EXPECT_EQ(desktop.nowPlaying().commandsReceived(), std::vector<int>{2});
 }

@@ -26,10 +26,10 @@ protected:
         launch();
         runUntilIdle();
     }
-    // A click on the strip's player button.
+    // A click on the strip's player button where the menu bar shows it.
     void clickPlayerButton() {
         auto& strip = *delegate().networkTrafficStatusView();
-        strip.handleStatusClick({strip.leadingWidth() + 60, 10});
+        menuBar.clickAt(strip.convertToScreen(platform::Point{strip.leadingWidth() + 60, 10}));
     }
     const MusicApplicationChoice& choice(std::string_view name) {
         for (const auto& entry : musicApplicationChoices()) {

@@ -391,7 +391,7 @@ TEST_F(ProgramTest, AHeadlessStartLoadsNoDrawingOrDisplayLibraryUntilSomethingIs
     // The first picture loads them, and draws.
     Program snapshot({"--snapshot", (home() / "screen.png").string()}, home() / "snapshot.err");
     EXPECT_EQ(snapshot.exitStatus(), 0) << platform::Files::readText(home() / "snapshot.err").valueOr(std::string());
-    EXPECT_EQ(pngSize(home() / "screen.png"), (std::pair<std::uint32_t, std::uint32_t>{1440, 900}));
+    EXPECT_EQ(pngSize(home() / "screen.png"), (std::pair<std::uint32_t, std::uint32_t>{1512, 982}));
     EXPECT_TRUE(loadedLibraries(first.pid()).contains("libcairo"));
 
     first.signal(SIGTERM);
@@ -465,7 +465,7 @@ unsigned long viewerWindow(const std::string& xdotool, pid_t pid = 0) {
 }
 
 TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOne) {
-    testing::XvfbDisplay display(1920, 1080);
+    testing::XvfbDisplay display(1920, 1200);
     turnLongPressOff();
     ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
 
@@ -478,7 +478,7 @@ TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOn
     const unsigned long viewer = viewerWindow(xdotool);
     ASSERT_NE(viewer, 0u) << "no viewer window on " << display.name() << "\n" << trace();
 
-    // The screen is shown at full size (1440 × 900 fits 90% of the display),
+    // The screen is shown at full size (1512 × 982 fits 90% of the display),
     // so a window pixel is a point of Accessibility space.
     const std::array<int, 3> closeButton{255, 94, 87}, white{255, 255, 255};
     struct Case {
@@ -494,7 +494,7 @@ TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOn
     const std::string id = std::to_string(viewer);
     testing::commandOutput(xdotool + "mousemove --window " + id + " 1060 374 mousedown 1 mousemove --window " + id +
                            " 1110 400 mousemove --window " + id + " 1160 424 mouseup 1");
-    const std::string moved = "desktop: window frame \"Notes.txt\" of \"TextEdit\" (860, 70, 600, 420)\n";
+    const std::string moved = "desktop: window frame \"Notes.txt\" of \"TextEdit\" (860, 152, 600, 420)\n";
     EXPECT_TRUE(eventually([&] { return trace().find(moved) != std::string::npos; })) << trace();
     EXPECT_TRUE(eventually([&] { return looksLike(testing::windowPixel(display.name(), viewer, 875, 424), closeButton); }));
     EXPECT_TRUE(looksLike(testing::windowPixel(display.name(), viewer, 775, 374), white))
@@ -505,7 +505,7 @@ TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOn
 }
 
 TEST_F(ProgramTest, DraggingTheEditorsTitleBarToTheLeftEdgeSnapsItToTheLeftHalf) {
-    testing::XvfbDisplay display(1920, 1080);
+    testing::XvfbDisplay display(1920, 1200);
     turnLongPressOff();
     ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
 
@@ -531,7 +531,7 @@ TEST_F(ProgramTest, DraggingTheEditorsTitleBarToTheLeftEdgeSnapsItToTheLeftHalf)
 
     // The left half of the visible frame, between the menu bar and the
     // 64-point Dock (the trace gives frames in screen space).
-    const std::string snapped = "desktop: window frame \"Notes.txt\" of \"TextEdit\" (0, 64, 720, 812)\n";
+    const std::string snapped = "desktop: window frame \"Notes.txt\" of \"TextEdit\" (0, 64, 756, 894)\n";
     EXPECT_TRUE(eventually([&] { return trace().find(snapped) != std::string::npos; })) << trace();
 
     first.signal(SIGTERM);
@@ -546,7 +546,7 @@ Program::Options inChineseOn(const testing::XvfbDisplay& display, const std::str
 }
 
 TEST_F(ProgramTest, TheMainStatusItemsFirstChoiceOpensPageOneOfTheMainWindow) {
-    testing::XvfbDisplay display(1920, 1080);
+    testing::XvfbDisplay display(1920, 1200);
     ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
     Program first({"--finder-action"}, home() / "first.err", inChineseOn(display, "ui"));
     ASSERT_TRUE(first.started());
@@ -557,32 +557,36 @@ TEST_F(ProgramTest, TheMainStatusItemsFirstChoiceOpensPageOneOfTheMainWindow) {
     EXPECT_EQ(trace().find("ui: window shown"), std::string::npos) << "a Finder request opens no window";
 
     // The main item is the program's rightmost, left of the clock's 96
-    // points. Its menu, taller than the screen, opens at the screen's top
-    // edge with "打开主界面" in its first row (a pixel of the viewer is a
-    // point at this size).
+    // points. Its menu opens under the menu bar with "打开主界面" in its
+    // first row, pushed left to stay on the screen (a pixel of the viewer is
+    // a point at this size).
     const std::string id = std::to_string(viewer);
-    testing::commandOutput(xdotool + "mousemove --window " + id + " 1328 12 click 1");
+    testing::commandOutput(xdotool + "mousemove --window " + id + " 1400 12 click 1");
     ASSERT_TRUE(eventually([&] { return trace().find("ui: menu opened") != std::string::npos; })) << trace();
-    testing::commandOutput(xdotool + "mousemove --window " + id + " 1330 16 click 1");
+    testing::commandOutput(xdotool + "mousemove --window " + id + " 1400 40 click 1");
     EXPECT_TRUE(eventually([&] { return trace().find("ui: menu item chosen \"打开主界面\"") != std::string::npos; }))
         << trace();
     ASSERT_TRUE(eventually([&] { return trace().find("ui: window shown \"塔洛梅百宝箱\"") != std::string::npos; }))
         << trace();
 
-    // Where the window is, in screen space: "at (x, y, width × height)".
+    // How large the window is, in screen space: "at (x, y, width × height)".
+    // Once shown it is centred on the visible frame, between the 64-point
+    // Dock and the menu bar.
     const std::string shown = trace().substr(trace().find("ui: window shown \"塔洛梅百宝箱\""));
     double x = 0, y = 0, width = 0, height = 0;
     ASSERT_EQ(std::sscanf(shown.substr(shown.find(" at (")).c_str(), " at (%lf, %lf, %lf × %lf)", &x, &y, &width, &height),
               4)
         << shown;
+    x = (1512 - width) / 2;
+    y = (64 + 982 - 24) / 2.0 - height / 2;
     const fs::path picture = home() / "screen.png";
     Program snapshot({"--snapshot", picture.string()}, home() / "snapshot.err");
     ASSERT_EQ(snapshot.exitStatus(), 0) << platform::Files::readText(home() / "snapshot.err").valueOr(std::string());
     auto bitmap = platform::readPng(picture);
     ASSERT_TRUE(bitmap.ok());
-    // The picture's rows run down from the top of the 900-point screen.
+    // The picture's rows run down from the top of the 982-point screen.
     const auto pixel = [&](double px, double py) {
-        const auto p = bitmap->pixel(static_cast<int>(px), static_cast<int>(900 - py));
+        const auto p = bitmap->pixel(static_cast<int>(px), static_cast<int>(982 - py));
         return std::array<int, 3>{p.red, p.green, p.blue};
     };
     const std::array<int, 3> pageBackground{242, 242, 247}, white{255, 255, 255}, chevronBlue{0, 122, 255};
@@ -635,18 +639,24 @@ public:
     }
 };
 
-// Where a screen point (y up from the bottom of the 900-point screen) is in
-// the viewer window, which shows the screen at full size on this display.
-std::string viewerPixel(double x, double y) {
-    return std::to_string(static_cast<int>(std::lround(x))) + " " + std::to_string(static_cast<int>(std::lround(900 - y)));
+// Where a screen point (y up from the bottom of a screen `height` points
+// high) is in the viewer window, which shows the screen at full size on
+// these tests' display.
+std::string viewerPixel(double x, double y, double height) {
+    return std::to_string(static_cast<int>(std::lround(x))) + " " +
+           std::to_string(static_cast<int>(std::lround(height - y)));
 }
 
 class ProgramOnDisplayTest : public ProgramTest {
 protected:
+    // The height of the screen the program runs on: the default scene's.
+    double screenHeight = 982;
+
     // The middle of what the running instance's views trace lists for
     // `what` (`AXPopUpButton "简体中文"`, `row "English"`) on a snapshot
-    // taken now, as a pixel of the viewer window; empty when not listed.
-    std::string listedPixel(const std::string& what) {
+    // taken now, as a pixel of the viewer window; empty when not listed
+    // (a test failure unless `mayBeMissing`).
+    std::string listedPixel(const std::string& what, bool mayBeMissing = false) {
         const std::size_t before = trace().size();
         Program snapshot({"--snapshot", (home() / "listing.png").string()}, home() / "snapshot.err");
         if (snapshot.exitStatus() != 0) {
@@ -662,9 +672,9 @@ protected:
                 std::sscanf(line.c_str() + found + what.size() + 1, " at (%lf, %lf, %lf × %lf)", &x, &y, &width,
                             &height) != 4)
                 continue;
-            return viewerPixel(x + width / 2, y + height / 2);
+            return viewerPixel(x + width / 2, y + height / 2, screenHeight);
         }
-        ADD_FAILURE() << "the snapshot lists no " << what << "\n" << listing;
+        if (!mayBeMissing) ADD_FAILURE() << "the snapshot lists no " << what << "\n" << listing;
         return {};
     }
 
@@ -687,7 +697,7 @@ protected:
 };
 
 TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgramInEnglish) {
-    testing::XvfbDisplay display(1920, 1080);
+    testing::XvfbDisplay display(1920, 1200);
     ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
     AdoptedInstances instances;
     // Started for a Finder request, so the main window opens only when asked.
@@ -732,6 +742,41 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
     int status = -1;
     EXPECT_EQ(::waitpid(running.front(), &status, 0), running.front());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << trace();
+}
+
+TEST_F(ProgramOnDisplayTest, OnTheSmallScreenTheStatusMenuScrollsToItsQuitRowWhichEndsTheProgram) {
+    testing::XvfbDisplay display(1920, 1200);
+    ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
+    screenHeight = 900;
+    auto options = inChineseOn(display, "ui,views");
+    const auto scene = tallowmere::testing::sourceDirectory() / "resources/desktop/small-screen.json";
+    options.environment.push_back("TALLOWMERE_DESKTOP=" + scene.string());
+    Program first({"--finder-action"}, home() / "first.err", options);
+    ASSERT_TRUE(first.started());
+    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
+    const unsigned long viewer = viewerWindow(xdotool);
+    ASSERT_NE(viewer, 0u) << "no viewer window on " << display.name() << "\n" << trace();
+    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    const std::string move = "mousemove --window " + std::to_string(viewer) + " ";
+
+    const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
+    ASSERT_FALSE(statusItem.empty());
+    testing::commandOutput(xdotool + move + statusItem + " click 1");
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: menu opened") != std::string::npos; })) << trace();
+
+    // The pointer rests on the arrow at the bottom until the last row shows.
+    const std::string quit = "row \"退出应用 塔洛梅百宝箱\"";
+    EXPECT_TRUE(listedPixel(quit, true).empty()) << "the last row is below the screen at first";
+    const std::string arrow = listedPixel("scroll arrow down");
+    ASSERT_FALSE(arrow.empty());
+    testing::commandOutput(xdotool + move + arrow);
+    std::string quitPixel;
+    ASSERT_TRUE(eventually([&] { return !(quitPixel = listedPixel(quit, true)).empty(); })) << trace();
+
+    testing::commandOutput(xdotool + move + quitPixel + " click 1");
+    const std::string chosen = "ui: menu item chosen \"退出应用 塔洛梅百宝箱\"";
+    EXPECT_TRUE(eventually([&] { return trace().find(chosen) != std::string::npos; })) << trace();
+    EXPECT_EQ(first.exitStatus(), 0) << trace();
 }
 
 TEST_F(ProgramTest, FinderRequestsCreateNumberedFilesInTheirFolderAndRelativeFoldersNothing) {

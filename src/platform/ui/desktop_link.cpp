@@ -1,6 +1,9 @@
 #include "platform/ui/desktop_link.h"
 
+#include <algorithm>
+
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/drag_destination_router.h"
@@ -48,6 +51,18 @@ ScreenRect DesktopLink::primaryScreenFrame() {
 ScreenRect DesktopLink::screenFrameContaining(ScreenPoint point) {
     auto screen = screenContaining(point);
     return screen ? screen->frame() : primaryScreenFrame();
+}
+
+ScreenRect DesktopLink::menuAreaContaining(ScreenPoint point) {
+    auto& screens = desktop().screens();
+    auto screen = screens.screenContaining(point);
+    if (!screen) screen = screens.primaryScreen();
+    if (!screen) return fallbackScreen;
+    ScreenRect area = screen->frame();
+    if (screen == screens.primaryScreen()) {
+        area.size.height = std::max(0.0, area.height() - ScreenArrangement::menuBarHeight);
+    }
+    return area;
 }
 
 std::shared_ptr<Screen> DesktopLink::screenContaining(ScreenPoint point) {

@@ -20,6 +20,9 @@ Desktop& desktop();
 ScreenRect primaryScreenFrame();
 // The frame of the screen holding `point`; the primary screen's otherwise.
 ScreenRect screenFrameContaining(ScreenPoint point);
+// Where a menu opened at `point` may lie: that screen less the menu bar.
+// Menus open over the Dock, so it takes no room from them.
+ScreenRect menuAreaContaining(ScreenPoint point);
 std::shared_ptr<Screen> screenContaining(ScreenPoint point);
 std::shared_ptr<Screen> mainScreen();
 }  // namespace DesktopLink

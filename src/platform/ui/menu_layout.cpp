@@ -61,16 +61,19 @@ MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bo
         }
         width = std::max(width, rowWidth);
     }
+    layout.contentHeight = height;
 
-    // Kept on its screen: pushed left from the right edge, up from the bottom.
-    double x = topLeft.x, top = topLeft.y;
+    // Kept on its screen: pushed left from the right edge, up from the
+    // bottom; what still does not fit is scrolled to.
+    double x = topLeft.x, top = topLeft.y, shownHeight = height;
     if (!bounds.isEmpty()) {
         if (x + width > bounds.maxX()) x = bounds.maxX() - width;
         if (x < bounds.minX()) x = bounds.minX();
         if (top - height < bounds.minY()) top = bounds.minY() + height;
         if (top > bounds.maxY()) top = bounds.maxY();
+        shownHeight = std::min(height, top - bounds.minY());
     }
-    layout.frame = {x, top - height, width, height};
+    layout.frame = {x, top - shownHeight, width, shownHeight};
 
     double rowTop = top - verticalPadding;
     for (const auto& item : menu.items()) {
@@ -82,7 +85,49 @@ MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bo
     return layout;
 }
 
+double MenuLayout::maximumScrollOffset() const { return std::max(0.0, contentHeight - frame.height()); }
+
+std::optional<ScreenRect> MenuLayout::upArrowFrame() const {
+    if (scrollOffset <= 0) return std::nullopt;
+    return ScreenRect{frame.minX(), frame.maxY() - scrollArrowHeight, frame.width(), scrollArrowHeight};
+}
+
+std::optional<ScreenRect> MenuLayout::downArrowFrame() const {
+    if (scrollOffset >= maximumScrollOffset()) return std::nullopt;
+    return ScreenRect{frame.minX(), frame.minY(), frame.width(), scrollArrowHeight};
+}
+
+ScreenRect MenuLayout::rowArea() const {
+    const double top = upArrowFrame() ? frame.maxY() - scrollArrowHeight : frame.maxY();
+    const double bottom = downArrowFrame() ? frame.minY() + scrollArrowHeight : frame.minY();
+    return {frame.minX(), bottom, frame.width(), std::max(0.0, top - bottom)};
+}
+
+double MenuLayout::scrollBy(double points) {
+    const double target = std::clamp(scrollOffset + points, 0.0, maximumScrollOffset());
+    const double moved = target - scrollOffset;
+    if (moved == 0) return 0;
+    scrollOffset = target;
+    for (auto& row : rows) row.frame = row.frame.offsetBy(0, moved);
+    return moved;
+}
+
+void MenuLayout::scrollToShow(const MenuItem& item) {
+    const Row* row = rowOf(item);
+    if (!row) return;
+    // Measured against the arrow that will show at that end once scrolled:
+    // where the scroll reaches an end, its arrow goes and the row shows all
+    // the more.
+    const ScreenRect area = rowArea();
+    if (row->frame.maxY() > area.maxY()) {
+        scrollBy(-(row->frame.maxY() - (frame.maxY() - scrollArrowHeight)));
+    } else if (row->frame.minY() < area.minY()) {
+        scrollBy((frame.minY() + scrollArrowHeight) - row->frame.minY());
+    }
+}
+
 const MenuLayout::Row* MenuLayout::rowAt(ScreenPoint point) const {
+    if (!rowArea().contains(point)) return nullptr;
     for (const auto& row : rows) {
         if (row.frame.contains(point)) return &row;
     }
@@ -95,5 +140,7 @@ const MenuLayout::Row* MenuLayout::rowOf(const MenuItem& item) const {
     }
     return nullptr;
 }
+
+bool MenuLayout::isShown(const Row& row) const { return rowArea().contains(row.frame); }
 
 }  // namespace tallowmere::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class MenuItem;
 
 // Where an open menu and each of its rows sit on screen. Hidden items take
 // no room; separators are thin rows; a custom view row is as high as the view.
+//
+// A menu taller than the room it has shows as much as fits and scrolls: a
+// strip with an arrow covers each end beyond which rows are hidden, and rows
+// scrolled out of sight lie outside `frame`.
 struct MenuLayout {
     static constexpr double rowHeight = 22;
     static constexpr double separatorHeight = 11;
@@ -23,24 +28,45 @@ struct MenuLayout {
     static constexpr double imageSpacing = 6;
     static constexpr double keyEquivalentGap = 24;
     static constexpr double trailingPadding = 20;  // room for the submenu arrow
+    static constexpr double scrollArrowHeight = 18;
 
     struct Row {
         std::shared_ptr<MenuItem> item;
-        ScreenRect frame;
+        ScreenRect frame;  // at the present scroll position
     };
 
     ScreenRect frame;
     std::vector<Row> rows;
     bool showsImages = false;
     Font font = Font::menuFont();
+    // Every row and the padding; more than the frame's height when it scrolls.
+    double contentHeight = 0;
+    // How far the rows are moved up from where the first one is at the top.
+    double scrollOffset = 0;
 
     // Lays `menu` out with its top-left corner at `topLeft`, moved as needed
-    // to stay inside `bounds` (the screen it opens on).
+    // to stay inside `bounds` (the room menus have on its screen); a menu
+    // taller than `bounds` takes all of its height and scrolls.
     static MenuLayout make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds);
 
-    // The row under `point`, if any.
+    double maximumScrollOffset() const;
+    // The strips at the ends beyond which rows are hidden, if any.
+    std::optional<ScreenRect> upArrowFrame() const;
+    std::optional<ScreenRect> downArrowFrame() const;
+    // The part of the frame where rows can be seen and pointed at.
+    ScreenRect rowArea() const;
+
+    // Moves the rows by up to `points`, positive to bring later rows into
+    // view; answers how far they moved.
+    double scrollBy(double points);
+    // Scrolls the least that shows the whole row of `item`.
+    void scrollToShow(const MenuItem& item);
+
+    // The row under `point`, if any; rows under an arrow strip are not.
     const Row* rowAt(ScreenPoint point) const;
     const Row* rowOf(const MenuItem& item) const;
+    // Whether all of the row can be seen.
+    bool isShown(const Row& row) const;
 
     // What a person reads as the item's key equivalent ("⌘S"); empty for none.
     static std::string keyEquivalentText(const MenuItem& item);

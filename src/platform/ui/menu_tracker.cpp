@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/timer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
@@ -11,6 +12,8 @@
 namespace tallowmere::platform {
 
 MenuTracker& MenuTracker::shared() { return AppContext::current().shared<MenuTracker>(); }
+
+MenuTracker::~MenuTracker() { leaveArrow(); }
 
 std::vector<std::shared_ptr<Menu>> MenuTracker::openMenus() const {
     std::vector<std::shared_ptr<Menu>> menus;
@@ -29,6 +32,13 @@ const MenuLayout* MenuTracker::layoutOf(const Menu& menu) const {
 
 bool MenuTracker::isOpen(const Menu& menu) const { return layoutOf(menu) != nullptr; }
 
+std::shared_ptr<MenuItem> MenuTracker::highlightedItem(const Menu& menu) const {
+    for (const auto& level : open_) {
+        if (level.menu.get() == &menu) return level.highlighted;
+    }
+    return nullptr;
+}
+
 void MenuTracker::open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft) {
     if (!menu) return;
     close();
@@ -45,7 +55,7 @@ void MenuTracker::openLevel(const std::shared_ptr<Menu>& menu, ScreenPoint topLe
     const auto generation = ++generation_;
     menu->prepareToOpen();
     if (generation != generation_) return;  // the delegate opened another menu
-    open_.push_back({menu, MenuLayout::make(*menu, topLeft, DesktopLink::screenFrameContaining(topLeft))});
+    open_.push_back({menu, MenuLayout::make(*menu, topLeft, DesktopLink::menuAreaContaining(topLeft)), nullptr});
     UiTrace::shared().record(describeMenuForTrace(*menu));
     if (onOpen) onOpen(*menu);
 }
@@ -65,6 +75,7 @@ bool MenuTracker::openSubmenu(const MenuItem& item) {
 
 void MenuTracker::closeFrom(std::size_t level) {
     if (level == 0) openingPress_.reset();
+    if (arrowHover_ && arrowHover_->level >= level) leaveArrow();
     while (open_.size() > level) {
         auto closing = open_.back().menu;
         open_.pop_back();
@@ -89,22 +100,32 @@ bool MenuTracker::choose(const std::shared_ptr<MenuItem>& item) {
     return true;
 }
 
+std::optional<std::size_t> MenuTracker::levelAt(ScreenPoint point) const {
+    // Innermost menu first: submenus lie over their parents.
+    for (std::size_t level = open_.size(); level-- > 0;) {
+        if (open_[level].layout.frame.contains(point)) return level;
+    }
+    return std::nullopt;
+}
+
 bool MenuTracker::handleEvent(const Event& event) {
     if (open_.empty()) return false;
     if (event.type == EventType::keyDown) {
-        if (event.keyCode == KeyCode::escape) close();
+        keyDown(event);
         return true;  // keys belong to the open menu while it tracks
     }
+    if (event.type == EventType::scrollWheel) {
+        scrollWheel(event);
+        return true;  // nothing under an open menu scrolls
+    }
     if (!isMouseEvent(event.type)) return false;
+    if (event.type == EventType::mouseMoved || isMouseDragged(event.type)) pointerMoved(event);
     std::optional<OpeningPress> endingPress;
     if (isMouseDown(event.type) || isMouseUp(event.type)) endingPress = std::exchange(openingPress_, std::nullopt);
-    // Innermost menu first: submenus lie over their parents.
-    for (std::size_t level = open_.size(); level-- > 0;) {
-        const auto& layout = open_[level].layout;
-        if (!layout.frame.contains(event.location)) continue;
-        const auto* row = layout.rowAt(event.location);
+    if (const auto level = levelAt(event.location)) {
+        const auto* row = open_[*level].layout.rowAt(event.location);
         if (openingPress_ && (!row || row->item.get() != openingPress_->row)) openingPress_->leftTheRow = true;
-        if (!row) return true;
+        if (!row) return true;  // padding or a scroll arrow
         if (row->item->hasSubmenu()) {
             openSubmenu(*row->item);
         } else if (isMouseUp(event.type)) {
@@ -121,6 +142,68 @@ bool MenuTracker::handleEvent(const Event& event) {
         return true;
     }
     return false;
+}
+
+void MenuTracker::pointerMoved(const Event& event) {
+    const auto level = levelAt(event.location);
+    if (!level) {
+        leaveArrow();
+        // Only a row whose submenu is open stays highlighted once the
+        // pointer has left.
+        auto& innermost = open_.back();
+        innermost.highlighted.reset();
+        return;
+    }
+    const auto& layout = open_[*level].layout;
+    if (const auto up = layout.upArrowFrame(); up && up->contains(event.location)) {
+        restOnArrow(*level, -1);
+    } else if (const auto down = layout.downArrowFrame(); down && down->contains(event.location)) {
+        restOnArrow(*level, +1);
+    } else {
+        leaveArrow();
+    }
+    highlightRowAt(*level, event.location);
+}
+
+void MenuTracker::highlightRowAt(std::size_t level, ScreenPoint point) {
+    const auto* row = open_[level].layout.rowAt(point);
+    open_[level].highlighted = row && row->item->canBeChosen() ? row->item : nullptr;
+    for (std::size_t deeper = level + 1; deeper < open_.size(); ++deeper) open_[deeper].highlighted.reset();
+}
+
+void MenuTracker::scrollWheel(const Event& event) {
+    const auto level = levelAt(event.location);
+    if (!level) return;
+    // A notch of a wheel moves a row; a trackpad gives points.
+    const double dy = event.hasPreciseScrollingDeltas ? event.scrollingDeltaY : event.deltaY * MenuLayout::rowHeight;
+    // A positive delta moves the rows down, showing those above.
+    scroll(*level, -dy);
+    highlightRowAt(*level, event.location);
+}
+
+void MenuTracker::scroll(std::size_t level, double points) {
+    if (open_[level].layout.scrollBy(points) != 0) closeFrom(level + 1);
+}
+
+void MenuTracker::restOnArrow(std::size_t level, double direction) {
+    if (arrowHover_ && arrowHover_->level == level && arrowHover_->direction == direction) return;
+    leaveArrow();
+    // The timer reaches the tracker directly: the tracker lives as long as
+    // its context, and stops the timer as the pointer leaves the arrow, as
+    // the menu closes and as it goes itself.
+    auto timer = Timer::scheduledTimer(arrowScrollInterval, true, [this, level, direction](Timer&) {
+        scroll(level, direction * arrowScrollStep);
+        const auto& layout = open_[level].layout;
+        // At the end its arrow goes: nothing is left to scroll to.
+        if (!(direction > 0 ? layout.downArrowFrame() : layout.upArrowFrame())) leaveArrow();
+    });
+    arrowHover_ = ArrowHover{level, direction, std::move(timer)};
+}
+
+void MenuTracker::leaveArrow() {
+    if (!arrowHover_) return;
+    if (arrowHover_->timer) arrowHover_->timer->invalidate();
+    arrowHover_.reset();
 }
 
 std::string describeMenuForTrace(const Menu& menu) {

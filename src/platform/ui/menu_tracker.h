@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/desktop/event.h"
@@ -13,17 +14,28 @@ namespace tallowmere::platform {
 
 class Menu;
 class MenuItem;
+class Timer;
 
 // The menu tree that is open on screen, if any: the menu that popped up and
-// the submenus opened from it, each with its layout. Clicks and keys go here
-// first while a menu is open, as the platform tracks a menu modally: a click
-// on an item chooses it, a click elsewhere closes the menus and is used up,
-// Escape closes them. One per AppContext.
+// the submenus opened from it, each with its layout and highlighted row.
+// Clicks, keys and the wheel go here first while a menu is open, as the
+// platform tracks a menu modally: a click on an item chooses it, a click
+// elsewhere closes the menus and is used up; the arrow keys move the
+// highlight and open and close submenus, Return chooses, a letter jumps to
+// the next row starting with it, Escape closes. A menu taller than its
+// screen scrolls with the wheel and while the pointer rests on one of its
+// arrows. One per AppContext.
 class MenuTracker {
 public:
+    // While the pointer rests on a scroll arrow, the rows move this far at
+    // every interval.
+    static constexpr double arrowScrollInterval = 0.05;
+    static constexpr double arrowScrollStep = 11;
+
     static MenuTracker& shared();
 
     MenuTracker() = default;
+    ~MenuTracker();
     MenuTracker(const MenuTracker&) = delete;
     MenuTracker& operator=(const MenuTracker&) = delete;
 
@@ -33,6 +45,8 @@ public:
     std::shared_ptr<Menu> rootMenu() const;
     const MenuLayout* layoutOf(const Menu& menu) const;
     bool isOpen(const Menu& menu) const;
+    // The row of `menu` drawn highlighted, if any.
+    std::shared_ptr<MenuItem> highlightedItem(const Menu& menu) const;
 
     // Opens `menu` at `topLeft` on the screen holding that point, closing any
     // menu open before. Updates it through its delegate first.
@@ -46,7 +60,7 @@ public:
     // done) when the item cannot be chosen.
     bool choose(const std::shared_ptr<MenuItem>& item);
 
-    // A mouse or key event while tracking; true when the menus used it.
+    // A mouse, wheel or key event while tracking; true when the menus used it.
     bool handleEvent(const Event& event);
 
     // Called after a menu opened, with the menu (tests and the viewer).
@@ -56,6 +70,7 @@ private:
     struct OpenMenu {
         std::shared_ptr<Menu> menu;
         MenuLayout layout;
+        std::shared_ptr<MenuItem> highlighted;
     };
     // The press that opened the menus, while it lasts. Its release leaves
     // them open unless the pointer went to another row first: a click opens
@@ -64,12 +79,47 @@ private:
         const MenuItem* row = nullptr;  // under the pointer at the press, if any
         bool leftTheRow = false;
     };
+    // The pointer resting on a scroll arrow of the menu at `level`.
+    struct ArrowHover {
+        std::size_t level = 0;
+        double direction = 0;  // +1 towards the last row, -1 towards the first
+        std::shared_ptr<Timer> timer;
+    };
 
     void openLevel(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft);
     void closeFrom(std::size_t level);
+    // The innermost open menu whose frame holds `point`.
+    std::optional<std::size_t> levelAt(ScreenPoint point) const;
+
+    void pointerMoved(const Event& event);
+    void scrollWheel(const Event& event);
+    // Scrolls the menu at `level`; its submenus close, as their rows moved.
+    void scroll(std::size_t level, double points);
+    void restOnArrow(std::size_t level, double direction);
+    void leaveArrow();
+    // Highlights the row under `point` in the menu at `level`, if it can be
+    // chosen; nothing is highlighted deeper.
+    void highlightRowAt(std::size_t level, ScreenPoint point);
+
+    void keyDown(const Event& event);
+    // The menu the keys act on: the innermost one with a highlighted row,
+    // else the innermost one.
+    std::size_t keyLevel() const;
+    // Highlights `item` at `level`, scrolled into view, and closes the
+    // submenus of other rows.
+    void highlight(std::size_t level, const std::shared_ptr<MenuItem>& item);
+    // The next row after the highlight (`step` +1) or before it (-1) that can
+    // be chosen; from the start (or the end) when nothing is highlighted.
+    std::shared_ptr<MenuItem> neighbourOfHighlight(std::size_t level, int step) const;
+    // The next row after the highlight, going round, whose title starts with
+    // `typed`.
+    std::shared_ptr<MenuItem> rowStartingWith(std::size_t level, const std::string& typed) const;
+    // Opens the highlighted row's submenu with its first row highlighted.
+    void enterSubmenu(std::size_t level);
 
     std::vector<OpenMenu> open_;
     std::optional<OpeningPress> openingPress_;
+    std::optional<ArrowHover> arrowHover_;
     std::uint64_t generation_ = 0;
 };
 

@@ -327,6 +327,23 @@ void ScreenSnapshot::drawDock(Canvas& canvas) {
     }
 }
 
+namespace {
+
+// The arrow of a strip at an end of a scrolling menu, pointing to the rows
+// hidden beyond it; the rows are clipped away from under the strip.
+void drawScrollArrow(Canvas& canvas, Rect strip, bool up) {
+    const double half = 5, rise = up ? 3 : -3;
+    Path arrow;
+    arrow.moveTo({strip.midX() - half, strip.midY() - rise});
+    arrow.lineTo({strip.midX() + half, strip.midY() - rise});
+    arrow.lineTo({strip.midX(), strip.midY() + rise});
+    arrow.close();
+    canvas.setFillColor(Color::sRGB(0.25, 0.25, 0.25));
+    canvas.fill(arrow);
+}
+
+}  // namespace
+
 void ScreenSnapshot::drawOpenMenus(Canvas& canvas) {
     auto& tracker = MenuTracker::shared();
     for (const auto& menu : tracker.openMenus()) {
@@ -338,8 +355,14 @@ void ScreenSnapshot::drawOpenMenus(Canvas& canvas) {
         canvas.setFillColor(menuColor);
         canvas.fillRoundedRect(frame, 6);
         canvas.restore();
+        const auto highlighted = tracker.highlightedItem(*menu);
+        // Rows scrolled under an arrow or out of the menu are not drawn.
+        const Rect rowArea = local(layout->rowArea());
+        canvas.save();
+        canvas.clipToRect(rowArea);
         for (const auto& row : layout->rows) {
             const Rect box = local(row.frame);
+            if (!box.intersects(rowArea)) continue;
             const auto& item = *row.item;
             if (item.isSeparatorItem()) {
                 canvas.setStrokeColor(frameColor);
@@ -354,7 +377,14 @@ void ScreenSnapshot::drawOpenMenus(Canvas& canvas) {
                 canvas.restore();
                 continue;
             }
-            const Color color = item.canBeChosen() ? Color::black() : disabledText;
+            const bool isHighlighted = highlighted.get() == &item;
+            if (isHighlighted) {
+                canvas.setFillColor(Color::system(SystemColor::selectedContentBackground));
+                canvas.fillRoundedRect(box.insetBy(5, 0), 4);
+            }
+            const Color color = isHighlighted        ? Color::system(SystemColor::selectedMenuItemText)
+                                : item.canBeChosen() ? Color::black()
+                                                     : disabledText;
             const auto& font = layout->font;
             const double textY = box.midY() - TextMeasurer::shared().lineMetrics(font).lineHeight() / 2;
             if (item.state() != MenuItemState::off) {
@@ -385,6 +415,9 @@ void ScreenSnapshot::drawOpenMenus(Canvas& canvas) {
                 canvas.drawText(trailing, {box.maxX() - 10 - size.width, textY}, font, color);
             }
         }
+        canvas.restore();
+        if (const auto up = layout->upArrowFrame()) drawScrollArrow(canvas, local(*up), true);
+        if (const auto down = layout->downArrowFrame()) drawScrollArrow(canvas, local(*down), false);
     }
 }
 

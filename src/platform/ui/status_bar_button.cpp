@@ -52,11 +52,6 @@ double StatusBarButton::contentWidth() const {
     return width + 2 * horizontalPadding;
 }
 
-std::shared_ptr<View> StatusBarButton::hitTest(Point pointInSuperview) {
-    if (isHidden() || !frame().contains(pointInSuperview)) return nullptr;
-    return shared_from_this();
-}
-
 void StatusBarButton::performClick() {
     if (!isEnabled()) return;
     if (auto item = statusItem(); item && item->menu()) {
@@ -78,6 +73,9 @@ void StatusBarButton::handle(const Event& event) {
         setHighlighted(true);
     }
     if (isMouseUp(event.type)) {
+        // Only the release of the button's own press clicks it: a view on
+        // top passes the release of its press on to the button too.
+        if (!isHighlighted()) return;
         setHighlighted(false);
         // A release away from the button sends nothing, as with any button.
         if (!convertToScreen(bounds()).contains(event.location)) return;

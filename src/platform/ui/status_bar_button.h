@@ -12,10 +12,11 @@ namespace tallowmere::platform {
 class StatusItem;
 
 // The button that shows a status item in the menu bar: a borderless button
-// with an image and/or a title, centred. It takes every click inside its
-// bounds, whatever views are added on top of it, and runs `onAction` for
-// the mouse events of its send-action mask (left mouse up unless told
-// otherwise); an item with a menu opens the menu on the press instead.
+// with an image and/or a title, centred. Views added on top of it take the
+// clicks they answer for in their hit test; every other click inside its
+// bounds is the button's, which runs `onAction` for the mouse events of its
+// send-action mask (left mouse up unless told otherwise); an item with a
+// menu opens the menu on the press instead.
 class StatusBarButton : public Button {
 public:
     static constexpr double horizontalPadding = 6;
@@ -43,7 +44,6 @@ public:
     // item takes it).
     double contentWidth() const;
 
-    std::shared_ptr<View> hitTest(Point pointInSuperview) override;
     void mouseDown(const Event& event) override;
     void mouseUp(const Event& event) override;
     void rightMouseDown(const Event& event) override;

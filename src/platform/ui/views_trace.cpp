@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/desktop/desktop.h"
 #include "platform/system/trace_switches.h"
@@ -63,10 +64,20 @@ std::vector<std::string> describeScreen() {
     for (const auto& menu : menus.openMenus()) {
         const auto* layout = menus.layoutOf(*menu);
         if (!layout) continue;
+        // Only what can be pointed at: the part of each row outside the
+        // scroll arrows, and the arrows.
+        const auto area = layout->rowArea();
         for (const auto& row : layout->rows) {
-            if (row.item->isSeparatorItem()) continue;
+            const auto shown = row.frame.intersection(area);
+            if (row.item->isSeparatorItem() || shown.isEmpty()) continue;
             lines.push_back("menu " + quotedForTrace(menu->title()) + " row " +
-                            quotedForTrace(row.item->displayedTitle()) + " at " + rectForTrace(row.frame));
+                            quotedForTrace(row.item->displayedTitle()) + " at " + rectForTrace(shown));
+        }
+        for (const auto& [arrow, name] :
+             {std::pair{layout->upArrowFrame(), "up"}, std::pair{layout->downArrowFrame(), "down"}}) {
+            if (!arrow) continue;
+            lines.push_back("menu " + quotedForTrace(menu->title()) + " scroll arrow " + name + " at " +
+                            rectForTrace(*arrow));
         }
     }
     return lines;

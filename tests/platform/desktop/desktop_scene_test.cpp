@@ -55,9 +55,9 @@ TEST_F(DesktopSceneTest, DefaultSceneHasTheHomeFolderTheEditorsTextAndEveryAppli
 
     const auto screens = desktop.screens().screens();
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0]->frame(), (ScreenRect{0, 0, 1440, 900}));
+    EXPECT_EQ(screens[0]->frame(), (ScreenRect{0, 0, 1512, 982}));
     EXPECT_TRUE(screens[0]->isBuiltIn());
-    EXPECT_EQ(screens[0]->visibleFrame(), (ScreenRect{0, 64, 1440, 812})) << "less the menu bar and the Dock";
+    EXPECT_EQ(screens[0]->visibleFrame(), (ScreenRect{0, 64, 1512, 894})) << "less the menu bar and the Dock";
     EXPECT_TRUE(desktop.accessibility().isProcessTrusted());
 
     EXPECT_EQ(windowLines(), (std::vector<std::string>{

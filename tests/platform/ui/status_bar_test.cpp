@@ -95,6 +95,34 @@ TEST_F(StatusBarTest, ClickSendsTheActionForTheEventsOfItsMask) {
     }
 }
 
+// A view on the button that takes the clicks in its left half only.
+class LeftHalfView final : public View {
+public:
+    explicit LeftHalfView(Rect frame) : View(frame) {}
+    std::shared_ptr<View> hitTest(Point pointInSuperview) override {
+        const Point point = convertFrom(pointInSuperview, superview().get());
+        return point.x < bounds().midX() && bounds().contains(point) ? View::hitTest(pointInSuperview) : nullptr;
+    }
+    void mouseDown(const Event&) override { ++presses; }
+    int presses = 0;
+};
+
+TEST_F(StatusBarTest, ViewsOnTheButtonTakeTheClicksTheyAnswerForAndTheButtonTheRest) {
+    auto item = bar().statusItem(80);
+    int actions = 0;
+    item->button()->onAction = [&](Control&) { ++actions; };
+    auto view = std::make_shared<LeftHalfView>(Rect{0, 0, 80, StatusBar::thickness});
+    item->button()->addSubview(view);
+    const ScreenRect frame = item->frame();
+
+    menuBar.clickAt({frame.minX() + 10, frame.midY()});
+    EXPECT_EQ(view->presses, 1);
+    EXPECT_EQ(actions, 0) << "the view's press is not the button's click";
+    menuBar.clickAt({frame.maxX() - 10, frame.midY()});
+    EXPECT_EQ(view->presses, 1);
+    EXPECT_EQ(actions, 1);
+}
+
 TEST_F(StatusBarTest, DisabledButtonSendsNothing) {
     auto item = bar().statusItem(32);
     int clicks = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/desktop_scene.h"
 #include "platform/runtime/app_context.h"
 
 namespace tallowmere::platform {
@@ -41,6 +42,19 @@ std::shared_ptr<platform::Screen> DesktopDriver::addScreen(platform::ScreenSpec 
         return nullptr;
     }
     return *added;
+}
+
+bool DesktopDriver::putScene(const std::filesystem::path& file, const std::filesystem::path& home) {
+    auto scene = platform::DesktopScene::load(file, home);
+    if (!scene) {
+        ADD_FAILURE() << "The scene " << file << " could not be read: " << scene.error().message;
+        return false;
+    }
+    if (auto applied = scene->apply(desktop_); !applied) {
+        ADD_FAILURE() << "The scene " << file << " could not be put in place: " << applied.error().message;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<platform::SimulatedApplication> DesktopDriver::addApplication(

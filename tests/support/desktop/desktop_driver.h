@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -42,6 +43,11 @@ class DesktopDriver {
     void grantScreenCapture(bool granted = true) {
         desktop_.windowServer().setScreenCaptureAllowed(granted);
     }
+
+    // Puts the desktop a scene file describes (`resources/desktop/...`) in
+    // place of this one, with `home` for its "~/"; false (a test failure,
+    // with the reason) when it cannot.
+    bool putScene(const std::filesystem::path& file, const std::filesystem::path& home);
 
   private:
     platform::Desktop& desktop_;

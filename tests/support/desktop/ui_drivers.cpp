@@ -58,11 +58,30 @@ bool findPath(const Menu& menu, const std::string& title, std::vector<std::share
 
 void post(const Event& event) { Desktop::shared().post(event); }
 
-ScreenPoint centreOfRow(const MenuItem& item) {
+// The open menu showing `item`, if any.
+std::shared_ptr<Menu> menuShowing(const MenuItem& item) {
     auto& tracker = MenuTracker::shared();
     for (const auto& menu : tracker.openMenus()) {
-        if (const auto* row = tracker.layoutOf(*menu)->rowOf(item)) return row->frame.center();
+        if (tracker.layoutOf(*menu)->rowOf(item)) return menu;
     }
+    return nullptr;
+}
+
+// The middle of the item's row, scrolled into view first with the wheel
+// over its menu, as a person reaches a row below the screen's edge.
+ScreenPoint centreOfRow(const MenuItem& item) {
+    auto& tracker = MenuTracker::shared();
+    auto menu = menuShowing(item);
+    if (!menu) return {};
+    for (std::size_t notch = 0; notch <= menu->numberOfItems(); ++notch) {
+        const auto* layout = tracker.layoutOf(*menu);
+        const auto* row = layout ? layout->rowOf(item) : nullptr;
+        if (!row) return {};
+        if (layout->isShown(*row)) return row->frame.center();
+        const double lines = row->frame.minY() < layout->rowArea().minY() ? -1 : 1;
+        post(Event::scroll(layout->frame.center(), 0, lines, EventPhase::none, EventPhase::none, /*precise=*/false));
+    }
+    ADD_FAILURE() << "the menu item \"" << item.displayedTitle() << "\" could not be scrolled into view";
     return {};
 }
 

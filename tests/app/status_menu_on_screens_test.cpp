@@ -1,0 +1,118 @@
+// The status menu on the scenes the program ships: on the small screen it is
+// taller than the room under the menu bar and scrolls; on the default scene
+// it fits.
+#include <filesystem>
+#include <string>
+
+#include "app_delegate_fixture.h"
+#include "localization/interface_language.h"
+#include "platform/gfx/pango_text_measurer.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_layout.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/screen_snapshot.h"
+#include "platform/ui/status_item.h"
+#include "support/build_paths.h"
+
+namespace tallowmere::testing {
+namespace {
+
+const std::string quitTitle = "Quit Tallowmere Sparkwell";
+
+class StatusMenuOnScreensTest : public AppDelegateTest {
+protected:
+    // The program in English on a shipped scene, started for a Finder
+    // request so that no window covers the menu, its status menu open.
+    void openOn(const char* scene) {
+        ASSERT_TRUE(setup.putScene(sourceDirectory() / "resources/desktop" / scene, home()));
+        InterfaceLanguage::setCurrent(InterfaceLanguage::english);
+        launch({"--finder-action"});
+        runUntilIdle();
+        openMenu();
+    }
+    void openMenu() {
+        menuBar.click(*delegate().statusItem());
+        ASSERT_TRUE(menus.isOpen());
+    }
+    const platform::MenuLayout& layout() const {
+        return *platform::MenuTracker::shared().layoutOf(*menus.openMenu());
+    }
+    const platform::MenuLayout::Row& row(const std::string& title) const {
+        return *layout().rowOf(*menus.openMenu()->itemWithTitle(title));
+    }
+    bool shows(const std::string& title) const { return layout().isShown(row(title)); }
+    std::string highlighted() const {
+        auto item = platform::MenuTracker::shared().highlightedItem(*menus.openMenu());
+        return item ? item->displayedTitle() : "(none)";
+    }
+};
+
+TEST_F(StatusMenuOnScreensTest, OnTheSmallScreenRestingOnTheArrowBringsQuitIntoViewAndItQuitsCleanly) {
+    openOn("small-screen.json");
+    EXPECT_EQ(layout().frame.maxY(), 900 - 24) << "under the menu bar";
+    EXPECT_EQ(layout().frame.minY(), 0) << "down to the screen's bottom edge, over the Dock";
+    ASSERT_TRUE(layout().downArrowFrame()) << "the menu is taller than the screen";
+    EXPECT_FALSE(layout().upArrowFrame());
+    EXPECT_FALSE(shows(quitTitle));
+
+    mouse.moveTo(layout().downArrowFrame()->center());
+    advance(2);
+    ASSERT_TRUE(shows(quitTitle));
+    EXPECT_FALSE(layout().downArrowFrame());
+    EXPECT_TRUE(layout().upArrowFrame());
+
+    mouse.click(row(quitTitle).frame.center());
+    EXPECT_EQ(application.state(), platform::Application::State::terminated);
+    EXPECT_EQ(std::count(uiTrace().begin(), uiTrace().end(), "menu item chosen \"" + quitTitle + "\""), 1);
+}
+
+TEST_F(StatusMenuOnScreensTest, OnTheSmallScreenTheWheelAndTheKeysReachEveryRow) {
+    context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
+    openOn("small-screen.json");
+    mouse.moveTo(layout().frame.center());
+    trackpad.wheel(-2);
+    EXPECT_TRUE(layout().upArrowFrame() && layout().downArrowFrame()) << "rows hidden at both ends";
+    EXPECT_EQ(highlighted(), layout().rowAt(mouse.location())->item->displayedTitle());
+    const auto file = binaryDirectory() / "renderings" / "status_menu_small_screen.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(file).ok());
+
+    trackpad.wheel(-10);
+    EXPECT_TRUE(shows(quitTitle));
+    trackpad.wheel(10);
+    EXPECT_TRUE(shows("Open Main Window"));
+    EXPECT_FALSE(shows(quitTitle));
+
+    // Up from nothing highlighted is the last row, scrolled into view.
+    mouse.moveTo({200, 400});
+    keyboard.press(platform::KeyCode::upArrow);
+    EXPECT_EQ(highlighted(), quitTitle);
+    EXPECT_TRUE(shows(quitTitle));
+    keyboard.press(platform::KeyCode::escape);
+    EXPECT_FALSE(menus.isOpen());
+    EXPECT_NE(application.state(), platform::Application::State::terminated) << "Escape chooses nothing";
+
+    openMenu();
+    keyboard.press(platform::KeyCode::downArrow);
+    EXPECT_EQ(highlighted(), "Open Main Window");
+    keyboard.press(platform::KeyCode::returnKey);
+    runUntilIdle();
+    EXPECT_TRUE(mainWindowIsShown());
+}
+
+TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneTheStatusMenuFitsItsScreen) {
+    // Measured with the fonts that draw it, as in the program.
+    context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
+    openOn("default.json");
+    EXPECT_FALSE(layout().upArrowFrame() || layout().downArrowFrame());
+    EXPECT_EQ(layout().frame.height(), layout().contentHeight);
+    EXPECT_GE(layout().frame.minY(), 0);
+    EXPECT_TRUE(shows(quitTitle));
+
+    const auto file = binaryDirectory() / "renderings" / "status_menu_default_scene.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(file).ok());
+}
+
+}  // namespace
+}  // namespace tallowmere::testing
