@@ -300,8 +300,8 @@ TEST_F(InputControllerTest, DroppingATitleBarOnAPaletteTargetPlacesTheWindowTher
         mouse.press();
         mouse.moveTo({grip.x + 6.9, grip.y});
         EXPECT_FALSE(controller->mousePalette().isVisible()) << "6.9 pt is not a drag yet";
-        mouse.moveTo({grip.x + 10, grip.y});
-        ASSERT_TRUE(controller->mousePalette().isVisible());
+        mouse.moveTo({grip.x + 7, grip.y});
+        ASSERT_TRUE(controller->mousePalette().isVisible()) << "7 pt is";
         const auto origin = controller->mousePalette().paletteWindow()->frame().origin;
         const auto local = DialGeometry({0, 0, MouseSnapPalette::side, MouseSnapPalette::side}, 1).point(c.target);
         mouse.moveTo({origin.x + local.x, origin.y + local.y}, 4);
@@ -407,6 +407,8 @@ TEST_F(InputControllerTest, TheMainWindowIsDraggedAndSnappedByTheProgram) {
     mouse.press();
     mouse.moveTo({grip.x + 5, grip.y});
     EXPECT_EQ(window->frame().origin, (ScreenPoint{300, 200})) << "under 7 pt nothing moves";
+    mouse.moveTo({grip.x + 7, grip.y});
+    EXPECT_EQ(window->frame().origin, (ScreenPoint{307, 200})) << "at 7 pt the window follows";
     mouse.moveTo({grip.x + 50, grip.y - 30}, 2);
     EXPECT_EQ(window->frame().origin, (ScreenPoint{350, 170}));
     EXPECT_TRUE(controller->mousePalette().isVisible());
@@ -448,6 +450,7 @@ TEST_F(InputControllerTest, ADoubleClickOnTheEmptyMenuBarOpensQuickLaunch) {
         {"on a menu title", *menuTitle, false},
         {"on the empty menu bar", {900, 892}, true},
         {"20 pt below the top: the strip is 28 pt high", {900, 880}, true},
+        {"26 pt below the top, under the 24 pt menu bar", {900, 874}, true},
         {"29 pt below the top", {900, 871}, false},
         {"on the desktop", {1200, 200}, false},
     };

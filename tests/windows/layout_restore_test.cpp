@@ -101,6 +101,28 @@ TEST_F(LayoutRestoreTest, MovedWindowsGoBackAndTheSavedFrontWindowEndsInFront) {
     EXPECT_EQ(outcome.calls, 1);
 }
 
+// A window the capture found no on-screen entry for is raised first, so it
+// ends behind every window whose stacking place was saved.
+TEST_F(LayoutRestoreTest, AWindowWithoutASavedStackingPlaceEndsBehindTheOthers) {
+    WorkspaceLayout layout = capture();
+    for (auto& window : layout.windows) {
+        if (window.title == "notes") window.zIndex.reset();
+    }
+    layout.id = platform::Uuid::random();
+    store->layouts.insert(store->layouts.begin(), layout);
+    Outcome outcome = restore(layout);
+    advance(5);
+    ASSERT_EQ(outcome.restored(), 4);
+    const auto order = desktop.windowServer().orderedWindows();
+    const auto place = [&](const std::shared_ptr<SimulatedWindow>& window) {
+        return std::find(order.begin(), order.end(), window) - order.begin();
+    };
+    for (const auto& other : {draft, page, shell}) {
+        SCOPED_TRACE(other->title());
+        EXPECT_LT(place(other), place(notes));
+    }
+}
+
 TEST_F(LayoutRestoreTest, AQuitApplicationIsLaunchedAndItsWindowPlacedWhenItIsThereInTime) {
     const WorkspaceLayout& layout = capture();
     browser->terminate();
@@ -245,6 +267,8 @@ TEST_F(LayoutRestoreTest, ScreenMappingKeepsTheRelativePlaceWithinLimits) {
          {1600, 100, 1000, 700}},
         {"unknown number: the nearest screen by place and size", {1600, 100, 1000, 700}, 999,
          StoredRect{1500, -100, 1900, 1000}, {1541, 36, 1011, 756}},
+        {"unknown number, as near to both screens: the first listed", {1100, 100, 400, 300}, 999,
+         StoredRect{1062, 24, 1440, 876}, {38, 100, 400, 300}},
         {"kept inside the visible area", {1300, 800, 400, 300}, primary->displayID(), primaryVisible,
          {1040, 600, 400, 300}},
         {"origin rounded down, far edges up", {10.6, 30.2, 200.1, 150.5}, primary->displayID(), primaryVisible,

@@ -135,6 +135,9 @@ TEST_F(LayoutStoreTest, StackingEntriesAreMatchedByTitleThenByFrame) {
         {"without names the nearest frame decides, even offset by a title bar", false,
          {.title = "A", .frame = {600, 60, 500, 400}, .serverBoundsOffset = {0, -28, 0, 28}},
          {.title = "B", .frame = {0, 60, 500, 400}, .serverBoundsOffset = {0, -28, 0, 28}}, true},
+        {"an untitled window goes by its frame alone, not to the entry without a name", true,
+         {.frame = {0, 60, 500, 400}, .serverBoundsOffset = {0, -28, 0, 28}},
+         {.title = "B", .frame = {0, 60, 500, 400}}, false},
         {"equal titles and frames: the first listed takes the front entry", true,
          {.title = "Same", .frame = {0, 30, 500, 400}}, {.title = "Same", .frame = {0, 30, 500, 400}}, true},
     };
