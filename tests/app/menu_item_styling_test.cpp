@@ -40,7 +40,7 @@ TEST_F(MenuItemStylingTest, EllipsesLeaveTitlesAndStyledTitlesKeepTheirColours) 
     for (const auto& c : cases) submenu->addItem(c.title);
     menu->addItem("Parent")->setSubmenu(submenu);
     auto styled = menu->addItem("");
-    AttributedString title("保持亮屏… · 01:00", TextAttributes{.foregroundColor = Color::system(SystemColor::label)});
+    AttributedString title("保持亮屏… · 01:00...", TextAttributes{.foregroundColor = Color::system(SystemColor::label)});
     title.setForegroundColor(*title.find("01:00"), Color::system(SystemColor::blue));
     styled->setAttributedTitle(title);
 

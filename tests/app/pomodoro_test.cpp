@@ -102,7 +102,7 @@ TEST_F(PomodoroTest, ReminderEndsByEscapeClickOrAfterFifteenSeconds) {
     } cases[] = {
         {"Escape", [&] { keyboard.press(53, "\x1b"); }, true},
         {"click", [&] { mouse.click({700, 400}); }, true},
-        {"15 s", [&] { advance(15); }, false},
+        {"15 s", [] {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,10 +115,10 @@ TEST_F(PomodoroTest, ReminderEndsByEscapeClickOrAfterFifteenSeconds) {
                 if (event.type == EventType::keyDown || event.type == EventType::leftMouseDown) ++seenAfter;
                 return event;
             });
-        advance(14.5);
+        advance(14.9);
         EXPECT_EQ(reminderPanels().size(), 1u) << "still shown just before 15 s";
         c.dismiss();
-        advance(0.5);
+        advance(0.1);
         runUntilIdle();
         EXPECT_TRUE(reminderPanels().empty());
         EXPECT_FALSE(delegate().tomatoReminderPanel().isShown());

@@ -126,6 +126,25 @@ TEST_F(ScheduledShutdownTest, CancelRemovesTheStoredDate) {
     EXPECT_FALSE(panel().isShown());
 }
 
+// The wall clock can pass the shutdown time before its timer fires (the Mac
+// slept, or the time was set forward): the menu then shows none pending and
+// drops the stored date.
+TEST_F(ScheduledShutdownTest, AShutdownWhoseTimeHasPassedIsClearedWhenTheMenuOpens) {
+    defaults().set("scheduledShutdownDate", platform::PropertyValue(std::string("2026-12-10")));
+    choosePreset(60);
+    clock().setNow(clock().now().addingTimeInterval(60 * 60));
+    menuBar.click(*delegate().statusItem());
+    auto menu = menus.openMenu();
+    ASSERT_TRUE(menu);
+    std::string header;
+    for (const auto& item : menu->items()) {
+        if (item->displayedTitle().rfind("定时关机", 0) == 0) header = item->displayedTitle();
+    }
+    menus.dismiss();
+    EXPECT_EQ(header, "定时关机 · 未启用");
+    EXPECT_FALSE(defaults().object("scheduledShutdownDate").has_value());
+}
+
 TEST_F(ScheduledShutdownTest, CustomDialogTakesWholeMinutesWithinADay) {
     // The status item's countdown shows what was scheduled without running a
     // virtual day per case.
