@@ -77,6 +77,12 @@ TEST_F(QuickLaunchPanelTest, OpensCentredBelowThePointKeptInsideTheVisibleFrame)
         EXPECT_EQ(panel().panel()->frame(), (ScreenRect{c.origin, size}));
     }
     EXPECT_FALSE(panel().panel()->isKeyWindow()) << "the program is not brought forward";
+
+    // Taller than the room above the Dock: its top stays 8 pt under the menu bar.
+    desktop.screens().setDock({platform::DockEdge::bottom, 800});  // visible y 800 ... 876
+    ASSERT_GT(size.height, 876 - 800 - 16);
+    EXPECT_TRUE(panel().show({700, 880}, setup.primaryScreen(), Trigger::menuBarDoubleClick));
+    EXPECT_EQ(panel().panel()->frame().maxY(), 876 - 8);
 }
 
 TEST_F(QuickLaunchPanelTest, DeclinesWhenSwitchedOffOrWhenALongPressIsNotMeantForIt) {

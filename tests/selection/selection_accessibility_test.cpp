@@ -201,7 +201,7 @@ TEST(SelectionAccessibilityWeights, NumbersFromEveryScale) {
         double value;
         int weight;
     } cases[] = {
-        {0.0, 400},  {5, 400},   {9, 700},   {650, 650},  {2000, 1000}, {std::nan(""), 400},
+        {0.0, 400},  {5, 400},   {9, 700},   {10, 700},   {10.6, 800},  {650, 650},  {2000, 1000}, {std::nan(""), 400},
         {-0.8, 100}, {0.3, 600}, {0.6, 900}, {1.4, 100},  {2, 200},     {13, 900},
         {99.6, 900}, {100, 100}, {412.6, 413}, {-std::numeric_limits<double>::infinity(), 400},
     };

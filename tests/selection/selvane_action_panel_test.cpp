@@ -313,6 +313,14 @@ TEST_F(SelvaneActionPanelTest, CopyCutAndPasteThroughTheSourceApplication) {
     EXPECT_EQ(desktop.pasteboard().string(), "Hello");
     EXPECT_FALSE(bar->isVisible());
 
+    // A lone web address stays on offer: the bar waits for the jump.
+    showText("https://example.com/page");
+    click(*bar->actionButton(SelvaneAction::copy));
+    EXPECT_EQ(desktop.pasteboard().string(), "https://example.com/page");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->jumpButton()->isEnabled());
+    EXPECT_EQ(bar->jumpButton()->toolTip(), "用默认浏览器打开：https://example.com/page");
+
     showText("Hello");
     click(*bar->actionButton(SelvaneAction::cut));
     EXPECT_FALSE(bar->isVisible()) << "the bar hides before the keys go";
@@ -326,6 +334,22 @@ TEST_F(SelvaneActionPanelTest, CopyCutAndPasteThroughTheSourceApplication) {
     click(*bar->actionButton(SelvaneAction::paste));
     advance(0.05);
     EXPECT_EQ(field->value(), "Hello");
+
+    // Another field of the same application takes the focus in the meantime:
+    // a beep, and the keys reach neither field.
+    auto search = editor->addElement({.role = platform::AXRole::textField, .frame = {20, 360, 200, 24},
+                                      .value = "query", .selectedRange = AXRange{0, 5}, .editable = true});
+    field->focus();
+    showText("Hello");
+    const auto beepsBeforeFocus = std::count(desktop.sounds().played().begin(), desktop.sounds().played().end(), "beep");
+    click(*bar->actionButton(SelvaneAction::cut));
+    search->focus();
+    advance(0.05);
+    EXPECT_EQ(field->value(), "Hello");
+    EXPECT_EQ(search->value(), "query");
+    EXPECT_EQ(std::count(desktop.sounds().played().begin(), desktop.sounds().played().end(), "beep"),
+              beepsBeforeFocus + 1);
+    field->focus();
 
     // Another application comes forward in the meantime: a beep and no keys.
     auto other = setup.addFrontWindow({.bundleIdentifier = "com.example.other", .name = "Other"},

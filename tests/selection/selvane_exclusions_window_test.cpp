@@ -31,6 +31,8 @@ TEST_F(SelvaneExclusionsWindowTest, TheWindowFollowsTheStore) {
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), "Selvane · 排除应用");
     EXPECT_EQ(window->contentRectForFrameRect(window->frame()).size, (platform::Size{460, 360}));
+    window->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_EQ(list().frame(), (platform::Rect{20, 20, 420, 320})) << "20 pt in from every edge";
     EXPECT_FALSE(list().emptyLabel()->isHidden()) << "an empty list says so";
 
     SelvaneExclusions::add("com.example.b", "App 10");
