@@ -62,6 +62,7 @@ TEST_F(AccessibilityGrantTest, GrantingTrustInSystemSettingsStartsTheGesturesWit
     auto& window = controller();
     ASSERT_GT(markedTitles(), 0);
     ASSERT_FALSE(window.permissionDotView->isHidden());
+    ASSERT_EQ(window.permissionButton->alphaValue(), 1);
 
     window.gestureSwitch->performClick();  // the person turns it off
     window.gestureSwitch->performClick();  // and on again: without trust, that asks
@@ -84,6 +85,8 @@ TEST_F(AccessibilityGrantTest, GrantingTrustInSystemSettingsStartsTheGesturesWit
     advance(0.5);
     EXPECT_EQ(window.permissionLabel->stringValue(), "辅助功能已授权");
     EXPECT_TRUE(window.permissionDotView->isHidden());
+    EXPECT_EQ(window.permissionButton->alphaValue(), 0) << "the button keeps its place but is no longer seen";
+    EXPECT_FALSE(window.permissionButton->isEnabled());
     EXPECT_EQ(markedTitles(), 0);
     EXPECT_FALSE(window.isPollingForPermission());
 

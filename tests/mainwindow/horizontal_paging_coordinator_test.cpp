@@ -115,6 +115,11 @@ TEST_F(HorizontalPagingTest, ASlowSwipeThatEndsStartsTheNextOneFromZero) {
     trackpad.swipe(SwipeDirection::left, 30);
     EXPECT_EQ(coordinator->currentPage(), 0);
     EXPECT_TRUE(changes.empty());
+
+    // The momentum's own end closes a swipe too.
+    fingers(-30);
+    trackpad.scroll(-2, 0, EventPhase::none, EventPhase::ended);
+    EXPECT_EQ(coordinator->accumulatedScroll(), 0);
 }
 
 TEST_F(HorizontalPagingTest, ASwipePastTheLastPageChangesNothing) {

@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/login_item_service.h"
 #include "platform/ui/event_monitors.h"
+#include "quicklaunch/quick_launch_panel.h"
 #include "windows/input_controller.h"
 #include "windows/mouse_snap_palette.h"
 #include "windows/window_dial_theme.h"
@@ -113,6 +114,15 @@ TEST_F(SettingsSwitchesTest, QuickLaunchSwitchNeverAsksForTrust) {
     EXPECT_TRUE(input().quickLaunchEnabled) << "quick launch from the menu bar needs no trust";
     EXPECT_EQ(desktop.accessibility().promptCount(), 0);
     EXPECT_EQ(controller.statusText(), "菜单栏快捷启动已开启");
+
+    // Switched off from the keyboard, an open panel goes with it (a click in
+    // the window would close the panel by itself).
+    mouse.doubleClick({900, 892});
+    ASSERT_TRUE(input().quickLaunchPanel().panel()->isVisible());
+    ASSERT_TRUE(controller.window()->makeFirstResponder(controller.quickLaunchSwitch));
+    keyboard.press(platform::KeyCode::space, " ");
+    EXPECT_FALSE(controller.quickLaunchSwitch->isOn());
+    EXPECT_FALSE(input().quickLaunchPanel().panel()->isVisible());
 }
 
 TEST_F(SettingsSwitchesTest, TheTwoLongPressesExcludeEachOther) {

@@ -84,6 +84,12 @@ TEST_F(WrappingColumnsViewTest, SpaceBetweenPushesTheLastColumnToTheRightEdge) {
     EXPECT_EQ(frameOf(*view, 2).maxX(), 1500);
     EXPECT_EQ(frameOf(*view, 1).minX(), 518);
 
+    // Just wide enough: the spacer takes no gap of its own before it.
+    layOut(*view, 1360);
+    EXPECT_EQ(view->currentRows(), (Groups{{0, 1, 2}}));
+    EXPECT_EQ(frameOf(*view, 2).minX(), 1016);
+    EXPECT_EQ(frameOf(*view, 2).maxX(), 1360);
+
     layOut(*view, 1000);  // [[0, 1], [2]]: the last row is spacer then column
     EXPECT_EQ(view->currentRows(), (Groups{{0, 1}, {2}}));
     EXPECT_EQ(frameOf(*view, 2).maxX(), 1000);
