@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "finder/finder_destination_resolver.h"
+#include "finder/finder_scripts.h"
 #include "finder_test.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/system/apple_script_command.h"
 #include "platform/system/hidden_flag.h"
 
 namespace tallowmere {
@@ -109,6 +111,12 @@ TEST_F(FinderExtensionBridgeTest, GivesUpAfterTenThousandNames) {
     send(requestURL("create", work.string(), {}, "txt"));
     EXPECT_EQ(alertMessages(), (std::vector<std::string>{"同名文件过多，请清理或改用其他文件夹。"}));
     EXPECT_FALSE(fs::exists(work / "新建文件 (10000).txt"));
+
+    // The 10,000th name is still tried.
+    fs::remove(work / "新建文件 (9999).txt");
+    send(requestURL("create", work.string(), {}, "txt"));
+    EXPECT_TRUE(fs::exists(work / "新建文件 (9999).txt"));
+    EXPECT_EQ(alerts.count(), 1u);
 }
 
 TEST_F(FinderExtensionBridgeTest, OpensTerminalInTheFolder) {
@@ -173,6 +181,26 @@ TEST_F(FinderExtensionBridgeTest, ReadsFinderSelectionWhenTheRequestHasNoItems) 
     EXPECT_EQ(alerts.last().informativeText, "此请求来自 Finder 链接。请核对目标后再继续：\n\n" + selected[0].string() +
                                                  "\n" + selected[1].string() + "\n" + selected[2].string());
     for (const auto& item : selected) EXPECT_TRUE(isHidden(item)) << item;
+}
+
+TEST_F(FinderExtensionBridgeTest, SelectedItemsThatAreNoAbsolutePathsAreLeftOut) {
+    const auto file = makeFile(work / "1.txt");
+    // Finder answering with an old-style path and a relative one beside a real one.
+    platform::AppleScriptHandlers::shared().addEvaluator(
+        "Finder", [&](const std::string& source) -> std::optional<platform::AppleScriptOutcome> {
+            if (source != FinderScripts::selection) return std::nullopt;
+            using platform::AppleEventDescriptor;
+            return platform::AppleScriptOutcome{
+                AppleEventDescriptor::list({AppleEventDescriptor::text("Macintosh HD:Users:x.txt"),
+                                            AppleEventDescriptor::text(file.string()),
+                                            AppleEventDescriptor::text("Work/1.txt")}),
+                std::nullopt};
+        });
+    alerts.answer(platform::ModalResponses::alertFirstButton);
+    send(requestURL("hide", ""));
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_EQ(alerts.last().informativeText, "此请求来自 Finder 链接。请核对目标后再继续：\n\n" + file.string());
+    EXPECT_TRUE(isHidden(file));
 }
 
 TEST_F(FinderExtensionBridgeTest, SelectionThatCannotServeEndsTheRequest) {
