@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -112,7 +115,13 @@ TEST_F(MenuBarWebMediaEngineTest, TheStateFollowsThePageUntilItsMediaIsGone) {
     presentMediaPage();
     controller().webView()->setNavigationDelegate(counter);
     clickToPlay();
-    advance(1.1);
+    // For a second after the panel appeared paused, reports of playing do
+    // not set the intent; from then on they do.
+    advance(0.9);
+    const int seen = counter->mediaMessages;
+    ASSERT_TRUE(waitUntil([&] { return counter->mediaMessages > seen; }));
+    EXPECT_FALSE(controller().wantsWebMediaPlaying()) << "a report inside the second set the intent";
+    advance(0.1);
     ASSERT_TRUE(waitUntil([&] { return controller().wantsWebMediaPlaying(); })) << "reports after the deadline";
 
     const std::string silent = brand("网页当前静音或音量为零", "Webpage is muted or volume is zero");
@@ -154,9 +163,10 @@ TEST_F(MenuBarWebMediaEngineTest, TheStateFollowsThePageUntilItsMediaIsGone) {
     // A page without media: the item goes only once a probe confirms it.
     controller().webView()->load(*platform::Url::parse(server.url("/basic.html")));
     ASSERT_TRUE(waitUntil([&] { return pageFinished("/basic.html"); }));
+    advance(1.9);
     runEngineFor(0.3);
     EXPECT_TRUE(controller().playbackStatusItem()->isVisible()) << "gone before the confirmation";
-    advance(2.0);
+    advance(0.1);
     ASSERT_TRUE(waitUntil([&] { return !controller().hasWebMedia(); }));
     EXPECT_FALSE(controller().playbackStatusItem()->isVisible());
     EXPECT_TRUE(controller().playbackProgressBar()->isHidden());
@@ -233,6 +243,17 @@ TEST_F(MenuBarWebMediaEngineTest, ThePlaybackItemPlaysTheLastPageWithoutShowingT
     EXPECT_TRUE(videoPlaying());
     EXPECT_EQ(server.requestCount("/media.html"), 1);
     EXPECT_TRUE(controller().playbackStatusButton()->showsPause());
+
+    // For four seconds from the load a pause does not drop the intent: the
+    // recovery timer is still at work.
+    EXPECT_TRUE(controller().hasBackgroundPlaybackTimer());
+    advance(3.9);
+    evaluate("video.pause()");
+    ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying(); }));
+    EXPECT_TRUE(controller().wantsWebMediaPlaying()) << "a pause inside the window dropped the intent";
+    EXPECT_TRUE(controller().hasBackgroundPlaybackTimer());
+    advance(0.1);
+    EXPECT_FALSE(controller().hasBackgroundPlaybackTimer()) << "the window outlasted four seconds";
 }
 
 TEST_F(MenuBarWebMediaEngineTest, SkipAdFindsTheControlWhereverItIs) {
@@ -295,6 +316,69 @@ TEST_F(MenuBarWebMediaEngineTest, SkipAdFindsTheControlWhereverItIs) {
         << "the first request's reset changed the second's answer";
     advance(0.4);
     EXPECT_EQ(controller().skipAdButton()->title(), brand("跳过广告", "Skip Ad"));
+}
+
+// Every frame answers on its own; the button tells the most useful answer.
+TEST_F(MenuBarWebMediaEngineTest, MixedSkipAnswersFromSeveralFramesShowTheStrongest) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answers;
+        std::string title;
+    } cases[] = {
+        {"one frame clicked", {"unavailable", "error", "waiting", "clicked"}, brand("已点击跳过", "Skip requested")},
+        {"one frame counts down", {"error", "waiting", "unavailable"}, brand("暂不可跳过", "Not yet skippable")},
+        {"one frame failed", {"unavailable", "error"}, brand("请刷新后重试", "Reload and retry")},
+    };
+    controller().installStatusItems();
+    // A page whose own skip script is gone: the frames' answers are posted here.
+    const auto url = server.url("/skip-ad.html?case=gone");
+    controller().present(*platform::Url::parse(url), false);
+    ASSERT_TRUE(waitUntil([&] { return pageFinished("/skip-ad.html"); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().skipWebAd();
+        const std::string request = controller().skipAdRequest().value_or("");
+        for (const auto& answer : c.answers) {
+            evaluate("window.webkit.messageHandlers.menuBarWebAdSkip.postMessage({request: '" + request +
+                     "', status: '" + answer + "'}); 0");
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& results = controller().skipAdResults();
+            return std::all_of(c.answers.begin(), c.answers.end(),
+                               [&](const std::string& answer) { return results.contains(answer); });
+        }));
+        advance(0.8);
+        EXPECT_EQ(controller().skipAdButton()->title(), c.title);
+        advance(2.5);
+    }
+}
+
+// Resumed with rewinding, a paused video jumps back to where the panel hid
+// only when it fell more than two seconds behind.
+TEST_F(MenuBarWebMediaEngineTest, TheResumeJumpsBackOnlyFromMoreThanTwoSecondsBehind) {
+    struct Case {
+        const char* name;
+        double pausedAt;
+        bool rewound;
+    } cases[] = {
+        {"1.5 s behind: plays on from there", 8.5, false},
+        {"2 s behind: plays on from there", 8, false},
+        {"2.5 s behind: back to the checkpoint", 7.5, true},
+    };
+    presentMediaPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate("video.pause(); video.currentTime = " + std::to_string(c.pausedAt) +
+                 "; window.__tallowmereBackgroundCheckpoint = {media: video, time: 10, url: location.href}; 0");
+        ASSERT_TRUE(waitUntil([&] { return !videoPlaying() && std::abs(videoTime() - c.pausedAt) < 0.01; }));
+        evaluate(MenuBarWebPageScripts::resume(true, "test"));
+        const double resumedAt = videoTime();
+        if (c.rewound) {
+            EXPECT_GE(resumedAt, 10);
+        } else {
+            EXPECT_LT(resumedAt, 9.5);
+        }
+    }
 }
 
 TEST_F(MenuBarWebMediaEngineTest, ThePointerShowsOverAPlayerThatHidesIt) {

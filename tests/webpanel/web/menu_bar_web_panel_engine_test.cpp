@@ -106,6 +106,45 @@ TEST_F(MenuBarWebPanelEngineTest, ARestartRestoresPinSizeAndTheLastPage) {
     EXPECT_EQ(controller().pinButton()->toolTip(), "取消置顶");
 }
 
+TEST_F(MenuBarWebPanelEngineTest, AResizeSendsNoLayoutCallAndOnlyARealSizeIsKept) {
+    controller().installStatusItems();
+    mouse.moveTo({900, 880});
+    const auto url = *platform::Url::parse(server.url("/basic.html"));
+    controller().present(url, false);
+    ASSERT_TRUE(waitUntil([&] { return pageFinished("/basic.html"); }));
+    evaluate("window.layoutCalls = 0; window.__tallowbySetCompactMedia = () => { window.layoutCalls += 1; }; 0");
+    testing::runEngineFor(0.3);  // the finished load's own call may still be on its way
+    const int calls = std::stoi(evaluate("window.layoutCalls"));
+    // The panel's right edge, dragged as a person does.
+    const auto dragRightEdgeBy = [&](double dx) {
+        const auto frame = controller().panel()->frame();
+        mouse.drag({frame.maxX() - 1, frame.midY()}, {frame.maxX() - 1 + dx, frame.midY()});
+    };
+    dragRightEdgeBy(30);
+    dragRightEdgeBy(-20);
+    ASSERT_EQ(controller().panel()->frame().size, (platform::Size{300, 400}));
+    testing::runEngineFor(0.3);
+    EXPECT_EQ(std::stoi(evaluate("window.layoutCalls")), calls) << "a resize sent the layout call again";
+    controller().present(url, false);
+    EXPECT_TRUE(waitUntil([&] { return std::stoi(evaluate("window.layoutCalls")) == calls + 1; }))
+        << "presenting sends it";
+
+    auto& defaults = UserDefaults::standard();
+    mouse.click({100, 300});
+    ASSERT_FALSE(controller().isPanelPresented());
+    EXPECT_EQ(defaults.string(MenuBarWebController::panelSizeKey), "{300, 400}");
+    menuBar.click(*controller().webStatusItem());
+    ASSERT_TRUE(controller().isPanelPresented());
+    dragRightEdgeBy(-1000);
+    ASSERT_EQ(controller().panel()->frame().size.width, 1) << "the panel's smallest width";
+    defaults.removeObject(MenuBarWebController::pinnedStateKey);
+    mouse.click({100, 300});
+    ASSERT_FALSE(controller().isPanelPresented());
+    EXPECT_EQ(defaults.string(MenuBarWebController::panelSizeKey), "{300, 400}") << "a one-point panel was kept";
+    EXPECT_EQ(defaults.object(MenuBarWebController::pinnedStateKey), platform::PropertyValue(true))
+        << "the other state is stored all the same";
+}
+
 TEST_F(MenuBarWebPanelEngineTest, ThePanelOnALocalPagePlainAndGray) {
     controller().installStatusItems();
     controller().present(*platform::Url::parse(server.url("/counter.html")), false);
