@@ -89,6 +89,30 @@ TEST_F(DefaultInputSourceTest, AnApplicationThatLeftTheFrontInTimeGetsNothing) {
     EXPECT_EQ(selections().size(), atStart + 1);
 }
 
+// The system's notice of a switch may come after the re-selection is due:
+// by then another application is in front, and the pending one selects
+// nothing for it.
+TEST_F(DefaultInputSourceTest, ASwitchWhoseNoticeComesLateGetsNothingForTheOneBefore) {
+    storeDefault("com.apple.inputmethod.SCIM.ITABC", "简体拼音");
+    bool noticesLate = false;
+    // Registered before the controller's: it sees each notice first.
+    auto& notices = desktop.workspace().notificationCenter();
+    const auto late = notices.addObserver(platform::Workspace::didActivateApplicationNotification, nullptr,
+                                          [&](const platform::Notification&) {
+                                              if (noticesLate) advance(0.25);
+                                          });
+    controller();
+    advance(1);
+    desktop.activate(*terminal);
+    const auto before = selections().size();
+    noticesLate = true;
+    desktop.activate(*editor);
+    EXPECT_EQ(selections().size(), before) << "Terminal's re-selection ran with TextEdit in front";
+    advance(0.2);
+    EXPECT_EQ(selections().size(), before + 1) << "TextEdit's own re-selection";
+    notices.removeObserver(late);
+}
+
 TEST_F(DefaultInputSourceTest, FollowingTheSystemNeverSelects) {
     controller();
     desktop.activate(*terminal);

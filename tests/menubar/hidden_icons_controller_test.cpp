@@ -166,6 +166,15 @@ TEST_F(HiddenIconsTest, TheWrongOrderBeepsWarnsAndNeverCollapses) {
     menuBar.clickAt({700, 400});
     EXPECT_FALSE(popover->isShown());
 
+    // The arrow follows the separator right of the program's icon: their own
+    // order is kept, the icon's is not.
+    commandDrag(arrow().frame().center(), separator().frame().maxX() + 2);
+    ASSERT_LT(separator().frame().midX(), arrow().frame().midX());
+    ASSERT_GT(separator().frame().midX(), mainItem->frame().midX());
+    menuBar.click(arrow());
+    EXPECT_FALSE(controller().isCollapsed());
+    EXPECT_EQ(beeps(), 2u);
+
     // Without the program's icon on screen there is no safe order either.
     mainItem->setVisible(false);
     commandDrag(separator().frame().center(), 10);

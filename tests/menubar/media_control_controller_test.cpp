@@ -84,6 +84,24 @@ TEST_F(MediaControlTest, PlayPauseFlipsAtOnceAndReportsWithinTheHoldDoNotUndoIt)
     EXPECT_EQ(nowPlaying.commandsReceived(), (std::vector<int>{2, 5, 4}));
 }
 
+// On systems that list the processes producing sound, a player still
+// sounding while it pauses does not flip the button back within the hold.
+TEST_F(MediaControlTest, SoundStillComingOutDoesNotUndoAPauseWithinTheHold) {
+    auto netease = addPlayer("com.netease.163music", "网易云音乐");
+    desktop.nowPlaying().setNowPlayingApplication(netease->processIdentifier());
+    startSound(*netease);
+    controller().setMonitoringEnabled(true);
+    advance(0.3);
+    ASSERT_TRUE(shownPlaying);
+
+    controller().perform(MediaControlAction::playPause);
+    EXPECT_FALSE(shownPlaying);
+    advance(1.4);
+    EXPECT_FALSE(shownPlaying) << "the sound undid the click within 1.5 s";
+    advance(0.35);
+    EXPECT_TRUE(shownPlaying) << "after the hold the sound counts again";
+}
+
 TEST_F(MediaControlTest, SoundComingOutOutranksAReportOfNotPlaying) {
     auto netease = addPlayer("com.netease.163music", "网易云音乐");
     desktop.nowPlaying().setNowPlayingApplication(netease->processIdentifier());
@@ -99,10 +117,15 @@ TEST_F(MediaControlTest, AHelperProcessPlaysForThePlayerWhoseBundleHoldsIt) {
         const char* name;
         std::string helperIdentifier;
         std::string helperPath;
+        std::optional<std::string> player;
     };
     const Case cases[] = {
-        {"identifier under the player's", "com.spotify.client.helper", "/Library/Helpers/Helper.app"},
-        {"bundle inside the player's", "com.other.renderer", "/Applications/Spotify.app/Contents/Frameworks/Helper.app"},
+        {"identifier under the player's", "com.spotify.client.helper", "/Library/Helpers/Helper.app",
+         "com.spotify.client"},
+        {"bundle inside the player's", "com.other.renderer", "/Applications/Spotify.app/Contents/Frameworks/Helper.app",
+         "com.spotify.client"},
+        {"an identifier that only begins with the player's", "com.spotify.clientele", "/Library/Helpers/Other.app",
+         std::nullopt},
     };
     addPlayer("com.spotify.client", "Spotify", ActivationPolicy::regular, "/Applications/Spotify.app");
     for (const auto& testCase : cases) {
@@ -113,7 +136,7 @@ TEST_F(MediaControlTest, AHelperProcessPlaysForThePlayerWhoseBundleHoldsIt) {
         controller().setMonitoringEnabled(true);
         const auto object = startSound(*helper);
         advance(0.25);
-        EXPECT_EQ(controller().activeAudioPlayerBundleIdentifier(), "com.spotify.client");
+        EXPECT_EQ(controller().activeAudioPlayerBundleIdentifier(), testCase.player);
         desktop.audio().removeProcess(object);
         controller().setMonitoringEnabled(false);
     }
