@@ -86,7 +86,7 @@ TEST_F(BlackboardTest, StoredSizesAndColoursFallBackWhenTheyDoNotParse) {
     struct SizeCase {
         std::optional<double> stored;
         const char* shown;
-    } sizes[] = {{std::nullopt, "96"}, {0, "96"}, {-3, "96"}, {500, "200"}, {97.5, "97"}};
+    } sizes[] = {{std::nullopt, "96"}, {0, "96"}, {-3, "96"}, {7.9, "96"}, {8, "8"}, {500, "200"}, {97.5, "97"}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.shown);
         if (c.stored) {

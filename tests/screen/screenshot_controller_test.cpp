@@ -122,12 +122,14 @@ TEST_F(ScreenshotControllerTest, OneCaptureAtATime) {
     controller().requestCapture();
     advance(0.1);
     controller().requestCapture();  // within 0.2 s
-    // A request while the tool is up: the tool itself asks here.
+    // Requests while the tool is up: the tool itself asks as it starts, and
+    // again on the program's next turn, before its end is handled.
     int askedWhileRunning = 0;
     platform::CommandTable::shared().overrideCommand(
         ScreenshotController::captureTool, [&](platform::CommandCall& call) {
             ++askedWhileRunning;
             controller().requestCapture();
+            context().mainQueue().async([&] { controller().requestCapture(); });
             return desktop().screenCapture().run(call);
         });
     advance(0.1);
