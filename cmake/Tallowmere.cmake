@@ -1,7 +1,37 @@
 # Build helpers shared by every folder.
 
+# Precompiled headers. Most of a file's compile time here is spent parsing the
+# same headers again: the standard library's, the platform's UI core, and in
+# tests GoogleTest and the fixtures. Each set is compiled once, in a holder
+# target that has the same flags as the targets that reuse it.
+option(TALLOWMERE_PCH "Precompile the most-included headers" ON)
+set(TALLOWMERE_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map>
+    <memory> <optional> <set> <string> <string_view> <utility> <vector>)
+
+# tallowmere_reuse_pch(<target> <holder>)
+function(tallowmere_reuse_pch target holder)
+  if(TALLOWMERE_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endif()
+endfunction()
+
+# tallowmere_pch_holder(<name> HEADERS <headers>... DEPS <targets>...)
+# A target that compiles nothing but the precompiled header, for others to reuse.
+function(tallowmere_pch_holder name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(WRITE ${anchor} "")
+  add_library(${name} OBJECT ${anchor})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(TALLOWMERE_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  endif()
+endfunction()
+
 # tallowmere_library(<name> DIR <folder under src/> [DEPS <targets>...])
 # One static library per folder; every .cpp under the folder belongs to it.
+# The platform and localization reuse the standard library's precompiled
+# header, the floors above them the one with the platform's UI core.
 function(tallowmere_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${ARG_DIR}/*.cpp)
@@ -16,6 +46,11 @@ function(tallowmere_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_DIR MATCHES "^(platform/|localization)")
+    tallowmere_reuse_pch(${name} tallowmere_pch_standard)
+  else()
+    tallowmere_reuse_pch(${name} tallowmere_pch_ui)
+  endif()
 endfunction()
 
 # tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...])
@@ -30,6 +65,15 @@ function(tallowmere_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tallowmere_test_core GTest::gmock GTest::gtest_main)
+  if(tallowmere_test_desktop IN_LIST ARG_DEPS OR tallowmere_test_web IN_LIST ARG_DEPS)
+    tallowmere_reuse_pch(${name} tallowmere_test_desktop)
+  else()
+    tallowmere_reuse_pch(${name} tallowmere_test_core)
+  endif()
+  # Not position-independent: a PIE of this size has millions of relative
+  # relocations for the loader to apply before the first test, and CTest
+  # starts one process per test.
+  target_link_options(${name} PRIVATE -no-pie $<$<BOOL:${TALLOWMERE_HAS_MOLD}>:-fuse-ld=mold>)
   set(properties TIMEOUT 120)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
