@@ -63,6 +63,17 @@ cairo_filter_t toCairo(ImageInterpolation interpolation) {
     return CAIRO_FILTER_GOOD;
 }
 
+PangoAlignment pangoAlignment(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::right: return PANGO_ALIGN_RIGHT;
+    case TextAlignment::left:
+    case TextAlignment::justified:
+    case TextAlignment::natural: return PANGO_ALIGN_LEFT;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
 void setPath(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
     for (const auto& element : path.elements()) {
@@ -1382,7 +1393,8 @@ void CairoCanvas::onImage(const Image& image, Rect destination, std::optional<Re
     });
 }
 
-void CairoCanvas::onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth) {
+void CairoCanvas::onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
+                         TextAlignment alignment) {
     const GraphicsState& st = state();
     if (!drawable(st.transform)) return;
     const bool flipped = st.transform.flipsOrientation();
@@ -1400,6 +1412,9 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
     const auto layout = pango_text::makeLayout(context, text, wrapWidth, appearance());
+    // Pango places each line within the wrap width; unwrapped text has no
+    // box to place its lines in.
+    if (wrapWidth) pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout.get(), &ink, &logical);
     const double height = logical.height / double(PANGO_SCALE);

@@ -61,7 +61,8 @@ protected:
                           double endRadius) override;
     void onImage(const Image& image, Rect destination, std::optional<Rect> source, double opacity,
                  CompositingOperation operation) override;
-    void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth) override;
+    void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
+                TextAlignment alignment) override;
     std::unique_ptr<CanvasLayer> onMakeLayer(Rect area, const std::function<void()>& draw) override;
     bool onDrawLayer(const CanvasLayer& layer) override;
     bool onRedrawLayer(CanvasLayer& layer, const std::vector<Rect>& changed,

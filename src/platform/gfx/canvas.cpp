@@ -119,7 +119,7 @@ void Canvas::drawImage(const Image& image, Rect destination, std::optional<Rect>
 }
 
 void Canvas::drawText(const AttributedString& text, Point origin) {
-    if (!text.empty() && finite(origin)) onText(text, origin, std::nullopt);
+    if (!text.empty() && finite(origin)) onText(text, origin, std::nullopt, TextAlignment::left);
 }
 
 void Canvas::drawText(std::string_view text, Point origin, const Font& font, const Color& color) {
@@ -129,13 +129,13 @@ void Canvas::drawText(std::string_view text, Point origin, const Font& font, con
     drawText(AttributedString(std::string(text), attributes), origin);
 }
 
-void Canvas::drawText(const AttributedString& text, Rect box) {
+void Canvas::drawText(const AttributedString& text, Rect box, TextAlignment alignment) {
     if (text.empty() || !finite(box)) return;
     // The box's start corner is its top in the reading direction: the edge
     // toward +y in user space that faces the device's top.
     const bool flipped = state_.transform.flipsOrientation();
     const Point origin{box.minX(), flipped ? box.minY() : box.maxY()};
-    onText(text, origin, box.width());
+    onText(text, origin, box.width(), alignment);
 }
 
 int Canvas::saveForLayerContent() {

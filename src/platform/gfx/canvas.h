@@ -16,6 +16,7 @@
 #include "platform/gfx/graphics_state.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/text_alignment.h"
 
 namespace tallowmere::platform {
 
@@ -115,8 +116,9 @@ public:
     void drawText(const AttributedString& text, Point origin);
     void drawText(std::string_view text, Point origin, const Font& font, const Color& color);
     // Wrapped to the box's width, starting at its top (the edge toward -y in
-    // a flipped space, +y otherwise); not clipped to the box.
-    void drawText(const AttributedString& text, Rect box);
+    // a flipped space, +y otherwise), each line placed across the box by
+    // `alignment`; not clipped to the box.
+    void drawText(const AttributedString& text, Rect box, TextAlignment alignment = TextAlignment::left);
 
     // Layers. `makeLayer` runs `draw` (drawing through this canvas, from the
     // current state at full opacity, without shadow) into a new layer that
@@ -152,8 +154,11 @@ protected:
                                   Point endCenter, double endRadius) = 0;
     virtual void onImage(const Image& image, Rect destination, std::optional<Rect> source, double opacity,
                          CompositingOperation operation) = 0;
-    // `wrapWidth` present for boxed text; `origin` is then the box's start corner.
-    virtual void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth) = 0;
+    // `wrapWidth` present for boxed text; `origin` is then the box's start
+    // corner and `alignment` places each line across the box (left or
+    // absent wrapping: lines start at the origin).
+    virtual void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
+                        TextAlignment alignment) = 0;
     // Backends that keep layers override these.
     virtual std::unique_ptr<CanvasLayer> onMakeLayer(Rect area, const std::function<void()>& draw) {
         (void)area;

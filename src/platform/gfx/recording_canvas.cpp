@@ -42,8 +42,9 @@ void RecordingCanvas::onImage(const Image& image, Rect destination, std::optiona
     restore();
 }
 
-void RecordingCanvas::onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth) {
-    operations_.push_back(TextOp{text, origin, wrapWidth, state()});
+void RecordingCanvas::onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
+                             TextAlignment alignment) {
+    operations_.push_back(TextOp{text, origin, wrapWidth, alignment, state()});
 }
 
 }  // namespace tallowmere::platform

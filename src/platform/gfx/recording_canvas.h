@@ -40,6 +40,7 @@ public:
         AttributedString text;
         Point origin;
         std::optional<double> wrapWidth;
+        TextAlignment alignment;
         GraphicsState state;
     };
     using Operation = std::variant<SaveOp, RestoreOp, FillOp, StrokeOp, ClipOp, LinearGradientOp,
@@ -78,7 +79,8 @@ protected:
                           double endRadius) override;
     void onImage(const Image& image, Rect destination, std::optional<Rect> source, double opacity,
                  CompositingOperation operation) override;
-    void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth) override;
+    void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
+                TextAlignment alignment) override;
 
 private:
     Options options_;

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/text_alignment.h"
 #include "platform/ui/view.h"
 
 namespace tallowmere::platform {
@@ -15,8 +16,6 @@ enum class ControlState { mixed = -1, off = 0, on = 1 };
 
 // The platform's control sizes; each has its own font size and height.
 enum class ControlSize { regular, small, mini, large };
-
-enum class TextAlignment { left, right, center, justified, natural };
 
 // The font size that goes with a control size.
 double fontSizeFor(ControlSize size);

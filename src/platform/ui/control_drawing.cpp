@@ -37,20 +37,20 @@ void drawText(Canvas& canvas, const AttributedString& text, Rect box, TextAlignm
               bool fromTop) {
     if (text.empty()) return;
     const Size size = measure(text, wrap ? std::optional<double>(box.width()) : std::nullopt);
+    // The top edge of the text, measured downward from the box's visual top.
+    const double down = fromTop ? 0 : std::max(0.0, (box.height() - size.height) / 2);
+    if (wrap) {
+        // Each wrapped line is placed across the box on its own.
+        const Rect textBox{box.minX(), flipped ? box.minY() + down : box.minY(), box.width(),
+                           flipped ? box.height() - down : box.height() - down};
+        canvas.drawText(text, textBox, alignment);
+        return;
+    }
     double x = box.minX();
     switch (alignment) {
     case TextAlignment::center: x = box.midX() - size.width / 2; break;
     case TextAlignment::right: x = box.maxX() - size.width; break;
     default: break;
-    }
-    if (wrap) x = box.minX();
-    // The top edge of the text, measured downward from the box's visual top.
-    const double down = fromTop ? 0 : std::max(0.0, (box.height() - size.height) / 2);
-    if (wrap) {
-        const Rect textBox{box.minX(), flipped ? box.minY() + down : box.minY(), box.width(),
-                           flipped ? box.height() - down : box.height() - down};
-        canvas.drawText(text, textBox);
-        return;
     }
     // A text's box grows toward +y from its origin (upward unless flipped).
     const double y = flipped ? box.minY() + down : box.maxY() - down - size.height;

@@ -28,8 +28,9 @@ double lineHeight(const Font& font);
 // `dimmed`, every colour faded as a disabled control shows it.
 AttributedString withDefaults(const AttributedString& text, const TextAttributes& defaults, bool dimmed);
 
-// `text` in `box` of a view: aligned horizontally by `alignment`, centred
-// vertically unless `fromTop`, wrapped to the box width when `wrap`.
+// `text` in `box` of a view: aligned horizontally by `alignment` (line by
+// line when wrapped), centred vertically unless `fromTop`, wrapped to the
+// box width when `wrap`.
 void drawText(Canvas& canvas, const AttributedString& text, Rect box, TextAlignment alignment, bool flipped,
               bool wrap = false, bool fromTop = false);
 

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/symbol_image.h"
 #include "support/fixture.h"
+#include "support/inked_lines.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -284,6 +285,31 @@ TEST_F(CairoCanvasTest, TextPaintsInItsColourInsideItsMeasuredBox) {
             EXPECT_GE(bitmap.pixelsHigh() - y, 9);
         }
     EXPECT_GT(inked, 30);
+}
+
+TEST_F(CairoCanvasTest, WrappedLinesStandAcrossTheirBoxByTheAlignment) {
+    // Lines of one letter, so each line's ink spans its whole advance alike.
+    const AttributedString text("IIIIIIIIIIIIIIII\nII\nIIIIIII", {.font = Font::systemFont(16), .foregroundColor = Color::black()});
+    const Rect box{20, 10, 200, 80};
+    struct Case {
+        TextAlignment alignment;
+        const char* name;
+    } cases[] = {{TextAlignment::left, "left"}, {TextAlignment::center, "center"}, {TextAlignment::right, "right"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = makeCanvas({240, 100});
+        canvas->drawText(text, box, c.alignment);
+        const auto lines = testing::inkedLines(canvas->bitmap(), [](const Pixel& p) { return p.alpha >= 128; });
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_GT(lines[0].right - lines[0].left, 4 * (lines[1].right - lines[1].left)) << "the lines differ in length";
+        for (const auto& line : lines) {
+            switch (c.alignment) {
+            case TextAlignment::center: EXPECT_NEAR(line.centreX(), box.midX(), 1.5); break;
+            case TextAlignment::right: EXPECT_NEAR(line.right, box.maxX(), 3) << "every line ends at the box's right"; break;
+            default: EXPECT_NEAR(line.left, box.minX(), 3) << "every line starts at the box's left"; break;
+            }
+        }
+    }
 }
 
 TEST_F(CairoCanvasTest, AttachedPictureStandsUprightBeforeItsText) {
