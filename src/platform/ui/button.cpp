@@ -10,6 +10,8 @@ namespace {
 constexpr double markSize = 14;  // the box of a check box, the circle of a radio
 constexpr double markGap = 4;
 constexpr double imageGap = 4;
+// Room a borderless button keeps at either side of its title.
+constexpr double borderlessTitleSide = 2;
 
 double bezelHeight(ControlSize size) {
     switch (size) {
@@ -199,7 +201,7 @@ Size Button::intrinsicContentSize() const {
         contentWidth = titleSize.width + imageSize.width + (showsTitle && showsImage ? imageGap : 0);
         contentHeight = std::max(titleSize.height, imageSize.height);
     }
-    if (!bordered_) return {contentWidth + (showsTitle ? 4 : 0), contentHeight};
+    if (!bordered_) return {contentWidth + (showsTitle ? 2 * borderlessTitleSide : 0), contentHeight};
     const double height = stacked ? contentHeight + 8 : std::max(bezelHeight(controlSize()), contentHeight + 4);
     if (bezelStyle_ == BezelStyle::circular || bezelStyle_ == BezelStyle::helpButton)
         return {std::max(height, contentWidth + 8), height};
@@ -210,7 +212,7 @@ double Button::narrowestWidth() const {
     const double intrinsic = intrinsicContentSize().width;
     if (isCheckBox() || isRadio()) return intrinsic;
     const bool showsTitle = !displayedTitle().empty() && imagePosition_ != ImagePosition::imageOnly;
-    if (!bordered_) return intrinsic - (showsTitle ? 4 : 0);
+    if (!bordered_) return intrinsic - (showsTitle ? 2 * borderlessTitleSide : 0);
     if (bezelStyle_ == BezelStyle::circular || bezelStyle_ == BezelStyle::helpButton) return intrinsic;
     return intrinsic - horizontalPadding(controlSize());
 }
@@ -285,13 +287,13 @@ void Button::draw(Canvas& canvas, Rect dirty) {
     const Rect content = bordered_ ? b.insetBy(horizontalPadding(controlSize()) / 2, 2) : b;
     const Size titleSize = showsTitle ? ControlDrawing::measure(titleText) : Size{};
     const Color tint = enabledColor(contentTintColor_.value_or(Color::system(SystemColor::controlText)));
+    const TextAlignment titleAlignment = alignment() == TextAlignment::natural ? TextAlignment::center : alignment();
     if (showsImage && !showsTitle) {
         ControlDrawing::drawImage(canvas, *image_, content, imageScaling_, tint);
         return;
     }
     if (!showsImage) {
-        ControlDrawing::drawText(canvas, titleText, content, alignment() == TextAlignment::natural ? TextAlignment::center : alignment(),
-                                 isFlipped());
+        ControlDrawing::drawText(canvas, titleText, content, titleAlignment, isFlipped());
         return;
     }
     const Size imageSize = ControlDrawing::imageRect(image_->size(), content, imageScaling_).size;
@@ -316,11 +318,26 @@ void Button::draw(Canvas& canvas, Rect dirty) {
     default: {
         const bool imageRight = imagePosition_ == ImagePosition::imageRight || imagePosition_ == ImagePosition::imageTrailing;
         const double total = imageSize.width + imageGap + titleSize.width;
-        const double left = content.midX() - total / 2;
-        const Rect imageBox{imageRight ? left + titleSize.width + imageGap : left, content.minY(), imageSize.width, content.height()};
-        const Rect titleBox{imageRight ? left : left + imageSize.width + imageGap, content.minY(), titleSize.width, content.height()};
+        // The side room of the intrinsic size, given up as the button narrows.
+        const double sideRoom = bordered_ ? horizontalPadding(controlSize()) / 2 : borderlessTitleSide;
+        const Rect box = content.insetBy(std::clamp((content.width() - total) / 2, 0.0, sideRoom), 0);
+        if (imageHugsTitle) {
+            // Image and title as one group, placed by the alignment.
+            double left = box.midX() - total / 2;
+            if (titleAlignment == TextAlignment::left || titleAlignment == TextAlignment::justified) left = box.minX();
+            if (titleAlignment == TextAlignment::right) left = box.maxX() - total;
+            const Rect imageBox{imageRight ? left + titleSize.width + imageGap : left, box.minY(), imageSize.width, box.height()};
+            const Rect titleBox{imageRight ? left : left + imageSize.width + imageGap, box.minY(), titleSize.width, box.height()};
+            ControlDrawing::drawImage(canvas, *image_, imageBox, imageScaling_, tint);
+            ControlDrawing::drawText(canvas, titleText, titleBox, TextAlignment::left, isFlipped());
+            break;
+        }
+        // The image keeps to its edge; the title is placed in the rest.
+        const Rect imageBox{imageRight ? box.maxX() - imageSize.width : box.minX(), box.minY(), imageSize.width, box.height()};
+        const Rect titleBox{imageRight ? box.minX() : box.minX() + imageSize.width + imageGap, box.minY(),
+                            std::max(0.0, box.width() - imageSize.width - imageGap), box.height()};
         ControlDrawing::drawImage(canvas, *image_, imageBox, imageScaling_, tint);
-        ControlDrawing::drawText(canvas, titleText, titleBox, TextAlignment::left, isFlipped());
+        ControlDrawing::drawText(canvas, titleText, titleBox, titleAlignment, isFlipped());
         break;
     }
     }

@@ -133,5 +133,47 @@ TEST_F(ButtonTest, AtItsNarrowestWidthTheTitleStillShowsWhole) {
     }
 }
 
+TEST_F(ButtonTest, AWideButtonPlacesItsImageAndTitleByItsAlignmentAndHugging) {
+    // A borderless button keeps 2 points at its sides: its content runs from 2 to 198.
+    struct Case {
+        const char* what;
+        bool hugs;
+        TextAlignment alignment;
+        ImagePosition position;
+        double (*imageX)(double titleWidth);
+        double (*titleX)(double titleWidth);
+    } cases[] = {
+        {"apart, left: image at the left edge, title after it", false, TextAlignment::left, ImagePosition::imageLeading,
+         [](double) { return 2.0; }, [](double) { return 2.0 + 16 + 4; }},
+        {"apart, left, image trailing: title at the left, image at the right edge", false, TextAlignment::left,
+         ImagePosition::imageTrailing, [](double) { return 198.0 - 16; }, [](double) { return 2.0; }},
+        {"apart, centred: image at the left edge, title centred in the rest", false, TextAlignment::natural,
+         ImagePosition::imageLeading, [](double) { return 2.0; }, [](double w) { return (22.0 + 198) / 2 - w / 2; }},
+        {"hugging, centred: both in the middle", true, TextAlignment::center, ImagePosition::imageLeading,
+         [](double w) { return 100 - (20 + w) / 2; }, [](double w) { return 100 - (20 + w) / 2 + 20; }},
+        {"hugging, right: both at the right edge", true, TextAlignment::right, ImagePosition::imageLeading,
+         [](double w) { return 198 - (20 + w); }, [](double w) { return 198 - w; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto button = place(Button::make("Gemini"), {0, 0, 200, 30});
+        button->setBordered(false);
+        button->setImage(Image::withHandler({16, 16}, [](Canvas&, Rect) { return true; }));
+        button->setImagePosition(c.position);
+        button->imageHugsTitle = c.hugs;
+        button->setAlignment(c.alignment);
+        RecordingCanvas canvas({300, 100});
+        button->display(canvas);
+        const auto images = canvas.operationsOf<RecordingCanvas::ImageOp>();
+        const auto texts = canvas.operationsOf<RecordingCanvas::TextOp>();
+        ASSERT_EQ(images.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        const double titleWidth = TextMeasurer::shared().measure(texts[0].text).width;
+        EXPECT_DOUBLE_EQ(images[0].destination.minX(), c.imageX(titleWidth));
+        EXPECT_DOUBLE_EQ(texts[0].origin.x, c.titleX(titleWidth));
+        button->removeFromSuperview();
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
