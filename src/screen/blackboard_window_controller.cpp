@@ -214,28 +214,33 @@ void BlackboardWindowController::buildEditor() {
         x += width + 8;
     }
 
-    // Buttons at the bottom right; the styles at the left, on their centre line.
+    // Buttons at the bottom right, 10 pt apart, each as wide as its title needs.
     auto cancel = Button::make("取消");
     cancel->setBezelStyle(BezelStyle::push);
     cancel->setKeyEquivalent("\x1b");
-    cancel->setFrame({398, 20, 72, 28});
     cancel->onAction = [this](Control&) { closeEditor(); };
     auto show = Button::make("全屏展示");
     show->setBezelStyle(BezelStyle::push);
-    show->setFrame({480, 20, 96, 28});
     show->onAction = [this](Control&) { showCustom(); };
+    const Size showSize = show->intrinsicContentSize();
+    const Size cancelSize = cancel->intrinsicContentSize();
+    show->setFrame({editorWidth - 24 - showSize.width, 20, showSize.width, showSize.height});
+    cancel->setFrame({show->frame().minX() - 10 - cancelSize.width, 20, cancelSize.width, cancelSize.height});
     content->addSubview(cancel);
     content->addSubview(show);
 
-    x = 24;
-    auto palette = label("配色", {x, 25, 28, 18}, Font::systemFont(12, FontWeight::medium));
-    content->addSubview(palette);
-    x += 28 + 5;
+    // The styles at the left on the buttons' centre line, ending at least
+    // 12 pt before them.
+    const double centreY = cancel->frame().midY();
+    const auto placeInStyleRow = [&](const std::shared_ptr<View>& view, double left, Size size) {
+        view->setFrame({left, centreY - size.height / 2, size.width, size.height});
+        content->addSubview(view);
+        return left + size.width + 5;
+    };
+    x = placeInStyleRow(label("配色", {}, Font::systemFont(12, FontWeight::medium)), 24, {28, 18});
     for (int i = 0; i < static_cast<int>(stylePresets_.size()); ++i) {
         auto button = makeStyleButton(i);
-        button->setFrameOrigin({x, 21});
-        x += button->frame().width() + 5;
-        content->addSubview(button);
+        x = placeInStyleRow(button, x, button->frame().size);
     }
     dynamicGradientCheckbox_ = Button::makeCheckBox("随机渐变动态");
     dynamicGradientCheckbox_->setFont(Font::systemFont(11, FontWeight::medium));
@@ -243,8 +248,9 @@ void BlackboardWindowController::buildEditor() {
     dynamicGradientEnabled_ = defaults().boolean(dynamicGradientKey);
     dynamicGradientCheckbox_->setState(dynamicGradientEnabled_ ? ControlState::on : ControlState::off);
     dynamicGradientCheckbox_->onAction = [this](Control&) { toggleDynamicGradient(); };
-    dynamicGradientCheckbox_->setFrame({x, 24, std::max(398.0 - 12 - x, 0.0), 20});
-    content->addSubview(dynamicGradientCheckbox_);
+    const Size checkboxSize = dynamicGradientCheckbox_->intrinsicContentSize();
+    placeInStyleRow(dynamicGradientCheckbox_, x,
+                    {std::clamp(cancel->frame().minX() - 12 - x, 0.0, checkboxSize.width), checkboxSize.height});
 
     window_->setContentView(content);
     window_->center();
@@ -505,10 +511,9 @@ std::shared_ptr<BlackboardDisplayPanel> BlackboardWindowController::makeDisplay(
     sign->setLineBreakMode(LineBreakMode::byWordWrapping);
     sign->setFont(blackboardSignFont(family, fitted));
     sign->setPreferredMaxLayoutWidth(box.width);
-    // The platform draws wrapped lines from their left edge, so the label
-    // is as wide as its longest line and centred as a block.
-    const Size measured = TextMeasurer::shared().measure(text, blackboardSignFont(family, fitted), box.width);
-    const double width = std::min(std::ceil(measured.width) + 1, box.width);
+    // The label's text wraps at the width it was fitted to, inside the
+    // room the label keeps at its sides.
+    const double width = box.width + 2 * sign->textInset().width;
     const double height = sign->fittingHeightForWidth(width);
     sign->setFrame({(frame.width() - width) / 2, (frame.height() - height) / 2, width, height});
     background->addSubview(sign);

@@ -1,11 +1,13 @@
 // Also writes pictures a person can look at, under the build folder:
 //   renderings/screen/blackboard_editor.png     the editor
 //   renderings/screen/blackboard_sign.png       a preset sign
+//   renderings/screen/blackboard_sign_lines.png a sign of three lines
 //   renderings/screen/blackboard_gradient.png   a sign on the random gradient
 #include "screen/blackboard_window_controller.h"
 
 #include <filesystem>
 
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/recording_canvas.h"
 #include "platform/gfx/text_measurer.h"
 #include "platform/system/user_defaults.h"
@@ -18,12 +20,14 @@
 #include "screen/blackboard_sign_fitting.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/inked_lines.h"
 
 namespace tallowmere::testing {
 namespace {
 
 namespace KeyCode = platform::KeyCode;
 using platform::Color;
+using platform::Rect;
 using platform::UserDefaults;
 using Board = BlackboardWindowController;
 
@@ -44,6 +48,23 @@ protected:
         board().showPresetFromMenu(*item);
     }
     UserDefaults& defaults() { return UserDefaults::standard(); }
+    // Lays text out with the machine's fonts, as the pictures draw it.
+    void measureWithRealFonts() {
+        context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
+    }
+    // Where `view` shows on a picture of the primary screen, in pixels from its top-left.
+    Rect inPicture(const platform::View& view) {
+        const platform::ScreenRect frame = view.convertToScreen(view.bounds());
+        const double top = desktop.screens().primaryScreen()->frame().maxY();
+        return {frame.minX(), top - frame.maxY(), frame.width(), frame.height()};
+    }
+    // The lines of the sign on the primary screen, light text on the board.
+    static std::vector<InkedLine> signLines() {
+        auto picture = platform::ScreenSnapshot::render();
+        EXPECT_TRUE(picture.ok());
+        if (!picture.ok()) return {};
+        return inkedLines(*picture, [](const platform::Pixel& p) { return p.red > 128; });
+    }
 };
 
 TEST_F(BlackboardTest, TheEditorChecksTextAndSizeBeforeShowing) {
@@ -144,6 +165,41 @@ TEST_F(BlackboardTest, StylesAndTheGradientSwitchSetTheColours) {
     EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_editor.png").ok());
 }
 
+TEST_F(BlackboardTest, TheEditorCentresItsLinesAndKeepsTheGradientBoxOffItsButtons) {
+    measureWithRealFonts();
+    board().editor()->setString("开会\n稍后回来\n请在门口稍等一下");
+    board().editorWindow()->makeKeyAndOrderFront();
+    auto picture = platform::ScreenSnapshot::render();
+    ASSERT_TRUE(picture.ok());
+    const auto lines = inkedLines(*picture, [](const platform::Pixel& p) { return p.red > 128; },
+                                  inPicture(*board().editor()).insetBy(4, 4));
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_NEAR(line.centreX(), inPicture(*board().editor()).midX(), 3);
+
+    // The buttons as they look with the check box and without it.
+    const auto buttonPixels = [&] {
+        auto shown = platform::ScreenSnapshot::render();
+        EXPECT_TRUE(shown.ok());
+        std::vector<platform::Pixel> pixels;
+        for (const auto& view : board().editorWindow()->contentView()->subviews()) {
+            auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            if (!button || button->isCheckBox() || !shown.ok()) continue;
+            const Rect area = inPicture(*button);
+            for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+                for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x)
+                    pixels.push_back(shown->pixel(x, y));
+        }
+        return pixels;
+    };
+    const auto with = buttonPixels();
+    const auto& box = board().dynamicGradientCheckbox();
+    EXPECT_GE(box->frame().width(), box->intrinsicContentSize().width) << "the box shows its whole title";
+    box->setHidden(true);
+    const auto without = buttonPixels();
+    ASSERT_GT(with.size(), 1000u) << "the style and action buttons";
+    EXPECT_TRUE(with == without) << "the check box draws over a button";
+}
+
 TEST_F(BlackboardTest, ASignCoversEveryScreenUntilEscape) {
     auto second = setup.addScreen({.frame = {1440, 0, 1920, 1080}, .isBuiltIn = false});
     mouse.moveTo({2000, 500});
@@ -219,6 +275,22 @@ TEST_F(BlackboardTest, TheSignShrinksInStepsOfTwoToFit) {
                     Color::white(), false, desktop.screens().primaryScreen());
     EXPECT_LT(board().fittedSizes()[0], 96);
     EXPECT_EQ(static_cast<int>(96 - board().fittedSizes()[0]) % 2, 0) << "in steps of 2";
+}
+
+TEST_F(BlackboardTest, EachLineOfTheSignIsCentredOnTheScreen) {
+    measureWithRealFonts();
+    showPreset(0);
+    EXPECT_EQ(signLines().size(), 1u) << "the first preset fits one line";
+
+    board().present("开会\n稍后回来\n请在门口稍等一下", "PingFang SC", 96, Color::black(), Color::white(), false,
+                    desktop.screens().primaryScreen());
+    const auto lines = signLines();
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_GT(lines[2].right - lines[2].left, 3 * (lines[0].right - lines[0].left)) << "the lines differ in length";
+    const double middle = desktop.screens().primaryScreen()->frame().width() / 2;
+    for (const auto& line : lines) EXPECT_NEAR(line.centreX(), middle, 6) << "line from row " << line.top;
+    std::filesystem::create_directories(renderings);
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_sign_lines.png").ok());
 }
 
 TEST_F(BlackboardTest, TheGradientIsOneRandomSequenceForEveryScreenInStep) {

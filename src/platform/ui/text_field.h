@@ -68,6 +68,8 @@ public:
     std::optional<double> preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(std::optional<double> width);
     bool wraps() const;
+    // Room around the text inside a bezel or border, or at the sides of a plain label.
+    Size textInset() const;
 
     // --- Editing --------------------------------------------------------------
     bool isEditable() const { return editable_; }
@@ -103,8 +105,6 @@ protected:
     // The text as shown (a secure field shows bullets).
     virtual std::string displayedText() const { return stringValue(); }
     AttributedString displayedAttributedText() const;
-    // Room around the text inside a bezel or border.
-    Size textInset() const;
 
 private:
     void noteChange();
