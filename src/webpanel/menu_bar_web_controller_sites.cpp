@@ -2,9 +2,7 @@
 // remove dialogs and their storage; and the cookies kept across launches.
 #include <algorithm>
 
-#include "localization/interface_language.h"
 #include "localization/product_identity.h"
-#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/gfx/symbol_image.h"
@@ -38,7 +36,7 @@ std::string siteName(const std::string& typed, const platform::Url& url) {
     std::string name = platform::Text::trimmingWhitespaceAndNewlines(typed);
     if (!name.empty()) return name;
     if (auto host = url.host(); host && !host->empty()) return *host;
-    return L("网页");
+    return "网页";
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ std::optional<std::size_t> MenuBarWebController::siteIndex(const MenuItem& sende
 // --- The submenu ------------------------------------------------------------------
 
 std::shared_ptr<MenuItem> MenuBarWebController::makeMenuItem() {
-    const std::string title = L("菜单栏网页");
+    const std::string title = "菜单栏网页";
     auto item = MenuItem::make(title);
     item->setImage(makeTallowmereWebIcon(true));
     auto submenu = platform::Menu::make(title);
@@ -113,10 +111,10 @@ std::shared_ptr<MenuItem> MenuBarWebController::makeMenuItem() {
         addSymbolItem(*submenu, site.name, act(&MenuBarWebController::openSiteFromMenu), "globe")
             ->setRepresentedObject(site.id.uuidString());
     }
-    if (sites_.empty()) submenu->addItem(L("还没有添加网页"))->setEnabled(false);
+    if (sites_.empty()) submenu->addItem("还没有添加网页")->setEnabled(false);
     submenu->addSeparator();
 
-    auto grayscale = addSymbolItem(*submenu, L("黑白色调"),
+    auto grayscale = addSymbolItem(*submenu, "黑白色调",
                                    [weak](MenuItem& sender) {
                                        auto self = weak.lock();
                                        if (!self) return;
@@ -130,23 +128,23 @@ std::shared_ptr<MenuItem> MenuBarWebController::makeMenuItem() {
     submenu->addSeparator();
 
     const auto clipboard = platform::Pasteboard::general().string();
-    addSymbolItem(*submenu, L("打开剪贴板网址"), run(&MenuBarWebController::openClipboardURL), "doc.on.clipboard")
+    addSymbolItem(*submenu, "打开剪贴板网址", run(&MenuBarWebController::openClipboardURL), "doc.on.clipboard")
         ->setEnabled(clipboard && normalizedURL(*clipboard));
-    addSymbolItem(*submenu, L("添加网页…"), run(&MenuBarWebController::addSite), "plus");
+    addSymbolItem(*submenu, "添加网页…", run(&MenuBarWebController::addSite), "plus");
 
-    const std::string manageTitle = L("管理网页");
+    const std::string manageTitle = "管理网页";
     auto manage = addSymbolItem(*submenu, manageTitle, {}, "slider.horizontal.3");
     manage->setEnabled(!sites_.empty());
     auto manageMenu = platform::Menu::make(manageTitle);
     manageMenu->autoenablesItems = false;
     manage->setSubmenu(manageMenu);
     for (const auto& site : sites_) {
-        manageMenu->addItem(platform::formatTemplate(L("编辑 %@…"), site.name), act(&MenuBarWebController::editSite))
+        manageMenu->addItem("编辑 " + site.name + "…", act(&MenuBarWebController::editSite))
             ->setRepresentedObject(site.id.uuidString());
     }
     if (!sites_.empty()) manageMenu->addSeparator();
     for (const auto& site : sites_) {
-        addSymbolItem(*manageMenu, platform::formatTemplate(L("删除 %@"), site.name),
+        addSymbolItem(*manageMenu, "删除 " + site.name,
                       act(&MenuBarWebController::removeSite), "trash")
             ->setRepresentedObject(site.id.uuidString());
     }
@@ -173,7 +171,7 @@ void MenuBarWebController::openClipboardURL() {
 }
 
 void MenuBarWebController::addSite() {
-    const auto edited = editAlert(L("添加菜单栏网页"), nullptr);
+    const auto edited = editAlert("添加菜单栏网页", nullptr);
     if (!edited) return;
     const auto url = normalizedURL(edited->url);
     if (!url) return;
@@ -188,7 +186,7 @@ void MenuBarWebController::editSite(MenuItem& sender) {
     if (!index) return;
     // A copy: the dialog runs the queue, which may change the list.
     const MenuBarWebSite site = sites_[*index];
-    const auto edited = editAlert(L("编辑菜单栏网页"), &site);
+    const auto edited = editAlert("编辑菜单栏网页", &site);
     if (!edited) return;
     const auto url = normalizedURL(edited->url);
     if (!url) return;
@@ -204,10 +202,10 @@ void MenuBarWebController::removeSite(MenuItem& sender) {
     if (!index) return;
     const MenuBarWebSite site = sites_[*index];
     auto alert = platform::Alert::make();
-    alert->messageText = platform::formatTemplate(L("删除“%@”？"), site.name);
-    alert->informativeText = L("只会移除菜单栏入口，不会影响网站数据。");
-    alert->addButton(L("删除"));
-    alert->addButton(L("取消"));
+    alert->messageText = "删除“" + site.name + "”？";
+    alert->informativeText = "只会移除菜单栏入口，不会影响网站数据。";
+    alert->addButton("删除");
+    alert->addButton("取消");
     if (alert->runModal() != platform::ModalResponses::alertFirstButton) return;
     std::erase_if(sites_, [&](const auto& each) { return each.id == site.id; });
     persist();
@@ -217,9 +215,9 @@ std::optional<MenuBarWebController::EditedSite> MenuBarWebController::editAlert(
                                                                                 const MenuBarWebSite* site) {
     auto alert = platform::Alert::make();
     alert->messageText = title;
-    alert->informativeText = L("网页会在塔洛梅的紧凑窗口中打开。");
-    alert->addButton(L("保存"));
-    alert->addButton(L("取消"));
+    alert->informativeText = "网页会在塔洛梅的紧凑窗口中打开。";
+    alert->addButton("保存");
+    alert->addButton("取消");
 
     auto accessory = platform::View::make({0, 0, 360, 72});
     const auto addLabel = [&](const std::string& text, platform::Rect frame) {
@@ -234,9 +232,9 @@ std::optional<MenuBarWebController::EditedSite> MenuBarWebController::editAlert(
         accessory->addSubview(field);
         return field;
     };
-    addLabel(L("名称"), {0, 44, 52, 22});
-    auto name = addField(site ? site->name : "", L("例如：工作台"), {58, 42, 302, 26});
-    addLabel(L("网址"), {0, 8, 52, 22});
+    addLabel("名称", {0, 44, 52, 22});
+    auto name = addField(site ? site->name : "", "例如：工作台", {58, 42, 302, 26});
+    addLabel("网址", {0, 8, 52, 22});
     auto address = addField(site ? site->url : "", "https://example.com", {58, 6, 302, 26});
     alert->accessoryView = accessory;
 
@@ -244,9 +242,9 @@ std::optional<MenuBarWebController::EditedSite> MenuBarWebController::editAlert(
     if (!runEditorDialog(*alert, address, {address, name})) return std::nullopt;
     if (!normalizedURL(address->stringValue())) {
         auto refusal = platform::Alert::make();
-        refusal->messageText = L("网址不正确");
-        refusal->informativeText = L("请输入 http 或 https 网页地址。");
-        refusal->addButton(L("好"));
+        refusal->messageText = "网址不正确";
+        refusal->informativeText = "请输入 http 或 https 网页地址。";
+        refusal->addButton("好");
         refusal->runModal();
         return std::nullopt;
     }

@@ -29,7 +29,9 @@ using ::testing::ElementsAre;
 
 class MenuBarWebSitesTest : public testing::DesktopTest {
 protected:
-    MenuBarWebSitesTest() { InterfaceLanguage::setCurrent(InterfaceLanguage::simplifiedChinese); }
+    // In English: the submenu and its dialogs show the same Chinese texts
+    // in every language.
+    MenuBarWebSitesTest() { InterfaceLanguage::setCurrent(InterfaceLanguage::english); }
 
     MenuBarWebController& controller() { return MenuBarWebController::shared(); }
 
