@@ -1,6 +1,8 @@
 // Page 2, "更多工具": the breathing background it sits on, its title and
 // three columns of cards: buddies and music, everyday tools, inspiration
 // and links.
+#include <algorithm>
+
 #include "localization/interface_language.h"
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/main_window_controller.h"
@@ -90,12 +92,24 @@ std::shared_ptr<Button> makeLargeButton(const std::string& title, double width) 
 std::shared_ptr<View> MainWindowController::makeSecondPageHost() { return secondPageBackground_; }
 
 std::shared_ptr<AppleSettingsCardView> MainWindowController::makeMusicCard() {
-    auto buttons = row({makeWorkSceneMusicButton(L("安静工作"), 0), makeWorkSceneMusicButton(L("平静的一天"), 1),
-                        makeWorkSceneMusicButton(L("被裁员了"), 2)},
-                       10);
-    buttons->setDistribution(StackDistribution::fillEqually);
-    auto card = makeCard(L("来点儿音乐"), {buttons});
-    fillCardWidth(*card, *buttons);
+    const std::vector<std::shared_ptr<Button>> buttons = {makeWorkSceneMusicButton(L("安静工作"), 0),
+                                                          makeWorkSceneMusicButton(L("平静的一天"), 1),
+                                                          makeWorkSceneMusicButton(L("被裁员了"), 2)};
+    // Three equal buttons side by side while each title fits a third of the
+    // card; a language's longer titles put them one under another instead.
+    constexpr double spacing = 10;
+    double widest = 0;
+    for (const auto& button : buttons) widest = std::max(widest, button->narrowestWidth());
+    const bool sideBySide = 3 * widest + 2 * spacing <= buddyContentWidth;
+    const std::vector<std::shared_ptr<View>> views(buttons.begin(), buttons.end());
+    auto stack = sideBySide ? row(views, spacing) : column(views, spacing);
+    if (sideBySide) {
+        stack->setDistribution(StackDistribution::fillEqually);
+    } else {
+        for (const auto& view : views) stack->setFillsCrossAxis(*view, true);
+    }
+    auto card = makeCard(L("来点儿音乐"), {stack});
+    fillCardWidth(*card, *stack);
     return card;
 }
 
@@ -190,10 +204,10 @@ std::shared_ptr<AppleSettingsCardView> MainWindowController::makeBuddyCard() {
     auto count = makeLabel("", 13);
     count->setTextColor(Color::system(SystemColor::secondaryLabel));
     buddies.bindCountLabel(count, byLanguage("当前 buddy", "Buddies"));
-    auto note = makeLabel(byLanguage("每周会增加一种buddy，别着急慢慢来。投稿给我",
-                                     "One new buddy every week. Take it slow. Send me your ideas."),
-                          12);
-    note->setTextColor(Color::system(SystemColor::secondaryLabel));
+    // Narrowed by a long count, the note wraps onto a second line rather than lose its start.
+    auto note = makeNote(byLanguage("每周会增加一种buddy，别着急慢慢来。投稿给我",
+                                    "One new buddy every week. Take it slow. Send me your ideas."),
+                         12);
     note->setAlignment(TextAlignment::right);
     note->setCompressionResistancePriority(LayoutPriority::defaultLow, LayoutAxis::horizontal);
     auto countLine = row({count, View::make(), note}, 8);

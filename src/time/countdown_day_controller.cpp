@@ -24,6 +24,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
 #include "shell/second_page_gradient.h"
+#include "shell/shrinking_label.h"
 
 namespace tallowmere {
 
@@ -42,6 +43,8 @@ Date now() { return AppContext::current().clock().now(); }
 // Far enough either way for any day a person would count towards, and
 // inside what the calendar can turn into a day.
 constexpr double usableSeconds = 1.0e11;
+
+constexpr double smallestDaysSize = 12;
 
 std::shared_ptr<Label> makeLabel(std::string value, Font font, SystemColor color) {
     auto label = Label::make(std::move(value));
@@ -161,7 +164,10 @@ std::shared_ptr<View> CountdownDayController::makeCardView() {
     emoji->setFixedSize({52, 52});
     auto event = makeLabel("", Font::systemFont(15, FontWeight::medium), SystemColor::secondaryLabel);
     event->setLineBreakMode(LineBreakMode::byTruncatingTail);
-    auto days = makeLabel("", Font::boldSystemFont(30), SystemColor::label);
+    // The prompt shown before a day is set is longer than the room beside
+    // the emoji in most languages: it takes a smaller size to show whole.
+    auto days = ShrinkingLabel::make(Font::boldSystemFont(30), smallestDaysSize);
+    days->setTextColor(Color::system(SystemColor::label));
     days->setLineBreakMode(LineBreakMode::byTruncatingTail);
 
     auto set = makeLargeButton(text("设置倒数日", "Set Countdown"), call(&CountdownDayController::presentEditor), true);
@@ -216,13 +222,13 @@ void CountdownDayController::refreshDisplay() {
         const std::string daysLine = daysText(daysCount());
         if (emoji) emoji->setStringValue(savedEmoji());
         if (event) event->setStringValue(title);
-        if (days) days->setStringValue(daysLine);
+        if (days) days->setText(daysLine);
         if (clear) clear->setEnabled(true);
         if (item) item->setTitle(text("倒数日：", "Countdown: ") + title + " · " + daysLine);
     } else {
         // The emoji stays: the card keeps its picture while nothing is set.
         if (event) event->setStringValue(text("还没有设置重要日子", "No important day yet"));
-        if (days) days->setStringValue(text("选一个值得期待的日子", "Choose a day to look forward to"));
+        if (days) days->setText(text("选一个值得期待的日子", "Choose a day to look forward to"));
         if (clear) clear->setEnabled(false);
         if (item) item->setTitle(text("倒数日：设置…", "Countdown: Set Up..."));
     }

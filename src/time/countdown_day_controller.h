@@ -7,6 +7,7 @@
 
 #include "platform/base/date.h"
 #include "platform/ui/text_field.h"
+#include "shell/shrinking_label.h"
 
 namespace tallowmere {
 
@@ -91,7 +92,7 @@ public:
     // What is shown, for the views that hold it.
     std::shared_ptr<platform::Label> emojiLabel() const { return emojiLabel_.lock(); }
     std::shared_ptr<platform::Label> eventLabel() const { return eventLabel_.lock(); }
-    std::shared_ptr<platform::Label> daysLabel() const { return daysLabel_.lock(); }
+    std::shared_ptr<ShrinkingLabel> daysLabel() const { return daysLabel_.lock(); }
     std::shared_ptr<platform::Button> clearButton() const { return clearButton_.lock(); }
     std::shared_ptr<platform::WindowController> editorWindowController() const { return editorWindowController_; }
     std::shared_ptr<platform::TextField> editorTitleField() const { return editorTitleField_.lock(); }
@@ -108,7 +109,7 @@ private:
 
     std::weak_ptr<platform::Label> emojiLabel_;
     std::weak_ptr<platform::Label> eventLabel_;
-    std::weak_ptr<platform::Label> daysLabel_;
+    std::weak_ptr<ShrinkingLabel> daysLabel_;
     std::weak_ptr<platform::Button> clearButton_;
     std::weak_ptr<platform::MenuItem> menuItem_;
     std::shared_ptr<platform::WindowController> editorWindowController_;

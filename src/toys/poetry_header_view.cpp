@@ -28,6 +28,8 @@ using namespace platform;
 constexpr double arrowSide = 30;
 constexpr double actionsHeight = 30;
 constexpr double actionsSpacing = 8;
+// Small enough for the longest excerpt's lines beside the seal.
+constexpr double smallestBodySize = 10;
 
 // The excerpt above its attribution, centred, as one block that fades.
 class PoetryTextStack : public View {
@@ -110,7 +112,7 @@ std::shared_ptr<PoetryHeaderView> PoetryHeaderView::make(Rect frame) {
 
 PoetryHeaderView::PoetryHeaderView(Rect frame)
     : View(frame),
-      bodyLabel_(Label::make()),
+      bodyLabel_(ShrinkingLabel::make(PoetryFonts::kaiti(22), smallestBodySize)),
       metadataLabel_(Label::make()),
       reviewButton_(PoetryReviewButton::make("已赏阅")),
       historyButton_(PoetryReviewButton::make("鉴赏录")),
@@ -121,11 +123,8 @@ PoetryHeaderView::PoetryHeaderView(Rect frame)
     reviewedIndices_ = PoetryReviewRecord::loadReviewed();
     sealStyles_ = PoetryReviewRecord::loadSealStyles();
 
-    bodyLabel_->setFont(PoetryFonts::kaiti(22));
     bodyLabel_->setAlignment(TextAlignment::center);
-    // Each excerpt carries its own line break (at most one): the two lines
-    // are kept as written, centred as one block, never re-wrapped.
-    bodyLabel_->setLineBreakMode(LineBreakMode::byClipping);
+    bodyLabel_->setLineBreakMode(LineBreakMode::byWordWrapping);
     bodyLabel_->setMaximumNumberOfLines(2);
     metadataLabel_->setFont(PoetryFonts::kaiti(17));
     metadataLabel_->setAlignment(TextAlignment::center);
@@ -351,6 +350,10 @@ void PoetryHeaderView::layout() {
     const double sealX = nextX - 4 - PoetryReviewedSealView::side;
     const double textX = bounds.minX() + arrowSide + 4;
     const double textWidth = std::max(0.0, sealX - 8 - textX);
+    // Most excerpts' lines are wider than the room beside the seal at full
+    // size; each keeps to one line in a smaller size rather than wrap and
+    // lose the excerpt's second line.
+    bodyLabel_->fitToWidth(textWidth);
     auto* stack = static_cast<PoetryTextStack*>(textStack_.get());
     const double textHeight = std::min(stack->neededHeight(textWidth), std::max(0.0, top - textRoomBottom));
     textStack_->setFrame({textX, top - textHeight, textWidth, textHeight});

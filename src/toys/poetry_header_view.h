@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/view.h"
+#include "shell/shrinking_label.h"
 
 namespace tallowmere {
 
@@ -97,7 +98,7 @@ private:
     void animateAlpha(const std::shared_ptr<platform::View>& view, double to, double seconds,
                       std::function<void()> completion = {});
 
-    std::shared_ptr<platform::Label> bodyLabel_;
+    std::shared_ptr<ShrinkingLabel> bodyLabel_;
     std::shared_ptr<platform::Label> metadataLabel_;
     std::shared_ptr<platform::View> textStack_;
     std::shared_ptr<PoetryReviewButton> reviewButton_;

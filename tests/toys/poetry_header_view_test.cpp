@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "platform/base/property_value.h"
+#include "platform/base/text.h"
 #include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/button.h"
@@ -103,6 +105,24 @@ TEST_F(PoetryHeaderTest, StartsFromTheStoredIndex) {
         EXPECT_EQ(header->bodyLabel()->stringValue(), entries[c.shown].excerpt);
         EXPECT_EQ(header->metadataLabel()->stringValue(),
                   "——" + entries[c.shown].author + "《" + entries[c.shown].title + "》");
+    }
+}
+
+TEST_F(PoetryHeaderTest, EveryExcerptKeepsItsLinesWholeInTheNarrowHeaderOfTheMainWindow) {
+    context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
+    const auto& measurer = platform::TextMeasurer::shared();
+    // As wide as the header on the main window's second page.
+    auto header = PoetryHeaderView::make({0, 0, 386, 134});
+    for (int poem = 0; poem < PoetryCollection::count; ++poem) {
+        header->layoutSubtreeIfNeeded();
+        const auto& body = *header->bodyLabel();
+        SCOPED_TRACE(body.stringValue());
+        const double room = body.frame().width() - 2 * body.textInset().width;
+        for (const auto line : platform::Text::lines(body.stringValue()))
+            ASSERT_LE(measurer.measure(line, body.font()).width, room + 0.5) << "a line wraps or is cut";
+        ASSERT_LE(measurer.measure(body.stringValue(), body.font()).height, body.frame().height() + 0.5)
+            << "a line is left out";
+        header->showNextPoem();
     }
 }
 

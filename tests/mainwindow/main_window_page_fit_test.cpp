@@ -1,8 +1,10 @@
-// Page 1 laid out with the machine's real fonts in every interface language,
-// at a wide and a narrow window: no text may be cut or broken inside a word,
-// and nothing may spill out of its card, however long a language's words are.
+// Both pages laid out with the machine's real fonts in every interface
+// language, at a wide and a narrow window: no text may be cut or broken
+// inside a word, and nothing may spill out of its card, however long a
+// language's words are.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "main_window_fixture.h"
@@ -55,7 +57,7 @@ std::vector<std::string> wordsThatMustNotBreak(const std::string& text) {
     return words;
 }
 
-class MainWindowPageOneFitTest : public MainWindowTest {
+class MainWindowPageFitTest : public MainWindowTest {
 protected:
     void SetUp() override {
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
@@ -122,20 +124,39 @@ protected:
         inspect(view, card, faults);
         for (const auto& subview : view.subviews()) walk(*subview, card, faults);
     }
-};
 
-TEST_F(MainWindowPageOneFitTest, NoTextIsCutAndNothingSpillsOutOfItsCardInAnyLanguage) {
-    for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
-        InterfaceLanguage::setCurrent(language);
-        controller_.reset();
-        for (const double width : {1440.0, 900.0}) {
-            SCOPED_TRACE(std::string(language.rawValue()) + " at " + std::to_string(static_cast<int>(width)));
-            layOutPageOne(width);
-            std::vector<std::string> faults;
-            walk(*controller().mainLayoutRoot(), nullptr, faults);
-            for (const auto& fault : faults) ADD_FAILURE() << fault;
+    // Every fault of the page that `layOut` lays out for a window of each
+    // width, in every language.
+    void expectEveryLanguageFits(const std::function<const View&(double width)>& layOut) {
+        for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
+            InterfaceLanguage::setCurrent(language);
+            controller_.reset();
+            for (const double width : {1440.0, 900.0}) {
+                SCOPED_TRACE(std::string(language.rawValue()) + " at " + std::to_string(static_cast<int>(width)));
+                std::vector<std::string> faults;
+                walk(layOut(width), nullptr, faults);
+                for (const auto& fault : faults) ADD_FAILURE() << fault;
+            }
         }
     }
+};
+
+TEST_F(MainWindowPageFitTest, PageOneCutsNoTextAndNothingSpillsOutOfItsCardInAnyLanguage) {
+    expectEveryLanguageFits([this](double width) -> const View& {
+        layOutPageOne(width);
+        return *controller().mainLayoutRoot();
+    });
+}
+
+TEST_F(MainWindowPageFitTest, PageTwoCutsNoTextAndNothingSpillsOutOfItsCardInAnyLanguage) {
+    expectEveryLanguageFits([this](double width) -> const View& {
+        // The page's stack stands 30 points in from each side of the window.
+        auto& page = *controller().secondPageStack();
+        const double pageWidth = width - 60;
+        page.setFrame({0, 0, pageWidth, page.fittingHeightForWidth(pageWidth)});
+        page.layoutSubtreeIfNeeded();
+        return page;
+    });
 }
 
 }  // namespace
