@@ -150,8 +150,7 @@ void MainWindowController::updateWorkspaceControlsState() {
 }
 
 void MainWindowController::refreshQuickLaunchEntries() {
-    // The entry chosen before stays chosen while it exists.
-    const auto previous = selectedQuickLaunchID();
+    // Rebuilt from the store: the first entry is chosen again.
     quickLaunchPopup->removeAllItems();
     const auto entries = quickLaunchStore_ ? quickLaunchStore_->entries() : std::vector<QuickLaunchEntry>{};
     if (entries.empty()) {
@@ -165,7 +164,6 @@ void MainWindowController::refreshQuickLaunchEntries() {
     for (const auto& entry : entries) {
         auto item = quickLaunchPopup->addItem(entry.name + " · " + quickLaunchKindName(entry.kind));
         item->setRepresentedObject(entry.id.uuidString());
-        if (previous && entry.id == *previous) quickLaunchPopup->selectItem(item);
     }
     quickLaunchIconStrip->update(entries);
     quickLaunchIconStrip->setSelected(selectedQuickLaunchID());

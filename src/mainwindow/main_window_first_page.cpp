@@ -219,18 +219,19 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
         button->setBezelStyle(BezelStyle::push);
         button->setControlSize(ControlSize::small);
     }
-    // The editing buttons, then the add buttons after a wider gap; where a
-    // language's words make both too wide for the card, the add buttons go
-    // onto a line of their own.
+    // The editing buttons at the left, the add buttons at the right edge;
+    // where a language's words make both too wide for the card, the add
+    // buttons go onto a line of their own, still at the right.
     auto editButtons = row({quickLaunchEditButton, quickLaunchRenameButton, quickLaunchDeleteButton}, 7);
     auto addButtons = row({addApplication, addWebsite, addInformation}, 7);
     auto quickLaunchBar = WrappingColumnsView::make(
         {{editButtons, editButtons->fittingSize().width}, {addButtons, addButtons->fittingSize().width}}, 7 + 7,
-        StackAlignment::centerY);
+        StackAlignment::centerY, true);
     quickLaunchIconStrip->setWantsLayer(true);
     quickLaunchIconStrip->mutableLayer().cornerRadius = 10;
     quickLaunchIconStrip->mutableLayer().borderWidth = 1;
     quickLaunchIconStrip->mutableLayer().borderColor = Color::system(SystemColor::separator);
+    quickLaunchBar->setFixedWidth(480 - 36);
     quickLaunchIconStrip->setFixedWidth(480 - 36);
     auto quickLaunchCard = makeCard(
         L("快捷启动"),

@@ -28,6 +28,15 @@ double widestWord(const Label& label) {
     return widest;
 }
 
+// Hidden, fully transparent, or a stack of such views.
+bool showsNothing(const View& view) {
+    if (view.isHidden() || view.alphaValue() <= 0) return true;
+    const auto* stack = dynamic_cast<const StackView*>(&view);
+    if (!stack) return false;
+    const auto& arranged = stack->arrangedSubviews();
+    return std::all_of(arranged.begin(), arranged.end(), [](const auto& each) { return showsNothing(*each); });
+}
+
 }  // namespace
 
 std::shared_ptr<SettingRowView> SettingRowView::make(std::shared_ptr<View> icon, std::shared_ptr<StackView> text,
@@ -54,7 +63,7 @@ double SettingRowView::narrowestTextWidth() const {
 }
 
 bool SettingRowView::wrapsControls(double width) const {
-    if (!controls_) return false;
+    if (!controls_ || showsNothing(*controls_)) return false;
     const double besideControls = width - icon_->fittingSize().width - gaps_.afterIcon - gaps_.beforeControls -
                                   controls_->fittingSize().width;
     return besideControls < std::min(narrowestTextWidth(), text_->fittingSize().width);
@@ -71,7 +80,7 @@ SettingRowView::Frames SettingRowView::arrange(double width) const {
         controls.height = controls_->fittingHeightForWidth(controls.width);
     }
     double textRoom = width - textLeft;
-    if (controls_ && !wraps) textRoom -= gaps_.beforeControls + controls.width;
+    if (controls_ && !wraps && !showsNothing(*controls_)) textRoom -= gaps_.beforeControls + controls.width;
     const double textWidth = std::max(0.0, std::min(text_->fittingSize().width, textRoom));
     const double textHeight = text_->fittingHeightForWidth(textWidth);
 

@@ -10,7 +10,9 @@ namespace tallowmere {
 // row's controls at its right edge, all on one centre line. Where the
 // controls would leave the text less room than its longest word, they go
 // onto a line of their own under the text, still at the right edge, and the
-// row grows, so no language's words are broken or cut.
+// row grows, so no language's words are broken or cut. Controls nobody can
+// see (a button faded out once it has done its job) take no room: the row
+// keeps one line and the text its whole width.
 class SettingRowView : public platform::View {
 public:
     struct Gaps {

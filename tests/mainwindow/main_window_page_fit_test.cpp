@@ -9,6 +9,7 @@
 
 #include "main_window_fixture.h"
 #include "mainwindow/apple_settings_card_view.h"
+#include "mainwindow/setting_row_view.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -146,6 +147,21 @@ TEST_F(MainWindowPageFitTest, PageOneCutsNoTextAndNothingSpillsOutOfItsCardInAny
         layOutPageOne(width);
         return *controller().mainLayoutRoot();
     });
+}
+
+TEST_F(MainWindowPageFitTest, OnceTrustedTheFadedPermissionButtonLeavesNoEmptyLineInRussian) {
+    InterfaceLanguage::setCurrent(InterfaceLanguage::russian);
+    setup.grantAccessibility(false);
+    layOutPageOne(1440);
+    auto row = controller().permissionButton->superview();
+    while (row && !dynamic_cast<SettingRowView*>(row.get())) row = row->superview();
+    ASSERT_TRUE(row);
+    ASSERT_GT(row->frame().height(), 34) << "untrusted, the button takes a line of its own under the text";
+
+    setup.grantAccessibility();
+    controller().refreshPermission();
+    layOutPageOne(1440);
+    EXPECT_EQ(row->frame().height(), 34) << "the faded button leaves an empty band";
 }
 
 TEST_F(MainWindowPageFitTest, PageTwoCutsNoTextAndNothingSpillsOutOfItsCardInAnyLanguage) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "mainwindow/apple_settings_card_view.h"
 #include "mainwindow/program_main_window_fixture.h"
 #include "mainwindow/quick_launch_application_offer.h"
 #include "platform/base/format.h"
@@ -62,6 +63,19 @@ TEST_F(QuickLaunchCardTest, TheButtonsFollowTheKindOfTheIconClicked) {
     EXPECT_TRUE(menus.choose("地址 · 信息"));
     EXPECT_EQ(c.quickLaunchIconStrip->selectedID(), store().entries()[2].id);
     EXPECT_TRUE(c.quickLaunchEditButton->isEnabled());
+}
+
+TEST_F(QuickLaunchCardTest, TheAddButtonsKeepToTheCardsRightEdge) {
+    auto& c = openMainWindow();
+    const auto& rename = c.quickLaunchRenameButton;
+    auto firstAdd = cardButton(c, "+" + std::string(L("应用")));
+    auto lastAdd = cardButton(c, "+" + std::string(L("信息")));
+    auto card = lastAdd->superview();
+    while (card && !dynamic_cast<AppleSettingsCardView*>(card.get())) card = card->superview();
+    ASSERT_TRUE(card);
+    const auto inCard = [&](const platform::View& view) { return view.convert(view.bounds(), card.get()); };
+    EXPECT_NEAR(inCard(*lastAdd).maxX(), card->bounds().width() - 18, 0.5) << "at the card's inner right edge";
+    EXPECT_NEAR(inCard(*firstAdd).midY(), inCard(*rename).midY(), 0.5) << "on the editing buttons' line";
 }
 
 TEST_F(QuickLaunchCardTest, AnEmptyListOffersNeitherEditNorRename) {
@@ -162,7 +176,8 @@ TEST_F(QuickLaunchCardTest, RenamingKeepsThePlaceAndTheIdentifier) {
     ASSERT_EQ(store().entries().size(), before.size());
     EXPECT_EQ(store().entries()[3].id, before[3].id);
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Mail", "Example", "地址", "Plans", "新建文本"}));
-    EXPECT_EQ(selectedTitle(c), "Plans · 文件");
+    EXPECT_EQ(selectedTitle(c), "Mail · 应用") << "the rebuilt pop-up chooses its first entry";
+    EXPECT_EQ(c.quickLaunchIconStrip->selectedID(), store().entries()[0].id);
     EXPECT_EQ(c.statusText(), L("已重命名快捷启动项。"));
 }
 
