@@ -9,10 +9,12 @@
 #include "hosts/hosts_text_validator.h"
 #include "platform/base/text.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/privileged_shell_scripts.h"
 #include "platform/system/process_runner.h"
+#include "platform/system/stored_file.h"
 #include "platform/system/system_files.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -36,6 +38,8 @@ using platform::SystemColor;
 namespace {
 
 constexpr std::string_view folderName = "Tallowmere";
+// Room for a few whole blocking lists, which run to megabytes each.
+constexpr std::size_t librarySizeLimit = 32 * 1024 * 1024;
 
 // A file read as UTF-8 text; other bytes are an error, not mojibake.
 Result<std::string> readUtf8Text(const fs::path& file) {
@@ -135,14 +139,16 @@ void HostsEditorController::loadLibraryIfNeeded() {
     if (didLoadLibrary) return;
     didLoadLibrary = true;
     if (auto url = libraryFileURL()) {
-        auto bytes = platform::Files::readText(*url);
+        const platform::StoredFile file(*url, librarySizeLimit);
+        auto bytes = file.read();
         if (bytes) {
-            if (auto decoded = HostsLibrary::decode(*bytes)) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            if (auto decoded = HostsLibrary::decode(text)) {
                 library = std::move(*decoded);
                 return;
             }
         }
-        if (bytes || bytes.error().code != ErrorCode::notFound) keepUnreadableLibraryAside(*url);
+        if (bytes || bytes.error().code != ErrorCode::notFound) keepUnreadableLibraryAside(file);
     }
     library = HostsLibrary::makeDefault();
     // Written on the next turn of the main queue: the status menu loads the
@@ -163,8 +169,8 @@ const fs::path& HostsEditorController::systemHostsFile() {
     return hostsURL;
 }
 
-void HostsEditorController::keepUnreadableLibraryAside(const fs::path& file) {
-    auto aside = platform::Files::keepAside(file, platform::AppContext::current().clock().now());
+void HostsEditorController::keepUnreadableLibraryAside(const platform::StoredFile& file) {
+    const auto aside = file.keepAside(platform::AppContext::current().clock().now()).keptAs;
     if (aside) {
         libraryNotice_ = {"Hosts 方案库无法读取，已另存为 " + aside->filename().string() + "，现使用新的方案库",
                           Color::system(SystemColor::orange)};
@@ -363,6 +369,7 @@ Result<std::vector<fs::path>> HostsEditorController::backupFiles() {
     auto folder = backupFolderURL();
     if (!folder) return folder.error();
     if (auto made = platform::Files::createDirectories(*folder); !made) return made.error();
+    platform::AtomicFileWriter::removeLeftoversInFolder(*folder);
     return HostsBackups::list(*folder);
 }
 

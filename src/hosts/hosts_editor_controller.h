@@ -20,6 +20,7 @@ class Menu;
 class MenuItem;
 class OutlineView;
 class RunningProcess;
+class StoredFile;
 class TextField;
 class TextView;
 class View;
@@ -153,7 +154,7 @@ public:
 private:
     // hostsURL, seeded from this machine's hosts file if it is not there yet.
     const std::filesystem::path& systemHostsFile();
-    void keepUnreadableLibraryAside(const std::filesystem::path& file);
+    void keepUnreadableLibraryAside(const platform::StoredFile& file);
     void applyAuthorized(std::shared_ptr<StagedHostsFile> staged, std::string text,
                          std::optional<platform::Uuid> activeProfileID, std::string successMessage);
     void completeApply(const platform::ProcessResult& result, const std::string& text,

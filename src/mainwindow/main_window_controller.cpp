@@ -35,6 +35,8 @@ std::string quickLaunchKindName(QuickLaunchKind kind) {
     return {};
 }
 
+std::string keptName(const UnreadableFile& file) { return file.keptAs->filename().string(); }
+
 }  // namespace
 
 std::shared_ptr<MainWindowController> MainWindowController::make(
@@ -50,6 +52,7 @@ std::shared_ptr<MainWindowController> MainWindowController::make(
     controller->refreshPermission();
     controller->refreshLayouts();
     controller->refreshQuickLaunchEntries();
+    controller->reportUnreadableStores();
     if (inputController) {
         inputController->onAction = [weak = std::weak_ptr<MainWindowController>(controller)](const std::string& text) {
             if (auto owner = weak.lock()) owner->statusLabel->setStringValue(text);
@@ -101,6 +104,20 @@ void MainWindowController::installTitleBarDoubleClickMonitor() {
 
 std::shared_ptr<HorizontalPagingCoordinator> MainWindowController::pagingCoordinator() const {
     return pagesHost_ ? HorizontalPagingCoordinator::installedOn(*pagesHost_) : nullptr;
+}
+
+void MainWindowController::reportUnreadableStores() {
+    std::string notice;
+    const auto add = [&notice](std::string text) { notice += (notice.empty() ? "" : " ") + text; };
+    if (const auto file = layoutStore_ ? layoutStore_->unreadableFile() : std::nullopt) {
+        add(file->keptAs ? formatTemplate(L("保存的布局无法读取，已另存为 %@"), keptName(*file))
+                         : std::string(L("保存的布局无法读取，也无法另存，不会被覆盖")));
+    }
+    if (const auto file = quickLaunchStore_ ? quickLaunchStore_->unreadableFile() : std::nullopt) {
+        add(file->keptAs ? formatTemplate(L("快捷启动列表无法读取，已另存为 %@"), keptName(*file))
+                         : std::string(L("快捷启动列表无法读取，也无法另存，不会被覆盖")));
+    }
+    if (!notice.empty()) statusLabel->setStringValue(notice);
 }
 
 std::string MainWindowController::statusText() const { return statusLabel->stringValue(); }

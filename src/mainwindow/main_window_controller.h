@@ -131,6 +131,9 @@ public:
     void refreshQuickLaunchEntries();
     // Re-reads the switches and states the window shows.
     void refreshRuntimeState();
+    // Says on the status line which stored lists could not be read at
+    // start, and where they were kept.
+    void reportUnreadableStores();
     // Hands the stored switches to the input controller for the trust
     // state: without Accessibility every feature that watches the mouse or
     // trackpad is held off, whatever its switch says (the switches

@@ -11,6 +11,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
+#include "platform/system/stored_file.h"
 #include "quicklaunch/application_bundle.h"
 #include "quicklaunch/website_address.h"
 #include "shell/app_error.h"
@@ -86,18 +87,29 @@ void QuickLaunchStore::load() {
         if (handToMirror) mirror.setQuickLaunchData(bytes);
         return true;
     };
+    // The file is read even when the mirror's list wins: its leftovers are
+    // swept, and a file that holds no list is kept aside, then given the
+    // mirror's list.
+    const platform::StoredFile file(fileURL_, sizeLimit);
+    const auto fileBytes = file.read();
+    const bool fileExists = fileBytes.ok() || fileBytes.error().code != ErrorCode::notFound;
     const std::optional<Data> mirrorBytes = mirror.quickLaunchData();
-    if (mirrorBytes && adopt(*mirrorBytes, /*handToMirror=*/false)) return;
-    const auto fileBytes = platform::Files::read(fileURL_);
+    if (mirrorBytes && adopt(*mirrorBytes, /*handToMirror=*/false)) {
+        if (fileExists && !(fileBytes && QuickLaunchEntryCoding::decode(textOf(*fileBytes)))) {
+            keepFileAside(file);
+            (void)persist();
+        }
+        return;
+    }
     if (fileBytes && adopt(*fileBytes, /*handToMirror=*/true)) return;
 
-    const bool fileExists = fileBytes.ok() || fileBytes.error().code != ErrorCode::notFound;
     if (!mirrorBytes && !fileExists) {
         entries_ = defaultEntries();
         persistDefaultsOnNextTurn();
         return;
     }
-    keepUndecodableListAside(mirrorBytes, fileExists);
+    // Only the mirror held the list: its bytes go where a kept file goes.
+    if (fileExists || (mirrorBytes && platform::Files::createExclusively(fileURL_, *mirrorBytes))) keepFileAside(file);
     installDefaultEntries();
 }
 
@@ -107,13 +119,8 @@ void QuickLaunchStore::persistDefaultsOnNextTurn() {
     platform::AppContext::current().mainQueue().async(pendingDefaultsWrite_);
 }
 
-void QuickLaunchStore::keepUndecodableListAside(const std::optional<Data>& mirrorBytes, bool fileExists) {
-    const platform::Date now = platform::AppContext::current().clock().now();
-    if (!fileExists) {
-        // Only the mirror held the list: its bytes go where a kept file goes.
-        if (!mirrorBytes || !platform::Files::createExclusively(fileURL_, *mirrorBytes)) return;
-    }
-    if (!platform::Files::keepAside(fileURL_, now)) fileIsProtected_ = true;
+void QuickLaunchStore::keepFileAside(const platform::StoredFile& file) {
+    unreadableFile_ = file.keepAside(platform::AppContext::current().clock().now());
 }
 
 void QuickLaunchStore::installDefaultEntries() {
@@ -137,7 +144,7 @@ std::vector<QuickLaunchEntry> QuickLaunchStore::defaultEntries() {
 
 Result<void> QuickLaunchStore::persist() {
     if (auto pending = std::exchange(pendingDefaultsWrite_, nullptr)) pending->cancel();
-    if (fileIsProtected_) {
+    if (unreadableFile_ && !unreadableFile_->keptAs) {
         return Error{ErrorCode::permissionDenied,
                      "The stored quick-launch list \u201C" + fileURL_.filename().string() +
                          "\u201D could not be read or kept aside, so it is not written over.",

@@ -11,6 +11,7 @@
 #include "platform/base/result.h"
 #include "platform/base/uuid.h"
 #include "platform/runtime/work_item.h"
+#include "platform/system/stored_file.h"
 #include "quicklaunch/quick_launch_entry.h"
 #include "quicklaunch/website_icon_style.h"
 
@@ -41,6 +42,8 @@ public:
     static constexpr std::string_view defaultSearchAddress = "https://www.google.com/";
     // New documents are named "name (1).txt" … "name (9999).txt" after the first.
     static constexpr int maximumNameSuffix = 9999;
+    // Far more than a person's list fills.
+    static constexpr std::size_t sizeLimit = 4 * 1024 * 1024;
 
     // Loads the list; never fails.
     QuickLaunchStore();
@@ -50,6 +53,8 @@ public:
 
     const std::vector<QuickLaunchEntry>& entries() const { return entries_; }
     const std::filesystem::path& fileURL() const { return fileURL_; }
+    // The list found at creation that could not be read, and where it went.
+    const std::optional<platform::UnreadableFile>& unreadableFile() const { return unreadableFile_; }
 
     // Replaces the list by the default entries and writes them; a write
     // error is dropped.
@@ -92,7 +97,7 @@ private:
     void load();
     // Keeps bytes that did not decode beside the file, so a list written by
     // another version is never lost to the defaults.
-    void keepUndecodableListAside(const std::optional<platform::Data>& mirrorBytes, bool fileExists);
+    void keepFileAside(const platform::StoredFile& file);
     // A fresh user's defaults are written on the next turn of the main
     // queue, so a first start does not wait for two flushed writes before
     // it is ready; any write before then makes this one needless.
@@ -104,9 +109,9 @@ private:
 
     std::vector<QuickLaunchEntry> entries_;
     std::filesystem::path fileURL_;
-    // Set when an unreadable list could not be moved aside: it is never
-    // written over, so edits stay in memory and report why.
-    bool fileIsProtected_ = false;
+    // An unreadable list that could not be moved aside (no `keptAs`) is
+    // never written over, so edits stay in memory and report why.
+    std::optional<platform::UnreadableFile> unreadableFile_;
     std::shared_ptr<platform::WorkItem> pendingDefaultsWrite_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/process_runner.h"
+#include "platform/system/stored_file.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere::LaunchAtLoginManager {
@@ -92,7 +93,7 @@ Result<void> setAgentEnabled(bool enabled) {
 
 // The agent's program arguments, when the file holds an array of strings there.
 std::optional<std::vector<std::string>> agentProgramArguments() {
-    auto bytes = platform::Files::read(agentURL());
+    auto bytes = platform::StoredFile(agentURL()).read();
     if (!bytes) return std::nullopt;
     auto root = platform::PropertyList::read(std::span<const std::uint8_t>(*bytes));
     if (!root) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
+#include "platform/system/stored_file.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
 
@@ -56,8 +57,6 @@ PersistentConfiguration::~PersistentConfiguration() { notifications_.removeObser
 void PersistentConfiguration::activate() {
     if (state_ != State::idle) return;
     state_ = State::active;
-    // Writes cut short by a crash of an earlier run would otherwise pile up.
-    platform::AtomicFileWriter::removeLeftovers(fileURL_);
     restoreFromFile();
     // Registered only after the restore, so restoring does not write the
     // file once per key.
@@ -70,7 +69,7 @@ void PersistentConfiguration::activate() {
 }
 
 void PersistentConfiguration::restoreFromFile() {
-    auto bytes = platform::Files::read(fileURL_);
+    auto bytes = platform::StoredFile(fileURL_).read();
     if (!bytes) {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
         return;
@@ -102,10 +101,7 @@ void PersistentConfiguration::restorePreferences(const PropertyValue& stored) {
 
 void PersistentConfiguration::keepUnreadableFileAside() {
     auto& clock = platform::AppContext::current().clock();
-    if (auto kept = platform::Files::keepAside(fileURL_, clock.now()); !kept) {
-        fileIsProtected_ = true;
-        logWriteFailure(kept.error().message);
-    }
+    if (!platform::StoredFile(fileURL_).keepAside(clock.now()).keptAs) fileIsProtected_ = true;
 }
 
 void PersistentConfiguration::domainDidChange() {

@@ -14,6 +14,7 @@
 #include "platform/runtime/timer.h"
 #include "platform/runtime/work_item.h"
 #include "platform/system/network_interface_reader.h"
+#include "platform/system/stored_file.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_view.h"
@@ -284,8 +285,9 @@ private:
     std::set<std::string> skipAdResults_;
     std::optional<platform::EventMonitorToken> globalMouseMonitor_;
     std::optional<platform::EventMonitorToken> localMouseMonitor_;
-    // A stored site list that did not decode and could not be kept aside:
-    // never written over.
+    // A stored site list that did not decode, and where it was kept; one
+    // that could not be kept aside is never written over.
+    std::optional<platform::UnreadableFile> unreadableSites_;
     bool sitesAreProtected_ = false;
     bool cookiesRestored_ = false;
     bool isRestoringCookies_ = false;

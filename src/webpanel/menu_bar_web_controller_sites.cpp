@@ -44,7 +44,8 @@ std::string siteName(const std::string& typed, const platform::Url& url) {
 // --- The stored list --------------------------------------------------------------
 
 void MenuBarWebController::readStoredSites() {
-    const auto data = UserDefaults::standard().data(storageKey);
+    auto& defaults = UserDefaults::standard();
+    const auto data = defaults.data(storageKey);
     if (!data) return;
     const std::string json(data->begin(), data->end());
     if (auto sites = MenuBarWebStoredState::decodeSites(json)) {
@@ -52,16 +53,25 @@ void MenuBarWebController::readStoredSites() {
         return;
     }
     // The list the person built must not be lost to the next save: it goes
-    // beside the configuration, where it can be mended by hand.
+    // beside the configuration, where it can be mended by hand, and leaves
+    // the preferences, so that the next start does not keep it aside again.
     const auto folder = platform::Paths::applicationSupport() / ProductIdentity::bundleIdentifier;
     const auto file = folder / "menuBarWebSites.json";
     const auto now = platform::AppContext::current().clock().now();
-    if (platform::Files::createDirectories(folder) && platform::Files::writeAtomically(file, *data) &&
-        platform::Files::keepAside(file, now)) {
+    unreadableSites_ = platform::UnreadableFile{file, std::nullopt};
+    if (platform::Files::createDirectories(folder) && platform::Files::writeAtomically(file, *data)) {
+        if (auto kept = platform::Files::keepAside(file, now)) unreadableSites_->keptAs = *kept;
+    }
+    if (unreadableSites_->keptAs) {
+        defaults.removeObject(storageKey);
+        platform::SystemLog::shared().log("The stored web panel sites (" + std::string(storageKey) +
+                                          ") couldn\u2019t be read and were kept aside as \u201C" +
+                                          unreadableSites_->keptAs->string() + "\u201D");
         return;
     }
     sitesAreProtected_ = true;
-    platform::SystemLog::shared().log("The stored web panel sites are unreadable and couldn\u2019t be kept aside");
+    platform::SystemLog::shared().log("The stored web panel sites (" + std::string(storageKey) +
+                                      ") couldn\u2019t be read nor kept aside, so they aren\u2019t written over");
 }
 
 void MenuBarWebController::persist() {
@@ -110,6 +120,13 @@ std::shared_ptr<MenuItem> MenuBarWebController::makeMenuItem() {
     for (const auto& site : sites_) {
         addSymbolItem(*submenu, site.name, act(&MenuBarWebController::openSiteFromMenu), "globe")
             ->setRepresentedObject(site.id.uuidString());
+    }
+    if (unreadableSites_) {
+        submenu->addItem(unreadableSites_->keptAs
+                             ? platform::formatTemplate("保存的网页无法读取，已另存为 %@",
+                                                        unreadableSites_->keptAs->filename().string())
+                             : "保存的网页无法读取，也无法另存，不会被覆盖")
+            ->setEnabled(false);
     }
     if (sites_.empty()) submenu->addItem("还没有添加网页")->setEnabled(false);
     submenu->addSeparator();

@@ -82,7 +82,8 @@ void LayoutStore::load() {
     (void)platform::Files::createDirectories(folder);  // a failure shows at the first write
     fileURL_ = folder / fileName;
 
-    auto bytes = platform::Files::read(fileURL_);
+    const platform::StoredFile file(fileURL_, sizeLimit);
+    auto bytes = file.read();
     if (!bytes) {
         if (bytes.error().code == ErrorCode::notFound) return;
     } else if (auto decoded = WorkspaceLayoutCoding::decode(std::string_view(
@@ -95,11 +96,11 @@ void LayoutStore::load() {
     // The list starts empty, and the next write would replace the file: the
     // saved layouts in it are moved aside first so the person can get them back.
     const platform::Date now = platform::AppContext::current().clock().now();
-    if (!platform::Files::keepAside(fileURL_, now)) fileIsProtected_ = true;
+    unreadableFile_ = file.keepAside(now);
 }
 
 Result<void> LayoutStore::persist() {
-    if (fileIsProtected_) {
+    if (unreadableFile_ && !unreadableFile_->keptAs) {
         return Error{ErrorCode::permissionDenied,
                      "The saved layouts \u201C" + fileURL_.filename().string() +
                          "\u201D could not be read or kept aside, so they are not written over.",

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
 #include "platform/base/uuid.h"
+#include "platform/system/stored_file.h"
 #include "windows/workspace_layout.h"
 
 namespace tallowmere {
@@ -33,8 +35,13 @@ public:
     // Every saved layout, newest first; readers address them by id.
     std::vector<WorkspaceLayout> layouts;
 
+    // Far more than a person's layouts fill.
+    static constexpr std::size_t sizeLimit = 4 * 1024 * 1024;
+
     // layouts.json in the Perrowgate folder of Application Support.
     const std::filesystem::path& fileURL() const { return fileURL_; }
+    // The file found at creation that could not be read, and where it went.
+    const std::optional<platform::UnreadableFile>& unreadableFile() const { return unreadableFile_; }
 
     // Writes the whole list to the file, atomically.
     platform::Result<void> persist();
@@ -53,9 +60,9 @@ private:
     void load();
 
     std::filesystem::path fileURL_;
-    // The stored file could not be read nor kept aside: writing over it
-    // would lose it, so every write is refused.
-    bool fileIsProtected_ = false;
+    // A stored file that could not be read nor kept aside (no `keptAs`):
+    // writing over it would lose it, so every write is refused.
+    std::optional<platform::UnreadableFile> unreadableFile_;
 };
 
 // Whether the person keeps the workspace commands switched on

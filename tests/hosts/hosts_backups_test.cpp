@@ -97,9 +97,14 @@ TEST_F(HostsBackupsTest, ListsBackupsNewestFirstAndSkipsOtherFiles) {
     makeBackup("hosts.backup.txt", "", base + 900);
     makeBackup(".hidden.backup", "", base + 900);
     fs::create_directories(backupFolder() / "folder.backup");
+    // What a backup cut short by a crash left; the look-alike is somebody's.
+    write(backupFolder() / ".hosts-cut.backup.tmp-0123456789abcdef", "half");
+    write(backupFolder() / ".hosts-mine.backup.tmp-0123456789ABCDEF", "mine");
 
     auto listed = controller().backupFiles();
     ASSERT_TRUE(listed.ok());
+    EXPECT_FALSE(fs::exists(backupFolder() / ".hosts-cut.backup.tmp-0123456789abcdef"));
+    EXPECT_TRUE(fs::exists(backupFolder() / ".hosts-mine.backup.tmp-0123456789ABCDEF"));
     std::vector<std::string> names;
     for (const auto& file : *listed) names.push_back(file.filename().string());
 

@@ -160,5 +160,27 @@ TEST_F(WindowMemoryCardTest, WithWindowMemoryOffTheCardStaysDisabled) {
     EXPECT_TRUE(controlsEnabled(c));
 }
 
+// --- Lists that could not be read ---------------------------------------------------
+
+using UnreadableListsTest = ProgramMainWindowTest;
+
+TEST_F(UnreadableListsTest, TheStatusLineSaysWhichListsWereKeptAsideAndWhere) {
+    const auto folder = home() / "Library/Application Support/Perrowgate";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(platform::Files::writeAtomically(folder / "layouts.json", std::string_view("[{\"id\":")));
+    ASSERT_TRUE(platform::Files::writeAtomically(folder / "quick-launch.json", std::string_view("\xff")));
+    auto& controller = openMainWindow();
+
+    const auto keptName = [&](const std::string& name) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const auto kept = entry.path().filename().string();
+            if (kept.starts_with(name + ".unreadable-")) return kept;
+        }
+        return std::string("(nothing kept)");
+    };
+    EXPECT_EQ(controller.statusText(), "保存的布局无法读取，已另存为 " + keptName("layouts.json") +
+                                           " 快捷启动列表无法读取，已另存为 " + keptName("quick-launch.json"));
+}
+
 }  // namespace
 }  // namespace tallowmere::testing

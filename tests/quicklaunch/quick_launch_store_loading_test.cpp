@@ -43,6 +43,7 @@ TEST_F(QuickLaunchStoreLoadingTest, TakesTheMirrorThenTheFileElseKeepsBadBytesAs
         {"fresh user", std::nullopt, std::nullopt, defaultNames, {}, std::nullopt},
         {"list only in the file", std::nullopt, listB, {"B1", "B2"}, {}, listB},
         {"mirror wins over the file", listA, listB, {"A"}, {}, listB, true},
+        {"mirror wins over an unreadable file, kept first", listA, malformed, {"A"}, {malformed}, std::nullopt},
         {"malformed mirror, good file", malformed, listB, {"B1", "B2"}, {}, listB},
         {"unknown kind in the file", std::nullopt, unknownKind, defaultNames, {unknownKind}, std::nullopt},
         {"missing key in the file", std::nullopt, missingTarget, defaultNames, {missingTarget}, std::nullopt},

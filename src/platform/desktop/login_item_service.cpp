@@ -7,6 +7,7 @@
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
+#include "platform/system/stored_file.h"
 
 namespace tallowmere::platform {
 
@@ -48,7 +49,7 @@ LoginItemService::LoginItemService() {
     // context's service.
     CommandTable::shared().installStandIn("/bin/launchctl",
                                           [](CommandCall& call) { return LoginItemService::shared().launchctl(call); });
-    if (auto bytes = Files::read(stateFile())) restoreState(*bytes);
+    if (auto bytes = StoredFile(stateFile()).read()) restoreState(*bytes);
 }
 
 std::filesystem::path LoginItemService::stateFile() {

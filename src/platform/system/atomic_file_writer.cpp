@@ -129,14 +129,25 @@ void flushFolder(const fs::path& folder) {
 
 }  // namespace
 
+fs::path AtomicFileWriter::resolvedDestination(const fs::path& destination) {
+    struct stat link {}, target {};
+    if (::lstat(destination.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return destination;
+    if (::stat(destination.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return destination;
+    std::error_code error;
+    fs::path resolved = fs::canonical(destination, error);
+    return error ? destination : resolved;
+}
+
 Result<void> AtomicFileWriter::write(std::string_view bytes) const {
-    const std::string name = destination_.filename().string();
+    // A person who keeps the file elsewhere, behind a link, keeps it there.
+    const fs::path destination = resolvedDestination(destination_);
+    const std::string name = destination.filename().string();
     if (name.empty() || name == "." || name == "..") {
         return Error{ErrorCode::invalidArgument,
-                     "No file name in \u201C" + destination_.string() + "\u201D.", EINVAL};
+                     "No file name in \u201C" + destination.string() + "\u201D.", EINVAL};
     }
-    const fs::path folder = folderOf(destination_);
-    const std::string stem = temporaryStem(destination_);
+    const fs::path folder = folderOf(destination);
+    const std::string stem = temporaryStem(destination);
 
     UniqueFd fd;
     // A second descriptor of the same open file, so the lock outlives the
@@ -149,7 +160,7 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
         fd.reset(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                         mode_ & 07777));
         if (!fd.isValid()) {
-            if (errno != EEXIST) return systemError(errno, saveFailure(destination_));
+            if (errno != EEXIST) return systemError(errno, saveFailure(destination));
             continue;
         }
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -159,41 +170,45 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
         }
         // Elsewhere the file system has no locks: go on unguarded.
     }
-    if (!fd.isValid()) return systemError(EEXIST, saveFailure(destination_));
+    if (!fd.isValid()) return systemError(EEXIST, saveFailure(destination));
     lockHolder.reset(::dup(fd.get()));
     TemporaryFile temporary(temporaryPath);
 
     if (onTemporaryCreated) onTemporaryCreated(temporary.path());
 
     if (::fchmod(fd.get(), mode_ & 07777) != 0)
-        return systemError(errno, saveFailure(destination_));
-    if (int error = writeAll(fd.get(), bytes)) return systemError(error, saveFailure(destination_));
-    if (::fsync(fd.get()) != 0) return systemError(errno, saveFailure(destination_));
-    if (int error = fd.close()) return systemError(error, saveFailure(destination_));
+        return systemError(errno, saveFailure(destination));
+    if (int error = writeAll(fd.get(), bytes)) return systemError(error, saveFailure(destination));
+    if (::fsync(fd.get()) != 0) return systemError(errno, saveFailure(destination));
+    if (int error = fd.close()) return systemError(error, saveFailure(destination));
 
-    if (int error = publish(temporary.path(), destination_, existing_ == Existing::replace)) {
+    if (int error = publish(temporary.path(), destination, existing_ == Existing::replace)) {
         if (error == EEXIST) {
             return Error{
                 ErrorCode::alreadyExists,
-                saveFailure(destination_) + " because a file with the same name already exists.",
+                saveFailure(destination) + " because a file with the same name already exists.",
                 EEXIST};
         }
-        return systemError(error, saveFailure(destination_));
+        return systemError(error, saveFailure(destination));
     }
     temporary.markPublished();
     flushFolder(folder);
     return {};
 }
 
-std::size_t AtomicFileWriter::removeLeftovers(const fs::path& destination) {
-    const std::string stem = temporaryStem(destination);
+namespace {
+
+// Removes the writer's unheld temporary files in `folder` whose names
+// `isLeftover` accepts.
+template <typename Predicate>
+std::size_t removeLeftoversIn(const fs::path& folder, Predicate isLeftover) {
     std::error_code error;
-    fs::directory_iterator entries(folderOf(destination), error);
+    fs::directory_iterator entries(folder, error);
     if (error) return 0;
     std::size_t removed = 0;
     for (const fs::directory_entry& entry : entries) {
         const fs::path& path = entry.path();
-        if (!isTemporaryName(path.filename().string(), stem)) continue;
+        if (!isLeftover(path.filename().string())) continue;
         UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
@@ -204,6 +219,22 @@ std::size_t AtomicFileWriter::removeLeftovers(const fs::path& destination) {
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+}  // namespace
+
+std::size_t AtomicFileWriter::removeLeftovers(const fs::path& destination) {
+    const std::string stem = temporaryStem(destination);
+    return removeLeftoversIn(folderOf(destination), [&](std::string_view name) { return isTemporaryName(name, stem); });
+}
+
+std::size_t AtomicFileWriter::removeLeftoversInFolder(const fs::path& folder) {
+    return removeLeftoversIn(folder, [](std::string_view name) {
+        // ".<any name>.tmp-<digits>": the stem of some destination's writes.
+        const std::size_t marker = name.rfind(".tmp-");
+        return marker != std::string_view::npos && marker > 1 && name.front() == '.' &&
+               isTemporaryName(name, name.substr(0, marker + 5));
+    });
 }
 
 }  // namespace tallowmere::platform

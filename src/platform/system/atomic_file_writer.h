@@ -40,12 +40,21 @@ public:
     const std::filesystem::path& destination() const { return destination_; }
     mode_t mode() const { return mode_; }
 
+    // A destination that is a link to a regular file is written where the
+    // link points, and stays a link.
     Result<void> write(std::string_view bytes) const;
+
+    // Where a write to `destination` lands: the regular file a link names,
+    // else the destination itself.
+    static std::filesystem::path resolvedDestination(const std::filesystem::path& destination);
 
     // Removes the temporary files that writes to `destination` left beside it
     // when their process died: only names of the writer's own pattern, only
     // regular files, and only those no writer holds. Returns how many went.
     static std::size_t removeLeftovers(const std::filesystem::path& destination);
+    // The same for every destination in `folder`, for a folder of files
+    // whose names are not known in advance (dated backups).
+    static std::size_t removeLeftoversInFolder(const std::filesystem::path& folder);
 
     // Fires right after the temporary file is created, before it is written
     // to or its mode is adjusted: the earliest moment another process could

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -32,15 +33,35 @@ Error readFailure(int errnum, const fs::path& path) {
     return systemError(errnum, "The file " + quoted(path) + " couldn\u2019t be opened");
 }
 
+Error notAFile(const fs::path& path) {
+    return Error{ErrorCode::unsupported, "The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a file.",
+                 EINVAL};
+}
+
+Error tooLarge(const fs::path& path) {
+    return systemError(EFBIG, "The file " + quoted(path) + " couldn\u2019t be opened");
+}
+
 template <typename Bytes>
-Result<Bytes> readBytes(const fs::path& path) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
+    // Looked at before it is opened: opening a device or a pipe may block or
+    // act on hardware.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) return readFailure(errno, path);
+    if (S_ISDIR(named.st_mode)) return readFailure(EISDIR, path);
+    if (!S_ISREG(named.st_mode)) return notAFile(path);
+    if (static_cast<std::uintmax_t>(named.st_size) > limit) return tooLarge(path);
+
+    // Without blocking: the path may have been swapped for a pipe since.
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isValid()) return readFailure(errno, path);
     const int fd = file.get();
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) return readFailure(errno, path);
     if (S_ISDIR(info.st_mode)) return readFailure(EISDIR, path);
+    if (!S_ISREG(info.st_mode)) return notAFile(path);
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge(path);
 
     Bytes bytes;
     if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -52,6 +73,8 @@ Result<Bytes> readBytes(const fs::path& path) {
             return readFailure(errno, path);
         }
         if (count == 0) return bytes;
+        // A file that grows while it is read stops at the limit too.
+        if (static_cast<std::size_t>(count) > limit - bytes.size()) return tooLarge(path);
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
 }
@@ -72,12 +95,12 @@ std::string compactTimestamp(Date now) {
 
 }  // namespace
 
-Result<Data> read(const fs::path& path) {
-    return readBytes<Data>(path);
+Result<Data> read(const fs::path& path, std::size_t limit) {
+    return readBytes<Data>(path, limit);
 }
 
-Result<std::string> readText(const fs::path& path) {
-    return readBytes<std::string>(path);
+Result<std::string> readText(const fs::path& path, std::size_t limit) {
+    return readBytes<std::string>(path, limit);
 }
 
 Result<void> writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {

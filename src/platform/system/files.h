@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,10 +24,17 @@ namespace Files {
 constexpr mode_t defaultFileMode = 0644;
 constexpr mode_t defaultFolderMode = 0755;
 
+// Far more than any file the program reads whole, far less than would
+// stall it or run it out of memory.
+constexpr std::size_t defaultReadLimit = 64 * 1024 * 1024;
+
 // The whole file. A missing file is notFound, so callers can tell "nothing
-// stored yet" from "stored but unreadable".
-Result<Data> read(const std::filesystem::path& path);
-Result<std::string> readText(const std::filesystem::path& path);
+// stored yet" from "stored but unreadable". Only a regular file is read (a
+// link is followed to one): a device, a pipe, a socket or a folder is
+// unsupported and never opened for reading, so a read never blocks nor runs
+// on for ever; a file larger than `limit` is ioFailed (EFBIG).
+Result<Data> read(const std::filesystem::path& path, std::size_t limit = defaultReadLimit);
+Result<std::string> readText(const std::filesystem::path& path, std::size_t limit = defaultReadLimit);
 
 // Replaces the file in one step with exactly `mode` (see AtomicFileWriter).
 Result<void> writeAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/stored_file.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere::platform::HiddenFlag {
@@ -30,13 +31,14 @@ fs::path listOf(const fs::path& item) {
 
 std::vector<std::string> readNames(const fs::path& list) {
     std::vector<std::string> names;
-    auto text = Files::readText(list);
-    if (!text) return names;
+    auto bytes = StoredFile(list).read();
+    if (!bytes) return names;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     std::size_t start = 0;
-    while (start < text->size()) {
-        auto end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
-        names.push_back(text->substr(start, end - start));
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        names.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
     return names;

@@ -8,6 +8,7 @@
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/preference_reading.h"
+#include "platform/system/stored_file.h"
 
 namespace tallowmere::platform {
 
@@ -77,9 +78,8 @@ UserDefaults::UserDefaults(std::string identifier, AppContext& context)
 UserDefaults::~UserDefaults() { writeQueue_.sync([this] { writePending(); }); }
 
 void UserDefaults::load() {
-    // Writes cut short by a crash of an earlier run would otherwise pile up.
-    AtomicFileWriter::removeLeftovers(filePath_);
-    auto bytes = Files::read(filePath_);
+    const StoredFile file(filePath_);
+    auto bytes = file.read();
     if (!bytes && bytes.error().code == ErrorCode::notFound) return;  // nothing stored yet
     if (bytes) {
         auto root = PropertyList::read(*bytes);
@@ -90,7 +90,7 @@ void UserDefaults::load() {
     }
     // Unreadable: keep the user's file, start empty, and write a fresh one
     // only once the old one is safely aside.
-    if (!Files::keepAside(filePath_, clock_.now())) fileIsProtected_ = true;
+    if (!file.keepAside(clock_.now()).keptAs) fileIsProtected_ = true;
 }
 
 const PropertyValue* UserDefaults::findLocked(std::string_view key) const {

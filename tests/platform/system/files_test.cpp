@@ -139,6 +139,42 @@ TEST_F(FilesTest, LeftoversOfCrashedWritesGoAndNothingElseDoes) {
     EXPECT_FALSE(fs::exists(held));
 }
 
+TEST_F(FilesTest, AFileKeptElsewhereBehindALinkIsWrittenThereAndTheLinkStays) {
+    fs::create_directory(home() / "elsewhere");
+    const fs::path kept = home() / "elsewhere/settings.plist";
+    ASSERT_TRUE(Files::writeAtomically(kept, std::string_view("old")));
+    fs::create_symlink(kept, home() / "settings.plist");
+
+    ASSERT_TRUE(Files::writeAtomically(home() / "settings.plist", std::string_view("new"), 0600));
+    EXPECT_TRUE(fs::is_symlink(home() / "settings.plist"));
+    EXPECT_EQ(contentsOf(kept), "new");
+    EXPECT_EQ(modeOf(kept), 0600u);
+    EXPECT_EQ(namesIn(home() / "elsewhere"), std::set<std::string>{"settings.plist"});
+}
+
+TEST_F(FilesTest, AFolderSweepTakesEveryDestinationsLeftoversAndOnlyThose) {
+    const fs::path folder = home() / "HostsBackups";
+    fs::create_directory(folder);
+    struct Case {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {".hosts-20261210-083000-000.backup.tmp-0123456789abcdef", true},
+        {".a.tmp-fedcba9876543210", true},
+        {".tmp-0123456789abcdef", false},  // no destination's name
+        {"hosts.backup.tmp-0123456789abcdef", false},
+        {".hosts.backup.tmp-0123456789abcdeF", false},
+        {".hosts.backup.tmp-0123456789abcdef.backup", false},
+        {"hosts-20261210-083000-000.backup", false},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(Files::writeAtomically(folder / c.name, std::string_view("x")));
+    fs::create_symlink(folder / "hosts-20261210-083000-000.backup", folder / ".b.tmp-00000000deadbeef");
+
+    EXPECT_EQ(AtomicFileWriter::removeLeftoversInFolder(folder), 2u);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.leftover) << c.name;
+    EXPECT_TRUE(fs::is_symlink(folder / ".b.tmp-00000000deadbeef"));
+}
+
 TEST_F(FilesTest, ACleanUpDuringAWriteLeavesTheWriteAlone) {
     const fs::path destination = home() / "configuration.plist";
     AtomicFileWriter writer(destination, 0600);
@@ -168,18 +204,34 @@ TEST_F(FilesTest, ExclusiveCreateReportsExistsDistinctlyAndKeepsTheFirstFile) {
     EXPECT_EQ(elsewhere.error().code, ErrorCode::notFound);
 }
 
-TEST_F(FilesTest, ReadTellsMissingFromUnreadable) {
+TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) {
     const fs::path path = home() / "data.bin";
     ASSERT_TRUE(Files::writeAtomically(path, Data{0, 1, 255}));
-    EXPECT_EQ(Files::read(path).valueOr(Data{}), (Data{0, 1, 255}));
+    EXPECT_EQ(Files::read(path, 3).valueOr(Data{}), (Data{0, 1, 255}));
+    // Settings kept elsewhere, behind a link.
+    fs::create_symlink(path, home() / "link.bin");
+    EXPECT_EQ(Files::read(home() / "link.bin").valueOr(Data{}), (Data{0, 1, 255}));
 
-    auto missing = Files::read(home() / "none.bin");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().code, ErrorCode::notFound);
-
-    auto folder = Files::read(home());
-    ASSERT_FALSE(folder);
-    EXPECT_NE(folder.error().code, ErrorCode::notFound);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::size_t limit;
+        ErrorCode code;
+    } cases[] = {
+        {"nothing", home() / "none.bin", Files::defaultReadLimit, ErrorCode::notFound},
+        {"a folder", home(), Files::defaultReadLimit, ErrorCode::ioFailed},
+        {"a link to an endless device", home() / "zero", Files::defaultReadLimit, ErrorCode::unsupported},
+        {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, ErrorCode::unsupported},
+        {"a file over the limit", path, 2, ErrorCode::ioFailed},
+    };
+    fs::create_symlink("/dev/zero", home() / "zero");
+    ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = Files::readText(c.path, c.limit);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, c.code) << read.error().message;
+    }
 }
 
 TEST_F(FilesTest, CreateDirectoriesGivesEveryNewFolderTheModeAndLeavesOldOnes) {

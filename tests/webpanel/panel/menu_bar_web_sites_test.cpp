@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "localization/interface_language.h"
@@ -8,6 +9,7 @@
 #include "platform/desktop/pasteboard.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
+#include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/menu.h"
@@ -231,6 +233,17 @@ TEST_F(MenuBarWebSitesTest, AnUnreadableSiteListIsKeptAsideBeforeItIsReplaced) {
     }
     ASSERT_EQ(kept.size(), 1u) << "the unreadable list was not kept";
     EXPECT_EQ(platform::Files::readText(kept[0]).value(), unreadable);
+    // Said in the log and in the sites' own menu, and kept once: the next
+    // start finds nothing to keep again.
+    const auto lines = platform::SystemLog::shared().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const auto& line) { return line.find(kept[0].string()) != std::string::npos; }),
+              1);
+    const auto menu = controller().makeMenuItem()->submenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->items().front()->title(), "保存的网页无法读取，已另存为 " + kept[0].filename().string());
+    EXPECT_FALSE(menu->items().front()->isEnabled());
+    EXPECT_FALSE(UserDefaults::standard().data(MenuBarWebController::storageKey)) << "the next start keeps it again";
     addSite("New", "https://new.example/");
     EXPECT_EQ(storedSites().size(), 1u);
 }
