@@ -13,6 +13,7 @@
 #include "app/instance_request.h"
 #include "app/termination_signals.h"
 #include "localization/product_identity.h"
+#include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
 #include "platform/runtime/app_context.h"
@@ -36,7 +37,10 @@ InstanceRequest checkedRequest(const std::vector<std::string>& arguments) {
     InstanceRequest request;
     for (std::string& url : InstanceRequest::fromLaunchArguments(arguments).urls) {
         if (auto valid = InstanceRequest::checkURL(url); !valid) {
-            std::fprintf(stderr, "tallowmere: ignoring \"%s\": %s\n", url.c_str(), valid.error().message.c_str());
+            // Escaped: a request's bytes must not drive the terminal.
+            std::fprintf(stderr, "tallowmere: ignoring \"%s\": %s\n",
+                         platform::Text::escapingControlCharacters(url).c_str(),
+                         platform::Text::escapingControlCharacters(valid.error().message).c_str());
             continue;
         }
         request.urls.push_back(std::move(url));

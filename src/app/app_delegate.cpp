@@ -203,10 +203,12 @@ void AppDelegate::handInputControllerCallbacks() {
 // --- Events from the system ----------------------------------------------------------
 
 void AppDelegate::applicationOpenURLs(const std::vector<std::string>& urls) {
+    std::vector<Url> requests;
     for (const auto& text : urls) {
         // Text that is no URL at all cannot be a request.
-        if (auto url = Url::parse(text)) FinderExtensionBridge::shared().handle(*url);
+        if (auto url = Url::parse(text)) requests.push_back(std::move(*url));
     }
+    FinderExtensionBridge::shared().handle(requests);
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {

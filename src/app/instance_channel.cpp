@@ -33,7 +33,13 @@ struct InstanceChannel::Connection {
     platform::UniqueFd fd;
     std::string received;
     SteadyClock::time_point deadline;
+    SteadyClock::time_point lastHeard;
     bool finished = false;
+
+    SteadyClock::time_point idleUntil() const {
+        return lastHeard + std::chrono::duration_cast<SteadyClock::duration>(
+                               std::chrono::duration<double>(InstanceChannel::idleDeadline));
+    }
 };
 
 namespace {
@@ -47,6 +53,8 @@ constexpr std::string_view refusedWithReason = "refused: ";
 constexpr std::size_t maximumReplyBytes = 4096;
 // How long a launch waits between looks at an instance that is still starting.
 constexpr int retryMilliseconds = 20;
+// Dropped requests the log tells of in a minute; a flood costs no more.
+constexpr std::size_t droppedLinesPerMinute = 8;
 
 // The folder, created private to the user and checked to be theirs: nobody
 // else may see the socket, let alone connect to it.
@@ -180,10 +188,6 @@ Result<void> handOver(int folderFd, const InstanceRequest& request, SteadyClock:
     return Error{ErrorCode::invalidArgument, why, 0};
 }
 
-void logDropped(const std::string& why) {
-    platform::SystemLog::shared().log("Instance channel dropped a request: " + why);
-}
-
 SteadyClock::time_point deadlineAfter(double seconds) {
     return SteadyClock::now() +
            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
@@ -289,8 +293,13 @@ InstanceChannel::InstanceChannel(platform::UniqueFd folder, platform::UniqueFd l
       listener_(std::move(listener)),
       stop_(std::move(stop)),
       socketPath_(std::move(socketPath)),
-      onRequest_(std::move(onRequest)) {
+      onRequest_(std::move(onRequest)),
+      droppedLog_(droppedLinesPerMinute, std::chrono::minutes(1)) {
     thread_ = std::thread([this] { serve(); });
+}
+
+void InstanceChannel::logDropped(const std::string& why) {
+    droppedLog_.log("Instance channel dropped a request: " + why);
 }
 
 InstanceChannel::~InstanceChannel() {
@@ -311,7 +320,7 @@ void InstanceChannel::serve() {
         int timeout = -1;
         for (const Connection& connection : connections) {
             entries.push_back({connection.fd.get(), POLLIN, 0});
-            const int left = millisecondsUntil(connection.deadline);
+            const int left = millisecondsUntil(std::min(connection.deadline, connection.idleUntil()));
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
         const int ready = ::poll(entries.data(), entries.size(), timeout);
@@ -328,6 +337,9 @@ void InstanceChannel::serve() {
             if (!connection.finished && now >= connection.deadline) {
                 logDropped("no whole request within the deadline");
                 connection.finished = true;
+            } else if (!connection.finished && now >= connection.idleUntil()) {
+                logDropped("a peer that stayed silent");
+                connection.finished = true;
             }
         }
         std::erase_if(connections, [](const Connection& connection) { return connection.finished; });
@@ -340,15 +352,19 @@ void InstanceChannel::serve() {
                 logDropped("a peer of another user");
                 continue;
             }
-            if (connections.size() >= static_cast<std::size_t>(maximumConnections)) {
-                logDropped("too many connections at once");
-                continue;
-            }
-            connections.push_back(Connection{
-                std::move(peer), {}, SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                             std::chrono::duration<double>(requestDeadline))});
+            if (connections.size() >= static_cast<std::size_t>(maximumConnections)) makeRoom(connections);
+            const auto accepted = SteadyClock::now();
+            connections.push_back(Connection{std::move(peer), {}, deadlineAfter(requestDeadline), accepted});
         }
     }
+}
+
+void InstanceChannel::makeRoom(std::vector<Connection>& connections) {
+    const auto idlest = std::min_element(connections.begin(), connections.end(), [](const auto& a, const auto& b) {
+        return a.lastHeard < b.lastHeard;
+    });
+    logDropped("too many connections at once; the peer idle longest made room");
+    connections.erase(idlest);
 }
 
 void InstanceChannel::readFrom(Connection& connection) {
@@ -356,6 +372,7 @@ void InstanceChannel::readFrom(Connection& connection) {
     for (;;) {
         const ssize_t read = ::recv(connection.fd.get(), buffer, sizeof buffer, 0);
         if (read > 0) {
+            connection.lastHeard = SteadyClock::now();
             if (connection.received.size() + static_cast<std::size_t>(read) > InstanceRequest::maximumBytes) {
                 logDropped("a message over the size limit");
                 ::send(connection.fd.get(), refusedReply.data(), refusedReply.size(), MSG_NOSIGNAL);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/instance_request.h"
+#include "platform/system/log_throttle.h"
 #include "platform/system/unique_fd.h"
 #include "platform/base/result.h"
 
@@ -17,9 +18,11 @@ namespace tallowmere {
 //
 // The socket is the border: a peer of another user, a message that is cut
 // off, too large, malformed or silent is dropped with a line in the system
-// log, and the channel goes on serving. Connections are served side by side
-// on the channel's own thread, each with a deadline, so no peer can hold
-// the others up.
+// log (a few lines a minute at most, however many peers), and the channel
+// goes on serving. Connections are served side by side on the channel's own
+// thread, each with a deadline, so no peer can hold the others up: a peer
+// idle for `idleDeadline` is dropped, and when every place is taken the
+// peer idle longest makes room for a new one.
 class InstanceChannel {
 public:
     // The instance's answer to one request: accepted, or refused with why.
@@ -48,8 +51,10 @@ public:
         bool handedOver() const { return channel == nullptr; }
     };
 
-    // Seconds a peer has to send its whole request.
+    // Seconds a peer has to send its whole request, and to send anything
+    // at all: a launch sends its request as soon as it connects.
     static constexpr double requestDeadline = 5;
+    static constexpr double idleDeadline = 1;
     static constexpr int maximumConnections = 16;
 
     // ~/Library/Caches/com.quenlow.tallowmere
@@ -93,6 +98,9 @@ private:
     // Takes what arrived; answers once the peer has said all it will.
     void readFrom(Connection& connection);
     void answer(Connection& connection);
+    // A place for a new connection: the peer idle longest goes when none is free.
+    void makeRoom(std::vector<Connection>& connections);
+    void logDropped(const std::string& why);
 
     platform::UniqueFd folder_;
     platform::UniqueFd lock_;
@@ -100,6 +108,7 @@ private:
     platform::UniqueFd stop_;  // an eventfd that ends `serve`
     std::filesystem::path socketPath_;
     RequestHandler onRequest_;
+    platform::LogThrottle droppedLog_;
     std::thread thread_;
 };
 

@@ -22,6 +22,11 @@ void showError(std::string_view title, const std::string& message);
 // left out.
 std::string targetList(const std::vector<std::string>& targets);
 
+// The text of one alert for several failures: how many requests were not
+// carried out, then each distinct reason once, in the order met, with how
+// often it came when more than once.
+std::string failureSummary(const std::vector<std::string>& messages);
+
 }  // namespace FinderAlerts
 
 }  // namespace tallowmere

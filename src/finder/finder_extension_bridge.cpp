@@ -69,6 +69,21 @@ void FinderExtensionBridge::handle(const Url& url) {
     FinderFileOperations::shared().handle(action, paths->directory, paths->items);
 }
 
+void FinderExtensionBridge::handle(const std::vector<Url>& urls) {
+    // A confirmation runs the queue, which may bring the next hand-off in:
+    // its failures join the outer one's.
+    if (heldErrors_) {
+        for (const auto& url : urls) handle(url);
+        return;
+    }
+    heldErrors_.emplace();
+    for (const auto& url : urls) handle(url);
+    const std::vector<std::string> errors = std::move(*heldErrors_);
+    heldErrors_.reset();
+    if (errors.size() == 1) showError(errors.front());
+    if (errors.size() > 1) showError(FinderAlerts::failureSummary(errors));
+}
+
 void FinderExtensionBridge::selectionArrived(const Url& request, const std::string& action,
                                              const std::vector<fs::path>& selection) {
     if (selection.empty()) return;
@@ -140,6 +155,7 @@ bool FinderExtensionBridge::confirmMetadataChange(std::string_view action, const
 }
 
 void FinderExtensionBridge::showError(const std::string& message) {
+    if (heldErrors_) return heldErrors_->push_back(message);
     FinderAlerts::showError(FinderAlerts::bridgeTitle, message);
 }
 

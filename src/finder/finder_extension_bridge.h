@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     // Takes one request. A URL of another scheme, without a host, or whose
     // host is none of the actions is ignored without a word.
     void handle(const platform::Url& url);
+    // Takes the requests of one hand-off in order. The failures they meet
+    // at once are told together, in one alert that counts them, so a flood
+    // of bad requests costs the person one click.
+    void handle(const std::vector<platform::Url>& urls);
 
     // Whether a request with a known action has arrived in this run; never
     // goes back to false.
@@ -55,6 +60,8 @@ private:
     void createNewFile(const std::filesystem::path& directory, const std::string& type);
 
     bool hasHandledRequest_ = false;
+    // While a hand-off is handled: the failures to tell at its end.
+    std::optional<std::vector<std::string>> heldErrors_;
 };
 
 }  // namespace tallowmere

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -230,6 +231,27 @@ TEST_F(InstanceChannelTest, HostileMessagesAreDroppedAndLoggedAndTheInstanceGoes
     const auto received = inbox.waitFor(1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].urls, std::vector<std::string>{"tallowmere-finder://copy?directory=/tmp"});
+}
+
+TEST_F(InstanceChannelTest, IdlePeersInEveryPlaceHoldNoLaunchUpAndAFloodLogsAFewLines) {
+    auto instance = becomeInstance();
+    ASSERT_TRUE(instance);
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int peer = 0; peer < InstanceChannel::maximumConnections; ++peer) {
+        idle.push_back(std::make_unique<RawPeer>(instance->socketPath()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    auto later = launch({"tallowmere-finder://copy?directory=/tmp"});
+    ASSERT_TRUE(later.ok()) << later.error().message;
+    EXPECT_EQ(inbox.waitFor(1).size(), 1u);
+
+    for (int peer = 0; peer < 64; ++peer) {
+        RawPeer garbage(instance->socketPath());
+        garbage.send("GET / HTTP/1.1\r\n\r\n");
+        garbage.finish();
+        EXPECT_EQ(garbage.answer(), "refused\n");
+    }
+    EXPECT_LE(droppedLog().size(), 8u) << "every dropped request took a line";
 }
 
 TEST_F(InstanceChannelTest, ALaunchGivesUpWhenTheLockIsHeldButNobodyAnswers) {

@@ -76,6 +76,20 @@ TEST_F(MainWindowHandOffTest, ReopenOfAUrlOpenEventShowsNoMainWindow) {
     EXPECT_EQ(application.activationPolicy(), ActivationPolicy::regular);
 }
 
+TEST_F(MainWindowHandOffTest, AFloodOfBadFinderRequestsInOneHandOffShowsOneAlertThatCountsThem) {
+    launch({"--finder-action"});
+    runUntilIdle();
+    std::vector<std::string> urls(4096, "tallowmere-finder://copy?directory=relative");
+    urls.push_back("tallowmere-finder://copy?directory=/no/such/folder");
+    application.receiveURLOpenEvent(urls);
+    runUntilIdle();
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_EQ(alerts.last().messageText, "塔洛梅文件操作未完成");
+    EXPECT_EQ(alerts.last().informativeText,
+              "4097 个请求未执行：\n文件操作路径无效，未执行操作。（4096 次）\n"
+              "目标文件夹已不存在，请重新打开 Finder 文件夹后再试。");
+}
+
 TEST_F(MainWindowHandOffTest, ReopenBringsBackAMinimisedOrLoweredWindow) {
     launch();
     runUntilIdle();

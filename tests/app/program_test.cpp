@@ -314,6 +314,37 @@ TEST_F(ProgramTest, KillDuringABurstOfChangesLeavesWholeFilesAndTheNextStartNoTe
     EXPECT_EQ(valueByPlistlib(preferences(), "setting2999"), std::string(100, 'b'));
 }
 
+TEST_F(ProgramTest, StoresThatCannotBeReadNeitherHoldUpTheStartNorTheStopAndAreKeptAside) {
+    const fs::path support = library() / "Application Support";
+    const std::vector<fs::path> endless = {preferences(), configuration(), support / "Perrowgate/quick-launch.json",
+                                           support / "Tallowmere/hosts-library.json"};
+    const fs::path pipe = support / "Perrowgate/layouts.json";
+    for (const fs::path& store : endless) {
+        fs::create_directories(store.parent_path());
+        fs::create_symlink("/dev/zero", store);
+    }
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    // A refused request's bytes reach the terminal escaped.
+    Program first({"--finder-action", "tallowmere-finder://copy?directory=/tmp\x1b]0;owned\x07"}, home() / "first.err");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.exitStatus(), 0) << trace();
+
+    for (const fs::path& store : std::vector<fs::path>{endless[0], endless[1], endless[2], endless[3], pipe}) {
+        std::size_t kept = 0;
+        for (const auto& entry : fs::directory_iterator(store.parent_path())) {
+            kept += entry.path().filename().string().starts_with(store.filename().string() + ".unreadable-");
+        }
+        EXPECT_EQ(kept, 1u) << store;
+    }
+    EXPECT_EQ(trace().find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+    EXPECT_NE(trace().find("tallowmere: ignoring \"tallowmere-finder://copy?directory=/tmp\\x1b]0;owned\\x07\""),
+              std::string::npos)
+        << trace();
+}
+
 // The width and height a PNG file's header gives.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const fs::path& file) {
     auto bytes = platform::Files::read(file);

@@ -1,6 +1,7 @@
 #include "platform/base/text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <unicode/brkiter.h>
@@ -163,6 +164,38 @@ std::string repairUtf8(std::string_view text) {
             result.append(text.substr(index, length));
             index += length;
         }
+    }
+    return result;
+}
+
+std::string escapingControlCharacters(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    char escape[8];
+    for (std::size_t index = 0; index < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        std::size_t subpart = 0;
+        const std::size_t length = wellFormedLength(text, index, subpart);
+        if (length == 0) {
+            for (std::size_t each = index; each < index + subpart; ++each) {
+                std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[each]));
+                result += escape;
+            }
+            index += subpart;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            result += escape;
+        } else if (byte == '\\') {
+            result += "\\\\";
+        } else if (byte == 0xc2 && static_cast<unsigned char>(text[index + 1]) < 0xa0) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[index + 1]));
+            result += escape;
+        } else {
+            result.append(text.substr(index, length));
+        }
+        index += length;
     }
     return result;
 }

@@ -21,6 +21,11 @@ bool isValidUtf8(std::string_view text);
 // Unicode recommends); well-formed text comes back unchanged.
 std::string repairUtf8(std::string_view text);
 
+// Text that is safe to print on a terminal: control characters (C0, DEL
+// and C1), bytes that are not UTF-8 and the backslash itself become escapes
+// ("\x1b", "\u009b", "\\"); other characters stay as they are.
+std::string escapingControlCharacters(std::string_view text);
+
 std::size_t graphemeCount(std::string_view text);
 // Byte offsets where user-perceived characters begin, from 0 through
 // text.size() ({0} for empty text), so editing and measuring never split one.

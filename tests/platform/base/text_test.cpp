@@ -97,6 +97,23 @@ TEST(TextTest, ValidatesAndRepairsUtf8) {
     EXPECT_EQ(Text::graphemeCount("a\xFF" "b"), 3u) << "ill-formed bytes still count, as U+FFFD";
 }
 
+TEST(TextTest, EscapesWhatWouldDriveATerminalAndKeepsOtherText) {
+    struct Case {
+        std::string bytes;
+        std::string escaped;
+    } cases[] = {
+        {"tallowmere-finder://copy 中文 \U0001F600", "tallowmere-finder://copy 中文 \U0001F600"},
+        {"a\x1b[2Jb\x07\n\t\x7f", "a\\x1b[2Jb\\x07\\x0a\\x09\\x7f"},
+        {"\xC2\x9B" "31m", "\\u009b31m"},  // C1 CSI, as UTF-8
+        {"\x9b" "31m\xE4\xB8", "\\x9b31m\\xe4\\xb8"},  // bytes that are no UTF-8
+        {"C:\\x1b", "C:\\\\x1b"},  // a backslash cannot pass for an escape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(Text::escapingControlCharacters(c.bytes), c.escaped);
+    }
+}
+
 TEST(TextTest, GivesEachCountItsLanguagesPluralCategory) {
     struct Case {
         const char* tag;
