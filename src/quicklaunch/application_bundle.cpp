@@ -6,10 +6,12 @@
 
 #include "platform/base/property_list.h"
 #include "platform/base/strings_file.h"
+#include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "platform/system/locale.h"
+#include "platform/system/system_log.h"
 
 namespace tallowmere {
 
@@ -30,16 +32,35 @@ std::optional<std::string> nonEmptyString(const PropertyValue::Dictionary& dicti
     return *found->second.asString();
 }
 
+// Names are shown: text that is not UTF-8 is repaired, and the file named
+// in the system log.
+PropertyValue::Dictionary withNamesAsText(PropertyValue::Dictionary names, const fs::path& path) {
+    bool repaired = false;
+    for (auto& [key, value] : names) {
+        if (const std::string* text = value.asString(); text && !platform::Text::isValidUtf8(*text)) {
+            value = PropertyValue(platform::Text::repairUtf8(*text));
+            repaired = true;
+        }
+    }
+    if (repaired) {
+        platform::SystemLog::shared().log("The bundle file \u201C" + path.string() +
+                                          "\u201D holds names that are not UTF-8; they are shown with U+FFFD");
+    }
+    return names;
+}
+
 std::optional<PropertyValue::Dictionary> readDictionary(const fs::path& path, bool stringsFile) {
-    auto bytes = platform::Files::read(path);
+    // Far more than any bundle's names and settings take.
+    constexpr std::size_t sizeLimit = 4 * 1024 * 1024;
+    auto bytes = platform::Files::read(path, sizeLimit);
     if (!bytes) return std::nullopt;
     if (stringsFile) {
         auto table = platform::StringsFile::read(*bytes);
-        return table ? std::optional(std::move(*table)) : std::nullopt;
+        return table ? std::optional(withNamesAsText(std::move(*table), path)) : std::nullopt;
     }
     auto list = platform::PropertyList::read(std::span<const std::uint8_t>(*bytes));
     if (!list || !list->asDictionary()) return std::nullopt;
-    return *list->asDictionary();
+    return withNamesAsText(*list->asDictionary(), path);
 }
 
 // "zh-Hans-CN" → {"zh-Hans-CN", "zh_Hans_CN", "zh-Hans", "zh_Hans", "zh"}.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/system/locale.h"
+#include "platform/system/system_log.h"
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere {
@@ -98,6 +99,14 @@ TEST_F(ApplicationBundleTest, PreferredNameTakesChineseThenRunningThenListsThenT
         c.arrange();
         EXPECT_EQ(preferredApplicationName(bundle), c.expected);
     }
+}
+
+TEST_F(ApplicationBundleTest, ANameThatIsNotUtf8IsShownRepairedAndTheFileNamedInTheLog) {
+    write("Contents/Info.plist", infoPlist("<key>CFBundleName</key><string>\xC9" "diteur</string>"));
+    EXPECT_EQ(preferredApplicationName(bundle), "\uFFFDditeur");
+    const auto lines = platform::SystemLog::shared().lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find((bundle / "Contents/Info.plist").string()), std::string::npos) << lines[0];
 }
 
 TEST_F(ApplicationBundleTest, AnApplicationInstalledOnlyOnTheSimulatedDesktopStandsInForItsBundle) {

@@ -217,6 +217,12 @@ TEST_F(PersistentConfigurationTest, AnUnreadableFileIsKeptAsideBeforeAFreshOneIs
     }
 }
 
+TEST_F(PersistentConfigurationTest, TextThatIsNotUtf8PassesThroughWithItsBytes) {
+    storeBytes("<plist><dict><key>preferences</key><dict><key>title</key><string>caf\xE9</string></dict></dict></plist>");
+    mirror().activate();
+    EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"title", std::string("caf\xE9")}}));
+}
+
 TEST_F(PersistentConfigurationTest, EveryChangeOfTheDomainRewritesTheFileAndASecondActivateDoesNothing) {
     mirror().activate();
     int& writes = countWrites();

@@ -181,10 +181,13 @@ Result<void> checkXmlShape(std::string_view text) {
 
 // --- libplist to PropertyValue ----------------------------------------------
 
+// As the file has it, bytes that are not UTF-8 included: a value only
+// passed through is written back unchanged, and a reader that needs text
+// repairs it.
 std::string takeString(char* raw) {
     std::string result = raw ? raw : "";
     std::free(raw);
-    return Text::isValidUtf8(result) ? result : Text::repairUtf8(result);
+    return result;
 }
 
 Result<PropertyValue> convert(plist_t node, int depth) {
@@ -212,8 +215,7 @@ Result<PropertyValue> convert(plist_t node, int depth) {
         // getter asserts against.
         std::uint64_t length = 0;
         const char* value = plist_get_string_ptr(node, &length);
-        std::string text = value ? std::string(value, static_cast<std::size_t>(length)) : std::string();
-        return PropertyValue(Text::isValidUtf8(text) ? std::move(text) : Text::repairUtf8(text));
+        return PropertyValue(value ? std::string(value, static_cast<std::size_t>(length)) : std::string());
     }
     case PLIST_DATE: {
         std::int32_t seconds = 0, microseconds = 0;
@@ -275,7 +277,13 @@ Result<PropertyValue> convert(plist_t node, int depth) {
 
 // --- PropertyValue to libplist ----------------------------------------------
 
-Result<PlistPointer> build(const PropertyValue& value, int depth) {
+// Binary lists hold text as ASCII or UTF-16, where bytes that are not
+// UTF-8 cannot go (libplist would cut the string there); XML keeps them.
+std::string storable(const std::string& text, PropertyListFormat format) {
+    return format == PropertyListFormat::xml || Text::isValidUtf8(text) ? text : Text::repairUtf8(text);
+}
+
+Result<PlistPointer> build(const PropertyValue& value, PropertyListFormat format, int depth) {
     if (depth > maximumDepth) return Error{ErrorCode::invalidArgument, "The value is nested too deeply to write."};
     switch (value.type()) {
     case PropertyType::string: {
@@ -283,7 +291,7 @@ Result<PlistPointer> build(const PropertyValue& value, int depth) {
         if (text.find('\0') != std::string::npos) {
             return Error{ErrorCode::invalidArgument, "A property-list string cannot contain U+0000."};
         }
-        return PlistPointer(plist_new_string(Text::isValidUtf8(text) ? text.c_str() : Text::repairUtf8(text).c_str()));
+        return PlistPointer(plist_new_string(storable(text, format).c_str()));
     }
     case PropertyType::integer:
         return PlistPointer(plist_new_uint(static_cast<std::uint64_t>(*value.asInteger())));
@@ -312,7 +320,7 @@ Result<PlistPointer> build(const PropertyValue& value, int depth) {
     case PropertyType::array: {
         PlistPointer array(plist_new_array());
         for (const PropertyValue& item : *value.asArray()) {
-            auto node = build(item, depth + 1);
+            auto node = build(item, format, depth + 1);
             if (!node) return node.error();
             plist_array_append_item(array.get(), node->release());
         }
@@ -324,9 +332,9 @@ Result<PlistPointer> build(const PropertyValue& value, int depth) {
             if (key.find('\0') != std::string::npos) {
                 return Error{ErrorCode::invalidArgument, "A property-list key cannot contain U+0000."};
             }
-            auto node = build(item, depth + 1);
+            auto node = build(item, format, depth + 1);
             if (!node) return node.error();
-            const std::string name = Text::isValidUtf8(key) ? key : Text::repairUtf8(key);
+            const std::string name = storable(key, format);
             plist_dict_set_item(dictionary.get(), name.c_str(), node->release());
         }
         return dictionary;
@@ -374,7 +382,7 @@ Result<PropertyValue> read(std::string_view bytes) {
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
-    auto root = build(value, 1);
+    auto root = build(value, format, 1);
     if (!root) return root.error();
     char* output = nullptr;
     std::uint32_t length = 0;

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "platform/base/property_list.h"
+#include "platform/base/text.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/preference_reading.h"
 #include "platform/system/stored_file.h"
+#include "platform/system/system_log.h"
 
 namespace tallowmere::platform {
 
@@ -66,6 +68,7 @@ UserDefaults::UserDefaults(std::string identifier, AppContext& context)
       filePath_(Paths::preferences() / (identifier_ + ".plist")),
       notifications_(context.notificationCenter()),
       clock_(context.clock()),
+      log_(context.shared<SystemLog>()),
       writeQueue_(writeQueueLabel) {
     if (!isDomainName(identifier_)) {
         // Nothing can be stored under such a name; keep the domain in memory.
@@ -108,7 +111,20 @@ std::optional<PropertyValue> UserDefaults::object(std::string_view key) const {
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    return PreferenceReading::string(findLocked(key));
+    auto text = PreferenceReading::string(findLocked(key));
+    if (text) *text = asTextLocked(key, std::move(*text));
+    return text;
+}
+
+std::string UserDefaults::asTextLocked(std::string_view key, std::string stored) const {
+    if (Text::isValidUtf8(stored)) return stored;
+    // Said once a run: the stored bytes stay as they are, for a later reader
+    // or the person to mend.
+    if (keysReadAsRepairedText_.insert(std::string(key)).second) {
+        log_.log("The preference \u201C" + Text::repairUtf8(key) +
+                 "\u201D holds text that is not UTF-8; it is read with U+FFFD in place of the bad bytes");
+    }
+    return Text::repairUtf8(stored);
 }
 
 bool UserDefaults::boolean(std::string_view key) const {
@@ -148,7 +164,11 @@ std::optional<PropertyValue::Dictionary> UserDefaults::dictionary(std::string_vi
 
 std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    return PreferenceReading::stringArray(findLocked(key));
+    auto texts = PreferenceReading::stringArray(findLocked(key));
+    if (texts) {
+        for (auto& text : *texts) text = asTextLocked(key, std::move(text));
+    }
+    return texts;
 }
 
 std::optional<Data> UserDefaults::data(std::string_view key) const {

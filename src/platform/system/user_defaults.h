@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ namespace tallowmere::platform {
 class AppContext;
 class Clock;
 class NotificationCenter;
+class SystemLog;
 
 // A preferences domain: the settings a program keeps for the user, held in
 // memory and stored as a property list at
@@ -121,6 +123,9 @@ private:
     template <typename Change>
     void change(Change&& change);
     const PropertyValue* findLocked(std::string_view key) const;
+    // Stored text as readers need it: bytes that are not UTF-8 repaired, and
+    // the key named once in the system log.
+    std::string asTextLocked(std::string_view key, std::string stored) const;
     // On the write queue: writes the domain as it is now, if the file lacks a change.
     void writePending();
     void load();
@@ -129,10 +134,12 @@ private:
     const std::filesystem::path filePath_;
     NotificationCenter& notifications_;
     Clock& clock_;
+    SystemLog& log_;
 
     mutable std::mutex mutex_;
     PropertyValue::Dictionary domain_;
     PropertyValue::Dictionary registered_;
+    mutable std::set<std::string> keysReadAsRepairedText_;
     // Versions of the stored domain: the one in memory, the one in the file.
     std::uint64_t domainVersion_ = 0;
     std::uint64_t writtenVersion_ = 0;

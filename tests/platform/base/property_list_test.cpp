@@ -277,6 +277,29 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
     EXPECT_TRUE(value->find("k")->asString()->starts_with("c"));
 }
 
+TEST_F(PropertyListTest, TextThatIsNotUtf8KeepsItsBytesWhereverItsFormatCanHoldThem) {
+    const std::string latin1 = "caf\xE9 cr\xE8me", key = "men\xFC";
+    auto value = PropertyList::read("<plist><dict><key>" + key + "</key><string>" + latin1 + "</string></dict></plist>");
+    ASSERT_TRUE(value.ok()) << value.error().message;
+    ASSERT_TRUE(value->find(key));
+    EXPECT_EQ(*value->find(key)->asString(), latin1);
+
+    auto xml = PropertyList::write(*value, PropertyListFormat::xml);
+    ASSERT_TRUE(xml.ok());
+    auto again = PropertyList::read(std::span<const std::uint8_t>(*xml));
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *value) << "a value passed through lost its bytes";
+
+    // Binary holds only ASCII or UTF-16: the bad bytes become U+FFFD, the
+    // rest of the text stays.
+    auto binary = PropertyList::write(*value, PropertyListFormat::binary);
+    ASSERT_TRUE(binary.ok());
+    auto repaired = PropertyList::read(std::span<const std::uint8_t>(*binary));
+    ASSERT_TRUE(repaired.ok());
+    ASSERT_TRUE(repaired->find("men\uFFFD"));
+    EXPECT_EQ(*repaired->find("men\uFFFD")->asString(), "caf\uFFFD cr\uFFFDme");
+}
+
 TEST_F(PropertyListTest, KeyedArchiveReferencesHaveTheWrongShape) {
     auto result = PropertyList::read(binaryList({"\xA1" + reference(1), std::string("\x80\x05", 2)}));
     ASSERT_FALSE(result.ok());

@@ -13,6 +13,7 @@
 #include "platform/base/property_list.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
+#include "platform/system/system_log.h"
 #include "support/fixture.h"
 
 namespace tallowmere::platform {
@@ -214,6 +215,27 @@ TEST_F(UserDefaultsTest, UnreadablePreferencesAreKeptAsideNeverOverwritten) {
         EXPECT_EQ(Files::readText(aside).valueOr(std::string("<gone>")), c.contents);
         inFreshContext([&](UserDefaults& fresh) { EXPECT_EQ(fresh.string("themeMode"), "dark"); });
     }
+}
+
+TEST_F(UserDefaultsTest, StoredTextThatIsNotUtf8IsRepairedForItsReadersAndSaidOnceInTheLog) {
+    ASSERT_TRUE(Files::createDirectories(preferencesFile().parent_path()));
+    ASSERT_TRUE(Files::writeAtomically(
+        preferencesFile(),
+        std::string_view("<plist><dict><key>title</key><string>caf\xE9</string>"
+                         "<key>names</key><array><string>cr\xE8me</string></array></dict></plist>")));
+    inFreshContext([&](UserDefaults& fresh) {
+        EXPECT_EQ(fresh.string("title"), "caf\uFFFD");
+        EXPECT_EQ(fresh.string("title"), "caf\uFFFD");
+        EXPECT_EQ(fresh.stringArray("names"), (std::vector<std::string>{"cr\uFFFDme"}));
+        // Passed on as stored, for the mirror to keep.
+        EXPECT_EQ(*fresh.object("title")->asString(), "caf\xE9");
+        const auto lines = SystemLog::shared().lines();
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "The preference \u201Ctitle\u201D holds text that is not UTF-8; it is read with U+FFFD "
+                             "in place of the bad bytes",
+                             "The preference \u201Cnames\u201D holds text that is not UTF-8; it is read with U+FFFD "
+                             "in place of the bad bytes"}));
+    });
 }
 
 TEST_F(UserDefaultsTest, FailedWriteKeepsTheChangeAndSynchronizeRetries) {
