@@ -39,7 +39,7 @@ namespace {
 
 constexpr std::string_view folderName = "Tallowmere";
 // Room for a few whole blocking lists, which run to megabytes each.
-constexpr std::size_t librarySizeLimit = 32 * 1024 * 1024;
+constexpr std::size_t librarySizeLimit = 16 * 1024 * 1024;
 
 // A file read as UTF-8 text; other bytes are an error, not mojibake.
 Result<std::string> readUtf8Text(const fs::path& file) {

@@ -7,6 +7,7 @@
 #include "platform/desktop/pasteboard.h"
 #include "platform/gfx/symbol_image.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_log.h"
@@ -59,6 +60,8 @@ void MenuBarWebController::readStoredSites() {
     const auto file = folder / "menuBarWebSites.json";
     const auto now = platform::AppContext::current().clock().now();
     unreadableSites_ = platform::UnreadableFile{file, std::nullopt};
+    // A copy cut short by a crash is made again here.
+    platform::AtomicFileWriter::removeLeftovers(file);
     if (platform::Files::createDirectories(folder) && platform::Files::writeAtomically(file, *data)) {
         if (auto kept = platform::Files::keepAside(file, now)) unreadableSites_->keptAs = *kept;
     }

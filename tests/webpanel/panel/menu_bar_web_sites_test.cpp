@@ -225,8 +225,13 @@ TEST_F(MenuBarWebSitesTest, CommandVPastesIntoTheDialogsFieldsOnly) {
 TEST_F(MenuBarWebSitesTest, AnUnreadableSiteListIsKeptAsideBeforeItIsReplaced) {
     const std::string unreadable = R"([{"id":"x","name":"Lost"}])";
     UserDefaults::standard().set(MenuBarWebController::storageKey, platform::Data(unreadable.begin(), unreadable.end()));
-    EXPECT_TRUE(controller().sites().empty());
+    // What a copy cut short by a crash in an earlier run left.
     const auto folder = platform::Paths::applicationSupport() / ProductIdentity::bundleIdentifier;
+    const auto leftover = folder / ".menuBarWebSites.json.tmp-0123456789abcdef";
+    ASSERT_TRUE(platform::Files::createDirectories(folder));
+    ASSERT_TRUE(platform::Files::writeAtomically(leftover, std::string_view("[{\"id\"")));
+    EXPECT_TRUE(controller().sites().empty());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
     std::vector<std::filesystem::path> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().filename().string().starts_with("menuBarWebSites.json.unreadable-")) kept.push_back(entry.path());
