@@ -110,12 +110,12 @@ void MainWindowController::reportUnreadableStores() {
     std::string notice;
     const auto add = [&notice](std::string text) { notice += (notice.empty() ? "" : " ") + text; };
     if (const auto file = layoutStore_ ? layoutStore_->unreadableFile() : std::nullopt) {
-        add(file->keptAs ? formatTemplate(L("保存的布局无法读取，已另存为 %@"), keptName(*file))
-                         : std::string(L("保存的布局无法读取，也无法另存，不会被覆盖")));
+        add(file->keptAs ? formatTemplate(L("保存的布局无法读取，已另存为 %@。"), keptName(*file))
+                         : std::string(L("保存的布局无法读取，也无法另存，不会被覆盖。")));
     }
     if (const auto file = quickLaunchStore_ ? quickLaunchStore_->unreadableFile() : std::nullopt) {
-        add(file->keptAs ? formatTemplate(L("快捷启动列表无法读取，已另存为 %@"), keptName(*file))
-                         : std::string(L("快捷启动列表无法读取，也无法另存，不会被覆盖")));
+        add(file->keptAs ? formatTemplate(L("快捷启动列表无法读取，已另存为 %@。"), keptName(*file))
+                         : std::string(L("快捷启动列表无法读取，也无法另存，不会被覆盖。")));
     }
     if (!notice.empty()) statusLabel->setStringValue(notice);
 }

@@ -178,8 +178,8 @@ TEST_F(UnreadableListsTest, TheStatusLineSaysWhichListsWereKeptAsideAndWhere) {
         }
         return std::string("(nothing kept)");
     };
-    EXPECT_EQ(controller.statusText(), "保存的布局无法读取，已另存为 " + keptName("layouts.json") +
-                                           " 快捷启动列表无法读取，已另存为 " + keptName("quick-launch.json"));
+    EXPECT_EQ(controller.statusText(), "保存的布局无法读取，已另存为 " + keptName("layouts.json") + "。" +
+                                           " 快捷启动列表无法读取，已另存为 " + keptName("quick-launch.json") + "。");
 }
 
 }  // namespace
