@@ -353,16 +353,15 @@ void InstanceChannel::serve() {
                 continue;
             }
             if (connections.size() >= static_cast<std::size_t>(maximumConnections)) makeRoom(connections);
-            const auto accepted = SteadyClock::now();
-            connections.push_back(Connection{std::move(peer), {}, deadlineAfter(requestDeadline), accepted});
+            connections.push_back(
+                Connection{std::move(peer), {}, deadlineAfter(requestDeadline), SteadyClock::now()});
         }
     }
 }
 
 void InstanceChannel::makeRoom(std::vector<Connection>& connections) {
-    const auto idlest = std::min_element(connections.begin(), connections.end(), [](const auto& a, const auto& b) {
-        return a.lastHeard < b.lastHeard;
-    });
+    const auto idlest = std::min_element(connections.begin(), connections.end(),
+                                         [](const auto& a, const auto& b) { return a.lastHeard < b.lastHeard; });
     logDropped("too many connections at once; the peer idle longest made room");
     connections.erase(idlest);
 }

@@ -35,7 +35,8 @@ std::string targetList(const std::vector<std::string>& targets) {
 std::string failureSummary(const std::vector<std::string>& messages) {
     std::vector<std::pair<std::string, std::size_t>> reasons;
     for (const auto& message : messages) {
-        auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& reason) { return reason.first == message; });
+        auto found = std::find_if(reasons.begin(), reasons.end(),
+                                  [&](const auto& reason) { return reason.first == message; });
         if (found == reasons.end()) {
             reasons.emplace_back(message, 1);
         } else {

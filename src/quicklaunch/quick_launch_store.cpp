@@ -109,7 +109,9 @@ void QuickLaunchStore::load() {
         return;
     }
     // Only the mirror held the list: its bytes go where a kept file goes.
-    if (fileExists || (mirrorBytes && platform::Files::createExclusively(fileURL_, *mirrorBytes))) keepFileAside(file);
+    if (fileExists || (mirrorBytes && platform::Files::createExclusively(fileURL_, *mirrorBytes))) {
+        keepFileAside(file);
+    }
     installDefaultEntries();
 }
 

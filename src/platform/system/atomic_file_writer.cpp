@@ -225,7 +225,8 @@ std::size_t removeLeftoversIn(const fs::path& folder, Predicate isLeftover) {
 
 std::size_t AtomicFileWriter::removeLeftovers(const fs::path& destination) {
     const std::string stem = temporaryStem(destination);
-    return removeLeftoversIn(folderOf(destination), [&](std::string_view name) { return isTemporaryName(name, stem); });
+    return removeLeftoversIn(folderOf(destination),
+                             [&](std::string_view name) { return isTemporaryName(name, stem); });
 }
 
 std::size_t AtomicFileWriter::removeLeftoversInFolder(const fs::path& folder) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/system_error.h"
@@ -23,6 +24,10 @@ std::string quoted(const fs::path& path) {
     return "\u201C" + path.filename().string() + "\u201D";
 }
 
+Error tooLarge(const fs::path& path) {
+    return systemError(EFBIG, "The file " + quoted(path) + " couldn\u2019t be opened");
+}
+
 Error readFailure(int errnum, const fs::path& path) {
     if (errnum == ENOENT) {
         return Error{
@@ -33,13 +38,16 @@ Error readFailure(int errnum, const fs::path& path) {
     return systemError(errnum, "The file " + quoted(path) + " couldn\u2019t be opened");
 }
 
-Error notAFile(const fs::path& path) {
-    return Error{ErrorCode::unsupported, "The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a file.",
-                 EINVAL};
-}
-
-Error tooLarge(const fs::path& path) {
-    return systemError(EFBIG, "The file " + quoted(path) + " couldn\u2019t be opened");
+// Why what `info` describes is not read: a folder, anything but a regular
+// file, or a file over the limit. Nothing when it may be read.
+std::optional<Error> refusal(const struct stat& info, const fs::path& path, std::size_t limit) {
+    if (S_ISDIR(info.st_mode)) return readFailure(EISDIR, path);
+    if (!S_ISREG(info.st_mode)) {
+        return Error{ErrorCode::unsupported,
+                     "The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a file.", EINVAL};
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge(path);
+    return std::nullopt;
 }
 
 template <typename Bytes>
@@ -48,9 +56,7 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
     // act on hardware.
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0) return readFailure(errno, path);
-    if (S_ISDIR(named.st_mode)) return readFailure(EISDIR, path);
-    if (!S_ISREG(named.st_mode)) return notAFile(path);
-    if (static_cast<std::uintmax_t>(named.st_size) > limit) return tooLarge(path);
+    if (auto refused = refusal(named, path, limit)) return *refused;
 
     // Without blocking: the path may have been swapped for a pipe since.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -59,9 +65,7 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) return readFailure(errno, path);
-    if (S_ISDIR(info.st_mode)) return readFailure(EISDIR, path);
-    if (!S_ISREG(info.st_mode)) return notAFile(path);
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge(path);
+    if (auto refused = refusal(info, path, limit)) return *refused;
 
     Bytes bytes;
     if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
