@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localization/product_identity.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/gfx/symbol_image.h"
