@@ -204,10 +204,12 @@ TEST_F(MenuBarWebMediaEngineTest, HiddenMediaPlaysOnAndIsResumedWithinTheRecover
     advance(1.1);
     ASSERT_TRUE(waitUntil([&] { return controller().wantsWebMediaPlaying() && videoTime() >= 10; }));
 
+    // Read before the click: the place kept when the panel hides lies between
+    // this and what the video shows once the click is handled.
+    const double hiddenAt = videoTime();
     mouse.click({100, 300});
     ASSERT_FALSE(controller().isPanelPresented());
     EXPECT_TRUE(controller().hasBackgroundPlaybackTimer());
-    const double hiddenAt = videoTime();
     ASSERT_TRUE(waitUntil([&] { return videoTime() > hiddenAt + 0.5; })) << "the hidden page stopped playing";
 
     // The system pauses it, behind where it hid: the timer brings it back there.
@@ -215,7 +217,9 @@ TEST_F(MenuBarWebMediaEngineTest, HiddenMediaPlaysOnAndIsResumedWithinTheRecover
     ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying(); }));
     EXPECT_TRUE(controller().wantsWebMediaPlaying()) << "a pause inside the window dropped the intent";
     advance(2.0);
-    ASSERT_TRUE(waitUntil([&] { return videoPlaying(); })) << "not resumed";
+    // Until the page has reported the resumed play, a pause would read as that
+    // play cut short rather than as the last word.
+    ASSERT_TRUE(waitUntil([&] { return videoPlaying() && controller().isWebMediaPlaying(); })) << "not resumed";
     EXPECT_GE(videoTime(), hiddenAt - 0.1) << "not rewound to where the panel hid";
 
     // After the window a pause is the person's (or the page's) last word.
