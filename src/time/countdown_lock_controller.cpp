@@ -154,7 +154,7 @@ void CountdownLockController::customDuration() {
     alert->accessoryView = field;
     alert->addButton("开始倒计时");
     alert->addButton("取消");
-    if (auto window = alert->window()) window->makeFirstResponder(field);
+    if (auto window = alert->window()) window->initialFirstResponder = field;
     if (alert->runModal() != ModalResponses::alertFirstButton) return;
     if (const auto minutes = typedWholeMinutes(field->stringValue(), longestMinutes)) {
         start(*minutes);

@@ -11,6 +11,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -84,6 +86,20 @@ double panelWidth(const std::shared_ptr<View>& accessory) {
     return accessory ? std::max(alertWidth, accessory->frame().width() + 2 * margin) : alertWidth;
 }
 
+// The first view, in the order Tab visits them, that a person types into.
+std::shared_ptr<View> firstTextInput(const std::shared_ptr<View>& view) {
+    if (view->isHidden()) return nullptr;
+    if (view->acceptsFirstResponder()) {
+        auto field = std::dynamic_pointer_cast<TextField>(view);
+        auto text = std::dynamic_pointer_cast<TextView>(view);
+        if ((field && field->isEditable()) || (text && text->isEditable())) return view;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto input = firstTextInput(subview)) return input;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ModalResponse Alert::cancelResponse() const {
@@ -106,6 +122,11 @@ void Alert::prepare() {
         content->addSubview(accessoryView);
     }
     if (accessoryView) accessoryView->setFrameOrigin({margin, contentBottom});
+    // Typing goes straight into the accessory's first input unless the
+    // caller chose where it goes.
+    if (accessoryView && !window_->initialFirstResponder.lock()) {
+        window_->initialFirstResponder = firstTextInput(accessoryView);
+    }
     // The message is shown in the panel, as an alert's is; the title stays
     // for whoever lists windows by name.
     window_->setTitle(messageText);

@@ -43,6 +43,8 @@ public:
     // The application's icon when none is set.
     std::optional<Image> icon;
     // Shown between the texts and the buttons (a text field, a pop-up ...).
+    // Its first text input has the keys when the alert shows, with its text
+    // selected, unless the window's initial first responder was set.
     std::shared_ptr<View> accessoryView;
     bool showsSuppressionButton = false;
     // The suppression box's state after the alert was answered.
@@ -58,8 +60,8 @@ public:
     // only button, else the last one (the rightmost is never the action).
     ModalResponse cancelResponse() const;
 
-    // The alert's own panel, for placing a first responder in the accessory
-    // view before it runs.
+    // The alert's own panel, for choosing the initial first responder in the
+    // accessory view before it runs.
     std::shared_ptr<Window> window() const;
 
     // Shows the alert and waits for the answer; an alert without buttons

@@ -294,6 +294,9 @@ void Application::windowClosed(const Window& window) {
 Application::ModalSession::ModalSession(Application& application, const std::shared_ptr<Window>& window)
     : application_(application), depth_(application.modalStack_.size()) {
     application_.modalStack_.push_back({window, std::nullopt});
+    // The question waits for the person, who answers it with the keys as
+    // well as the pointer: it brings the program forward.
+    application_.activate(true);
 }
 
 Application::ModalSession::~ModalSession() { application_.modalStack_.resize(depth_); }

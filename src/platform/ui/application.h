@@ -164,7 +164,8 @@ public:
 
     // A modal session for the life of the object: alerts and panels open
     // one around their question so the window server and the event router
-    // know the program is modal.
+    // know the program is modal. It activates the program, so the keys a
+    // person types reach the question.
     class ModalSession {
     public:
         ModalSession(Application& application, const std::shared_ptr<Window>& window);

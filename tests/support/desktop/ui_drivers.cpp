@@ -97,6 +97,13 @@ void AlertDriver::answerWith(std::function<ModalResponse(Alert&)> act) {
     script_.alertAnswers.push_back([act = std::move(act)](Alert& alert) { return std::optional<ModalResponse>(act(alert)); });
 }
 
+void AlertDriver::answerByHand(std::function<void(Alert&)> act) {
+    script_.alertAnswers.push_back([act = std::move(act)](Alert& alert) {
+        act(alert);
+        return Application::shared().modalResponse();
+    });
+}
+
 const ModalScript::ShownAlert& AlertDriver::last() const {
     static const ModalScript::ShownAlert none;
     if (script_.alertsShown.empty()) {
@@ -158,16 +165,28 @@ std::shared_ptr<MenuItem> MenuDriver::find(const std::string& title) const {
     return path.back();
 }
 
-bool MenuDriver::choose(const std::string& title) {
+bool MenuDriver::choose(const std::string& title) { return choosePath({title}); }
+
+bool MenuDriver::choosePath(const std::vector<std::string>& titles) {
+    const std::string& title = titles.back();
     auto menu = openMenu();
     if (!menu) {
         ADD_FAILURE() << "no menu is open to choose \"" << title << "\" from";
         return false;
     }
     std::vector<std::shared_ptr<MenuItem>> path;
-    if (!findPath(*menu, title, path)) {
-        ADD_FAILURE() << "the open menu has no item \"" << title << "\"; it shows: " << joined(titlesOf(*menu));
-        return false;
+    for (const auto& step : titles) {
+        if (!findPath(*menu, step, path)) {
+            ADD_FAILURE() << "the menu has no item \"" << step << "\"; it shows: " << joined(titlesOf(*menu));
+            return false;
+        }
+        if (&step != &titles.back()) {
+            if (!path.back()->hasSubmenu()) {
+                ADD_FAILURE() << "the menu item \"" << step << "\" has no submenu";
+                return false;
+            }
+            menu = path.back()->submenu();
+        }
     }
     // Point at each submenu on the way, as a person moves down the menus.
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {

@@ -31,6 +31,10 @@ public:
     // The next alert is answered by `act`, which may fill the accessory view
     // or tick the suppression box before it returns the button.
     void answerWith(std::function<platform::ModalResponse(platform::Alert&)> act);
+    // The next alert is used by `act` as a person uses it, through the
+    // desktop's events (keys typed, clicks): it is answered with the button
+    // they pressed, else with its cancel choice, as when nobody answers.
+    void answerByHand(std::function<void(platform::Alert&)> act);
 
     const std::vector<ModalScript::ShownAlert>& shown() const { return script_.alertsShown; }
     std::size_t count() const { return script_.alertsShown.size(); }
@@ -101,6 +105,9 @@ public:
     // points at each submenu on the way and clicks the item. Fails the test
     // (with the titles a person would have seen) when there is no such item.
     bool choose(const std::string& title);
+    // The same for the item titled `titles.back()` under the items titled
+    // by the others, in turn (where one title is found in several submenus).
+    bool choosePath(const std::vector<std::string>& titles);
     // The item with this title in the open tree, if any (without choosing).
     std::shared_ptr<platform::MenuItem> find(const std::string& title) const;
     // Escape.
