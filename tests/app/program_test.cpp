@@ -682,6 +682,24 @@ class ProgramOnDisplayTest : public ProgramTest {
 protected:
     // The height of the screen the program runs on: the default scene's.
     double screenHeight = 982;
+    testing::XvfbDisplay display{1920, 1200};
+    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
+    std::optional<Program> first;  // ends before its X server
+    unsigned long viewer = 0;
+
+    // Starts the program in Chinese, traced for `ui,views`, for a Finder
+    // request (so the main window opens only when asked), with `environment`
+    // added, and waits until its viewer window shows and the program is ready.
+    void start(const std::vector<std::string>& environment = {}) {
+        ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
+        auto options = inChineseOn(display, "ui,views");
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        first.emplace(std::vector<std::string>{"--finder-action"}, home() / "first.err", options);
+        ASSERT_TRUE(first->started());
+        viewer = viewerWindow(xdotool);
+        ASSERT_NE(viewer, 0u) << "no viewer window on " << display.name() << "\n" << trace();
+        ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    }
 
     // The middle of what the running instance's views trace lists for
     // `what` (`AXPopUpButton "简体中文"`, `row "English"`) on a snapshot
@@ -728,16 +746,8 @@ protected:
 };
 
 TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgramInEnglish) {
-    testing::XvfbDisplay display(1920, 1200);
-    ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
     AdoptedInstances instances;
-    // Started for a Finder request, so the main window opens only when asked.
-    Program first({"--finder-action"}, home() / "first.err", inChineseOn(display, "ui,views"));
-    ASSERT_TRUE(first.started());
-    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
-    const unsigned long viewer = viewerWindow(xdotool);
-    ASSERT_NE(viewer, 0u) << "no viewer window on " << display.name() << "\n" << trace();
-    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // The main status item is named for the program in the interface's language.
     const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
@@ -751,7 +761,7 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
 
     // The program starts itself anew and quits once the new instance runs;
     // both write to the same standard error.
-    EXPECT_EQ(first.exitStatus(), 0) << trace();
+    EXPECT_EQ(first->exitStatus(), 0) << trace();
     const std::string ready = "named \"Tallowmere.MainIndependent\"";
     ASSERT_TRUE(eventually([&] { return occurrences(trace(), ready) == 2; })) << "no new instance\n" << trace();
     const auto running = instances.running();
@@ -775,19 +785,40 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << trace();
 }
 
+TEST_F(ProgramOnDisplayTest, SevenTypedIntoTheCustomPomodoroDialogAndReturnStartSevenMinutes) {
+    // No window of the program is open: the default scene's editor is in
+    // front when the person opens the status menu.
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
+    ASSERT_FALSE(statusItem.empty());
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, "自定义番茄时间"));
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: alert shown \"自定义番茄时间…\"") != std::string::npos; }))
+        << trace();
+    // (xdotool warns that the bare X server has no focus window.)
+    testing::commandOutput(xdotool + "type --window " + std::to_string(viewer) + " 7 2>/dev/null");
+    testing::commandOutput(xdotool + "key --window " + std::to_string(viewer) + " Return 2>/dev/null");
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: alert answered \"确定\" (1000)") != std::string::npos; }))
+        << trace();
+
+    // The status menu's pomodoro row counts down from seven minutes, not 25.
+    const std::size_t before = trace().size();
+    testing::commandOutput(xdotool + "mousemove --window " + std::to_string(viewer) + " " + statusItem + " click 1");
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: menu opened", before) != std::string::npos; })) << trace();
+    ASSERT_FALSE(listedPixel("row \"自定义番茄时间\"").empty());  // a snapshot lists the open menu's rows
+    const std::string listed = trace().substr(before);
+    EXPECT_TRUE(listed.find("row \"关闭这个番茄闹钟 · 00:07:00\"") != std::string::npos ||
+                listed.find("row \"关闭这个番茄闹钟 · 00:06:") != std::string::npos)
+        << listed;
+
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->exitStatus(), 0) << trace();
+}
+
 TEST_F(ProgramOnDisplayTest, OnTheSmallScreenTheStatusMenuScrollsToItsQuitRowWhichEndsTheProgram) {
-    testing::XvfbDisplay display(1920, 1200);
-    ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
     screenHeight = 900;
-    auto options = inChineseOn(display, "ui,views");
     const auto scene = tallowmere::testing::sourceDirectory() / "resources/desktop/small-screen.json";
-    options.environment.push_back("TALLOWMERE_DESKTOP=" + scene.string());
-    Program first({"--finder-action"}, home() / "first.err", options);
-    ASSERT_TRUE(first.started());
-    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
-    const unsigned long viewer = viewerWindow(xdotool);
-    ASSERT_NE(viewer, 0u) << "no viewer window on " << display.name() << "\n" << trace();
-    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    ASSERT_NO_FATAL_FAILURE(start({"TALLOWMERE_DESKTOP=" + scene.string()}));
     const std::string move = "mousemove --window " + std::to_string(viewer) + " ";
 
     const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
@@ -807,7 +838,7 @@ TEST_F(ProgramOnDisplayTest, OnTheSmallScreenTheStatusMenuScrollsToItsQuitRowWhi
     testing::commandOutput(xdotool + move + quitPixel + " click 1");
     const std::string chosen = "ui: menu item chosen \"退出应用 塔洛梅百宝箱\"";
     EXPECT_TRUE(eventually([&] { return trace().find(chosen) != std::string::npos; })) << trace();
-    EXPECT_EQ(first.exitStatus(), 0) << trace();
+    EXPECT_EQ(first->exitStatus(), 0) << trace();
 }
 
 TEST_F(ProgramTest, FinderRequestsCreateNumberedFilesInTheirFolderAndRelativeFoldersNothing) {
