@@ -235,13 +235,18 @@ void DisplayBrightnessController::changeHardware(DisplayID id, double level) {
             return;
         }
         self->pendingWrites_.erase(id);
-        auto endpoint = self->endpoints_.at(id);
-        // The write and its result hold the controller: the display hears
-        // every write that started.
-        self->ioQueue_->async([self, endpoint, id, revision, topology, level] {
+        // A rescan since the move may have lost the monitor: the write has
+        // nowhere to go.
+        auto found = self->endpoints_.find(id);
+        if (found == self->endpoints_.end()) return;
+        // The write holds its endpoint, so the display hears every write that
+        // started; only a weak reference to the controller goes to the
+        // brightness thread, which must never be the one to destroy it (its
+        // queue would wait for itself).
+        self->ioQueue_->async([weak, endpoint = found->second, id, revision, topology, level] {
             const bool succeeded = endpoint->set(level);
-            AppContext::current().mainQueue().async([self, id, revision, topology, level, succeeded] {
-                self->finishWrite(id, revision, topology, level, succeeded);
+            AppContext::current().mainQueue().async([weak, id, revision, topology, level, succeeded] {
+                if (auto self = weak.lock()) self->finishWrite(id, revision, topology, level, succeeded);
             });
         });
     });

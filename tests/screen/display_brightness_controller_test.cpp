@@ -154,6 +154,22 @@ TEST_F(BrightnessControllerTest, AScanDuringAPendingWriteDoesNotOverrideTheLevel
     EXPECT_DOUBLE_EQ(*controller().hardwareLevel(2), 0.3);
 }
 
+TEST_F(BrightnessControllerTest, AWriteToAMonitorARescanLostIsDropped) {
+    openSubmenu();
+    drag(2, 40);
+    auto spec = monitor()->spec();
+    spec.silent = true;  // its cable pulled: the screen stays, DDC is gone
+    monitor()->setSpec(spec);
+    ASSERT_TRUE(menus.choose("重新读取显示器"));
+    runUntilIdle();
+    ASSERT_EQ(row(2).detail().stringValue(), "软件调暗 · 不改变背光") << "the rescan lost the monitor";
+    monitor()->clearTransfers();
+    advance(DisplayBrightnessController::writeDelaySeconds);
+    runUntilIdle();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(row(2).detail().stringValue(), "软件调暗 · 不改变背光");
+}
+
 TEST_F(BrightnessControllerTest, AFailedWriteSaysSoAndKeepsTheLastLevelSet) {
     openSubmenu();
     auto spec = monitor()->spec();
