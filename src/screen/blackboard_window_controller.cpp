@@ -6,6 +6,7 @@
 #include <random>
 
 #include "localization/interface_language.h"
+#include "platform/base/decimal_number.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/font_library.h"
@@ -54,13 +55,6 @@ double storedSize() {
     const double size = defaults().real(BlackboardWindowController::sizeKey);
     if (!std::isfinite(size) || size < smallestSize) return defaultSize;
     return std::min(size, largestSize);
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 // A uniform number in [low, high], both ends possible.
@@ -267,7 +261,7 @@ Color BlackboardWindowController::savedColor(const std::string& key, const Color
         const auto comma = rest.find(',');
         const std::string_view piece = rest.substr(0, comma);
         if (!piece.empty()) {
-            if (auto number = parseNumber(piece)) numbers.push_back(*number);
+            if (auto number = decimalNumber(piece)) numbers.push_back(*number);
         }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
@@ -315,7 +309,7 @@ void BlackboardWindowController::showCustom() {
         systemBeep();
         return;
     }
-    const auto size = parseNumber(Text::trimmingWhitespaceAndNewlines(sizePicker_->stringValue()));
+    const auto size = decimalNumber(Text::trimmingWhitespaceAndNewlines(sizePicker_->stringValue()));
     if (!size || !std::isfinite(*size) || *size < smallestSize || *size > largestSize) {
         window_->makeFirstResponder(sizePicker_);
         systemBeep();

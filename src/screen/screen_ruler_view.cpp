@@ -1,8 +1,8 @@
 #include "screen/screen_ruler_view.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/screen.h"
 #include "platform/gfx/canvas.h"
@@ -22,9 +22,7 @@ constexpr const char* hintText = "pt：逻辑点 · px：屏幕渲染像素 · �
 
 // "%.1f" without a trailing ".0".
 std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string result = text;
+    std::string result = platform::formatTemplate("%.1f", value);
     if (result.ends_with(".0")) result.resize(result.size() - 2);
     return result;
 }

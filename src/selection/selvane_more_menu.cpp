@@ -3,9 +3,10 @@
 #include "selection/selvane_action_panel.h"
 
 #include <cmath>
-#include <cstdio>
 #include <regex>
 
+#include "platform/base/decimal_number.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/canvas.h"
@@ -133,9 +134,7 @@ void SelvaneActionPanel::appendAdditionalToolItems(platform::Menu& menu) {
 }
 
 std::string SelvaneActionPanel::formatted(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text = std::regex_replace(std::string(buffer), std::regex("0+$"), "");
+    std::string text = std::regex_replace(platform::formatTemplate("%.2f", value), std::regex("0+$"), "");
     while (!text.empty() && text.front() == '.') text.erase(text.begin());
     while (!text.empty() && text.back() == '.') text.pop_back();
     return text;
@@ -148,9 +147,9 @@ std::string SelvaneActionPanel::dualUnitFontSize(const std::string& size, double
     const bool pixels = s.ends_with("px");
     if (!pixels && !s.ends_with("pt")) return t;
     const std::string number = platform::Text::trimmingWhitespaceAndNewlines(s.substr(0, s.size() - 2));
-    char* end = nullptr;
-    const double v = number.empty() ? NAN : std::strtod(number.c_str(), &end);
-    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(v) || v < 0) return t;
+    const auto parsed = platform::decimalNumber(number);
+    if (!parsed || !std::isfinite(*parsed) || *parsed < 0) return t;
+    const double v = *parsed;
     const bool chinese = selvaneReadsChinese();
     if (pixels) {
         const double points = v * 0.75;

@@ -4,6 +4,7 @@
 
 #include "localization/product_identity.h"
 #include "platform/base/date_formatter.h"
+#include "platform/base/format.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/base/text.h"
 #include "platform/desktop/window_level.h"
@@ -84,7 +85,7 @@ std::string notifiedKey(Date dayStart) {
     if (seconds == std::floor(seconds) && std::fabs(seconds) < 1e15) {
         return std::to_string(static_cast<long long>(seconds)) + ".0";
     }
-    return std::to_string(seconds);
+    return formatTemplate("%f", seconds);
 }
 
 }  // namespace

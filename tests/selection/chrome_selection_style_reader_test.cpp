@@ -5,11 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/sleeper.h"
 #include "platform/system/command_table.h"
+#include "platform/system/process_runner.h"
+#include "selection/selvane_action_panel.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/scoped_locale.h"
 
 namespace tallowmere {
 namespace {
@@ -173,6 +177,21 @@ TEST_F(ChromeSelectionStyleReaderTest, TheCompletionRunsOnceOnTheMainQueue) {
     runUntilIdle();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].note, Reader::successNote);
+}
+
+TEST_F(ChromeSelectionStyleReaderTest, NumbersInTheScriptReadTheSameUnderADecimalCommaLocale) {
+    testing::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.apply()) << "the build makes de_DE.UTF-8 for the tests";
+    std::string script = Reader::appleScript();
+    const std::string twoSeconds = "with timeout of 2 seconds";
+    ASSERT_EQ(script.find(twoSeconds), 0u);
+    script.replace(0, twoSeconds.size(), "with timeout of 2.5 seconds");
+    auto ran = platform::ProcessRunner::run(
+        {.executable = Reader::osascriptPath, .arguments = {"-"}, .standardInput = script});
+    ASSERT_TRUE(ran.ok());
+    const std::string output = platform::Text::trimmingWhitespaceAndNewlines(ran->standardOutput);
+    EXPECT_EQ(Reader::decode(output, "line second").note, Reader::successNote) << output;
+    EXPECT_EQ(SelvaneActionPanel::dualUnitFontSize("2.5px", 2), "2.5 px (CSS original) / 1.88 pt (CSS conversion)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <locale.h>
 #include <plist/plist.h>
 
 #include "platform/base/text.h"
@@ -30,6 +31,24 @@ struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPointer = std::unique_ptr<void, PlistDeleter>;
+
+// libplist reads <real> with the C library, in the calling thread's locale:
+// under one with a decimal comma "2.5" would read as 2. Its calls run in the
+// C locale, on this thread only.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : previous_(uselocale(classic())) {}
+    ~ClassicNumbers() { uselocale(previous_); }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    static locale_t classic() {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
+    }
+    locale_t previous_;
+};
 
 // --- Guards run before libplist parses ------------------------------------
 
@@ -367,6 +386,7 @@ Result<PropertyValue> read(std::span<const std::uint8_t> bytes) {
     if (!guard) return guard.error();
 
     plist_t raw = nullptr;
+    const ClassicNumbers numbers;
     if (*format == PropertyListFormat::binary) {
         plist_from_bin(text.data(), static_cast<std::uint32_t>(text.size()), &raw);
     } else {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/decimal_number.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
@@ -132,11 +133,9 @@ std::optional<PageScriptRequest> parse(std::string_view source) {
     PageScriptRequest request;
     if (auto timeout = reader.line("with timeout of ")) {
         if (!timeout->ends_with(" seconds")) return std::nullopt;
-        const std::string number(timeout->substr(0, timeout->size() - 8));
-        char* end = nullptr;
-        const double seconds = std::strtod(number.c_str(), &end);
-        if (number.empty() || *end != '\0' || !(seconds > 0)) return std::nullopt;
-        request.timeoutSeconds = seconds;
+        const auto seconds = decimalNumber(timeout->substr(0, timeout->size() - 8));
+        if (!seconds || !(*seconds > 0)) return std::nullopt;
+        request.timeoutSeconds = *seconds;
     }
     if (!reader.line("try")) return std::nullopt;
     auto tell = reader.line("tell application id ");

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/decimal_number.h"
+#include "platform/base/format.h"
 #include "platform/desktop/system_settings.h"
 
 namespace tallowmere::platform::SystemSettingsCommands {
@@ -28,7 +30,7 @@ std::string valueText(const PropertyValue& value) {
     if (auto number = value.asInteger()) return std::to_string(*number);
     if (auto flag = value.asBoolean()) return *flag ? "1" : "0";
     if (auto real = value.asReal()) {
-        std::string text = std::to_string(*real);
+        std::string text = formatTemplate("%f", *real);
         while (text.size() > 1 && text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
         return text;
@@ -49,10 +51,9 @@ std::optional<PropertyValue> typedValue(std::string_view type, const std::string
         return std::nullopt;
     }
     if (type == "-float") {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-        return PropertyValue(value);
+        const auto value = decimalNumber(text);
+        if (!value || !std::isfinite(*value)) return std::nullopt;
+        return PropertyValue(*value);
     }
     if (type == "-bool" || type == "-boolean") {
         for (const char* yes : {"YES", "yes", "TRUE", "true", "1"}) {

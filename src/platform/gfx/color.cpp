@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/format.h"
+
 namespace tallowmere::platform {
 namespace {
 
@@ -86,11 +88,7 @@ std::string_view spaceName(ColorSpace space) {
     return "?";
 }
 
-std::string number(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
+std::string number(double v) { return formatTemplate("%g", v); }
 
 }  // namespace
 

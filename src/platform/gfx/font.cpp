@@ -1,8 +1,8 @@
 #include "platform/gfx/font.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/base/format.h"
 #include "platform/gfx/font_library.h"
 #include "platform/runtime/app_context.h"
 
@@ -131,9 +131,7 @@ Font Font::italic() const {
 }
 
 std::string Font::description() const {
-    char size[32];
-    std::snprintf(size, sizeof size, "%g", size_);
-    std::string text = name_ + " " + size + " " + std::string(rawValue(weight_));
+    std::string text = name_ + " " + formatTemplate("%g", size_) + " " + std::string(rawValue(weight_));
     if (italic_) text += " italic";
     if (monospacedDigits_ && !fixedPitch_) text += " monospacedDigits";
     return text;

@@ -27,17 +27,29 @@ void drawCentred(Canvas& canvas, const std::string& text, double midX, double bo
     canvas.drawText(text, {midX - size.width / 2, bottomY}, font, color);
 }
 
+// `format` for `time`, whole: day and month names run long in some locales
+// (80 bytes for a Thursday in September in Sinhala).
+std::string formatted(const char* format, const std::tm& time) {
+    std::string text(64, '\0');
+    for (;;) {
+        // A result of 0 means the buffer was too small (no format here is empty).
+        if (const std::size_t length = std::strftime(text.data(), text.size(), format, &time)) {
+            text.resize(length);
+            return text;
+        }
+        if (text.size() >= 4096) return {};
+        text.resize(text.size() * 2);
+    }
+}
+
 // "21:07" and "Thursday, 10 December" for the clock's local time.
 std::pair<std::string, std::string> clockTexts() {
     const auto seconds = static_cast<std::time_t>(std::floor(AppContext::current().clock().now().timeIntervalSince1970()));
     std::tm local{};
     localtime_r(&seconds, &local);
-    char time[16], date[64];
-    std::strftime(time, sizeof time, "%H:%M", &local);
-    std::strftime(date, sizeof date, "%A, %e %B", &local);
-    std::string dateText = date;
+    std::string dateText = formatted("%A, %e %B", local);
     if (const auto doubleSpace = dateText.find("  "); doubleSpace != std::string::npos) dateText.erase(doubleSpace, 1);
-    return {time, dateText};
+    return {formatted("%H:%M", local), dateText};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/ui/status_item.h"
 
-#include <cstdio>
 
+#include "platform/base/format.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/ui_trace.h"
@@ -58,9 +58,7 @@ void StatusItem::setLength(double length) {
     length_ = length;
     if (removed_) return;
     if (changed) {
-        char text[48];
-        std::snprintf(text, sizeof text, "length %g", length);
-        trace(text);
+        trace(formatTemplate("length %g", length));
     }
     StatusBar::shared().layout();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/format.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/trace_switches.h"
 
@@ -17,9 +18,7 @@ void UiTrace::record(const std::string& line) {
 }
 
 std::string rectForTrace(const ScreenRect& rect) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%g, %g, %g × %g)", rect.minX(), rect.minY(), rect.width(), rect.height());
-    return text;
+    return formatTemplate("(%g, %g, %g × %g)", rect.minX(), rect.minY(), rect.width(), rect.height());
 }
 
 }  // namespace tallowmere::platform

@@ -681,6 +681,11 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     char* arguments[] = {program, displayFlag, displayArgument.data(), nullptr};
     char** argv = arguments;
     int argc = 3;
+    // GTK would set the whole process's locale from the environment, and
+    // under a decimal comma every number the program reads or writes as
+    // text would change. The interface's languages come from the program's
+    // own catalogue and ICU, not from the C library.
+    gtk_disable_setlocale();
     if (!gtk_init_check(&argc, &argv)) {
         failure = "cannot open display " + options.display;
         return nullptr;

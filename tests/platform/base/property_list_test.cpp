@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixture.h"
+#include "support/scoped_locale.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -109,6 +110,19 @@ TEST_F(PropertyListTest, WrittenListsReadBackInPlistlibWithTheirTypes) {
         auto again = PropertyList::read(*bytes);
         ASSERT_TRUE(again.ok()) << again.error().message;
         EXPECT_EQ(*again, sample());
+    }
+}
+
+TEST_F(PropertyListTest, ListsReadBackUnchangedUnderADecimalCommaLocale) {
+    testing::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.apply()) << "the build makes de_DE.UTF-8 for the tests";
+    for (auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
+        SCOPED_TRACE(format == PropertyListFormat::xml ? "xml" : "binary");
+        auto bytes = PropertyList::write(sample(), format);
+        ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+        auto again = PropertyList::read(*bytes);
+        ASSERT_TRUE(again.ok()) << again.error().message;
+        EXPECT_EQ(*again, sample()) << "2.5 and 3.25 read back whole";
     }
 }
 

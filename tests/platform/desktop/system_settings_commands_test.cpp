@@ -7,6 +7,7 @@
 
 #include "platform/system/process_runner.h"
 #include "support/desktop/simulated_desktop_test.h"
+#include "support/scoped_locale.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -78,6 +79,13 @@ TEST_F(SystemSettingsCommandsTest, DefaultsReadsWritesAndDeletesByHost) {
             EXPECT_EQ(result.output, c.output);
         }
     }
+}
+
+TEST_F(SystemSettingsCommandsTest, DefaultsReadsAndWritesRealsUnderADecimalCommaLocale) {
+    ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.apply()) << "the build makes de_DE.UTF-8 for the tests";
+    EXPECT_EQ(run("/usr/bin/defaults", {"-currentHost", "write", "com.example", "ratio", "-float", "2.5"}).status, 0);
+    EXPECT_EQ(run("/usr/bin/defaults", {"-currentHost", "read", "com.example", "ratio"}).output, "2.5\n");
 }
 
 TEST_F(SystemSettingsCommandsTest, SysadminctlLogsThePasswordDelay) {

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <langinfo.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/desktop/desktop_trace.h"
 #include "platform/desktop/screen_lock_service.h"
 #include "platform/gfx/png.h"
+#include "platform/gfx/recording_canvas.h"
+#include "platform/ui/lock_screen_painter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/scoped_locale.h"
+#include "support/scoped_time_zone.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -103,6 +110,21 @@ TEST_F(LockScreenTest, SnapshotShowsTheSignInScreenOverEverything) {
     auto unlocked = ScreenSnapshot::render();
     ASSERT_TRUE(unlocked);
     EXPECT_TRUE(near(unlocked->pixel(300, 550), Color::sRGB(0, 1, 0)));
+}
+
+TEST_F(LockScreenTest, TheDateIsWholeWhereDayAndMonthNamesRunLong) {
+    testing::ScopedTimeZone colombo("Asia/Colombo");
+    testing::ScopedLocale sinhala("si_LK.UTF-8");
+    ASSERT_TRUE(sinhala.apply()) << "the build makes si_LK.UTF-8 for the tests";
+    // Thursday 3 September 2026, noon: Sinhala's longest date of the year.
+    clock().setNow(Date::fromTimeIntervalSince1970(1788417000));
+    RecordingCanvas canvas({1440, 900});
+    LockScreenPainter::draw(canvas, desktop.screens().primaryScreen()->frame(), true);
+    const std::string date = std::string(nl_langinfo(DAY_5)) + ", 3 " + nl_langinfo(MON_9);
+    ASSERT_GT(date.size(), 64u) << "longer than the date once had room for";
+    std::vector<std::string> drawn;
+    for (const auto& text : canvas.operationsOf<RecordingCanvas::TextOp>()) drawn.push_back(text.text.text());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), date), drawn.end()) << ::testing::PrintToString(drawn);
 }
 
 }  // namespace

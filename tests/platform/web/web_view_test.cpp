@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/base/property_list.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_engine.h"
 #include "platform/web/web_view.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/scoped_locale.h"
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
 
@@ -331,6 +337,32 @@ TEST_F(WebViewTest, ARequestNamingAnotherHostIsRefusedByTheServer) {
     // The engine keeps the Host header its own, so the page reaches only this server.
     EXPECT_EQ(status, "200");
     EXPECT_EQ(server.refusedCount(), 0);
+}
+
+// A person's locale with a decimal comma, in the environment the engine
+// starts in. (Run alone, as CTest runs each test: in a process whose engine
+// already runs, the start is not seen again.)
+class WebEngineUnderADecimalCommaLocaleTest : public testing::DesktopTest {
+protected:
+    testing::ScopedLocale german{"de_DE.UTF-8"};
+};
+
+TEST_F(WebEngineUnderADecimalCommaLocaleTest, StartingTheEngineLeavesNumbersInTextAsTheyWere) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const auto failure = testing::startWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before) << "the engine's start set the process's locale";
+    EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+    char written[16];
+    std::snprintf(written, sizeof written, "%g", 1.5);
+    EXPECT_STREQ(written, "1.5");
+
+    const PropertyValue stored(PropertyValue::Dictionary{{"ratio", 2.5}});
+    auto bytes = PropertyList::write(stored, PropertyListFormat::xml);
+    ASSERT_TRUE(bytes.ok());
+    auto again = PropertyList::read(*bytes);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(*again, stored);
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
