@@ -74,7 +74,12 @@ function(tallowmere_tests name)
   # relocations for the loader to apply before the first test, and CTest
   # starts one process per test.
   target_link_options(${name} PRIVATE -no-pie $<$<BOOL:${TALLOWMERE_HAS_MOLD}>:-fuse-ld=mold>)
-  set(properties TIMEOUT 120)
+  # ThreadSanitizer runs the code five to fifteen times slower.
+  if(TALLOWMERE_SANITIZER STREQUAL "thread")
+    set(properties TIMEOUT 900)
+  else()
+    set(properties TIMEOUT 120)
+  endif()
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
@@ -82,13 +87,15 @@ function(tallowmere_tests name)
     PROPERTIES ${properties})
 endfunction()
 
-# tallowmere_embed(<target> <symbol> <file>)
+# tallowmere_embed(<target> <symbol> <file> [C_ARRAY])
 # Compiles <file> into <target> as `extern const std::string_view <symbol>`
-# (namespace tallowmere::resources), so shipped data needs no file at run time.
+# (namespace tallowmere::resources), so shipped data needs no file at run time;
+# with C_ARRAY as `extern "C" const unsigned char <symbol>[]`, NUL-terminated.
 function(tallowmere_embed target symbol file)
+  cmake_parse_arguments(ARG "C_ARRAY" "" "" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${symbol}.cpp)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${out} -DSYMBOL=${symbol}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${out} -DSYMBOL=${symbol} -DC_ARRAY=${ARG_C_ARRAY}
             -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     COMMENT "Embedding ${file}")

@@ -305,9 +305,11 @@ void HiddenIconsController::changeSpacing(MenuItem& item) {
 void HiddenIconsController::applyGlobalSpacing(const GlobalSpacingPreset& preset) {
     const std::weak_ptr<HiddenIconsController> weakSelf = weak_from_this();
     spacingQueue_->async([weakSelf, preset] {
-        // Each step is skipped once the controller has gone.
+        // Each step is skipped once the controller has gone. Only asked, never
+        // locked: a reference taken here could be the last one, and the
+        // controller would be destroyed on its own queue's thread.
         const auto step = [&](std::vector<std::string> arguments) {
-            if (weakSelf.lock()) runProcess(defaultsPath, std::move(arguments));
+            if (!weakSelf.expired()) runProcess(defaultsPath, std::move(arguments));
         };
         if (preset.spacing && preset.selectionPadding) {
             step({"-currentHost", "write", "-globalDomain", "NSStatusItemSpacing", "-int",

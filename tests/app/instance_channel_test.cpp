@@ -271,8 +271,11 @@ TEST_F(InstanceChannelTest, ARequestWaitsForTheInstancesAnswerAndCarriesItsRefus
     EXPECT_FALSE(fs::exists(folder() / "instance.socket"));
 
     // The instance answers later, from another thread, as the main queue does.
+    // The channel's thread adds the answering threads; this one joins them.
+    std::mutex answeringMutex;
     std::vector<std::thread> answering;
     auto claim = InstanceChannel::claim(folder(), {}, [&](InstanceRequest request, auto reply) {
+        std::lock_guard lock(answeringMutex);
         answering.emplace_back([request = std::move(request), reply] {
             const std::string& path = *request.snapshotPath;
             if (path == "/tmp/ok.png") reply->accept();
@@ -294,8 +297,12 @@ TEST_F(InstanceChannelTest, ARequestWaitsForTheInstancesAnswerAndCarriesItsRefus
         InstanceRequest request;
         request.snapshotPath = c.path;
         auto sent = InstanceChannel::send(folder(), request);
-        for (auto& thread : answering) thread.join();
-        answering.clear();
+        std::vector<std::thread> answered;
+        {
+            std::lock_guard lock(answeringMutex);
+            answered.swap(answering);
+        }
+        for (auto& thread : answered) thread.join();
         if (!c.error) {
             EXPECT_TRUE(sent.ok()) << sent.error().message;
         } else {

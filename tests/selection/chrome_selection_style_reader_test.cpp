@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
@@ -177,6 +180,23 @@ TEST_F(ChromeSelectionStyleReaderTest, TheCompletionRunsOnceOnTheMainQueue) {
     runUntilIdle();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].note, Reader::successNote);
+}
+
+TEST_F(ChromeSelectionStyleReaderTest, AReadFromItsOwnThreadWalksThePageOnTheMainQueue) {
+    auto& mainQueue = context().mainQueue();
+    const auto pending = mainQueue.pendingCount();
+    auto reading = std::async(std::launch::async, [] { return Reader::readSynchronously("line second"); });
+    // The page is the main thread's: the reading thread waits for its turn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mainQueue.pendingCount() == pending && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(mainQueue.pendingCount(), pending + 1) << "the reading thread walked the page itself";
+    EXPECT_EQ(reading.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    runUntilIdle();
+    const auto result = reading.get();
+    EXPECT_EQ(result.note, Reader::successNote);
+    EXPECT_EQ(result.styles.size(), 2u);
 }
 
 TEST_F(ChromeSelectionStyleReaderTest, NumbersInTheScriptReadTheSameUnderADecimalCommaLocale) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <chrono>
+#include <future>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/utf16_offsets.h"
+#include "platform/runtime/main_queue.h"
 
 namespace tallowmere::resources {
 extern const std::string_view browserSelectionStyleScript;
@@ -300,6 +302,50 @@ std::optional<int> run(Desktop& desktop, const std::string& source, CommandCall&
     if (windows.empty()) return answer(request->noWindowAnswer);
     if (!browser.javaScriptFromAppleEvents) return fail(12);
     return answer(selectionStyleAnswer(pageOf(*app, *windows.front()), browser));
+}
+
+std::optional<int> runFromAnyThread(MainQueue& mainQueue, const std::weak_ptr<Desktop>& desktop,
+                                    const std::string& source, CommandCall& call) {
+    if (mainQueue.isCurrentThread()) {
+        auto held = desktop.lock();
+        return held ? run(*held, source, call) : std::nullopt;
+    }
+    // Only page scripts go to the main thread: a script of another kind
+    // must not wait for it (the main thread may be waiting for this one).
+    auto request = parse(source);
+    if (!request || request->javaScript != resources::browserSelectionStyleScript) return std::nullopt;
+
+    struct Answer {
+        std::optional<int> status;
+        std::string output;
+        bool hung = false;
+    };
+    // Shared so that the block stays copyable; dropped unrun, it breaks the promise.
+    auto promise = std::make_shared<std::promise<Answer>>();
+    auto answer = promise->get_future();
+    mainQueue.async([promise, desktop, source, executable = call.executable(), arguments = call.arguments(),
+                     timeout = call.timeout()] {
+        Answer walked;
+        if (auto held = desktop.lock()) {
+            CommandCall mainCall(executable, arguments, {}, &walked.output, nullptr, timeout);
+            walked.status = run(*held, source, mainCall);
+            walked.hung = mainCall.isHung();
+        }
+        promise->set_value(std::move(walked));
+    });
+    if (call.timeout() &&
+        answer.wait_for(std::chrono::duration<double>(*call.timeout())) != std::future_status::ready) {
+        return 1;
+    }
+    Answer walked;
+    try {
+        walked = answer.get();
+    } catch (const std::future_error&) {
+        return 1;
+    }
+    call.writeOutput(walked.output);
+    if (walked.hung) call.hang();
+    return walked.status;
 }
 
 }  // namespace BrowserScripts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 namespace tallowmere::platform {
 
 class Desktop;
+class MainQueue;
 class SimulatedElement;
 
 // How a web browser of the simulated Mac answers the scripts other programs
@@ -40,8 +42,16 @@ struct BrowserScripting {
 namespace BrowserScripts {
 
 // osascript's status for such a script, or none for any other script (or a
-// page script the browsers do not know).
+// page script the browsers do not know). On the main thread only: it walks
+// the desktop.
 std::optional<int> run(Desktop& desktop, const std::string& source, CommandCall& call);
+
+// The same from any thread: another thread hands the walk to `mainQueue`
+// and waits for it, at most the call's timeout. A walk the queue drops (the
+// program quitting) or does not reach in time answers nothing, status 1, as
+// an osascript its caller ended.
+std::optional<int> runFromAnyThread(MainQueue& mainQueue, const std::weak_ptr<Desktop>& desktop,
+                                    const std::string& source, CommandCall& call);
 
 // The answer of the selection-style page script for a page: the JSON text
 // it gives ("status", and with a selection "text" and "styles").

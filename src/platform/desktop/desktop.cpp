@@ -112,11 +112,13 @@ Desktop::~Desktop() = default;
 
 void Desktop::start() {
     systemWide_ = std::make_shared<SystemWideElement>(weak_from_this());
-    AppleScriptHandlers::shared().add("browser page scripts", [weak = weak_from_this()](const std::string& source,
-                                                                                       CommandCall& call) {
-        auto desktop = weak.lock();
-        return desktop ? BrowserScripts::run(*desktop, source, call) : std::nullopt;
-    });
+    // Page scripts come from the program's reading thread; the walk of the
+    // page is the main thread's.
+    AppleScriptHandlers::shared().add(
+        "browser page scripts", [weak = weak_from_this(), &mainQueue = context_.mainQueue()](const std::string& source,
+                                                                                            CommandCall& call) {
+            return BrowserScripts::runFromAnyThread(mainQueue, weak, source, call);
+        });
     AppleScriptHandlers::shared().addEvaluator("Finder", [weak = weak_from_this()](const std::string& source) {
         auto desktop = weak.lock();
         return desktop ? desktop->finder().answer(source) : std::nullopt;

@@ -134,3 +134,14 @@ Font FontLibrary::menuFont(double size) const {
 // program that draws text. Only fontconfig's own allocations are excused.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" const unsigned char tallowmereThreadSanitizerSuppressions[];
+// Every program that draws text loads this file, and with it the exceptions
+// for the threads the drawing and web libraries start
+// (resources/platform/thread_sanitizer.supp). Asked before any constructor
+// runs: only the plain array is touched.
+extern "C" const char* __tsan_default_suppressions() {
+    return reinterpret_cast<const char*>(tallowmereThreadSanitizerSuppressions);
+}
+#endif
