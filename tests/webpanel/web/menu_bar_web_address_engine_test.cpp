@@ -124,10 +124,12 @@ TEST_F(MenuBarWebAddressEngineTest, ThePanelTitleIsThePagesTitleOrTheWebPanelsNa
     server.route("/untitled", [](const LocalWebServer::Request&) {
         return LocalWebServer::Response{200, "text/html; charset=utf-8", "<p>no title</p>", {}};
     });
-    // The title comes from a script after the page has loaded.
+    // The title comes from the page's script, not its markup. The script
+    // runs while the page is read, so the title is there when the load
+    // finishes (a timer could fire before or after the finish).
     server.route("/late-title", [](const LocalWebServer::Request&) {
-        return LocalWebServer::Response{200, "text/html; charset=utf-8",
-                                        "<script>setTimeout(() => { document.title = 'Late'; }, 0)</script>", {}};
+        return LocalWebServer::Response{200, "text/html; charset=utf-8", "<script>document.title = 'Late';</script>",
+                                        {}};
     });
     controller().showCustomHome();
     ASSERT_TRUE(waitUntil([&] { return !controller().webView()->isLoading(); }));
