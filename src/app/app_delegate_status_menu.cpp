@@ -235,7 +235,7 @@ void AppDelegate::addToolItems(Menu& menu) {
     auto newFile = addItem(menu, newFileTitle, {}, symbolIcon("doc.badge.plus", newFileTitle));
     auto types = attachSubmenu(*newFile);
     for (NewFileType type : NewFilePreferences::selectedTypes()) {
-        auto item = addItem(*types, "." + std::string(rawValue(type)), action(&AppDelegate::createDesktopFileFromMenu));
+        auto item = addItem(*types, dottedExtension(type), action(&AppDelegate::createDesktopFileFromMenu));
         item->setRepresentedObject(std::string(rawValue(type)));
     }
     const std::string copyTitle = L("复制地址");

@@ -101,7 +101,10 @@ void FinderExtensionBridge::copyPaths(const FinderRequest::Paths& paths) {
     if (paths.items.empty()) {
         text = paths.directory.string();
     } else {
-        for (std::size_t i = 0; i < paths.items.size(); ++i) text += (i ? "\n" : "") + paths.items[i].string();
+        for (std::size_t i = 0; i < paths.items.size(); ++i) {
+            if (i) text += '\n';
+            text += paths.items[i].string();
+        }
     }
     auto& pasteboard = Pasteboard::general();
     pasteboard.clearContents();

@@ -205,14 +205,14 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
     quickLaunchRenameButton->setTitle(L("重命名"));
     auto quickLaunchDeleteButton = Button::make(L("删除"));
     quickLaunchDeleteButton->onAction = action(&MainWindowController::deleteQuickEntry);
-    auto addApplication = Button::make("+" + std::string(L("应用")));
+    auto addApplication = Button::make(std::string("+").append(L("应用")));
     addApplication->onAction = [weak = std::weak_ptr<MainWindowController>(
                                     std::static_pointer_cast<MainWindowController>(shared_from_this()))](Control& sender) {
         if (auto self = weak.lock()) self->addQuickApplication(static_cast<Button&>(sender));
     };
-    auto addWebsite = Button::make("+" + std::string(L("网页")));
+    auto addWebsite = Button::make(std::string("+").append(L("网页")));
     addWebsite->onAction = action(&MainWindowController::addQuickWebsite);
-    auto addInformation = Button::make("+" + std::string(L("信息")));
+    auto addInformation = Button::make(std::string("+").append(L("信息")));
     addInformation->onAction = action(&MainWindowController::addQuickInformation);
     for (const auto& button : {quickLaunchEditButton, quickLaunchRenameButton, quickLaunchDeleteButton, addApplication,
                                addWebsite, addInformation}) {
@@ -246,7 +246,7 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
     std::vector<std::shared_ptr<View>> typeBoxes;
     for (const auto type : allNewFileTypes) {
         const bool on = std::find(selectedTypes.begin(), selectedTypes.end(), type) != selectedTypes.end();
-        auto box = Button::makeCheckBox("." + std::string(rawValue(type)), on);
+        auto box = Button::makeCheckBox(dottedExtension(type), on);
         box->setIdentifier(std::string(rawValue(type)));
         box->setControlSize(ControlSize::small);
         box->setFont(Font::systemFont(13));

@@ -19,6 +19,8 @@ std::string_view rawValue(NewFileType type) {
     return "txt";
 }
 
+std::string dottedExtension(NewFileType type) { return std::string(".").append(rawValue(type)); }
+
 std::optional<NewFileType> newFileTypeFromRawValue(std::string_view text) {
     for (NewFileType type : allNewFileTypes) {
         if (rawValue(type) == text) return type;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@ inline constexpr std::array allNewFileTypes = {NewFileType::txt, NewFileType::xl
                                                NewFileType::docx, NewFileType::ppt, NewFileType::md};
 
 std::string_view rawValue(NewFileType type);
+// ".txt": the type as menus and switches name it.
+std::string dottedExtension(NewFileType type);
 // Exact, case-sensitive match.
 std::optional<NewFileType> newFileTypeFromRawValue(std::string_view rawValue);
 

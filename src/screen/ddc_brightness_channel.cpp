@@ -22,8 +22,10 @@ constexpr std::size_t replyLength = 11;
 
 std::vector<std::uint8_t> DdcBrightnessChannel::packet(std::span<const std::uint8_t> payload) {
     const auto n = static_cast<std::uint8_t>(payload.size());
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>((n + 1) | 0x80), n};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    std::vector<std::uint8_t> bytes(payload.size() + 2);
+    bytes[0] = static_cast<std::uint8_t>((n + 1) | 0x80);
+    bytes[1] = n;
+    std::copy(payload.begin(), payload.end(), bytes.begin() + 2);
     // Every request, short or long, is summed from both addresses: a monitor
     // that checks the sum ignores a request that leaves one out.
     std::uint8_t checksum = destinationAddress ^ sourceAddress;

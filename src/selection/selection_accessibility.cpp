@@ -242,7 +242,10 @@ std::optional<double> usableFontSize(double size) {
 
 std::string sizeText(long tenths) {
     std::string text = std::to_string(tenths / 10);
-    if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+    if (tenths % 10 != 0) {
+        text += '.';
+        text += std::to_string(tenths % 10);
+    }
     return text + " pt";
 }
 

@@ -27,7 +27,10 @@ std::string pick(const char* chinese, const char* english) { return selvaneReads
 // "字号：" or "字号 2：": numbered only when there are several.
 std::string numberedLabel(const char* chinese, const char* english, std::size_t index, std::size_t count) {
     std::string label = pick(chinese, english);
-    if (count > 1) label += " " + std::to_string(index + 1);
+    if (count > 1) {
+        label += ' ';
+        label += std::to_string(index + 1);
+    }
     return label + pick("：", ": ");
 }
 

@@ -60,7 +60,11 @@ bool readNumber(std::string_view& text, double& value) {
 }  // namespace
 
 std::string stringFromSize(platform::Size size) {
-    return "{" + number(size.width) + ", " + number(size.height) + "}";
+    std::string text = "{";
+    text += number(size.width);
+    text += ", ";
+    text += number(size.height);
+    return text + "}";
 }
 
 std::optional<platform::Size> sizeFromString(std::string_view text) {

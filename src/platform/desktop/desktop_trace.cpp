@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/screen_lock_service.h"
 #include "platform/runtime/app_context.h"
@@ -15,9 +16,8 @@ namespace {
 
 // "(760, 120, 600, 420)": the frame in screen coordinates, whole points.
 std::string frameText(const ScreenRect& frame) {
-    auto whole = [](double value) { return std::to_string(std::lround(value)); };
-    return "(" + whole(frame.minX()) + ", " + whole(frame.minY()) + ", " + whole(frame.width()) + ", " +
-           whole(frame.height()) + ")";
+    return formatTemplate("(%ld, %ld, %ld, %ld)", std::lround(frame.minX()), std::lround(frame.minY()),
+                          std::lround(frame.width()), std::lround(frame.height()));
 }
 
 // "Notes.txt" of "TextEdit"
@@ -144,7 +144,8 @@ void DesktopTrace::windowChanged(const char* what, const Notification& notificat
     if (moving_.contains(number)) reportFrame(number);
     std::string line = std::string("window ") + what + " " + windowText(**window);
     if (std::string_view(what) == "opened") {
-        line += " " + frameText((*window)->screenFrame());
+        line += ' ';
+        line += frameText((*window)->screenFrame());
         if ((*window)->isMinimized()) line += " in the Dock";
     }
     record(line);

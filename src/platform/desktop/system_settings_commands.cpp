@@ -19,7 +19,8 @@ namespace tallowmere::platform::SystemSettingsCommands {
 namespace {
 
 std::string padded(std::string_view key, const std::string& value) {
-    std::string line = " " + std::string(key);
+    std::string line = " ";
+    line += key;
     // The tool lines its values up in one column.
     line.append(key.size() < 20 ? 20 - key.size() : 1, ' ');
     return line + " " + value + "\n";

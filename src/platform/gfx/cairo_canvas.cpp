@@ -192,8 +192,9 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || width <= 0 || height <= 0) return;
     const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
-    if (solid) solid = solid->intersection({0, 0, width, height});
-    if (solid && solid->isEmpty()) solid.reset();
+    // Empty when no part is known to be solid, or none is left of it; a box
+    // that shrinks empty stays empty.
+    PixelBox box = solid ? solid->intersection({0, 0, width, height}) : PixelBox{};
 
     std::vector<unsigned char> padded(static_cast<std::size_t>(width + 2 * r + 2));
     const auto horizontal = [&] {
@@ -205,9 +206,9 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
             std::fill(padded.begin() + r + 1 + width, padded.end(), line[width - 1]);
             // padded[k + r + 1] is line[k]; the window of k is padded[k + 1 ... k + 2r + 1].
             int skipFrom = width, skipTo = width;
-            if (solid && y >= solid->y0 && y < solid->y1 && solid->x1 - solid->x0 > 2 * r) {
-                skipFrom = solid->x0 + r;
-                skipTo = solid->x1 - r;
+            if (!box.isEmpty() && y >= box.y0 && y < box.y1 && box.width() > 2 * r) {
+                skipFrom = box.x0 + r;
+                skipTo = box.x1 - r;
             }
             const auto windowSum = [&](int k) {
                 std::uint32_t sum = 0;
@@ -225,8 +226,7 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
                 sum += padded[k + 2 * r + 2] - padded[k + 1];
             }
         }
-        if (solid) solid = PixelBox{solid->x0 + r, solid->y0, solid->x1 - r, solid->y1};
-        if (solid && solid->isEmpty()) solid.reset();
+        box = PixelBox{box.x0 + r, box.y0, box.x1 - r, box.y1};
     };
     std::vector<unsigned char> source(static_cast<std::size_t>(width) * height);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(width));
@@ -243,8 +243,8 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
             const unsigned char* entering = at(y + r + 1);
             const unsigned char* leaving = at(y - r);
             // Columns of the solid box whose window (and next window) lies in it keep 255 and their sums.
-            const bool solidRow = solid && y - r >= solid->y0 && y + r + 1 < solid->y1;
-            const int gapFrom = solidRow ? solid->x0 : width, gapTo = solidRow ? solid->x1 : width;
+            const bool solidRow = !box.isEmpty() && y - r >= box.y0 && y + r + 1 < box.y1;
+            const int gapFrom = solidRow ? box.x0 : width, gapTo = solidRow ? box.x1 : width;
             for (int x = 0; x < gapFrom; ++x) {
                 out[x] = average(sums[x]);
                 sums[x] += entering[x] - leaving[x];
@@ -254,8 +254,7 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
                 sums[x] += entering[x] - leaving[x];
             }
         }
-        if (solid) solid = PixelBox{solid->x0, solid->y0 + r, solid->x1, solid->y1 - r};
-        if (solid && solid->isEmpty()) solid.reset();
+        box = PixelBox{box.x0, box.y0 + r, box.x1, box.y1 - r};
     };
     for (int round = 0; round < 3; ++round) {
         horizontal();

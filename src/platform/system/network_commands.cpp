@@ -93,14 +93,18 @@ int NetworkTopCommand::operator()(CommandCall& call) {
     if (!pid || columns.empty()) return refuse(call, nettopUsage);
 
     std::string header;
-    for (const auto column : columns) header += "," + std::string(column);
+    for (const auto column : columns) {
+        header += ',';
+        header += column;
+    }
     call.writeOutput(header + ",\n");
     const std::string name = sockets_.commandName(*pid);
     if (name.empty()) return 0;
     const TcpSocketBytes bytes = totals(*pid);
     std::string row = name + "." + std::to_string(*pid);
     for (const auto column : columns) {
-        row += "," + std::to_string(column == "bytes_in" ? bytes.received : bytes.acknowledged);
+        row += ',';
+        row += std::to_string(column == "bytes_in" ? bytes.received : bytes.acknowledged);
     }
     call.writeOutput(row + ",\n");
     return 0;

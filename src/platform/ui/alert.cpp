@@ -72,8 +72,11 @@ std::shared_ptr<Alert> Alert::make() {
 Alert::Button& Alert::addButton(std::string title) {
     Button button;
     button.response = ModalResponses::alertFirstButton + static_cast<ModalResponse>(buttons_.size());
-    if (buttons_.empty()) button.keyEquivalent = "\r";
-    if (isCancelButtonTitle(title)) button.keyEquivalent = "\x1b";
+    if (isCancelButtonTitle(title)) {
+        button.keyEquivalent = "\x1b";
+    } else if (buttons_.empty()) {
+        button.keyEquivalent = "\r";
+    }
     button.title = std::move(title);
     buttons_.push_back(std::move(button));
     return buttons_.back();

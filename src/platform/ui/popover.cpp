@@ -71,7 +71,8 @@ private:
 // What the trace shows of the popover: the texts it holds.
 void collectTexts(const View& view, std::string& into) {
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
-        into += (into.empty() ? "" : " ") + quotedForTrace(label->stringValue());
+        if (!into.empty()) into += ' ';
+        into += quotedForTrace(label->stringValue());
     }
     for (const auto& subview : view.subviews()) collectTexts(*subview, into);
 }

@@ -37,8 +37,8 @@ void StatusItem::setUp() {
 }
 
 std::string StatusItem::name() const {
-    return autosaveName_.empty() ? "#" + std::to_string(window_ ? window_->windowNumber() : 0)
-                                 : quotedForTrace(autosaveName_);
+    if (!autosaveName_.empty()) return quotedForTrace(autosaveName_);
+    return std::string("#").append(std::to_string(window_ ? window_->windowNumber() : 0));
 }
 
 void StatusItem::trace(const std::string& what) const {
