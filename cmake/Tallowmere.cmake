@@ -83,6 +83,11 @@ function(tallowmere_tests name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if("web" IN_LIST ARG_LABELS)
+    # LeakSanitizer's tracer crashes in a process that runs the web engine's
+    # threads; every other test runs with leak checking on.
+    list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
 endfunction()

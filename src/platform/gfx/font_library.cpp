@@ -129,9 +129,20 @@ Font FontLibrary::menuFont(double size) const {
 }  // namespace tallowmere::platform
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps what it parses from its configuration files for the life
-// of the process and never frees part of it; LeakSanitizer would fail every
-// program that draws text. Only fontconfig's own allocations are excused.
+#define TALLOWMERE_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALLOWMERE_CHECKS_LEAKS 1
+#endif
+#endif
+
+#if defined(TALLOWMERE_CHECKS_LEAKS)
+// fontconfig holds a pattern's elements by an offset from the pattern, not a
+// pointer, so LeakSanitizer finds nothing pointing at them and reports the
+// insides of every pattern alive at exit: the configuration's, and those
+// pango keeps in its caches or is matching on its own thread. The sanitizer's
+// unwinder stops inside fontconfig, which keeps no frame pointers, so such a
+// report names no caller to tell it by: what fontconfig allocates is excused.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
