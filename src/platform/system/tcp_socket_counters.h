@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 
 namespace tallowmere::platform {
 
@@ -16,5 +17,14 @@ struct TcpSocketBytes {
 // Every TCP socket of this machine (IPv4 and IPv6) by its inode, from the
 // kernel's socket diagnostics (netlink); empty when they cannot be read.
 std::map<std::uint64_t, TcpSocketBytes> readTcpSocketBytes();
+
+// Where a dump stands after one datagram of the kernel's answer.
+enum class TcpDiagnosticsReply { more, done, failed };
+
+// Reads one datagram of a TCP socket dump into `bytes`: the counters of
+// each socket it lists, until the dump's end or an error. The datagram
+// comes from the kernel, aligned as a netlink header.
+TcpDiagnosticsReply readTcpDiagnosticsReply(std::span<const std::uint8_t> datagram,
+                                            std::map<std::uint64_t, TcpSocketBytes>& bytes);
 
 }  // namespace tallowmere::platform

@@ -1,12 +1,19 @@
 #include "platform/system/network_commands.h"
 
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace tallowmere::platform {
@@ -145,6 +152,52 @@ TEST(TcpSocketCountersTest, ThisMachinesSocketsCanBeRead) {
     bool found = false;
     for (const auto inode : inodes) found = found || bytes.contains(inode);
     EXPECT_TRUE(found) << "our own listening socket was not reported";
+}
+
+// One netlink message of a sock_diag dump: a socket with `infoLength`
+// bytes of its tcp_info, or a bare message of `type`.
+void appendMessage(std::vector<std::uint8_t>& datagram, std::uint16_t type, std::uint32_t inode = 0,
+                   std::size_t infoLength = 0) {
+    tcp_info info{};
+    info.tcpi_bytes_received = 1000;
+    info.tcpi_bytes_acked = 10;
+    inet_diag_msg diag{};
+    diag.idiag_inode = inode;
+    rtattr attribute{static_cast<unsigned short>(RTA_LENGTH(infoLength)), INET_DIAG_INFO};
+    std::vector<std::uint8_t> payload;
+    auto append = [&](const void* bytes, std::size_t length) {
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        payload.insert(payload.end(), first, first + length);
+        payload.resize(NLMSG_ALIGN(payload.size()));
+    };
+    if (type != NLMSG_DONE && type != NLMSG_ERROR) {
+        append(&diag, sizeof diag);
+        append(&attribute, sizeof attribute);
+        append(&info, infoLength);
+    } else {
+        const int status = 0;
+        append(&status, sizeof status);
+    }
+    nlmsghdr header{static_cast<std::uint32_t>(NLMSG_LENGTH(payload.size())), type, NLM_F_MULTI, 1, 0};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&header);
+    datagram.insert(datagram.end(), bytes, bytes + sizeof header);
+    datagram.insert(datagram.end(), payload.begin(), payload.end());
+}
+
+TEST(TcpSocketCountersTest, AReplyGivesTheSocketsWithTheirCountersUntilItsEnd) {
+    std::vector<std::uint8_t> datagram;
+    appendMessage(datagram, SOCK_DIAG_BY_FAMILY, 501, sizeof(tcp_info));
+    // An older kernel's structure that stops before the byte counters.
+    appendMessage(datagram, SOCK_DIAG_BY_FAMILY, 502, offsetof(tcp_info, tcpi_bytes_received));
+    std::map<std::uint64_t, TcpSocketBytes> bytes;
+    EXPECT_EQ(readTcpDiagnosticsReply(datagram, bytes), TcpDiagnosticsReply::more);
+    EXPECT_EQ(bytes, (std::map<std::uint64_t, TcpSocketBytes>{{501, {1000, 10}}}));
+
+    appendMessage(datagram, NLMSG_DONE);
+    EXPECT_EQ(readTcpDiagnosticsReply(datagram, bytes), TcpDiagnosticsReply::done);
+    std::vector<std::uint8_t> refused;
+    appendMessage(refused, NLMSG_ERROR);
+    EXPECT_EQ(readTcpDiagnosticsReply(refused, bytes), TcpDiagnosticsReply::failed);
 }
 
 }  // namespace
