@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "localization/interface_language.h"
-#include "platform/base/property_list.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/login_item_service.h"
@@ -15,12 +14,12 @@
 #include "platform/system/process_runner.h"
 #include "platform/system/stored_file.h"
 #include "platform/system/system_error.h"
+#include "shell/launch_agent_property_list.h"
 
 namespace tallowmere::LaunchAtLoginManager {
 
 using platform::Error;
 using platform::LoginItemService;
-using platform::PropertyValue;
 using platform::Result;
 
 namespace {
@@ -39,14 +38,7 @@ Result<void> deleteAgentIfPresent() {
 }
 
 Result<void> writeAgent() {
-    const PropertyValue agent(PropertyValue::Dictionary{
-        {"Label", agentLabel},
-        {"ProgramArguments", PropertyValue::Array{"/usr/bin/open", "-gj", bundlePath(), "--args", "--background"}},
-        {"RunAtLoad", true},
-        {"KeepAlive", false},
-        {"LimitLoadToSessionType", "Aqua"},
-    });
-    auto bytes = platform::PropertyList::write(agent, platform::PropertyListFormat::xml);
+    auto bytes = LaunchAgentPropertyList::make(agentLabel, bundlePath());
     if (!bytes) return bytes.error();
     return platform::Files::writeAtomically(agentURL(), *bytes);
 }
@@ -95,16 +87,7 @@ Result<void> setAgentEnabled(bool enabled) {
 std::optional<std::vector<std::string>> agentProgramArguments() {
     auto bytes = platform::StoredFile(agentURL()).read();
     if (!bytes) return std::nullopt;
-    auto root = platform::PropertyList::read(std::span<const std::uint8_t>(*bytes));
-    if (!root) return std::nullopt;
-    const PropertyValue* list = root->find("ProgramArguments");
-    if (!list || !list->asArray()) return std::nullopt;
-    std::vector<std::string> arguments;
-    for (const PropertyValue& item : *list->asArray()) {
-        if (!item.asString()) return std::nullopt;
-        arguments.push_back(*item.asString());
-    }
-    return arguments;
+    return LaunchAgentPropertyList::programArguments(std::span<const std::uint8_t>(*bytes));
 }
 
 }  // namespace
