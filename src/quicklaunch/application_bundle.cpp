@@ -4,14 +4,13 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/base/property_list.h"
-#include "platform/base/strings_file.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "platform/system/locale.h"
 #include "platform/system/system_log.h"
+#include "quicklaunch/bundle_information.h"
 
 namespace tallowmere {
 
@@ -23,14 +22,6 @@ namespace {
 // The localizations a Chinese name is looked for in, most specific spelling
 // last: bundles name their folders in any of these.
 constexpr std::array<std::string_view, 4> chineseLocalizations = {"zh-Hans", "zh_CN", "zh-Hans-CN", "zh"};
-
-std::optional<std::string> nonEmptyString(const PropertyValue::Dictionary& dictionary, const char* key) {
-    auto found = dictionary.find(key);
-    if (found == dictionary.end() || !found->second.asString() || found->second.asString()->empty()) {
-        return std::nullopt;
-    }
-    return *found->second.asString();
-}
 
 // Names are shown: text that is not UTF-8 is repaired, and the file named
 // in the system log.
@@ -54,13 +45,9 @@ std::optional<PropertyValue::Dictionary> readDictionary(const fs::path& path, bo
     constexpr std::size_t sizeLimit = 4 * 1024 * 1024;
     auto bytes = platform::Files::read(path, sizeLimit);
     if (!bytes) return std::nullopt;
-    if (stringsFile) {
-        auto table = platform::StringsFile::read(*bytes);
-        return table ? std::optional(withNamesAsText(std::move(*table), path)) : std::nullopt;
-    }
-    auto list = platform::PropertyList::read(std::span<const std::uint8_t>(*bytes));
-    if (!list || !list->asDictionary()) return std::nullopt;
-    return withNamesAsText(*list->asDictionary(), path);
+    auto list = stringsFile ? BundleInformation::readStringsTable(*bytes) : BundleInformation::readInfoList(*bytes);
+    if (!list) return std::nullopt;
+    return withNamesAsText(std::move(*list), path);
 }
 
 // "zh-Hans-CN" → {"zh-Hans-CN", "zh_Hans_CN", "zh-Hans", "zh_Hans", "zh"}.
@@ -103,7 +90,7 @@ std::optional<ApplicationBundle> ApplicationBundle::open(const fs::path& path) {
 }
 
 std::optional<std::string> ApplicationBundle::bundleIdentifier() const {
-    return nonEmptyString(info_, "CFBundleIdentifier");
+    return BundleInformation::nonEmptyString(info_, "CFBundleIdentifier");
 }
 
 std::optional<PropertyValue::Dictionary> ApplicationBundle::stringsTable(std::string_view localization,
@@ -127,7 +114,7 @@ std::optional<std::string> ApplicationBundle::preferredLocalization() const {
         }
     }
     std::vector<std::string> fallbacks;
-    if (auto region = nonEmptyString(info_, "CFBundleDevelopmentRegion")) fallbacks.push_back(*region);
+    if (auto region = BundleInformation::nonEmptyString(info_, "CFBundleDevelopmentRegion")) fallbacks.push_back(*region);
     fallbacks.insert(fallbacks.end(), {"en", "English", "Base"});
     for (const std::string& candidate : fallbacks) {
         if (has(candidate)) return candidate;
@@ -147,8 +134,7 @@ std::string preferredApplicationName(const fs::path& bundlePath) {
         for (std::string_view localization : chineseLocalizations) {
             auto strings = bundle->stringsTable(localization, "InfoPlist");
             if (!strings) continue;
-            if (auto name = nonEmptyString(*strings, "CFBundleDisplayName")) return *name;
-            if (auto name = nonEmptyString(*strings, "CFBundleName")) return *name;
+            if (auto name = BundleInformation::name(*strings)) return *name;
         }
     }
     const fs::path wanted = standardizedBundlePath(bundlePath);
@@ -159,11 +145,9 @@ std::string preferredApplicationName(const fs::path& bundlePath) {
         break;
     }
     if (bundle) {
-        // An empty name in a list is no name: it would leave the tile blank.
         const PropertyValue::Dictionary localized = bundle->localizedInfoDictionary();
         for (const auto* dictionary : {&localized, &bundle->infoDictionary()}) {
-            if (auto name = nonEmptyString(*dictionary, "CFBundleDisplayName")) return *name;
-            if (auto name = nonEmptyString(*dictionary, "CFBundleName")) return *name;
+            if (auto name = BundleInformation::name(*dictionary)) return *name;
         }
     }
     return wanted.stem().string();
