@@ -1,7 +1,6 @@
 #include "selection/selection_accessibility.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +15,7 @@
 #include "platform/desktop/utf16_offsets.h"
 #include "platform/gfx/rich_text_reader.h"
 #include "platform/ui/desktop_link.h"
+#include "selection/css_number_text.h"
 #include "windows/accessibility.h"
 #include "windows/screen_geometry.h"
 
@@ -359,25 +359,6 @@ std::vector<TextColor> sortedColors(const std::map<std::string, TextColor>& colo
     return result;
 }
 
-// A CSS number such as "16px" or "400"; none when it is no finite number.
-std::optional<double> cssNumber(std::string text) {
-    for (auto at = text.find("px"); at != std::string::npos; at = text.find("px")) text.erase(at, 2);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<double> cssWeight(const std::string& text) {
-    if (text == "normal") return 400;
-    if (text == "bold") return 700;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (!std::isfinite(value) || value < 1 || value > 1000) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 bool isSecureInput(platform::ScreenPoint point) {
@@ -476,8 +457,8 @@ std::optional<TextStyle> chromeTextStyle(const std::vector<ChromeSelectionStyleR
     std::map<std::string, TextColor> colors;
     for (const auto& style : styles) {
         if (!style.fontFamily.empty()) names.insert(style.fontFamily);
-        if (!style.fontSize.empty()) sizes.insert({cssNumber(style.fontSize).value_or(0), style.fontSize});
-        if (auto weight = cssWeight(style.fontWeight)) weights.insert(*weight);
+        if (!style.fontSize.empty()) sizes.insert({CssNumberText::number(style.fontSize).value_or(0), style.fontSize});
+        if (auto weight = CssNumberText::fontWeight(style.fontWeight)) weights.insert(*weight);
         const auto& rgba = style.rgba;
         if (rgba.size() == 4 && std::all_of(rgba.begin(), rgba.end(), [](int c) { return c >= 0 && c <= 255; })) {
             auto color = textColor(rgba[0] / 255.0, rgba[1] / 255.0, rgba[2] / 255.0, rgba[3] / 255.0);
