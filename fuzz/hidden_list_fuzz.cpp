@@ -1,0 +1,46 @@
+// A folder's ".hidden" is shared with the file managers and may hold any
+// bytes. Marking and unmarking an item must act on its own line alone and
+// keep every other line as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/system/files.h"
+#include "platform/system/hidden_flag.h"
+#include "scratch_folder.h"
+
+using namespace tallowmere::platform;
+
+namespace {
+
+const std::filesystem::path& folder() {
+    static const ScratchFolder scratch("hidden_list_fuzz");
+    return scratch.path();
+}
+
+std::string listText() {
+    auto text = Files::readText(folder() / HiddenFlag::listName);
+    return text ? *text : std::string();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!Files::writeAtomically(folder() / HiddenFlag::listName, bytes)) std::abort();
+    const auto item = folder() / "item";
+    if (!Files::writeAtomically(item, "")) std::abort();
+    const std::string before = listText();
+    const bool wasHidden = HiddenFlag::isHidden(item);
+
+    if (!HiddenFlag::setHidden(item, true) || !HiddenFlag::isHidden(item)) std::abort();
+    if (wasHidden && listText() != before) std::abort();  // nothing to change
+    if (!HiddenFlag::setHidden(item, false) || HiddenFlag::isHidden(item)) std::abort();
+    const std::string without = listText();
+    if (!HiddenFlag::setHidden(item, true) || !HiddenFlag::setHidden(item, false)) std::abort();
+    if (listText() != without) std::abort();  // the other lines are untouched
+    return 0;
+}
