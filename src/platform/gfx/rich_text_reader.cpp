@@ -113,6 +113,9 @@ private:
     GroupState& state() { return stack_.back(); }
 
     void closeGroup() {
+        // A high surrogate left waiting is its group's own character: the
+        // document's group may be the one closing, with none left after it.
+        flushPendingHigh();
         if (state().destination == Destination::fontTable && fontEntry_) finishFontEntry();
         stack_.pop_back();
     }

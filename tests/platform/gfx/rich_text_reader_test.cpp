@@ -45,6 +45,8 @@ TEST(RichTextReaderTest, ReadsTextWithItsCharacterFormats) {
         {"\\plain goes back to the defaults", tables + "\\f1\\b\\fs40 x\\plain y}", "xy",
          "[x|Menlo-Bold|40|b][y|Helvetica|24]"},
         {"a lone surrogate becomes the replacement character", "{\\rtf1\\uc0\\u-10179 a}", "\uFFFDa", "[\uFFFDa||24]"},
+        {"a lone surrogate ends its group", "{\\rtf1{\\b\\uc0\\u-10179}a\\uc0\\u-10179}", "\uFFFDa\uFFFD",
+         "[\uFFFD||24|b][a\uFFFD||24]"},
         {"metadata groups are no text", "{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\*\\generator G;}x}", "x",
          "[x||24]"},
     };
