@@ -5,6 +5,7 @@
 # tests GoogleTest and the fixtures. Each set is compiled once, in a holder
 # target that has the same flags as the targets that reuse it.
 option(TALLOWMERE_PCH "Precompile the most-included headers" ON)
+option(TALLOWMERE_UNITY_TESTS "Compile test files eight to a unit" ON)
 set(TALLOWMERE_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map>
     <memory> <optional> <set> <string> <string_view> <utility> <vector>)
 
@@ -64,6 +65,10 @@ function(tallowmere_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # Eight test files compiled as one: the headers, GoogleTest's templates and
+  # the inline code they share are compiled once for the eight, about half the
+  # test build's time. A file's own helpers keep names of their own for it.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TALLOWMERE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tallowmere_test_core GTest::gmock GTest::gtest_main)
   if(tallowmere_test_desktop IN_LIST ARG_DEPS OR tallowmere_test_web IN_LIST ARG_DEPS)
     tallowmere_reuse_pch(${name} tallowmere_test_desktop)

@@ -271,10 +271,7 @@ TEST_F(FinderExtensionInFinderTest, TheWindowShowsTheButtonAndTheMenuOverIt) {
     const auto row = shown->rowOf(*hashes)->frame;
     mouse.moveTo({row.midX(), row.midY()});
     ASSERT_TRUE(hashes->submenu()->isOpen());
-
-    const auto renderings = tallowmere::testing::binaryDirectory() / "renderings" / "finderextension";
-    std::filesystem::create_directories(renderings);
-    const auto file = renderings / "finder_hash_menu.png";
+    const auto file = tallowmere::testing::renderingsFolder("finderextension") / "finder_hash_menu.png";
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(file, nullptr, 2).ok());
     EXPECT_GT(std::filesystem::file_size(file), 10000u);
 

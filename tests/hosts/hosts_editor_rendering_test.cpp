@@ -18,12 +18,9 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "hosts";
-
 class HostsEditorRenderingTest : public HostsTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         // Measured with the fonts that draw it, as in the program.
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
         setSystemHosts("127.0.0.1 localhost\n::1 localhost\n");
@@ -35,7 +32,7 @@ protected:
     }
 
     void write(const char* name) {
-        const auto file = renderings / name;
+        const auto file = tallowmere::testing::renderingsFolder("hosts") / name;
         ASSERT_TRUE(platform::ScreenSnapshot::writePng(file).ok());
         EXPECT_GT(std::filesystem::file_size(file), 10000u) << "a picture with content";
     }

@@ -21,8 +21,6 @@
 
 namespace tallowmere::testing {
 namespace {
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
 constexpr double scale = 2;
 
 // Both languages the pictures are checked in, light and dark.
@@ -40,7 +38,6 @@ constexpr Look looks[] = {
 class MainWindowRenderingTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     }
 
@@ -53,7 +50,7 @@ protected:
         auto& canvas = **made;
         platform::ScreenSnapshot::drawOwnWindow(canvas, *window);
         auto bitmap = canvas.bitmap();
-        EXPECT_TRUE(platform::writePng(bitmap, renderings / name).ok());
+        EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("mainwindow") / name).ok());
         return bitmap;
     }
 
@@ -72,7 +69,7 @@ protected:
         auto& canvas = **made;
         platform::ScreenSnapshot::drawOwnWindow(canvas, *window);
         auto bitmap = canvas.bitmap();
-        EXPECT_TRUE(platform::writePng(bitmap, renderings / name).ok());
+        EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("mainwindow") / name).ok());
         return bitmap;
     }
 

@@ -22,16 +22,13 @@ namespace tallowmere::testing {
 namespace {
 
 namespace ModalResponses = platform::ModalResponses;
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
-constexpr double scale = 2;
+constexpr double pictureScale = 2;
 
 // The interface is built in the language of the launch: one launch per language.
 class QuickLaunchCardRenderingTest : public ProgramMainWindowTest,
                                      public ::testing::WithParamInterface<InterfaceLanguage::Value> {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     }
 
@@ -40,10 +37,10 @@ protected:
     static bool drawWindow(platform::Window& window, const std::string& name) {
         window.setFrameOrigin({0, 0});
         const auto size = window.frame().size;
-        auto made = platform::CairoCanvas::make({size.width, size.height}, scale);
+        auto made = platform::CairoCanvas::make({size.width, size.height}, pictureScale);
         if (!made.ok()) return false;
         platform::ScreenSnapshot::drawOwnWindow(**made, window);
-        return platform::writePng((*made)->bitmap(), renderings / name).ok();
+        return platform::writePng((*made)->bitmap(), tallowmere::testing::renderingsFolder("mainwindow") / name).ok();
     }
 };
 
@@ -102,7 +99,7 @@ TEST_P(QuickLaunchCardRenderingTest, TheCardsDialogsAndMenuInLightAndDark) {
 
         cardButton(controller, "+" + std::string(L("应用")))->performClick();
         ASSERT_TRUE(menus.isOpen());
-        EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / ("running-applications" + suffix), nullptr, scale).ok());
+        EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("mainwindow") / ("running-applications" + suffix), nullptr, pictureScale).ok());
         menus.dismiss();
     }
 }

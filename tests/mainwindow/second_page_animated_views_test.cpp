@@ -31,10 +31,7 @@ using platform::Color;
 using platform::RecordingCanvas;
 using platform::SystemColor;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
-
 void writeView(platform::View& view, const char* name, double scale = 2) {
-    std::filesystem::create_directories(renderings);
     const auto size = view.bounds().size;
     auto made = platform::CairoCanvas::make(size, scale);
     ASSERT_TRUE(made.ok());
@@ -43,7 +40,7 @@ void writeView(platform::View& view, const char* name, double scale = 2) {
     canvas.fillRect({0, 0, size.width, size.height});
     canvas.translate(-view.frame().minX(), -view.frame().minY());
     view.display(canvas);
-    ASSERT_TRUE(platform::writePng(canvas.bitmap(), renderings / name).ok());
+    ASSERT_TRUE(platform::writePng(canvas.bitmap(), tallowmere::testing::renderingsFolder("mainwindow") / name).ok());
 }
 
 // --- The lamp's spin -------------------------------------------------------------

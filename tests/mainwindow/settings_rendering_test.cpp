@@ -20,12 +20,9 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "mainwindow";
-
 class SettingsRenderingTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     }
 
@@ -36,7 +33,7 @@ protected:
         ASSERT_TRUE(made.ok());
         (*made)->translate(-frame.minX(), -frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(**made, window);
-        EXPECT_TRUE(platform::writePng((*made)->bitmap(), renderings / name).ok());
+        EXPECT_TRUE(platform::writePng((*made)->bitmap(), tallowmere::testing::renderingsFolder("mainwindow") / name).ok());
     }
 };
 

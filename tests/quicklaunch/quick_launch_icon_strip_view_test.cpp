@@ -214,9 +214,7 @@ TEST_F(StripDropTest, FilesDraggedFromFinderTintTheStripAndComeInOneCall) {
     EXPECT_TRUE(strip->isDropHighlighted());
     // Written for a person to look at: renderings/quicklaunch/strip_drop.png,
     // two files of Finder's held over the tinted strip.
-    const auto renderings = tallowmere::testing::binaryDirectory() / "renderings" / "quicklaunch";
-    std::filesystem::create_directories(renderings);
-    ASSERT_TRUE(platform::ScreenSnapshot::writePng(renderings / "strip_drop.png"));
+    ASSERT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("quicklaunch") / "strip_drop.png"));
     mouse.moveTo({600, 600}, 3);
     EXPECT_FALSE(strip->isDropHighlighted()) << "the tint goes when the drag leaves";
     mouse.moveTo(overStrip(), 3);

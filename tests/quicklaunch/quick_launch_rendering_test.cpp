@@ -21,14 +21,11 @@ namespace tallowmere {
 namespace {
 
 using platform::Bitmap;
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "quicklaunch";
 constexpr double margin = 20, scale = 2;
 
 class QuickLaunchRenderingTest : public testing::DesktopTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
         InterfaceLanguage::setCurrent(InterfaceLanguage::simplifiedChinese);
     }
@@ -73,7 +70,7 @@ TEST_F(QuickLaunchRenderingTest, PanelWithATileOfEachKind) {
     canvas.translate(margin - frame.minX(), margin - frame.minY());
     platform::ScreenSnapshot::drawOwnWindow(canvas, *panel.panel());
     const Bitmap bitmap = canvas.bitmap();
-    ASSERT_TRUE(platform::writePng(bitmap, renderings / "panel.png").ok());
+    ASSERT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("quicklaunch") / "panel.png").ok());
     // The panel's fill differs from the desktop around it.
     const auto inside = bitmap.pixel(static_cast<int>((margin + frame.width() / 2) * scale), static_cast<int>((margin + 5) * scale));
     const auto outside = bitmap.pixel(2, 2);
@@ -92,7 +89,7 @@ TEST_F(QuickLaunchRenderingTest, StripWithASelection) {
     canvas.fillRect({0, 0, strip->frame().width(), strip->height()});
     strip->display(canvas);
     const Bitmap bitmap = canvas.bitmap();
-    ASSERT_TRUE(platform::writePng(bitmap, renderings / "strip.png").ok());
+    ASSERT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("quicklaunch") / "strip.png").ok());
     // The selected item is tinted, an unselected one is not.
     auto cornerOf = [&](std::size_t index) {
         const auto rect = strip->items()[index]->convert(strip->items()[index]->bounds(), strip.get());

@@ -31,8 +31,6 @@ using platform::Rect;
 using platform::UserDefaults;
 using Board = BlackboardWindowController;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
-
 class BlackboardTest : public DesktopTest {
 protected:
     // A controller made afresh, as at the program's next start.
@@ -160,9 +158,8 @@ TEST_F(BlackboardTest, StylesAndTheGradientSwitchSetTheColours) {
         SCOPED_TRACE(f.stored);
         EXPECT_EQ(Board::resolvedPresetFamily(f.stored), f.resolved);
     }
-    std::filesystem::create_directories(renderings);
     board().editorWindow()->makeKeyAndOrderFront();
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_editor.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_editor.png").ok());
 }
 
 TEST_F(BlackboardTest, TheEditorCentresItsLinesAndKeepsTheGradientBoxOffItsButtons) {
@@ -269,8 +266,7 @@ TEST_F(BlackboardTest, TheSignShrinksInStepsOfTwoToFit) {
     showPreset(2);
     ASSERT_EQ(board().fittedSizes().size(), 1u);
     EXPECT_EQ(board().fittedSizes()[0], 96) << "one character keeps 96 on 1440 × 900";
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_sign.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_sign.png").ok());
     board().present(std::string(600, 'w') + " " + std::string(600, 'w'), "PingFang SC", 96, Color::black(),
                     Color::white(), false, desktop.screens().primaryScreen());
     EXPECT_LT(board().fittedSizes()[0], 96);
@@ -289,8 +285,7 @@ TEST_F(BlackboardTest, EachLineOfTheSignIsCentredOnTheScreen) {
     ASSERT_GT(lines[2].right - lines[2].left, 3 * (lines[0].right - lines[0].left)) << "the lines differ in length";
     const double middle = desktop.screens().primaryScreen()->frame().width() / 2;
     for (const auto& line : lines) EXPECT_NEAR(line.centreX(), middle, 6) << "line from row " << line.top;
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_sign_lines.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_sign_lines.png").ok());
 }
 
 TEST_F(BlackboardTest, TheGradientIsOneRandomSequenceForEveryScreenInStep) {
@@ -327,8 +322,7 @@ TEST_F(BlackboardTest, TheGradientIsOneRandomSequenceForEveryScreenInStep) {
     EXPECT_NEAR(shown.startPoint.x, 0.5, 1e-9);
     EXPECT_NEAR(shown.startPoint.y, 0.5, 1e-9);
     EXPECT_EQ(shown.colors[0].rgba(), colors.colorValues[3][0].blended(0, colors.colorValues[4][0]).rgba());
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "blackboard_gradient.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_gradient.png").ok());
     auto content = board().displayPanels()[0]->contentView();
     ASSERT_FALSE(content->needsDisplay()) << "the picture drew the board";
     advance(0.1);

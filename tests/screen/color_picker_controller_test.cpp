@@ -20,8 +20,6 @@ namespace {
 using platform::Color;
 using platform::Pasteboard;
 using platform::UserDefaults;
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
 const char* const historyKey = ColorPickerController::historyKey;
 
 class ColorPickerTest : public DesktopTest {
@@ -126,9 +124,8 @@ TEST_F(ColorPickerTest, TheMenuListsNewestFirstAndCopiesAgain) {
     EXPECT_FALSE(items[1]->image()) << "an entry that does not parse has no swatch";
     EXPECT_TRUE(items[2]->image());
 
-    std::filesystem::create_directories(renderings);
     menu->popUp(nullptr, platform::ScreenPoint{200, 700});
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "color_history_menu.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "color_history_menu.png").ok());
     ASSERT_TRUE(menus.choose("#FF0000"));
     runUntilIdle();
     EXPECT_EQ(Pasteboard::general().string(), "#FF0000");

@@ -25,8 +25,6 @@ namespace {
 using platform::DdcMonitorSpec;
 using platform::SimulatedDdcMonitor;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
-
 // The built-in screen (display 1), a DDC monitor to its right (2) and a
 // plain external screen above it (3), with the brightness submenu opened
 // from the status menu as a person opens it.
@@ -115,8 +113,7 @@ TEST_F(BrightnessControllerTest, EachScreenGetsTheRowItsHardwareAllows) {
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"row", "row", "row", "—", "重新读取显示器", "取消所有软件调暗",
                                                 "软件调暗不改变背光，退出应用后自动取消", "—", "开源致谢 · MonitorControl"}));
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "brightness_menu.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "brightness_menu.png").ok());
 }
 
 TEST_F(BrightnessControllerTest, SliderMovesOnAMonitorAreWrittenOnceTheLast) {
@@ -197,8 +194,7 @@ TEST_F(BrightnessControllerTest, APlainScreenIsDimmedByItsShade) {
     EXPECT_FALSE(shade->canBecomeKey());
     EXPECT_EQ(row(3).percent().stringValue(), "40%");
     platform::MenuTracker::shared().close();
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "brightness_dimmed.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "brightness_dimmed.png").ok());
 
     struct Case {
         double percent;
@@ -296,8 +292,7 @@ TEST_F(BrightnessControllerTest, CreditsNameTheirSourceItsAddressAndItsWholeLice
         const auto screen = desktop.screens().screen(1)->visibleFrame();
         EXPECT_GE(window->frame().minY(), screen.minY());
         EXPECT_LE(window->frame().maxY(), screen.maxY());
-        std::filesystem::create_directories(renderings);
-        EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "brightness_credits.png").ok());
+        EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "brightness_credits.png").ok());
         return platform::ModalResponses::alertFirstButton;
     });
     ASSERT_TRUE(menus.choose("开源致谢 · MonitorControl"));

@@ -18,8 +18,6 @@ namespace KeyCode = platform::KeyCode;
 using platform::Pasteboard;
 using platform::ScreenPoint;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
-
 // The ruler on the built-in screen (scale 2), driven by mouse and keyboard.
 class ScreenRulerTest : public DesktopTest {
 protected:
@@ -118,9 +116,8 @@ TEST_F(ScreenRulerTest, PointsAreGrabbedDraggedAndTakenBack) {
     mouse.click({700, 600});
     ASSERT_EQ(view().points().size(), 4u);
     EXPECT_EQ(view().connectsToPrevious(), (std::vector<bool>{false, true, true, false}));
-    std::filesystem::create_directories(renderings);
     mouse.click({700, 300});
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "ruler.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "ruler.png").ok());
 
     struct Undo {
         const char* name;

@@ -24,8 +24,6 @@ using platform::Date;
 using platform::HotKeyService;
 using platform::ScreenRect;
 
-const fs::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
-
 // 2024-03-02 09:05:07 in Shanghai (UTC+8).
 constexpr double marchSecondShanghai = 1709341507;
 
@@ -80,8 +78,7 @@ TEST_F(ScreenshotControllerTest, SavesTheDraggedAreaCopiesItAndSaysSo) {
     EXPECT_EQ(saved->pixelsWide(), 320 * scale);
     EXPECT_EQ(saved->pixelsHigh(), 180 * scale);
     EXPECT_TRUE(saved->pixels() == expected->pixels()) << "the file must hold exactly the dragged area as the screen showed it";
-    fs::create_directories(renderings);
-    fs::copy_file(file, renderings / "screenshot_capture.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(file, tallowmere::testing::renderingsFolder("screen") / "screenshot_capture.png", fs::copy_options::overwrite_existing);
 
     auto copied = platform::Pasteboard::general().image();
     ASSERT_TRUE(copied);

@@ -13,8 +13,6 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "screen";
-
 class ScreenshotToastTest : public DesktopTest {
 protected:
     ScreenshotToast& toast() { return ScreenshotToast::shared(); }
@@ -53,8 +51,7 @@ TEST_F(ScreenshotToastTest, FloatsAboveEverythingWithoutTakingClicksOrFocus) {
     EXPECT_EQ(panel->styleMask().rawValue, platform::WindowStyleMask::nonactivatingPanel);
     EXPECT_FALSE(panel->hidesOnDeactivate());
     EXPECT_FALSE(panel->isKeyWindow());
-    std::filesystem::create_directories(renderings);
-    EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / "toast.png").ok());
+    EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "toast.png").ok());
 
     toast().show("again");
     EXPECT_EQ(toast().panel(), panel) << "one panel for the whole process";

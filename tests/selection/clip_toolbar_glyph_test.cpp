@@ -14,8 +14,6 @@
 
 namespace tallowmere {
 namespace {
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "selection";
 constexpr const char* drawnNames[] = {"copy", "cut", "paste", "search", "translate", "colorPicker", "screenRuler", "screenshot"};
 
 using ClipToolbarGlyphTest = testing::SimulatedDesktopTest;
@@ -50,7 +48,6 @@ TEST_F(ClipToolbarGlyphTest, GlyphsAreTemplatesDrawnTopDown) {
 }
 
 TEST_F(ClipToolbarGlyphTest, ContactSheetAtOneAndTwoTimes) {
-    std::filesystem::create_directories(renderings);
     std::vector<platform::Image> glyphs{ClipToolbarGlyph::image("colorPicker")};
     for (const char* name : drawnNames) glyphs.push_back(ClipToolbarGlyph::drawing(name));
     for (double scale : {1.0, 2.0}) {
@@ -64,7 +61,7 @@ TEST_F(ClipToolbarGlyphTest, ContactSheetAtOneAndTwoTimes) {
             (*canvas)->drawImage(tinted, {cell * static_cast<double>(i) + 4, 4, 16, 16});
         }
         auto bitmap = (*canvas)->bitmap();
-        const auto file = renderings / (scale == 1 ? "toolbar_glyphs_1x.png" : "toolbar_glyphs_2x.png");
+        const auto file = tallowmere::testing::renderingsFolder("selection") / (scale == 1 ? "toolbar_glyphs_1x.png" : "toolbar_glyphs_2x.png");
         EXPECT_TRUE(platform::writePng(bitmap, file).ok()) << file;
     }
 }

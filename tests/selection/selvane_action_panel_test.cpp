@@ -21,6 +21,7 @@
 #include "shell/application_icon.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/property_values.h"
 #include "windows/input_controller.h"
 #include "windows/long_press_destination.h"
 #include "windows/screen_geometry.h"
@@ -33,14 +34,6 @@ using platform::AXRange;
 using platform::PropertyValue;
 using platform::ScreenPoint;
 using Strings = std::vector<std::string>;
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "selection";
-
-PropertyValue strings(std::initializer_list<const char*> texts) {
-    PropertyValue::Array array;
-    for (const char* text : texts) array.emplace_back(text);
-    return PropertyValue(array);
-}
 
 // The bar, and an editor in front with a field holding a selection.
 class SelvaneActionPanelTest : public testing::DesktopTest {
@@ -63,7 +56,7 @@ protected:
         bar->show(text, near, screen(), secure, std::move(style), std::nullopt);
     }
     void setTools(std::initializer_list<const char*> tools) {
-        platform::UserDefaults::standard().set(SelvanePreferences::enabledToolsKey, strings(tools));
+        platform::UserDefaults::standard().set(SelvanePreferences::enabledToolsKey, testing::stringList(tools));
     }
     // A person's click on one of the bar's buttons.
     void click(const platform::View& button) {
@@ -116,10 +109,10 @@ TEST_F(SelvaneActionPanelTest, WidthFollowsTheEnabledItems) {
     } cases[] = {
         // 26 + 16, each item's width and 2, screenshot 58, jump 58, 4 + 12, more 26.
         {"defaults", std::nullopt, std::nullopt, 665, true},
-        {"copy alone, no tools", strings({"copy"}), strings({}), 260, true},
+        {"copy alone, no tools", testing::stringList({"copy"}), testing::stringList({}), 260, true},
         {"every tool: font info replaces the more button", std::nullopt,
-         strings({"colorPicker", "screenRuler", "fontInfo"}), 737, false},
-        {"font info alone", strings({"copy"}), strings({"fontInfo"}), 260 + 98 - 26, false},
+         testing::stringList({"colorPicker", "screenRuler", "fontInfo"}), 737, false},
+        {"font info alone", testing::stringList({"copy"}), testing::stringList({"fontInfo"}), 260 + 98 - 26, false},
     };
     auto& defaults = platform::UserDefaults::standard();
     for (const auto& c : cases) {
@@ -246,7 +239,7 @@ TEST_F(SelvaneActionPanelTest, TheMoreMenuShowsTheStyleAndTheMissingTools) {
         {"no style", std::nullopt, std::nullopt, true,
          {{"字体：无法获取", true}, {"字号：无法获取", false}, {"粗细：无法获取", false}, {"颜色：无法获取", false},
           {"—", true}, {"排除此应用", true}}},
-        {"two sizes", twoSizes, strings({"screenRuler"}), true,
+        {"two sizes", twoSizes, testing::stringList({"screenRuler"}), true,
          {{"字体：Helvetica", true},
           {"字号 1：16 px（CSS 原始） / 12 pt（CSS 换算）", true},
           {"字号 2：12 pt（原始） / 24 px（屏幕 2× 换算）", true},
@@ -256,10 +249,10 @@ TEST_F(SelvaneActionPanelTest, TheMoreMenuShowsTheStyleAndTheMissingTools) {
           {"取色器", true},
           {"—", true},
           {"排除此应用", true}}},
-        {"every tool on the bar", std::nullopt, strings({"colorPicker", "screenRuler", "fontInfo"}), true,
+        {"every tool on the bar", std::nullopt, testing::stringList({"colorPicker", "screenRuler", "fontInfo"}), true,
          {{"字体：无法获取", true}, {"字号：无法获取", false}, {"粗细：无法获取", false}, {"颜色：无法获取", false},
           {"—", true}, {"排除此应用", true}}},
-        {"no tools on the bar", std::nullopt, strings({}), true,
+        {"no tools on the bar", std::nullopt, testing::stringList({}), true,
          {{"字体：无法获取", true}, {"字号：无法获取", false}, {"粗细：无法获取", false}, {"颜色：无法获取", false},
           {"—", true}, {"取色器", true}, {"测量标尺", true}, {"—", true}, {"排除此应用", true}}},
     };
@@ -398,7 +391,6 @@ TEST_F(SelvaneActionPanelTest, AnExcludedApplicationHidesTheBar) {
 }
 
 TEST_F(SelvaneActionPanelTest, PicturesOfTheBar) {
-    std::filesystem::create_directories(renderings);
     auto& defaults = platform::UserDefaults::standard();
     Accessibility::TextStyle style{"Helvetica", {"13 pt"}, {"正常（400）"}, {{"#1E90FF", platform::Color::sRGB(0.12, 0.56, 1)}}};
     struct Shot {
@@ -407,8 +399,8 @@ TEST_F(SelvaneActionPanelTest, PicturesOfTheBar) {
         bool secure;
         bool menu;
     } shots[] = {
-        {"bar_actions.png", strings({}), false, false},
-        {"bar_all_tools.png", strings({"colorPicker", "screenRuler", "fontInfo"}), false, false},
+        {"bar_actions.png", testing::stringList({}), false, false},
+        {"bar_all_tools.png", testing::stringList({"colorPicker", "screenRuler", "fontInfo"}), false, false},
         {"bar_secure.png", std::nullopt, true, false},
         {"bar_more_menu.png", std::nullopt, false, true},
     };
@@ -418,7 +410,7 @@ TEST_F(SelvaneActionPanelTest, PicturesOfTheBar) {
                    : defaults.removeObject(SelvanePreferences::enabledToolsKey);
         showText(shot.secure ? "" : "Hello", shot.secure, {600, 500}, style);
         if (shot.menu) bar->showMoreMenu(*bar->moreButton());
-        EXPECT_TRUE(platform::ScreenSnapshot::writePng(renderings / shot.file).ok());
+        EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("selection") / shot.file).ok());
         if (shot.menu) bar->moreMenu()->cancelTracking();
     }
 }

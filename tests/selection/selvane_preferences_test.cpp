@@ -5,6 +5,7 @@
 #include "localization/interface_language.h"
 #include "platform/system/user_defaults.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/property_values.h"
 
 namespace tallowmere {
 namespace {
@@ -12,12 +13,6 @@ namespace {
 using platform::PropertyValue;
 using Actions = std::vector<SelvaneAction>;
 using Tools = std::vector<SelvaneTool>;
-
-PropertyValue strings(std::initializer_list<const char*> texts) {
-    PropertyValue::Array array;
-    for (const char* text : texts) array.emplace_back(text);
-    return PropertyValue(array);
-}
 
 class SelvanePreferencesTest : public testing::SimulatedDesktopTest {
 protected:
@@ -33,10 +28,10 @@ TEST_F(SelvanePreferencesTest, StoredListsAreFilteredInCaseOrder) {
         Tools tools;
     } cases[] = {
         {"nothing stored", std::nullopt, allActions, {SelvaneTool::colorPicker, SelvaneTool::screenRuler}},
-        {"order and duplicates do not matter", strings({"translate", "cut", "cut", "fontInfo", "colorPicker"}),
+        {"order and duplicates do not matter", testing::stringList({"translate", "cut", "cut", "fontInfo", "colorPicker"}),
          {SelvaneAction::cut, SelvaneAction::translate}, {SelvaneTool::colorPicker, SelvaneTool::fontInfo}},
-        {"empty list", strings({}), {SelvaneAction::copy}, {}},
-        {"only unknown texts, compared exactly", strings({"Copy", "ruler"}), {SelvaneAction::copy}, {}},
+        {"empty list", testing::stringList({}), {SelvaneAction::copy}, {}},
+        {"only unknown texts, compared exactly", testing::stringList({"Copy", "ruler"}), {SelvaneAction::copy}, {}},
         {"another type counts as absent", PropertyValue("cut"), allActions,
          {SelvaneTool::colorPicker, SelvaneTool::screenRuler}},
     };

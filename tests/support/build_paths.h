@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace tallowmere::testing {
 
@@ -15,5 +16,8 @@ const std::filesystem::path& programPath();
 // The Finder extension module and the web engine module.
 const std::filesystem::path& finderExtensionModulePath();
 const std::filesystem::path& webEngineModulePath();
+// The folder of the build where tests leave pictures for a person to look
+// at (`renderings/<folder>`), made if it is missing.
+std::filesystem::path renderingsFolder(std::string_view folder);
 
 }  // namespace tallowmere::testing

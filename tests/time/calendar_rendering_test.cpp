@@ -18,14 +18,11 @@ namespace tallowmere::testing {
 namespace {
 
 using platform::Pixel;
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "time";
 constexpr double margin = 20, scale = 2;
 
 class CalendarRenderingTest : public CalendarPanelTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         // Measured with the fonts that draw it, as in the program.
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     }
@@ -42,7 +39,7 @@ protected:
         canvas.translate(margin - frame.minX(), margin - frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(canvas, *panel);
         const auto bitmap = canvas.bitmap();
-        EXPECT_TRUE(platform::writePng(bitmap, renderings / name).ok());
+        EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("time") / name).ok());
         return bitmap;
     }
 

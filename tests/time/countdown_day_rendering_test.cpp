@@ -22,8 +22,6 @@
 
 namespace tallowmere::testing {
 namespace {
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "time";
 constexpr double margin = 20, scale = 2;
 
 class CountdownDayRenderingTest : public DesktopTest {
@@ -31,7 +29,6 @@ protected:
     ScopedTimeZone zone_{"Asia/Shanghai"};
 
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
         platform::UserDefaults::standard().set("interfaceLanguage", std::string("zh-Hans"));
         clock().setNow(platform::Iso8601::parse("2026-09-19T10:00:00+08:00").value());
@@ -57,7 +54,7 @@ protected:
         canvas.translate(margin - frame.minX(), margin - frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(canvas, window);
         const auto bitmap = canvas.bitmap();
-        EXPECT_TRUE(platform::writePng(bitmap, renderings / name).ok());
+        EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("time") / name).ok());
         return {static_cast<double>(bitmap.pixelsWide()), static_cast<double>(bitmap.pixelsHigh())};
     }
 };

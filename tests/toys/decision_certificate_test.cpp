@@ -16,8 +16,6 @@
 namespace tallowmere::testing {
 namespace {
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
-
 class DecisionCertificateTest : public TallowmereTest {
 protected:
     static platform::Date at(const char* text) { return platform::Iso8601::parse(text).value(); }
@@ -80,16 +78,15 @@ TEST_F(DecisionCertificateTest, AnEmptyImageIsNotWrittenAsAPng) {
 }
 
 TEST_F(DecisionCertificateTest, RendersAFixedDecisionAndKeepsLongTextsInsideTheBorder) {
-    std::filesystem::create_directories(renderings);
     const auto image = DecisionCertificate::certificateImage(record());
-    ASSERT_FALSE(DecisionCertificate::save(image, renderings / "decision_certificate.png"));
-    ASSERT_TRUE(platform::readPng(renderings / "decision_certificate.png").ok());
+    ASSERT_FALSE(DecisionCertificate::save(image, tallowmere::testing::renderingsFolder("toys") / "decision_certificate.png"));
+    ASSERT_TRUE(platform::readPng(tallowmere::testing::renderingsFolder("toys") / "decision_certificate.png").ok());
 
     // Between the border and the page's edge nothing but paper, however long the matter.
     std::string longMatter;
     for (int i = 0; i < 60; ++i) longMatter += "这件事情非常复杂而且说来话长，";
     const auto crowded = DecisionCertificate::certificateImage(record(longMatter));
-    ASSERT_FALSE(DecisionCertificate::save(crowded, renderings / "decision_certificate_long.png"));
+    ASSERT_FALSE(DecisionCertificate::save(crowded, tallowmere::testing::renderingsFolder("toys") / "decision_certificate_long.png"));
     const auto paper = crowded.pixel(30, 30);
     for (int y = 10; y < crowded.pixelsHigh() - 10; y += 7) {
         for (const int x : {10, 20, crowded.pixelsWide() - 20, crowded.pixelsWide() - 10}) {

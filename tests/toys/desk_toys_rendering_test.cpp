@@ -21,14 +21,11 @@
 
 namespace tallowmere::testing {
 namespace {
-
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
 constexpr double cell = 76;
 
 class DeskToysRenderingTest : public TallowmereTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(renderings);
         context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     }
     std::optional<platform::Image> illustration(int type) {
@@ -85,7 +82,7 @@ TEST_F(DeskToysRenderingTest, EveryCreatureTurnsAndLooksDifferentFlyingAlarmedAn
             }
         }
     }
-    EXPECT_TRUE(platform::writePng(sheet->bitmap(), renderings / "buddies.png").ok());
+    EXPECT_TRUE(platform::writePng(sheet->bitmap(), tallowmere::testing::renderingsFolder("toys") / "buddies.png").ok());
 }
 
 TEST_F(DeskToysRenderingTest, LightShowFrameCoversTheScreenWithBeamsAndSpots) {
@@ -94,7 +91,7 @@ TEST_F(DeskToysRenderingTest, LightShowFrameCoversTheScreenWithBeamsAndSpots) {
     canvas->fillRect({0, 0, 1440, 900});
     paintLightShow(*canvas, {1440, 900}, {720, 900 - 24 - 75}, 2.0, 0);
     const auto bitmap = canvas->bitmap();
-    EXPECT_TRUE(platform::writePng(bitmap, renderings / "light_show.png").ok());
+    EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("toys") / "light_show.png").ok());
     int lit = 0, sampled = 0;
     for (int y = 0; y < 900; y += 30) {
         for (int x = 0; x < 1440; x += 30, ++sampled) {

@@ -37,8 +37,6 @@ using platform::PropertyValue;
 using platform::UserDefaults;
 namespace Record = PoetryReviewRecord;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
-
 class PoetryHeaderTest : public DesktopTest {
 protected:
     PoetryHeaderTest() { UserDefaults::standard().set("interfaceLanguage", std::string("zh-Hans")); }
@@ -66,7 +64,6 @@ protected:
     void leave() { mouse.moveTo({50, 50}); }
     static bool shown(const platform::View& view) { return !view.isHidden() && view.alphaValue() > 0.99; }
     void write(const platform::Window& shownWindow, const char* name) {
-        std::filesystem::create_directories(renderings);
         shownWindow.contentView()->layoutSubtreeIfNeeded();
         const auto frame = shownWindow.frame();
         auto made = platform::CairoCanvas::make({frame.width(), frame.height()}, 2);
@@ -74,7 +71,7 @@ protected:
         auto& canvas = **made;
         canvas.translate(-frame.minX(), -frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(canvas, shownWindow);
-        ASSERT_TRUE(platform::writePng(canvas.bitmap(), renderings / name).ok());
+        ASSERT_TRUE(platform::writePng(canvas.bitmap(), tallowmere::testing::renderingsFolder("toys") / name).ok());
     }
 
     std::shared_ptr<platform::Window> window;

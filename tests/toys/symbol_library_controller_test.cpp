@@ -28,8 +28,6 @@ namespace {
 using platform::Bundle;
 using platform::Pasteboard;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "toys";
-
 class SymbolLibraryTest : public DesktopTest {
 protected:
     SymbolLibraryController& library() { return SymbolLibraryController::shared(); }
@@ -61,7 +59,6 @@ protected:
     }
 
     void write(const char* name) {
-        std::filesystem::create_directories(renderings);
         const auto& window = *library().window();
         const auto frame = window.frame();
         auto made = platform::CairoCanvas::make({frame.width(), frame.height()}, 1);
@@ -69,7 +66,7 @@ protected:
         auto& canvas = **made;
         canvas.translate(-frame.minX(), -frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(canvas, window);
-        ASSERT_TRUE(platform::writePng(canvas.bitmap(), renderings / name).ok());
+        ASSERT_TRUE(platform::writePng(canvas.bitmap(), tallowmere::testing::renderingsFolder("toys") / name).ok());
     }
 };
 
@@ -212,7 +209,7 @@ TEST_F(SymbolLibraryTest, RendersTheEmojiAndMathTabs) {
     write("symbol_library_emoji.png");
     showTab(4);
     write("symbol_library_math.png");
-    EXPECT_TRUE(std::filesystem::exists(renderings / "symbol_library_math.png"));
+    EXPECT_TRUE(std::filesystem::exists(tallowmere::testing::renderingsFolder("toys") / "symbol_library_math.png"));
 }
 
 }  // namespace

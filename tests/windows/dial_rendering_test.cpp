@@ -24,8 +24,6 @@ using platform::Color;
 using platform::Pixel;
 using platform::Rect;
 
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "windows";
-
 // A colour as 8-bit sRGB after painting over an opaque backdrop.
 Pixel composited(const Color& color, const Color& backdrop) {
     const auto c = color.rgba(), b = backdrop.rgba();
@@ -45,10 +43,7 @@ Pixel composited(const Color& color, const Color& backdrop) {
     return ::testing::AssertionSuccess();
 }
 
-class DialRenderingTest : public testing::DesktopTest {
-protected:
-    void SetUp() override { std::filesystem::create_directories(renderings); }
-};
+class DialRenderingTest : public testing::DesktopTest {};
 
 TEST_F(DialRenderingTest, ContactSheetOfEveryTheme) {
     constexpr int columns = 8;
@@ -78,7 +73,7 @@ TEST_F(DialRenderingTest, ContactSheetOfEveryTheme) {
         canvas.drawText(theme.name, {origin.x, origin.y - 22}, platform::Font::systemFont(11), Color::white());
     }
     const Bitmap sheet = canvas.bitmap();
-    ASSERT_TRUE(platform::writePng(sheet, renderings / "dial_themes.png").ok());
+    ASSERT_TRUE(platform::writePng(sheet, tallowmere::testing::renderingsFolder("windows") / "dial_themes.png").ok());
 
     // Spot checks, in pixels from the top-left: the plain disc below the
     // centre of `arc`, and its chosen top-left placement's highlight beside
@@ -109,7 +104,7 @@ TEST_F(DialRenderingTest, PreviewOverlayOnTheScreen) {
     const auto frame = engine.targetFrame(front->frame(), SnapTarget::left, nullptr);
     ASSERT_TRUE(frame);
     overlay.show(*frame);
-    ASSERT_TRUE(platform::ScreenSnapshot::writePng(renderings / "snap_preview.png").ok());
+    ASSERT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("windows") / "snap_preview.png").ok());
     const auto after = platform::ScreenSnapshot::render();
     ASSERT_TRUE(after.ok());
 

@@ -184,9 +184,7 @@ TEST_F(WindowPinControllerTest, PinnedWindowStaysInSightAboveTheWindowInFront) {
     const int x = static_cast<int>(300 * scale), y = static_cast<int>(150 * scale);
     ASSERT_NE(alone->pixel(x, y), (platform::Pixel{255, 255, 255, 255})) << "a point of the title bar";
     EXPECT_EQ(covered->pixel(x, y), alone->pixel(x, y));
-    const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "windows";
-    std::filesystem::create_directories(renderings);
-    ASSERT_TRUE(platform::ScreenSnapshot::writePng(renderings / "window_pin.png").ok());
+    ASSERT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("windows") / "window_pin.png").ok());
     (void)pinnedOne;
     (void)cover;
 }

@@ -22,7 +22,6 @@ using Category = CharacterPaletteCatalogue::Category;
 
 // Written for a person to look at:
 //   renderings/platform/character_palette.png   the palette over a field being typed in
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "platform";
 
 class CharacterPaletteTest : public testing::DesktopTest {
 protected:
@@ -67,10 +66,9 @@ TEST_F(CharacterPaletteTest, PickedCharactersAreTypedIntoTheFieldThatKeepsTheKey
     pick(0);
     pick(1);
     EXPECT_EQ(field->stringValue(), "old" + emoji[0] + emoji[1]);
-    std::filesystem::create_directories(renderings);
     auto picture = ScreenSnapshot::render();
     ASSERT_TRUE(picture);
-    ASSERT_TRUE(writePng(*picture, renderings / "character_palette.png"));
+    ASSERT_TRUE(writePng(*picture, tallowmere::testing::renderingsFolder("platform") / "character_palette.png"));
     EXPECT_EQ(application.keyWindow(), window) << "the palette never takes the keys";
     EXPECT_EQ(window->firstResponder(), field);
 

@@ -9,12 +9,13 @@
 #include "platform/desktop/screen_lock_service.h"
 #include "platform/gfx/png.h"
 #include "platform/gfx/recording_canvas.h"
-#include "platform/ui/lock_screen_painter.h"
 #include "platform/ui/button.h"
+#include "platform/ui/lock_screen_painter.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/pixel_matching.h"
 #include "support/scoped_locale.h"
 #include "support/scoped_time_zone.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 // Written for a person to look at:
 //   renderings/platform/lock_screen.png   the sign-in screen of a locked Mac
-const std::filesystem::path renderings = tallowmere::testing::binaryDirectory() / "renderings" / "platform";
-
-bool near(const Pixel& pixel, const Color& color) {
-    const auto rgba = color.rgba();
-    auto close = [](std::uint8_t value, double component) { return std::abs(value - component * 255) <= 3; };
-    return close(pixel.red, rgba.red) && close(pixel.green, rgba.green) && close(pixel.blue, rgba.blue);
-}
 
 class LockScreenTest : public testing::DesktopTest {
 protected:
@@ -96,11 +90,10 @@ TEST_F(LockScreenTest, SnapshotShowsTheSignInScreenOverEverything) {
     lock();
     auto picture = ScreenSnapshot::render();
     ASSERT_TRUE(picture) << picture.error().message;
-    std::filesystem::create_directories(renderings);
-    ASSERT_TRUE(writePng(*picture, renderings / "lock_screen.png"));
+    ASSERT_TRUE(writePng(*picture, tallowmere::testing::renderingsFolder("platform") / "lock_screen.png"));
 
-    EXPECT_FALSE(near(picture->pixel(300, 550), Color::sRGB(0, 1, 0))) << "the window shows through";
-    EXPECT_FALSE(near(picture->pixel(1000, 12), ScreenSnapshot::menuBarColor)) << "the menu bar shows through";
+    EXPECT_FALSE(testing::pixelNear(picture->pixel(300, 550), Color::sRGB(0, 1, 0))) << "the window shows through";
+    EXPECT_FALSE(testing::pixelNear(picture->pixel(1000, 12), ScreenSnapshot::menuBarColor)) << "the menu bar shows through";
     const auto field = ScreenLockService::signInFieldFrame(desktop.screens().primaryScreen()->frame());
     const Pixel inField = picture->pixel(static_cast<int>(field.maxX()) - 20, 900 - static_cast<int>(field.midY()));
     const Pixel beside = picture->pixel(static_cast<int>(field.maxX()) + 20, 900 - static_cast<int>(field.midY()));
@@ -109,7 +102,7 @@ TEST_F(LockScreenTest, SnapshotShowsTheSignInScreenOverEverything) {
     ScreenLockService::shared().unlock();
     auto unlocked = ScreenSnapshot::render();
     ASSERT_TRUE(unlocked);
-    EXPECT_TRUE(near(unlocked->pixel(300, 550), Color::sRGB(0, 1, 0)));
+    EXPECT_TRUE(testing::pixelNear(unlocked->pixel(300, 550), Color::sRGB(0, 1, 0)));
 }
 
 TEST_F(LockScreenTest, TheDateIsWholeWhereDayAndMonthNamesRunLong) {

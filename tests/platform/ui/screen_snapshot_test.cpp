@@ -8,6 +8,7 @@
 #include "platform/ui/status_item.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/pixel_matching.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -19,12 +20,6 @@ Image solidSquare(const Color& color) {
         canvas.fillRect(rect);
         return true;
     });
-}
-
-bool near(const Pixel& pixel, const Color& color) {
-    const auto rgba = color.rgba();
-    auto close = [](std::uint8_t value, double component) { return std::abs(value - component * 255) <= 3; };
-    return close(pixel.red, rgba.red) && close(pixel.green, rgba.green) && close(pixel.blue, rgba.blue);
 }
 
 class ScreenSnapshotTest : public testing::DesktopTest {};
@@ -48,19 +43,19 @@ TEST_F(ScreenSnapshotTest, PngShowsTheMenuBarWithTwoStatusItemsOverTheDesktop) {
     ASSERT_EQ(image.pixelsHigh(), 900);
 
     // Rows count from the top: the menu bar is rows 0 to 23.
-    EXPECT_TRUE(near(image.pixel(1000, 12), ScreenSnapshot::menuBarColor));
-    EXPECT_TRUE(near(image.pixel(1000, 23), ScreenSnapshot::menuBarColor));
-    EXPECT_TRUE(near(image.pixel(1000, 24), ScreenSnapshot::desktopColor)) << "the menu bar is taller than 24 points";
-    EXPECT_TRUE(near(image.pixel(700, 450), ScreenSnapshot::desktopColor));
+    EXPECT_TRUE(testing::pixelNear(image.pixel(1000, 12), ScreenSnapshot::menuBarColor));
+    EXPECT_TRUE(testing::pixelNear(image.pixel(1000, 23), ScreenSnapshot::menuBarColor));
+    EXPECT_TRUE(testing::pixelNear(image.pixel(1000, 24), ScreenSnapshot::desktopColor)) << "the menu bar is taller than 24 points";
+    EXPECT_TRUE(testing::pixelNear(image.pixel(700, 450), ScreenSnapshot::desktopColor));
 
     auto centreRow = [](const StatusItem& item) { return 900 - static_cast<int>(item.frame().midY()); };
-    EXPECT_TRUE(near(image.pixel(static_cast<int>(first->frame().midX()), centreRow(*first)), red));
-    EXPECT_TRUE(near(image.pixel(static_cast<int>(second->frame().midX()), centreRow(*second)), blue));
+    EXPECT_TRUE(testing::pixelNear(image.pixel(static_cast<int>(first->frame().midX()), centreRow(*first)), red));
+    EXPECT_TRUE(testing::pixelNear(image.pixel(static_cast<int>(second->frame().midX()), centreRow(*second)), blue));
     EXPECT_LT(second->frame().midX(), first->frame().midX());
 
     // The window's content, below its title bar.
     const auto p = image.pixel(350, 900 - 300);
-    EXPECT_TRUE(near(p, Color::sRGB(0, 1, 0))) << int(p.red) << "," << int(p.green) << "," << int(p.blue);
+    EXPECT_TRUE(testing::pixelNear(p, Color::sRGB(0, 1, 0))) << int(p.red) << "," << int(p.green) << "," << int(p.blue);
 }
 
 TEST_F(ScreenSnapshotTest, HiddenWindowsAreNotDrawn) {
@@ -70,7 +65,7 @@ TEST_F(ScreenSnapshotTest, HiddenWindowsAreNotDrawn) {
     window->orderOut();
     auto bitmap = ScreenSnapshot::render();
     ASSERT_TRUE(bitmap);
-    EXPECT_TRUE(near(bitmap->pixel(350, 600), ScreenSnapshot::desktopColor));
+    EXPECT_TRUE(testing::pixelNear(bitmap->pixel(350, 600), ScreenSnapshot::desktopColor));
 }
 
 TEST_F(ScreenSnapshotTest, DesktopCapturesDrawTheProgramsWindows) {
@@ -81,7 +76,7 @@ TEST_F(ScreenSnapshotTest, DesktopCapturesDrawTheProgramsWindows) {
     ASSERT_TRUE(capture);
     auto pixels = capture->render();
     ASSERT_TRUE(pixels);
-    EXPECT_TRUE(near(pixels->pixel(10, 10), Color::sRGB(0, 1, 0)));
+    EXPECT_TRUE(testing::pixelNear(pixels->pixel(10, 10), Color::sRGB(0, 1, 0)));
 }
 
 TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsWithTheirButtons) {
@@ -119,7 +114,7 @@ TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(near(image.pixel(c.x, c.y), c.color));
+        EXPECT_TRUE(testing::pixelNear(image.pixel(c.x, c.y), c.color));
     }
     // The buttons are drawn where the window's button elements are.
     const auto& buttons = window->children();
