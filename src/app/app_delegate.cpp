@@ -14,6 +14,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"
+#include "platform/system/system_time_changes.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
@@ -77,6 +78,7 @@ AppDelegate::AppDelegate(Private)
 AppDelegate::~AppDelegate() {
     if (!AppContext::hasCurrent()) return;
     AppContext::current().notificationCenter().removeObserver(statusIconObserver_);
+    for (const auto& observer : timeChangeObservers_) AppContext::current().notificationCenter().removeObserver(observer);
     if (auto* desktop = AppContext::current().sharedIfMade<Desktop>()) {
         desktop->workspace().notificationCenter().removeObserver(activationObserver_);
     }
@@ -149,6 +151,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::string(StatusBarIconPreference::didChangeNotification), nullptr, [weakSelf](const Notification&) {
             if (auto self = weakSelf.lock()) self->refreshStatusBarIcon();
         });
+    // The status bar's texts wait for their next change; a new zone or a
+    // clock set moves that moment.
+    SystemTimeChanges::shared();
+    for (const char* name : {SystemTimeChanges::timeZoneDidChangeNotification,
+                             SystemTimeChanges::clockDidChangeNotification}) {
+        timeChangeObservers_.push_back(AppContext::current().notificationCenter().addObserver(
+            name, nullptr, [weakSelf](const Notification&) {
+                if (auto self = weakSelf.lock()) self->updateStatusBarActivityDisplay();
+            }));
+    }
 
     handInputControllerCallbacks();
     // The mouse and trackpad features run from the start, before the main

@@ -170,8 +170,12 @@ public:
     // Starts measuring the local proxy's traffic, unless a measurement runs.
     void requestLocalProxyTrafficSample(int port);
     const LocalProxyTrafficSampler& localProxyTraffic() const { return *localProxyTraffic_; }
-    // The activity item's one-second refresh, while something needs it.
+    // The status bar's next refresh, while anything it shows changes with
+    // time: each second while rates show, else when a text next changes.
     const std::shared_ptr<platform::Timer>& statusBarCountdownTimer() const { return statusBarCountdownTimer_; }
+    // The next moment a text of the status bar changes by itself (a
+    // countdown's next second, the calendar's next day); none if none.
+    std::optional<platform::Date> nextStatusBarTextChange(platform::Date now) const;
     // Where the counters are read; tests point it at fixture files.
     void setNetworkInterfaceReader(platform::NetworkInterfaceReader reader) {
         networkInterfaceReader_ = std::move(reader);
@@ -263,6 +267,7 @@ private:
     void localProxyTrafficReported(int port, const std::string& report);
     // The timer texts of the activity item, in their order.
     std::vector<std::string> activityTimerTexts() const;
+    void scheduleStatusBarRefresh();
     void updatePomodoroCountdownMenuTitle(const std::optional<std::string>& remaining);
 
     [[no_unique_address]] ConfigurationMirrorActivated persistentConfigurationBootstrap_ =
@@ -297,6 +302,7 @@ private:
     std::optional<int> displayAwakeSelectedMinutes_;
     std::shared_ptr<WindowPinController> windowPinController_;
     std::shared_ptr<platform::Timer> statusBarCountdownTimer_;
+    std::optional<platform::Date> statusBarRefreshDate_;
     bool networkTrafficEnabled_;
     bool calendarEnabled_;
     bool mediaControlsEnabled_;
@@ -307,6 +313,7 @@ private:
 
     platform::ObserverToken activationObserver_;
     platform::ObserverToken statusIconObserver_;
+    std::vector<platform::ObserverToken> timeChangeObservers_;
 };
 
 }  // namespace tallowmere

@@ -1,5 +1,6 @@
-// The activity item: its refresh once a second (rates, widths, timers), the
-// network sampling behind it and the local proxy measurement.
+// The activity item: its refresh (each second while rates show, else when a
+// text changes: a countdown's second, the calendar's day), the network
+// sampling behind it and the local proxy measurement.
 #include <cmath>
 
 #include "app/app_delegate.h"
@@ -10,6 +11,7 @@
 #include "menubar/local_proxy_port.h"
 #include "menubar/network_traffic_status_view.h"
 #include "menubar/proxy_traffic_output.h"
+#include "platform/base/gregorian_calendar.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
@@ -121,17 +123,55 @@ void AppDelegate::updateStatusBarActivityDisplay() {
     layer.borderColor = Color::clear();
     layer.backgroundColor = Color::clear();
 
-    // Ticks only while something changes with time; it also keeps the
-    // calendar item's day current.
-    const bool timerNeeded = !timers.empty() || networkTrafficEnabled_ || mediaControlsEnabled_ || calendarEnabled_;
-    if (timerNeeded && !statusBarCountdownTimer_) {
-        const std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-        statusBarCountdownTimer_ = Timer::scheduledTimer(1.0, true, [weakSelf](Timer&) {
-            if (auto self = weakSelf.lock()) self->updateStatusBarActivityDisplay();
-        });
-    } else if (!timerNeeded && statusBarCountdownTimer_) {
-        statusBarCountdownTimer_->invalidate();
-        statusBarCountdownTimer_.reset();
+    scheduleStatusBarRefresh();
+}
+
+std::optional<Date> AppDelegate::nextStatusBarTextChange(Date now) const {
+    std::optional<Date> next;
+    const auto consider = [&next](Date date) {
+        if (!next || date < *next) next = date;
+    };
+    if (calendarEnabled_) {
+        const auto calendar = GregorianCalendar::current();
+        consider(calendar.startOfDay(calendar.day(now).addingDays(1)));
+    }
+    // A countdown shows whole seconds, rounded up: its text changes when
+    // the time left crosses the next whole second down.
+    const std::optional<Date> ends[] = {displayAwakeActivity_ ? displayAwakeUntil_ : std::nullopt,
+                                        scheduledShutdownDate_, pomodoroEndDate_};
+    for (const auto& end : ends) {
+        const double left = end ? end->timeIntervalSince(now) : 0;
+        if (left > 0) consider(end->addingTimeInterval(1 - std::ceil(left)));
+    }
+    return next;
+}
+
+void AppDelegate::scheduleStatusBarRefresh() {
+    if (statusBarCountdownTimer_ && !statusBarCountdownTimer_->isValid()) statusBarCountdownTimer_.reset();
+    const std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    const auto refresh = [weakSelf](Timer&) {
+        if (auto self = weakSelf.lock()) self->updateStatusBarActivityDisplay();
+    };
+    // Rates and the player are sampled once a second while they show, on a
+    // steady beat; anything else waits for the moment its text changes.
+    if (networkTrafficEnabled_ || mediaControlsEnabled_) {
+        if (statusBarCountdownTimer_ && statusBarCountdownTimer_->repeats()) return;
+        if (statusBarCountdownTimer_) statusBarCountdownTimer_->invalidate();
+        statusBarCountdownTimer_ = Timer::scheduledTimer(1.0, true, refresh);
+        statusBarRefreshDate_.reset();
+        return;
+    }
+    const Date now = AppContext::current().clock().now();
+    const auto next = nextStatusBarTextChange(now);
+    if (statusBarCountdownTimer_ && !statusBarCountdownTimer_->repeats() && next == statusBarRefreshDate_) return;
+    if (statusBarCountdownTimer_) statusBarCountdownTimer_->invalidate();
+    statusBarCountdownTimer_.reset();
+    statusBarRefreshDate_ = next;
+    // A change a hair away would otherwise fire, find the text unchanged by
+    // rounding and ask for the same moment again.
+    constexpr double soonest = 0.001;
+    if (next) {
+        statusBarCountdownTimer_ = Timer::scheduledTimer(std::max(*next, now.addingTimeInterval(soonest)), refresh);
     }
 }
 
