@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/gfx/font_configuration.h"
 #include "platform/gfx/pango_text.h"
 #include "platform/gfx/png.h"
 
@@ -1399,10 +1398,11 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     const bool flipped = st.transform.flipsOrientation();
     const cairo_matrix_t matrix = userMatrix(surface_->device, st.transform);
     cairo_t* target = surface_->cr;
+    auto fonts = pango_text::lockFonts();
+    PangoContext* context = pango_font_map_create_context(pango_text::sharedFontMap());
     cairo_save(target);
     cairo_set_matrix(target, &matrix);
-    useProgramFontConfiguration();
-    PangoContext* context = pango_cairo_create_context(target);
+    pango_cairo_update_context(target, context);
     cairo_restore(target);
     // Hinting to whole device pixels would make glyph widths depend on the
     // transform; keep outlines exact.
@@ -1410,7 +1410,7 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    const auto layout = pango_text::makeLayout(context, text, wrapWidth, appearance());
+    auto layout = pango_text::makeLayout(context, text, wrapWidth, appearance());
     // Pango places each line within the wrap width; unwrapped text has no
     // box to place its lines in.
     if (wrapWidth) pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
@@ -1437,7 +1437,13 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
         cairo_move_to(cr, 0, 0);
         pango_cairo_show_layout(cr, layout.get());
     });
-    for (const auto& placed : pango_text::placeAttachments(layout.get(), text)) {
+    const auto attachments = pango_text::placeAttachments(layout.get(), text);
+    layout.reset();
+    g_object_unref(context);
+    // A picture may measure or draw text of its own: without the lock, so
+    // that no thread waits for it while holding a measurer's.
+    fonts.unlock();
+    for (const auto& placed : attachments) {
         if (!placed.attachment->image) continue;
         save();
         translate(origin.x, top);
@@ -1448,7 +1454,6 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
         drawImage(*placed.attachment->image, {0, 0, placed.rect.width(), placed.rect.height()});
         restore();
     }
-    g_object_unref(context);
 }
 
 }  // namespace tallowmere::platform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/gfx/font_configuration.h"
+#include "platform/gfx/pango_text.h"
 #include "platform/runtime/app_context.h"
 
 namespace tallowmere::platform {
@@ -39,8 +39,8 @@ std::vector<Typeface> deterministicTypefaces() {
 
 std::vector<Typeface> fontconfigTypefaces() {
     std::vector<Typeface> faces = builtInTypefaces();
-    useProgramFontConfiguration();
-    PangoFontMap* map = pango_cairo_font_map_get_default();  // owned by pango
+    const auto fonts = pango_text::lockFonts();
+    PangoFontMap* map = pango_text::sharedFontMap();
     PangoFontFamily** families = nullptr;
     int count = 0;
     pango_font_map_list_families(map, &families, &count);

@@ -1,8 +1,12 @@
 #include "platform/gfx/pango_text.h"
 
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "platform/gfx/font_configuration.h"
 
 namespace tallowmere::platform::pango_text {
 namespace {
@@ -63,6 +67,19 @@ double baselineOfLine(PangoLayout* layout, int lineNumber) {
 }
 
 }  // namespace
+
+PangoFontMap* sharedFontMap() {
+    static PangoFontMap* const map = [] {
+        useProgramFontConfiguration();
+        return pango_cairo_font_map_new();
+    }();
+    return map;
+}
+
+std::unique_lock<std::recursive_mutex> lockFonts() {
+    static std::recursive_mutex fonts;
+    return std::unique_lock(fonts);
+}
 
 FontDescriptionPtr fontDescription(const Font& font) {
     FontDescriptionPtr description(pango_font_description_new());

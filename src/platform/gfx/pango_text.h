@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct FontDescriptionRelease {
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionRelease>;
+
+// The process's one font map, shared by every measurer and canvas: each face
+// is opened once, and each font's fallback list is sorted once, whichever
+// context, thread or window asks. Made on first use, with the program's
+// font configuration.
+PangoFontMap* sharedFontMap();
+
+// Pango is not thread-safe: whoever uses the shared map, or anything made
+// from it (contexts, layouts, fonts), holds this lock meanwhile.
+std::unique_lock<std::recursive_mutex> lockFonts();
 
 // Sizes are absolute: one pango unit of size is one user-space point.
 FontDescriptionPtr fontDescription(const Font& font);

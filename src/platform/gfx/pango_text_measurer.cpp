@@ -4,26 +4,17 @@
 
 #include <algorithm>
 
-#include "platform/gfx/font_configuration.h"
 #include "platform/gfx/pango_text.h"
 
 namespace tallowmere::platform {
 
-namespace {
-
-PangoFontMap* newFontMap() {
-    useProgramFontConfiguration();
-    return pango_cairo_font_map_new();
-}
-
-}  // namespace
-
 struct PangoTextMeasurer::Impl {
-    pango_text::GObjectPtr<PangoFontMap> fontMap{newFontMap()};
-    pango_text::GObjectPtr<PangoContext> context{pango_font_map_create_context(fontMap.get())};
+    pango_text::GObjectPtr<PangoContext> context{pango_font_map_create_context(pango_text::sharedFontMap())};
 };
 
-PangoTextMeasurer::PangoTextMeasurer() : impl_(std::make_unique<Impl>()) {
+PangoTextMeasurer::PangoTextMeasurer() {
+    const auto fonts = pango_text::lockFonts();
+    impl_ = std::make_unique<Impl>();
     // The same unhinted metrics the cairo canvas draws with, so measured
     // boxes fit the drawn text at every scale.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -31,9 +22,13 @@ PangoTextMeasurer::PangoTextMeasurer() : impl_(std::make_unique<Impl>()) {
     pango_cairo_context_set_font_options(impl_->context.get(), options);
     cairo_font_options_destroy(options);
 }
-PangoTextMeasurer::~PangoTextMeasurer() = default;
+PangoTextMeasurer::~PangoTextMeasurer() {
+    const auto fonts = pango_text::lockFonts();
+    impl_.reset();
+}
 
 LineMetrics PangoTextMeasurer::lineMetrics(const Font& font) const {
+    const auto fonts = pango_text::lockFonts();
     const auto description = pango_text::fontDescription(font);
     PangoFontMetrics* metrics = pango_context_get_metrics(impl_->context.get(), description.get(), nullptr);
     const double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
@@ -49,6 +44,7 @@ Size PangoTextMeasurer::measure(const AttributedString& text, std::optional<doub
 
 Size PangoTextMeasurer::measureLines(const AttributedString& text, std::optional<double> wrapWidth,
                                      int lines) const {
+    const auto fonts = pango_text::lockFonts();
     // Colours do not change sizes; any appearance will do.
     const auto layout = pango_text::makeLayout(impl_->context.get(), text, wrapWidth, Appearance::light);
     if (lines <= 0 || pango_layout_get_line_count(layout.get()) <= lines) {
@@ -71,6 +67,7 @@ Size PangoTextMeasurer::measureLines(const AttributedString& text, std::optional
 }
 
 std::vector<std::string> PangoTextMeasurer::faceFamilies(const AttributedString& text) const {
+    const auto fonts = pango_text::lockFonts();
     const auto layout = pango_text::makeLayout(impl_->context.get(), text, std::nullopt, Appearance::light);
     std::vector<std::string> families;
     for (GSList* line = pango_layout_get_lines_readonly(layout.get()); line; line = line->next) {
