@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 #include "mainwindow/disco_light_overlay_view.h"
 #include "platform/desktop/screen.h"
@@ -163,27 +165,61 @@ void InvertedDiscoLampView::draw(platform::Canvas& canvas, platform::Rect dirty)
     const auto b = bounds();
     const Point c = ballCentre();
     const double radius = 0.34 * std::min(b.width(), b.height());
-    const double top = b.maxY();
     if (!(radius > 0)) return;
-
-    // Ceiling mount.
-    canvas.drawLinearGradient(Gradient(Color::calibratedWhite(0.22), Color::black()),
-                              Path::roundedRect({c.x - 48, top - 19, 96, 19}, 9), -90);
-    // Neck down to the ball.
-    const double neckHeight = std::max(10.0, (top - 19) - (c.y + radius) + 6);
-    canvas.drawLinearGradient(Gradient(Color::calibratedWhite(0.20), Color::calibratedWhite(0.04)),
-                              Path::roundedRect({c.x - 17, c.y + radius - 3, 34, neckHeight}, 7), 0);
-    // The ball, lit from the upper left.
-    canvas.save();
-    canvas.clip(circle(c, radius));
-    canvas.drawRadialGradient(Gradient(Color::calibratedWhite(0.24), Color::calibratedWhite(0.045)),
-                              {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, {-0.35, 0.38});
-    canvas.restore();
-
+    drawStillBody(canvas, c, radius);
     canvas.save();
     canvas.clip(circle(c, radius - 2));
     drawBulbs(canvas, c, radius);
     canvas.restore();
+}
+
+void InvertedDiscoLampView::drawStillBody(platform::Canvas& canvas, Point c, double radius) {
+    const auto b = bounds();
+    const double top = b.maxY();
+    const double neckHeight = std::max(10.0, (top - 19) - (c.y + radius) + 6);
+    // Ceiling mount, neck down to the ball, and the ball lit from the upper left.
+    const platform::Rect mount{c.x - 48, top - 19, 96, 19};
+    const platform::Rect neck{c.x - 17, c.y + radius - 3, 34, neckHeight};
+    const platform::Rect ball{c.x - radius, c.y - radius, 2 * radius, 2 * radius};
+    const std::array<std::pair<platform::Rect, std::function<void()>>, stillPartCount> parts{{
+        {mount,
+         [&] {
+             canvas.drawLinearGradient(Gradient(Color::calibratedWhite(0.22), Color::black()),
+                                       Path::roundedRect(mount, 9), -90);
+         }},
+        {neck,
+         [&] {
+             canvas.drawLinearGradient(Gradient(Color::calibratedWhite(0.20), Color::calibratedWhite(0.04)),
+                                       Path::roundedRect(neck, 7), 0);
+         }},
+        {ball,
+         [&] {
+             canvas.save();
+             canvas.clip(circle(c, radius));
+             canvas.drawRadialGradient(Gradient(Color::calibratedWhite(0.24), Color::calibratedWhite(0.045)), ball,
+                                       {-0.35, 0.38});
+             canvas.restore();
+         }},
+    }};
+    // A kept picture laid at full opacity is its part drawn anew, pixel for
+    // pixel; translucent or shadowed, it would not be. Each part has its
+    // own, laid in the order drawn: one picture of all three would round
+    // the pixels where their edges cross differently.
+    const auto& state = canvas.state();
+    const bool keeps = state.alpha >= 1 && !state.shadow &&
+                       state.compositingOperation == platform::CompositingOperation::sourceOver;
+    if (stillBodyBounds_ != b) stillParts_ = {};
+    stillBodyBounds_ = b;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& [area, paint] = parts[i];
+        auto& kept = stillParts_[i];
+        if (!keeps) {
+            paint();
+        } else if (!kept || !canvas.drawLayer(*kept)) {
+            kept = canvas.makeLayer(area.insetBy(-1, -1), paint);
+            if (!kept || !canvas.drawLayer(*kept)) paint();
+        }
+    }
 }
 
 void InvertedDiscoLampView::drawBulbs(platform::Canvas& canvas, Point centre, double radius) const {

@@ -12,6 +12,7 @@ namespace tallowmere {
 
 namespace platform {
 class Button;
+class CanvasLayer;
 class Panel;
 class Timer;
 }  // namespace platform
@@ -73,6 +74,9 @@ private:
     void hideFullScreenLight();
     void updateFullScreenLight(double rotation, double intensity);
     platform::Point ballCentre() const;
+    // The mount, the neck and the ball stand still while the bulbs turn:
+    // their pictures are kept, and only the bulbs are drawn on each frame.
+    void drawStillBody(platform::Canvas& canvas, platform::Point ballCentre, double radius);
     void drawBulbs(platform::Canvas& canvas, platform::Point centre, double radius) const;
     static void drawBulb(platform::Canvas& canvas, platform::Point at, const platform::Color& color, double size);
 
@@ -80,6 +84,9 @@ private:
     std::shared_ptr<platform::Panel> fullScreenLightWindow_;
     std::shared_ptr<DiscoLightOverlayView> lightOverlay_;
     double previousTimestamp_ = 0;  // uptime of the last tick
+    static constexpr std::size_t stillPartCount = 3;
+    std::array<std::unique_ptr<platform::CanvasLayer>, stillPartCount> stillParts_;
+    platform::Rect stillBodyBounds_;  // the bounds they were drawn for
     DiscoLampMotion motion_;
 };
 
