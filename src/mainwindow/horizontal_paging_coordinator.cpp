@@ -1,5 +1,6 @@
 #include "mainwindow/horizontal_paging_coordinator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -15,6 +16,10 @@ using namespace platform;
 struct HorizontalPagingCoordinator::Private {};
 
 namespace {
+
+// Translucent enough that a page keeps a picture, yet drawn as opaque:
+// alphas from 255/256 up paint every pixel as at full opacity.
+constexpr double almostOpaque = 0.999;
 
 // The coordinators of the context, by host identity.
 struct PagingRegistry {
@@ -104,6 +109,11 @@ void HorizontalPagingCoordinator::showPage(int index) {
     newPage->setHidden(false);
     newPage->setAlphaValue(0);
     const double oldAlpha = oldPage->alphaValue();
+    // Both pages' pictures are made before the fade's first frame, which
+    // then only composes them: the page going turns translucent by a hair
+    // that changes no pixel, the page coming shows at none.
+    oldPage->setAlphaValue(std::min(oldAlpha, almostOpaque));
+    if (auto host = host_.lock(); host && host->window()) host->window()->displayIfNeeded();
     std::weak_ptr<View> weakOld = oldPage;
     std::weak_ptr<View> weakNew = newPage;
     fade_ = AnimationGroup::run(

@@ -210,5 +210,39 @@ TEST_F(HorizontalPagingTest, AFadeDrawsThePagesOnceAndShowsTheirChanges) {
     EXPECT_TRUE(painter.bitmap() == (*fresh)->bitmap()) << "the first page still shows its old colour";
 }
 
+// Where the screen is shown, the flip has both pages' pictures made at once,
+// in a frame that looks as before, so the fade's first frame only composes
+// them.
+TEST_F(HorizontalPagingTest, AFlipHasThePicturesOfBothPagesMadeBeforeItsFirstFrame) {
+    std::shared_ptr<CountingSwatch> swatches[] = {CountingSwatch::make(), CountingSwatch::make()};
+    for (int i = 0; i < 2; ++i) pages[static_cast<std::size_t>(i)]->addSubview(swatches[i]);
+    auto made = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+    ASSERT_TRUE(made);
+    auto& painter = **made;
+    painter.update();
+    const auto before = painter.bitmap();
+    const int drawnBefore = swatches[0]->draws;
+    // What the viewer does when a window asks to be displayed now.
+    int framesAsked = 0;
+    const auto observer = context().notificationCenter().addObserver(
+        Window::displayRequestNotification, window.get(), [&](const platform::Notification&) {
+            ++framesAsked;
+            painter.update();
+        });
+
+    coordinator->showSecondPage();
+    EXPECT_EQ(framesAsked, 1);
+    EXPECT_EQ(swatches[0]->draws, drawnBefore + 1) << "the page going was drawn into its picture";
+    EXPECT_EQ(swatches[1]->draws, 1) << "the page coming was drawn into its picture";
+    EXPECT_TRUE(painter.bitmap() == before) << "the frame that made them looks as before";
+    EXPECT_EQ(pages[1]->alphaValue(), 0) << "the fade has not begun";
+
+    advance(1.0 / 60);
+    painter.update();
+    EXPECT_EQ(swatches[0]->draws, drawnBefore + 1);
+    EXPECT_EQ(swatches[1]->draws, 1) << "the fade's first frame only composed the pictures";
+    context().notificationCenter().removeObserver(observer);
+}
+
 }  // namespace
 }  // namespace tallowmere

@@ -397,6 +397,30 @@ TEST_F(DiscoLampTest, DrawsTwentyEightGlowingBulbsInSquashedRings) {
     writeView(*lamp, "disco_lamp_spinning.png");
 }
 
+// The still body's kept pictures are laid again frame after frame, and
+// made anew for a new size, never laid stale.
+TEST_F(DiscoLampTest, TheKeptBodyDrawsAsAFreshLamp) {
+    const auto frameOf = [](InvertedDiscoLampView& shown, platform::CairoCanvas& canvas) {
+        canvas.setFillColor(Color::calibratedRGB(0.93, 0.94, 0.97));
+        canvas.fillRect({0, 0, canvas.size().width, canvas.size().height});
+        shown.display(canvas);
+        return canvas.bitmap();
+    };
+    const platform::Size sizes[] = {{200, 180}, {240, 150}};
+    auto kept = InvertedDiscoLampView::make({20, 20, 200, 180});
+    auto keptCanvas = platform::CairoCanvas::make({300, 240}, 2);
+    ASSERT_TRUE(keptCanvas.ok());
+    frameOf(*kept, **keptCanvas);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        kept->setFrameSize(size);
+        auto fresh = InvertedDiscoLampView::make({20, 20, size.width, size.height});
+        auto freshCanvas = platform::CairoCanvas::make({300, 240}, 2);
+        ASSERT_TRUE(freshCanvas.ok());
+        EXPECT_TRUE(frameOf(*kept, **keptCanvas) == frameOf(*fresh, **freshCanvas));
+    }
+}
+
 // --- The light's beams -----------------------------------------------------------------
 
 class DiscoLightTest : public DesktopTest {};

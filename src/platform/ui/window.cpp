@@ -437,4 +437,8 @@ void Panel::setFloatingPanel(bool floating) {
     setLevel(floating ? WindowLevel::floating : WindowLevel::normal);
 }
 
+void Window::displayIfNeeded() {
+    if (isVisible()) AppContext::current().notificationCenter().post(displayRequestNotification, this);
+}
+
 }  // namespace tallowmere::platform

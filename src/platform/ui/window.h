@@ -196,6 +196,14 @@ public:
     std::shared_ptr<Window> sheetParent() const { return sheetParent_.lock(); }
 
     // --- Contents and owners -------------------------------------------------
+    // Posted (object: the window) by `displayIfNeeded`.
+    static constexpr const char* displayRequestNotification = "WindowDisplayRequest";
+    // Draws what is marked for display now, where the screen is shown (the
+    // viewer), not at the next frame: a change about to be animated gets
+    // its pictures made before the animation's first frame. Nothing where
+    // nobody shows the screen.
+    void displayIfNeeded();
+
     std::shared_ptr<View> contentView() const { return contentView_; }
     virtual void setContentView(std::shared_ptr<View> view);
     void setDelegate(std::weak_ptr<WindowDelegate> delegate) { delegate_ = std::move(delegate); }

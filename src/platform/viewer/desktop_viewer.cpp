@@ -12,6 +12,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/screen_painter.h"
+#include "platform/ui/window.h"
 #include "platform/viewer/key_code_map.h"
 #include "platform/viewer/viewer_modal_responder.h"
 #include "platform/viewer/x11_window.h"
@@ -70,6 +71,9 @@ DesktopViewer::DesktopViewer(std::unique_ptr<X11Window> window)
         ScreenArrangement::didChangeScreenParametersNotification, nullptr,
         [this](const Notification&) { fitToScreens(); });
 
+    displayObserver_ = context_.notificationCenter().addObserver(Window::displayRequestNotification, nullptr,
+                                                                 [this](const Notification&) { pacer_.drawNow(); });
+
     responder_->onQuestionShown = [this] { pacer_.setNeedsFrame(); };
     // The crosshair while the person picks a colour, else the program's shape.
     responder_->onSamplingChanged = [this](bool sampling) {
@@ -120,6 +124,7 @@ DesktopViewer::~DesktopViewer() {
     context_.mainQueue().onItemPerformed = nullptr;
     context_.notificationCenter().removeObserver(screensObserver_);
     context_.notificationCenter().removeObserver(cursorObserver_);
+    context_.notificationCenter().removeObserver(displayObserver_);
     auto& application = Application::shared();
     if (application.modalResponder() == responder_) application.setModalResponder(nullptr);
 }

@@ -77,6 +77,7 @@ class DesktopViewer {
     std::vector<ShownScreen> shown_;
     ObserverToken screensObserver_;
     ObserverToken cursorObserver_;
+    ObserverToken displayObserver_;
     std::optional<PixelPoint> selectionAnchor_;
     std::optional<PixelRect> selectionBand_;
     // Plays the desktop's sounds, where this machine has a sound device.

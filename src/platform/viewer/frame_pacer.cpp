@@ -28,6 +28,13 @@ void FramePacer::itemPerformed() {
     setNeedsFrame();
 }
 
+void FramePacer::drawNow() {
+    if (pending_) pending_->cancel();
+    drawFrame();
+    // Work after it in the same item may change the screen again.
+    ownFrameJustRan_ = false;
+}
+
 void FramePacer::drawFrame() {
     pending_.reset();
     lastFrameUptime_ = clock_.uptime();

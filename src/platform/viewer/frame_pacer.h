@@ -27,6 +27,9 @@ class FramePacer {
 
     // Asks for a frame; several asks before it is drawn give one frame.
     void setNeedsFrame();
+    // Draws the frame at once, inside the item that asks: the one pending,
+    // if any, is not drawn again.
+    void drawNow();
     bool isFramePending() const { return pending_ != nullptr; }
     // Told after each item the main queue ran: work may have changed the
     // screen, except the pacer's own frame.

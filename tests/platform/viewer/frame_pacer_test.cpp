@@ -55,5 +55,23 @@ TEST_F(FramePacerTest, NothingIsDrawnWhileNothingRuns) {
     EXPECT_EQ(context().mainQueue().pendingCount(), 0u);
 }
 
+TEST_F(FramePacerTest, AFrameDrawnNowIsNotDrawnAgainButLaterChangesAre) {
+    work();
+    runUntilIdle();
+    advance(1);
+    frames.clear();
+    context().mainQueue().async([this] {
+        pacer.setNeedsFrame();
+        pacer.drawNow();
+        EXPECT_EQ(frames.size(), 1u) << "drawn inside the item that asked";
+    });
+    runUntilIdle();
+    EXPECT_EQ(frames.size(), 1u) << "the pending frame gave way";
+    advance(FramePacer::frameInterval);
+    EXPECT_EQ(frames.size(), 2u) << "what the item changed after gets the next frame slot";
+    advance(1);
+    EXPECT_EQ(frames.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
