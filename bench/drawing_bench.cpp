@@ -1,16 +1,22 @@
 // Every window of the program lays out and draws through the platform's
 // views and canvas, so these set the pace of the whole interface. Targets on
-// a development machine: the mock page below laid out in under 5 ms with
-// real fonts, a shadowed switch knob under 0.2 ms, 300 translucent fills
-// under 2 ms, a full redraw of a window of 40 controls under 16 ms (all at
-// scale 2), and a frame with nothing changed under 0.1 ms.
+// a development machine: the mock page below laid out with every text new
+// in under 3.5 ms with real fonts and within 1.2 x measuring each of its
+// texts once, laid out again after one label changed in under 25 µs, a
+// shadowed switch knob under 0.2 ms, 300 translucent fills under 2 ms, a
+// full redraw of a window of 40 controls under 8 ms (all at scale 2), and a
+// frame with nothing changed under 0.1 ms.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/pango_text_measurer.h"
+#include "platform/gfx/text_measurer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/pop_up_button.h"
@@ -79,6 +85,53 @@ void layOutMockPage(benchmark::State& state, bool newTexts) {
 }
 BENCHMARK_CAPTURE(layOutMockPage, knownTexts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layOutMockPage, newTexts, true)->Unit(benchmark::kMillisecond);
+
+// Passes requests on and keeps, for each text, the last one: how the laid
+// out page finally shows it (a wrapping text at the width it was given).
+class LastRequestPerText final : public TextMeasurer {
+public:
+    explicit LastRequestPerText(std::shared_ptr<TextMeasurer> measurer) : measurer_(std::move(measurer)) {}
+    LineMetrics lineMetrics(const Font& font) const override { return measurer_->lineMetrics(font); }
+    Size measure(const AttributedString& text, std::optional<double> wrapWidth = std::nullopt) const override {
+        return measureLines(text, wrapWidth, 0);
+    }
+    using TextMeasurer::measure;
+    Size measureLines(const AttributedString& text, std::optional<double> wrapWidth, int lines) const override {
+        requests_.insert_or_assign(text.text(), Request{text, wrapWidth, lines});
+        return measurer_->measureLines(text, wrapWidth, lines);
+    }
+    struct Request {
+        AttributedString text;
+        std::optional<double> wrapWidth;
+        int lines;
+    };
+    const std::map<std::string, Request>& requests() const { return requests_; }
+
+private:
+    std::shared_ptr<TextMeasurer> measurer_;
+    mutable std::map<std::string, Request> requests_;
+};
+
+// The floor of laying the page out with new texts: each of its texts
+// measured once, as the layout finally shows it. The layout's target is
+// 1.2 x this.
+void measureMockPageTextsOnce(benchmark::State& state) {
+    RealContext context;
+    const auto pango = std::make_shared<PangoTextMeasurer>();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto recorder = std::make_shared<LastRequestPerText>(pango);
+        AppContext::current().setShared<TextMeasurer>(recorder);
+        auto page = makeMockPage(++round);
+        page->setFrame({0, 0, 640, page->fittingHeightForWidth(640)});
+        page->layoutSubtreeIfNeeded();
+        state.ResumeTiming();
+        for (const auto& [text, request] : recorder->requests())
+            benchmark::DoNotOptimize(pango->measureLines(request.text, request.wrapWidth, request.lines));
+    }
+}
+BENCHMARK(measureMockPageTextsOnce)->Unit(benchmark::kMillisecond);
 
 // After one label's text changes, the page lays out again.
 void relayOutMockPageAfterOneChange(benchmark::State& state) {

@@ -3,7 +3,7 @@
 // with the machine's real fonts loaded first: the window built and page 1
 // laid out under 15 ms; a resize that keeps the grouping of the columns
 // under 50 µs; page 1 drawn, and a frame of the page flip, under 16 ms each
-// at scale 2.
+// at scale 2, the first frame of a flip under 12 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen_painter.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/stack_view.h"
@@ -158,6 +159,51 @@ BENCHMARK(drawPageFlipFrameAfterPagesChanged)->Unit(benchmark::kMillisecond);
 // A frame while page 2's lamp spins: only its part of the picture is drawn again.
 void drawPageFlipFrameWhileTheLampSpins(benchmark::State& state) { drawPageFlipFrames(state, PageChange::spinningLamp); }
 BENCHMARK(drawPageFlipFrameWhileTheLampSpins)->Unit(benchmark::kMillisecond);
+
+// The first frame of a flip as a person sees it, at scale 2: the flip has
+// the viewer draw both pages' pictures in the frame that asks for them (the
+// screen unchanged), so the fade's first frame only composes them.
+// Target: under 12 ms.
+void firstFrameOfAPageFlip(benchmark::State& state) {
+    RealContext context;
+    loadFonts();
+    auto controller = makeController();
+    auto window = controller->window();
+    window->orderFront();
+    window->contentView()->layoutSubtreeIfNeeded();
+    auto painter = ScreenPainter::make(window->screen(), 2);
+    if (!painter) {
+        state.SkipWithError("no painter");
+        return;
+    }
+    auto& notifications = AppContext::current().notificationCenter();
+    const auto asked = notifications.addObserver(Window::displayRequestNotification, nullptr,
+                                                 [&](const Notification&) { (*painter)->update(); });
+    (*painter)->update();
+    auto paging = controller->pagingCoordinator();
+    const auto pages = paging->pages();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The last flip's fade over and drawn: the page shown keeps no picture.
+        const int shown = paging->currentPage();
+        AppContext::current().mainQueue().runUntil([&] {
+            return pages[std::size_t(shown)]->alphaValue() >= 1 && pages[std::size_t(1 - shown)]->isHidden();
+        });
+        (*painter)->update();
+        const int coming = 1 - shown;
+        if (coming == 1) {
+            paging->showSecondPage();
+        } else {
+            paging->showFirstPage();
+        }
+        // The fade's first step.
+        AppContext::current().mainQueue().runUntil([&] { return pages[std::size_t(coming)]->alphaValue() > 0; });
+        state.ResumeTiming();
+        benchmark::DoNotOptimize((*painter)->update());
+    }
+    notifications.removeObserver(asked);
+}
+BENCHMARK(firstFrameOfAPageFlip)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // What the program does each time it becomes active while the main window
 // exists: trust, every switch, the login item, the appearance controls and

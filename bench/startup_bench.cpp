@@ -3,9 +3,9 @@
 // against two anchors spawned the same way in the same run (`true`, and an
 // empty program linked as the program is: the loader's floor); then to the
 // end of the start-up sequence (the Finder-launch check that opens the main
-// window), and what the program costs while it sits idle afterwards. The
-// targets: ready within 8 x the start of `true`, and an idle program near
-// 0 % CPU: nothing runs on a timer while no feature is switched on.
+// window, in English and in Chinese), and what the program costs while it
+// sits idle afterwards. The targets: ready within 6 x the start of `true`,
+// the main window within 10 x, and an idle program that never wakes.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "spawned_program.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 
@@ -33,88 +34,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A private HOME, so the program's preferences, mirror and instance lock
-// are its own.
-class TemporaryHome {
+// The program, spawned.
+class RunningProgram : public bench::SpawnedProgram {
 public:
-    TemporaryHome() {
-        std::string path = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
-        if (mkdtemp(path.data())) path_ = path;
-    }
-    ~TemporaryHome() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The program started with the UI trace on standard error, so the end of
-// its start-up can be seen: the main window being shown.
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::string& home, std::vector<std::string> arguments = {},
-                            bool headless = false) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::vector<std::string> environment{"HOME=" + home, "TALLOWMERE_TRACE=ui", "PATH=/usr/bin:/bin"};
-        if (const char* asan = std::getenv("ASAN_OPTIONS")) environment.push_back(std::string("ASAN_OPTIONS=") + asan);
-        if (headless) {
-            environment.push_back("TALLOWMERE_HEADLESS=1");
-        } else if (const char* display = std::getenv("DISPLAY")) {
-            environment.push_back(std::string("DISPLAY=") + display);
-        }
-        std::vector<char*> envp;
-        for (auto& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        arguments.insert(arguments.begin(), TALLOWMERE_PROGRAM);
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TALLOWMERE_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        stderr_ = pipeFds[0];
-    }
-    ~RunningProgram() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (stderr_ >= 0) close(stderr_);
-    }
-
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    // Reads the trace until a line holds `text`; false when the program
-    // ended first.
-    bool waitForLine(const std::string& text) {
-        char buffer[4096];
-        for (;;) {
-            const auto newline = pending_.find('\n');
-            if (newline != std::string::npos) {
-                const std::string line = pending_.substr(0, newline);
-                pending_.erase(0, newline + 1);
-                if (line.find(text) != std::string::npos) return true;
-                continue;
-            }
-            const ssize_t count = read(stderr_, buffer, sizeof buffer);
-            if (count <= 0) return false;
-            pending_.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int stderr_ = -1;
-    std::string pending_;
+    explicit RunningProgram(const std::string& home, std::vector<std::string> arguments = {}, bool headless = false,
+                            std::vector<std::string> moreEnvironment = {})
+        : SpawnedProgram(TALLOWMERE_PROGRAM, std::move(arguments),
+                         bench::programEnvironment(home, headless, std::move(moreEnvironment))) {}
 };
 
 // CPU seconds the process has used, from /proc.
@@ -175,13 +101,13 @@ void headlessProcessStartToReady(benchmark::State& state, bool firstStart) {
         if (!program.started() || !program.waitForLine("application finished launching")) return std::nullopt;
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    TemporaryHome laterHome;
+    bench::TemporaryHome laterHome;
     if (!firstStart && !secondsToReady(laterHome.path())) {
         state.SkipWithError("the program did not finish launching");
         return;
     }
     for (auto _ : state) {
-        TemporaryHome firstHome;
+        bench::TemporaryHome firstHome;
         const auto seconds = secondsToReady(firstStart ? firstHome.path() : laterHome.path());
         if (!seconds) {
             state.SkipWithError("the program did not finish launching");
@@ -195,12 +121,13 @@ BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStart, false)
 BENCHMARK_CAPTURE(headlessProcessStartToReady, firstStart, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The real program: spawned, until its trace reports the main window shown.
-void processStartToEndOfStartUp(benchmark::State& state) {
+// The real program: spawned, until its trace reports the main window shown,
+// with its first page in the language the environment asks for.
+void processStartToEndOfStartUp(benchmark::State& state, const char* language) {
     for (auto _ : state) {
-        TemporaryHome home;
+        bench::TemporaryHome home;
         const auto start = Clock::now();
-        RunningProgram program(home.path());
+        RunningProgram program(home.path(), {}, false, {std::string("LANG=") + language});
         if (!program.started() || !program.waitForLine("window shown")) {
             state.SkipWithError("the program did not finish starting");
             return;
@@ -208,13 +135,16 @@ void processStartToEndOfStartUp(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(processStartToEndOfStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(processStartToEndOfStartUp, english, "en_US.UTF-8")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(processStartToEndOfStartUp, chinese, "zh_CN.UTF-8")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same sequence inside this process, without process creation and
 // dynamic loading: the context, the delegate's construction and start-up,
 // and the launch check on the next turn.
 void startUpSequenceInProcess(benchmark::State& state) {
-    TemporaryHome home;
+    bench::TemporaryHome home;
     setenv("HOME", home.path().c_str(), 1);
     for (auto _ : state) {
         platform::AppContext context;
@@ -232,10 +162,37 @@ void startUpSequenceInProcess(benchmark::State& state) {
 }
 BENCHMARK(startUpSequenceInProcess)->Unit(benchmark::kMillisecond);
 
-// CPU the started program uses while it waits with every feature off.
-void idleCpu(benchmark::State& state) {
+// What the program keeps resident, from /proc, in megabytes.
+double residentMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// Times any thread of the process was switched out: each wake-up of a
+// sleeping thread ends in one.
+unsigned long long contextSwitches(pid_t pid) {
+    unsigned long long switches = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) switches += std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    return switches;
+}
+
+// The started program left alone for a minute with the default preferences
+// (the calendar item showing, the main window open): how often its threads
+// woke and the CPU they used, and what it keeps resident. The targets: no
+// wake-up and no CPU at all; 40 MB with the main window open.
+void idleMinuteAfterStart(benchmark::State& state) {
     for (auto _ : state) {
-        TemporaryHome home;
+        bench::TemporaryHome home;
         RunningProgram program(home.path());
         if (!program.started() || !program.waitForLine("window shown")) {
             state.SkipWithError("the program did not finish starting");
@@ -243,14 +200,31 @@ void idleCpu(benchmark::State& state) {
         }
         // The window's opening animation first.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double before = cpuSeconds(program.pid());
-        const auto start = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        state.counters["idleCpuPercent"] = 100 * (cpuSeconds(program.pid()) - before) / wall;
+        const double cpuBefore = cpuSeconds(program.pid());
+        const auto switchesBefore = contextSwitches(program.pid());
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        state.counters["wakeUps"] = double(contextSwitches(program.pid()) - switchesBefore);
+        state.counters["cpuMs"] = 1000 * (cpuSeconds(program.pid()) - cpuBefore);
+        state.counters["rssMB"] = residentMegabytes(program.pid());
     }
 }
-BENCHMARK(idleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(idleMinuteAfterStart)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What a started instance keeps resident once ready, without its main
+// window (started for a Finder request): the target is 20 MB.
+void residentWhenReady(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::TemporaryHome home;
+        RunningProgram program(home.path(), {"--finder-action"}, /*headless=*/true);
+        if (!program.started() || !program.waitForLine("application finished launching")) {
+            state.SkipWithError("the program did not finish launching");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.counters["rssMB"] = residentMegabytes(program.pid());
+    }
+}
+BENCHMARK(residentWhenReady)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tallowmere

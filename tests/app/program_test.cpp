@@ -503,7 +503,7 @@ TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOn
     // Started for a Finder request, so the program's main window stays closed
     // and nothing of its own covers the other applications' windows.
     Program first({"--finder-action"}, home() / "first.err",
-                  {.environment = {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0", "TALLOWMERE_TRACE=desktop"}});
+                  {.environment = {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0", "TALLOWMERE_TRACE=desktop,ui"}});
     ASSERT_TRUE(first.started());
     const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
     const unsigned long viewer = viewerWindow(xdotool);
@@ -530,6 +530,7 @@ TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOn
     EXPECT_TRUE(eventually([&] { return looksLike(testing::windowPixel(display.name(), viewer, 875, 424), closeButton); }));
     EXPECT_TRUE(looksLike(testing::windowPixel(display.name(), viewer, 775, 374), white))
         << "the browser's page shows where the editor's button was";
+    EXPECT_EQ(occurrences(trace(), "ui: desktop shown on the display\n"), 1u) << "said once, at the first frame\n" << trace();
 
     first.signal(SIGTERM);
     EXPECT_EQ(first.exitStatus(), 0) << trace();

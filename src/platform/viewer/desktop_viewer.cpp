@@ -12,6 +12,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/screen_painter.h"
+#include "platform/ui/ui_trace.h"
 #include "platform/ui/window.h"
 #include "platform/viewer/key_code_map.h"
 #include "platform/viewer/viewer_modal_responder.h"
@@ -160,7 +161,11 @@ void DesktopViewer::drawFrame() {
             changed = true;
         }
     }
-    if (changed) window_->present();
+    if (!changed) return;
+    window_->present();
+    // Once: the moment a person starting the program first sees it.
+    if (!shownOnDisplay_) UiTrace::shared().record("desktop shown on the display");
+    shownOnDisplay_ = true;
 }
 
 void DesktopViewer::receive(const ViewerInput& input) {

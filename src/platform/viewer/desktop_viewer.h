@@ -75,6 +75,7 @@ class DesktopViewer {
     FramePacer pacer_;
     std::shared_ptr<ViewerModalResponder> responder_;
     std::vector<ShownScreen> shown_;
+    bool shownOnDisplay_ = false;
     ObserverToken screensObserver_;
     ObserverToken cursorObserver_;
     ObserverToken displayObserver_;
