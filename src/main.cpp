@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
+#include "platform/gfx/font_configuration.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/command_table.h"
 #include "platform/system/open_command.h"
@@ -108,6 +110,10 @@ int main(int argc, char** argv) {
         if (claim->handedOver()) return 0;
         channel = std::move(claim->channel);
     }
+
+    // Shown on a display, the first frame draws text: the fonts are made ready meanwhile.
+    const std::jthread fontsReady =
+        platform::DesktopViewer::isRequested() ? platform::prepareFontsInBackground() : std::jthread();
 
     // The simulated desktop the program starts on; a scene that cannot be read stops the start.
     if (auto desktop = platform::DesktopScene::setUpForProgram(platform::Desktop::shared()); !desktop) {

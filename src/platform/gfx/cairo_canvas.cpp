@@ -130,15 +130,22 @@ Bitmap bitmapFromSurface(cairo_surface_t* surface, double scale, int x0, int y0,
     const int stride = cairo_image_surface_get_stride(surface);
     Bitmap bitmap(width, height, scale);
     if (!data) return bitmap;
+    Pixel* out = bitmap.pixels().data();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + y0) * stride) + x0;
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x, ++out) {
             const std::uint32_t v = row[x];
             const std::uint32_t a = v >> 24;
+            const auto channel = [v](int shift) { return static_cast<std::uint8_t>(v >> shift); };
+            // A screen is mostly opaque, and an opaque pixel needs no division.
+            if (a == 255) {
+                *out = {channel(16), channel(8), channel(0), 255};
+                continue;
+            }
             auto un = [&](std::uint32_t c) {
                 return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
             };
-            bitmap.setPixel(x, y, {un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a)});
+            *out = {un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a)};
         }
     }
     return bitmap;

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/gfx/font.h"
+#include "platform/gfx/pango_text.h"
+
 namespace tallowmere::resources {
 extern const std::string_view programFontConfiguration;
 }
@@ -24,6 +27,26 @@ void useProgramFontConfiguration() {
         if (FcConfigParseAndLoadFromMemory(config, rules, FcTrue) && FcConfigBuildFonts(config))
             FcConfigSetCurrent(config);  // takes its own reference
         FcConfigDestroy(config);
+    });
+}
+
+std::jthread prepareFontsInBackground() {
+    return std::jthread([] {
+        const auto fonts = pango_text::lockFonts();
+        PangoFontMap* map = pango_text::sharedFontMap();
+        PangoContext* context = pango_font_map_create_context(map);
+        // The menu bar's font, in the scripts the interface writes in most.
+        const auto description = pango_text::fontDescription(Font::platformSystemFont(Font::systemFontSize, {}));
+        if (PangoFontset* fontset = pango_font_map_load_fontset(map, context, description.get(), nullptr)) {
+            for (const gunichar character : {gunichar('A'), gunichar(0x5854)}) {  // A, 塔
+                if (PangoFont* font = pango_fontset_get_font(fontset, character)) {
+                    pango_font_get_hb_font(font);
+                    g_object_unref(font);
+                }
+            }
+            g_object_unref(fontset);
+        }
+        g_object_unref(context);
     });
 }
 
