@@ -66,6 +66,18 @@ protected:
     std::vector<std::shared_ptr<View>> pages{View::make(), View::make()};
     std::shared_ptr<HorizontalPagingCoordinator> coordinator;
     std::vector<int> changes;
+
+    // A swatch that counts its drawing on each page, and the screen painted
+    // once at scale 2.
+    void paintWithSwatches() {
+        for (int i = 0; i < 2; ++i) pages[static_cast<std::size_t>(i)]->addSubview(swatches[i]);
+        auto made = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+        ASSERT_TRUE(made);
+        screenPainter = std::move(*made);
+        screenPainter->update();
+    }
+    std::shared_ptr<CountingSwatch> swatches[2] = {CountingSwatch::make(), CountingSwatch::make()};
+    std::unique_ptr<platform::ScreenPainter> screenPainter;
 };
 
 TEST_F(HorizontalPagingTest, OnlyTheFirstPageShowsAtFirst) {
@@ -184,12 +196,8 @@ TEST_F(HorizontalPagingTest, ASecondCoordinatorOnTheHostReplacesTheFirst) {
 // A fade changes only the pages' alpha: their content is drawn once for
 // all its frames, yet a change in a page during the fade shows at once.
 TEST_F(HorizontalPagingTest, AFadeDrawsThePagesOnceAndShowsTheirChanges) {
-    std::shared_ptr<CountingSwatch> swatches[] = {CountingSwatch::make(), CountingSwatch::make()};
-    for (int i = 0; i < 2; ++i) pages[static_cast<std::size_t>(i)]->addSubview(swatches[i]);
-    auto made = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-    ASSERT_TRUE(made);
-    auto& painter = **made;
-    painter.update();
+    ASSERT_NO_FATAL_FAILURE(paintWithSwatches());
+    auto& painter = *screenPainter;
     const int drawnBefore = swatches[0]->draws;
 
     coordinator->showSecondPage();
@@ -214,12 +222,8 @@ TEST_F(HorizontalPagingTest, AFadeDrawsThePagesOnceAndShowsTheirChanges) {
 // in a frame that looks as before, so the fade's first frame only composes
 // them.
 TEST_F(HorizontalPagingTest, AFlipHasThePicturesOfBothPagesMadeBeforeItsFirstFrame) {
-    std::shared_ptr<CountingSwatch> swatches[] = {CountingSwatch::make(), CountingSwatch::make()};
-    for (int i = 0; i < 2; ++i) pages[static_cast<std::size_t>(i)]->addSubview(swatches[i]);
-    auto made = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-    ASSERT_TRUE(made);
-    auto& painter = **made;
-    painter.update();
+    ASSERT_NO_FATAL_FAILURE(paintWithSwatches());
+    auto& painter = *screenPainter;
     const auto before = painter.bitmap();
     const int drawnBefore = swatches[0]->draws;
     // What the viewer does when a window asks to be displayed now.
