@@ -19,17 +19,33 @@
       target.currentTime < checkpoint.time - 2) {
     target.currentTime = Math.min(checkpoint.time, Math.max(0, target.duration - 0.25));
   }
-  const started = target.play();
-  if (started && typeof started.catch === 'function') {
-    started.catch(function (error) {
-      // A play cut short by a pause or a new load is no refusal: reporting
-      // it would turn off whatever the person asked for since.
-      if (error && error.name === 'AbortError') return;
-      try {
-        window.webkit.messageHandlers.menuBarWebMedia.postMessage({
-          playbackError: (error && error.name) || 'PlaybackError', url: location.href, token: token
-        });
-      } catch (e) {}
-    });
+  function play() {
+    const started = target.play();
+    if (started && typeof started.catch === 'function') {
+      started.catch(function (error) {
+        // A play cut short by a pause or a new load is no refusal: reporting
+        // it would turn off whatever the person asked for since.
+        if (error && error.name === 'AbortError') return;
+        try {
+          window.webkit.messageHandlers.menuBarWebMedia.postMessage({
+            playbackError: (error && error.name) || 'PlaybackError', url: location.href, token: token
+          });
+        } catch (e) {}
+      });
+    }
   }
+  // The engine's player can lose a seek that a play overlaps: the element
+  // then stays seeking, unpaused and still for good. So a seeking target
+  // plays once its seek has landed, unless the pause script came since.
+  if (!target.seeking) {
+    play();
+    return;
+  }
+  const pending = {};
+  window.__tallowmerePendingResume = pending;
+  target.addEventListener('seeked', function () {
+    if (window.__tallowmerePendingResume !== pending) return;
+    window.__tallowmerePendingResume = null;
+    play();
+  }, { once: true });
 })

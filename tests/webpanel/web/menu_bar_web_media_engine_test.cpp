@@ -23,11 +23,12 @@ using testing::runEngineFor;
 using testing::waitUntil;
 
 // Stands between the web view and the controller and counts the media
-// reports that pass.
+// reports and the playback refusals that pass, whatever their token.
 class CountingDelegate : public platform::WebViewNavigationDelegate {
 public:
     explicit CountingDelegate(std::weak_ptr<MenuBarWebController> controller) : controller_(std::move(controller)) {}
     int mediaMessages = 0;
+    int playbackErrors = 0;
 
     void webViewDidStartNavigation(platform::WebView& view) override {
         if (auto c = controller_.lock()) c->webViewDidStartNavigation(view);
@@ -36,7 +37,10 @@ public:
         if (auto c = controller_.lock()) c->webViewDidFinishNavigation(view);
     }
     void webViewDidReceiveScriptMessage(platform::WebView& view, const platform::WebScriptMessage& message) override {
-        if (message.handlerName == "menuBarWebMedia") ++mediaMessages;
+        if (message.handlerName == "menuBarWebMedia") {
+            ++mediaMessages;
+            if (message.bodyJSON.find("\"playbackError\"") != std::string::npos) ++playbackErrors;
+        }
         if (auto c = controller_.lock()) c->webViewDidReceiveScriptMessage(view, message);
     }
 
@@ -79,6 +83,11 @@ protected:
 
     double videoTime() { return std::stod(evaluate("document.getElementById('video').currentTime")); }
     bool videoPlaying() { return evaluate("!document.getElementById('video').paused") == "true"; }
+    // No seek in flight and a frame to show: the engine's player has landed.
+    bool videoSettled() {
+        return evaluate("(() => { const v = document.getElementById('video'); "
+                        "return !v.seeking && v.readyState >= 2; })()") == "true";
+    }
 
     static std::string brand(const char* chinese, const char* foreign) {
         return ProductIdentity::localizedBrand(chinese, foreign);
@@ -370,11 +379,14 @@ TEST_F(MenuBarWebMediaEngineTest, TheResumeJumpsBackOnlyFromMoreThanTwoSecondsBe
         {"2.5 s behind: back to the checkpoint", 7.5, true},
     };
     presentMediaPage();
+    // Touched once, so the shown panel lets the resumed plays go on.
+    clickToPlay();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         evaluate("video.pause(); video.currentTime = " + std::to_string(c.pausedAt) +
                  "; window.__tallowmereBackgroundCheckpoint = {media: video, time: 10, url: location.href}; 0");
-        ASSERT_TRUE(waitUntil([&] { return !videoPlaying() && std::abs(videoTime() - c.pausedAt) < 0.01; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !videoPlaying() && std::abs(videoTime() - c.pausedAt) < 0.01 && videoSettled(); }));
         evaluate(MenuBarWebPageScripts::resume(true, "test"));
         const double resumedAt = videoTime();
         if (c.rewound) {
@@ -382,7 +394,36 @@ TEST_F(MenuBarWebMediaEngineTest, TheResumeJumpsBackOnlyFromMoreThanTwoSecondsBe
         } else {
             EXPECT_LT(resumedAt, 9.5);
         }
+        ASSERT_TRUE(waitUntil([&] { return videoTime() > resumedAt + 0.25; })) << "the resumed video stood still";
     }
+}
+
+// A resume that meets a seek in flight plays once it lands, and a pause
+// that comes before then calls that play off.
+TEST_F(MenuBarWebMediaEngineTest, AResumeDuringASeekPlaysWhenItLandsUnlessPausedSince) {
+    auto counter = std::make_shared<CountingDelegate>(controller().weak_from_this());
+    presentMediaPage();
+    controller().webView()->setNavigationDelegate(counter);
+    clickToPlay();
+    const std::string resume = MenuBarWebPageScripts::resume(false, "test");
+    const auto pauseAndSettle = [&] {
+        evaluate(MenuBarWebPageScripts::pause());
+        return waitUntil([&] { return !videoPlaying() && videoSettled(); });
+    };
+    // The engine loses only some overlapped seeks: a few of them.
+    for (const double to : {7.0, 12.0, 3.0, 20.0}) {
+        SCOPED_TRACE(to);
+        ASSERT_TRUE(pauseAndSettle());
+        ASSERT_EQ(evaluate("video.currentTime = " + std::to_string(to) + "; " + resume + " video.seeking"), "true");
+        ASSERT_TRUE(waitUntil([&] { return videoTime() > to + 0.25; })) << "the resumed video stood still";
+    }
+
+    ASSERT_TRUE(pauseAndSettle());
+    ASSERT_EQ(evaluate("video.currentTime = 3; " + resume + MenuBarWebPageScripts::pause() + " video.seeking"), "true");
+    ASSERT_TRUE(waitUntil([&] { return videoSettled(); }));
+    runEngineFor(0.5);
+    EXPECT_FALSE(videoPlaying()) << "the play came after the pause";
+    EXPECT_EQ(counter->playbackErrors, 0) << "the called-off play was reported as refused";
 }
 
 TEST_F(MenuBarWebMediaEngineTest, ThePointerShowsOverAPlayerThatHidesIt) {
