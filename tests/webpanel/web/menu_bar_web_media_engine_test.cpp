@@ -208,10 +208,14 @@ TEST_F(MenuBarWebMediaEngineTest, AFrameCannotForgeTheMediaReport) {
 
 TEST_F(MenuBarWebMediaEngineTest, HiddenMediaPlaysOnAndIsResumedWithinTheRecoveryWindow) {
     presentMediaPage();
-    clickToPlay();
+    // Moved while paused, and played once there: the engine's player can lose
+    // a seek that overlaps the start of playback and then stand still for good.
     evaluate("video.currentTime = 10");
+    ASSERT_TRUE(waitUntil([&] { return videoSettled(); }));
+    clickToPlay();
     advance(1.1);
-    ASSERT_TRUE(waitUntil([&] { return controller().wantsWebMediaPlaying() && videoTime() >= 10; }));
+    ASSERT_TRUE(waitUntil([&] { return controller().wantsWebMediaPlaying() && videoTime() > 10.1; }))
+        << "the shown page did not play";
 
     // Read before the click: the place kept when the panel hides lies between
     // this and what the video shows once the click is handled.
@@ -223,13 +227,16 @@ TEST_F(MenuBarWebMediaEngineTest, HiddenMediaPlaysOnAndIsResumedWithinTheRecover
 
     // The system pauses it, behind where it hid: the timer brings it back there.
     evaluate("video.pause(); video.currentTime = 5");
-    ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying() && videoSettled(); }));
     EXPECT_TRUE(controller().wantsWebMediaPlaying()) << "a pause inside the window dropped the intent";
     advance(2.0);
     // Until the page has reported the resumed play, a pause would read as that
     // play cut short rather than as the last word.
     ASSERT_TRUE(waitUntil([&] { return videoPlaying() && controller().isWebMediaPlaying(); })) << "not resumed";
-    EXPECT_GE(videoTime(), hiddenAt - 0.1) << "not rewound to where the panel hid";
+    const double resumedAt = videoTime();
+    EXPECT_GE(resumedAt, hiddenAt - 0.1) << "not rewound to where the panel hid";
+    // A rewind the engine lost would leave it unpaused but standing still.
+    ASSERT_TRUE(waitUntil([&] { return videoTime() > resumedAt + 0.25; })) << "the resumed video did not play on";
 
     // After the window a pause is the person's (or the page's) last word.
     advance(2.1);
