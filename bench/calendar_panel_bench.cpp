@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/desktop/calendar_database.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/runtime/app_context.h"

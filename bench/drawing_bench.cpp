@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/text_measurer.h"

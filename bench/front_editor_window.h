@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 
 namespace tallowmere::bench {
 

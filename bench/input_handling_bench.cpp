@@ -10,9 +10,13 @@
 
 #include <memory>
 
-#include "program_in_temporary_home.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/runtime/app_context.h"
+#include "program_in_temporary_home.h"
 #include "windows/accessibility.h"
 #include "windows/input_controller.h"
 #include "windows/screen_geometry.h"

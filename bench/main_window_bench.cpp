@@ -13,6 +13,7 @@
 #include "mainwindow/main_app_window.h"
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/wrapping_columns_view.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/text_measurer.h"

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "menubar/media_control_controller.h"
+#include "platform/desktop/audio_hardware.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
 #include "program_in_temporary_home.h"

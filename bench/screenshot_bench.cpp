@@ -6,6 +6,11 @@
 #include <filesystem>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/screen_capture_command.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/window_server.h"
 #include "platform/gfx/image.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"

@@ -14,6 +14,7 @@
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/main_app_window.h"
 #include "mainwindow/main_window_controller.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/event.h"
 #include "platform/gfx/cairo_canvas.h"

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "front_editor_window.h"
-#include "program_in_temporary_home.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/runtime/app_context.h"
+#include "program_in_temporary_home.h"
 #include "selection/selection_accessibility.h"
 #include "windows/screen_geometry.h"
 

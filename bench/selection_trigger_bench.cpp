@@ -6,10 +6,11 @@
 #include <string>
 
 #include "front_editor_window.h"
-#include "program_in_temporary_home.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
+#include "program_in_temporary_home.h"
 #include "selection/selvane_selection_bar.h"
 #include "windows/input_controller.h"
 #include "windows/screen_geometry.h"

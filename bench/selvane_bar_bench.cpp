@@ -4,9 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "front_editor_window.h"
-#include "program_in_temporary_home.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/system/user_defaults.h"
+#include "program_in_temporary_home.h"
 #include "selection/selvane_action_panel.h"
 #include "selection/selvane_preferences.h"
 

@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "app/menu_item_styling.h"
 #include "platform/base/uuid.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"

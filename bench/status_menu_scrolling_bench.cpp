@@ -14,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"

@@ -12,11 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "shell/application_icon.h"
-#include "program_in_temporary_home.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/runtime/app_context.h"
+#include "program_in_temporary_home.h"
+#include "shell/application_icon.h"
 #include "windows/accessibility.h"
 #include "windows/dial_painter.h"
 #include "windows/mouse_snap_palette.h"

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/timer.h"
 #include "program_in_temporary_home.h"
 #include "windows/layout_store.h"

@@ -17,6 +17,7 @@
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/gfx/font_configuration.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/command_table.h"

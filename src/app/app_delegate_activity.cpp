@@ -13,6 +13,7 @@
 #include "menubar/proxy_traffic_output.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/network_proxy_settings.h"
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"

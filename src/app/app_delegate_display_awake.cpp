@@ -2,6 +2,7 @@
 // end, resumed at the next start from its three preference keys.
 #include "app/app_delegate.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/power_management.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"
 #include "platform/system/user_defaults.h"

@@ -7,6 +7,8 @@
 #include "menubar/music_application_choice.h"
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/paths.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"

@@ -4,6 +4,8 @@
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu_item.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/ui/desktop_link.h"
 
 namespace tallowmere::FinderScripts {

@@ -4,8 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/running_application.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"

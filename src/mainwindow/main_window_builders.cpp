@@ -10,6 +10,7 @@
 #include "mainwindow/usage_item_view.h"
 #include "platform/base/text.h"
 #include "platform/base/url.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/canvas.h"

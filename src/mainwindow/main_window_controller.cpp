@@ -4,6 +4,7 @@
 #include "localization/product_identity.h"
 #include "mainwindow/horizontal_paging_coordinator.h"
 #include "platform/base/format.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"

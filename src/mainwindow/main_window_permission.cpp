@@ -5,6 +5,7 @@
 #include "mainwindow/input_feature_switches.h"
 #include "mainwindow/main_window_controller.h"
 #include "platform/base/format.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/timer.h"
 #include "platform/system/user_defaults.h"

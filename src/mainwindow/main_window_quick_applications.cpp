@@ -5,6 +5,8 @@
 #include "mainwindow/quick_launch_application_offer.h"
 #include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/running_application.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/symbol_image.h"
 #include "platform/runtime/app_context.h"

@@ -5,6 +5,7 @@
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"

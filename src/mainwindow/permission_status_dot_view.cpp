@@ -1,5 +1,6 @@
 #include "mainwindow/permission_status_dot_view.h"
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gfx/canvas.h"
 #include "platform/runtime/timer.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
 #include "platform/desktop/screen.h"
+#include "platform/desktop/window_level.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/work_item.h"

@@ -4,6 +4,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/symbol_image.h"

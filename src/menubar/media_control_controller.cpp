@@ -4,7 +4,12 @@
 #include <cctype>
 #include <set>
 
+#include "platform/desktop/audio_hardware.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/serial_queue.h"

@@ -6,6 +6,8 @@
 
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "platform/system/locale.h"

@@ -5,16 +5,20 @@
 #include <string_view>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/symbol_image.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/runtime/serial_queue.h"
 #include "platform/runtime/work_item.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/label.h"
 #include "screen/brightness_slider_row.h"
 
 namespace tallowmere {

@@ -1,7 +1,9 @@
 #include "screen/screen_ruler_controller.h"
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/desktop_link.h"
 #include "screen/screen_ruler_view.h"

@@ -5,6 +5,7 @@
 #include "platform/base/date_formatter.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/gfx/image.h"
 #include "platform/runtime/app_context.h"

@@ -2,8 +2,13 @@
 #include "selection/selvane_action_panel.h"
 
 #include "platform/base/url.h"
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/event.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/ui/desktop_link.h"

@@ -9,6 +9,8 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/screen.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/path.h"
 #include "platform/ui/desktop_link.h"

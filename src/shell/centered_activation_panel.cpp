@@ -3,6 +3,7 @@
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"

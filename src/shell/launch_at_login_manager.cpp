@@ -9,6 +9,8 @@
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/login_item_service.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/process_runner.h"

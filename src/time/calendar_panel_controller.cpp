@@ -1,6 +1,8 @@
 #include "time/calendar_panel_controller.h"
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/window_level.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/ui/control.h"

@@ -5,8 +5,9 @@
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
-#include "platform/desktop/screen_lock_service.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_lock_service.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/attributed_string.h"
 #include "platform/gfx/font.h"
@@ -15,16 +16,16 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/serial_queue.h"
-#include "platform/system/process_runner.h"
 #include "platform/runtime/timer.h"
+#include "platform/system/process_runner.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
-#include "time/typed_minutes.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/text_field.h"
-#include "time/lock_settings_rows.h"
 #include "platform/ui/window.h"
+#include "time/lock_settings_rows.h"
+#include "time/typed_minutes.h"
 
 namespace tallowmere {
 

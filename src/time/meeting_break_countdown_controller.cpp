@@ -5,6 +5,8 @@
 
 #include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/font.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"

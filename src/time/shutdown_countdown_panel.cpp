@@ -2,6 +2,7 @@
 
 #include "localization/product_identity.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/font.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/button.h"

@@ -2,6 +2,7 @@
 
 #include "localization/product_identity.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/font.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"

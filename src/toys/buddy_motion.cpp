@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/desktop_link.h"
 #include "toys/fly.h"
 #include "toys/toy_random.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/main_queue.h"

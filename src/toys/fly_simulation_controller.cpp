@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/window_level.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/timer.h"

@@ -5,6 +5,7 @@
 
 #include "platform/base/wave_file.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/desktop_link.h"
 

@@ -7,6 +7,8 @@
 #include "platform/base/base64.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/network_proxy_settings.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/symbol_image.h"

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/workspace.h"
 #include "platform/ui/desktop_link.h"
 #include "windows/screen_geometry.h"
 

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "localization/interface_language.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/work_item.h"
 #include "platform/system/user_defaults.h"

@@ -1,7 +1,9 @@
 // Two-finger swipes on another application's title bar.
 #include "localization/interface_language.h"
 #include "platform/base/format.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
 #include "platform/ui/desktop_link.h"
 #include "windows/accessibility.h"
 #include "windows/input_controller.h"

@@ -4,7 +4,11 @@
 #include <set>
 
 #include "platform/base/url.h"
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/desktop_link.h"
 #include "shell/app_error.h"

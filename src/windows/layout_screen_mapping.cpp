@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/desktop_link.h"
 #include "windows/screen_geometry.h"
 

@@ -1,6 +1,8 @@
 #include "windows/screen_geometry.h"
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/desktop_link.h"
 
 namespace tallowmere::ScreenGeometry {

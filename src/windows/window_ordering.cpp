@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window_server.h"
 #include "platform/ui/desktop_link.h"
 
 namespace tallowmere {

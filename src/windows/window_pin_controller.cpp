@@ -4,7 +4,12 @@
 
 #include "localization/product_identity.h"
 #include "platform/base/text.h"
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window_level.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/image_view.h"

@@ -12,7 +12,9 @@
 
 #include "app_delegate_fixture.h"
 #include "menubar/network_traffic_status_view.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/audio_hardware.h"
+#include "platform/desktop/network_proxy_settings.h"
+#include "platform/desktop/now_playing_service.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/text_measurer.h"

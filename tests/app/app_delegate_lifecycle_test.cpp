@@ -4,14 +4,14 @@
 #include <fstream>
 #include <map>
 
-#include "shell/launch_at_login_manager.h"
-#include "shell/persistent_configuration.h"
 #include "app_delegate_fixture.h"
 #include "menubar/default_input_source_controller.h"
 #include "menubar/media_control_controller.h"
 #include "platform/base/property_list.h"
 #include "platform/base/property_value.h"
+#include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/login_item_service.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/ui/menu_item.h"
@@ -20,6 +20,8 @@
 #include "platform/ui/status_item.h"
 #include "platform/ui/ui_trace.h"
 #include "quicklaunch/quick_launch_panel.h"
+#include "shell/launch_at_login_manager.h"
+#include "shell/persistent_configuration.h"
 #include "windows/input_controller.h"
 
 namespace tallowmere::testing {

@@ -3,12 +3,12 @@
 
 #include "app_delegate_fixture.h"
 #include "platform/base/property_value.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/power_management.h"
+#include "platform/system/paths.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
-#include "platform/system/paths.h"
 #include <filesystem>
 
 namespace tallowmere::testing {

@@ -7,7 +7,7 @@
 #include "menubar/music_application_choice.h"
 #include "menubar/network_traffic_status_view.h"
 #include "platform/base/url.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app_delegate_fixture.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"

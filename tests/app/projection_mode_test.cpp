@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "app_delegate_fixture.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 

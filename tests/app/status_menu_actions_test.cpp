@@ -2,12 +2,18 @@
 #include <string>
 #include <vector>
 
-#include "shell/status_menu_links.h"
 #include "app_delegate_fixture.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/text_field.h"
+#include "shell/status_menu_links.h"
 #include "windows/window_pin_controller.h"
 
 namespace tallowmere::testing {

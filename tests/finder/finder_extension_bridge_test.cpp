@@ -5,7 +5,10 @@
 #include "finder/finder_destination_resolver.h"
 #include "finder/finder_scripts.h"
 #include "finder_test.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/sharing_service.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/apple_script_command.h"
 #include "platform/system/hidden_flag.h"
 

@@ -10,7 +10,10 @@
 #include <cstdlib>
 
 #include "finder_test.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/sharing_service.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/command_table.h"
 #include "platform/system/hidden_flag.h"
 #include "platform/system/trash.h"

@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "app/app_delegate_fixture.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/system/file_digest.h"
 #include "platform/system/paths.h"

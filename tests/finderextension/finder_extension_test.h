@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "finderextension/tallowby_finder_sync.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_sync_controller.h"
 #include "platform/ui/finder_sync_extension_host.h"
 #include "platform/ui/menu.h"
 #include "support/desktop/desktop_fixture.h"

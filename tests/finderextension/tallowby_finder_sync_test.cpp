@@ -3,6 +3,7 @@
 #include "finder/finder_request.h"
 #include "finderextension/finder_extension_test.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/bundle.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_log.h"

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate_fixture.h"
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/desktop/system_settings_application.h"
+#include "platform/desktop/workspace.h"
 #include "windows/input_controller.h"
 
 namespace tallowmere::testing {

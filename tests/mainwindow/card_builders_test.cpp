@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "main_window_fixture.h"
-#include "platform/desktop/desktop.h"
 #include "platform/desktop/workspace.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/stack_view.h"

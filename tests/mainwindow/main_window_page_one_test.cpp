@@ -4,7 +4,6 @@
 #include "mainwindow/apple_settings_card_view.h"
 #include "mainwindow/horizontal_paging_coordinator.h"
 #include "mainwindow/wrapping_columns_view.h"
-#include "platform/desktop/desktop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scroll_view.h"
 

@@ -9,16 +9,16 @@
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/second_page_breathing_background_view.h"
 #include "platform/base/text.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/workspace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
 #include "platform/ui/layer_animation_ticker.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/stack_view.h"
 #include "toys/fly_simulation_controller.h"
-#include "toys/toy_random.h"
 #include "toys/scientific_decision_controller.h"
+#include "toys/toy_random.h"
 
 namespace tallowmere::testing {
 namespace {

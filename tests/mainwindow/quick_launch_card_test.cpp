@@ -7,7 +7,7 @@
 #include "mainwindow/quick_launch_application_offer.h"
 #include "platform/base/format.h"
 #include "platform/base/url.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/ui/menu.h"
 #include "shell/app_error.h"

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "main_window_fixture.h"
-#include "platform/desktop/desktop.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate_fixture.h"
-#include "platform/desktop/desktop.h"
 #include "platform/desktop/login_item_service.h"
 #include "platform/ui/event_monitors.h"
 #include "quicklaunch/quick_launch_panel.h"

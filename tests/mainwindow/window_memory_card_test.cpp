@@ -3,7 +3,6 @@
 #include "mainwindow/program_main_window_fixture.h"
 #include "platform/base/format.h"
 #include "platform/base/iso8601.h"
-#include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "shell/app_error.h"

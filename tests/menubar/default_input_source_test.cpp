@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "localization/interface_language.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/keyboard_input_sources.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/desktop/desktop.h"
 #include "platform/desktop/screen.h"
+#include "platform/desktop/sound_output.h"
+#include "platform/desktop/status_area.h"
+#include "platform/desktop/system_settings.h"
 #include "platform/desktop/system_settings_commands.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/symbol_image.h"

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/audio_hardware.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {

@@ -7,6 +7,7 @@
 
 #include "localization/interface_language.h"
 #include "platform/desktop/event.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_window_layout.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/screen_snapshot.h"

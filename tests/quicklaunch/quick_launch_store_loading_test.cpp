@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
-#include "support/command_run.h"
 #include "quicklaunch/quick_launch_store_fixture.h"
+#include "support/command_run.h"
 #include "support/desktop/desktop_driver.h"
 
 namespace tallowmere {

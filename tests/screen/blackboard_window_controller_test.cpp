@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/desktop/sound_output.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/recording_canvas.h"
 #include "platform/gfx/text_measurer.h"

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/display_identity.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/simulated_ddc_monitor.h"
 #include "platform/runtime/sleeper.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/label.h"

@@ -5,7 +5,12 @@
 #include <filesystem>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/screen_capture_command.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/window_server.h"
 #include "platform/gfx/png.h"
 #include "platform/system/command_table.h"
 #include "platform/system/locale.h"

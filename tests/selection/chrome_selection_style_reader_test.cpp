@@ -9,7 +9,12 @@
 #include <thread>
 
 #include "platform/base/text.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_value.h"
+#include "platform/desktop/browser_scripting.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/runtime/sleeper.h"
 #include "platform/system/command_table.h"
 #include "platform/system/process_runner.h"

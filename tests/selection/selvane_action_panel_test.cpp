@@ -11,6 +11,9 @@
 
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/sound_output.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/screen_snapshot.h"
 #include "screen/screenshot_controller.h"

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/ax_element.h"
 #include "platform/desktop/ax_error.h"
-#include "platform/desktop/desktop.h"
-#include "platform/system/command_table.h"
+#include "platform/desktop/ax_value.h"
+#include "platform/desktop/browser_scripting.h"
+#include "platform/desktop/simulated_element.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/system/apple_script_command.h"
+#include "platform/system/command_table.h"
 #include "platform/system/user_defaults.h"
 #include "selection/chrome_selection_style_reader.h"
 #include "selection/selvane_exclusions.h"

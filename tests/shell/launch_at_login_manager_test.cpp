@@ -14,6 +14,7 @@
 #include "localization/interface_language.h"
 #include "platform/base/property_list.h"
 #include "platform/desktop/login_item_service.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
 #include "platform/system/process_runner.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/desktop/screen_lock_service.h"
+#include "platform/desktop/system_settings.h"
 #include "platform/system/command_table.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/menu.h"

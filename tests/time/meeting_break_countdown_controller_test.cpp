@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "platform/desktop/desktop.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/system/bundle.h"
 #include "platform/ui/event_monitors.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/desktop/sound_output.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/label.h"
 #include "platform/ui/pop_up_button.h"

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_error.h"
+#include "platform/desktop/ax_value.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/workspace.h"
 #include "platform/ui/window.h"
-#include "support/geometry_printing.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/geometry_printing.h"
 
 namespace tallowmere {
 namespace {

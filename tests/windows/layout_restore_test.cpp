@@ -4,7 +4,10 @@
 
 #include <fstream>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/workspace.h"
 #include "shell/app_error.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/geometry_printing.h"

@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "platform/base/iso8601.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
 #include "platform/system/files.h"
 #include "shell/app_error.h"
 #include "support/command_run.h"

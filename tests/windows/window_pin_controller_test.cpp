@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_level.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen_snapshot.h"

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/ax_error.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
 #include "platform/runtime/app_context.h"
 
 namespace tallowmere::platform {

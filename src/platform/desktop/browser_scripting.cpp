@@ -12,8 +12,10 @@
 
 #include "platform/base/decimal_number.h"
 #include "platform/base/text.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/utf16_offsets.h"
 #include "platform/runtime/main_queue.h"

@@ -5,15 +5,41 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/base/url.h"
 #include "platform/base/text.h"
+#include "platform/base/url.h"
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/audio_hardware.h"
+#include "platform/desktop/browser_scripting.h"
+#include "platform/desktop/calendar_database.h"
+#include "platform/desktop/display_hardware.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/hot_key_service.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/keyboard_input_sources.h"
+#include "platform/desktop/network_proxy_settings.h"
+#include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/power_management.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/screen_capture_command.h"
 #include "platform/desktop/screen_lock_service.h"
+#include "platform/desktop/sharing_service.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/sound_output.h"
+#include "platform/desktop/status_area.h"
+#include "platform/desktop/system_settings.h"
 #include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/system_settings_commands.h"
 #include "platform/desktop/text_element_layout.h"
 #include "platform/desktop/utf16_offsets.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/system/apple_script_command.h"
 #include "platform/system/command_table.h"
 #include "platform/system/paths.h"
@@ -96,16 +122,29 @@ std::shared_ptr<Desktop> Desktop::makeShared() {
 
 Desktop::Desktop(AppContext& context)
     : context_(context),
-      screens_(context.notificationCenter()),
-      windowServer_(*this),
-      workspace_(*this),
-      pasteboard_(&notifications_),
-      input_(context.clock()),
-      power_(&notifications_),
-      finder_(Paths::desktop()),
-      statusArea_(screens_, context.notificationCenter()),
-      screenCapture_(*this) {
-    screens_.keyWindowFrame = [this] { return keyWindowFrame(); };
+      notifications_(std::make_unique<NotificationCenter>()),
+      screens_(std::make_unique<ScreenArrangement>(context.notificationCenter())),
+      windowServer_(std::make_unique<WindowServer>(*this)),
+      workspace_(std::make_unique<Workspace>(*this)),
+      pasteboard_(std::make_unique<Pasteboard>(notifications_.get())),
+      input_(std::make_unique<InputState>(context.clock())),
+      trust_(std::make_unique<AccessibilityTrust>()),
+      power_(std::make_unique<PowerManagement>(notifications_.get())),
+      finder_(std::make_unique<FinderModel>(Paths::desktop())),
+      finderSync_(std::make_unique<FinderSyncController>()),
+      sharing_(std::make_unique<SharingServices>()),
+      sounds_(std::make_unique<SoundOutput>()),
+      calendars_(std::make_unique<CalendarDatabase>()),
+      systemSettings_(std::make_unique<SystemSettings>()),
+      proxySettings_(std::make_unique<NetworkProxySettings>()),
+      displayHardware_(std::make_unique<DisplayHardware>(*screens_)),
+      statusArea_(std::make_unique<StatusArea>(*screens_, context.notificationCenter())),
+      nowPlaying_(std::make_unique<NowPlayingService>(*this)),
+      audio_(std::make_unique<AudioHardware>()),
+      inputSources_(std::make_unique<KeyboardInputSources>()),
+      hotKeys_(std::make_unique<HotKeyService>()),
+      screenCapture_(std::make_unique<ScreenCaptureCommand>(*this)) {
+    screens_->keyWindowFrame = [this] { return keyWindowFrame(); };
 }
 
 Desktop::~Desktop() = default;
@@ -151,9 +190,9 @@ void Desktop::start() {
     current_->startRunning(getpid());
     frontmost_ = current_;
     // Nobody can observe a desktop that is still being made.
-    screens_.postsChanges_ = false;
-    (void)screens_.addScreen(ScreenSpec{});
-    screens_.postsChanges_ = true;
+    screens_->postsChanges_ = false;
+    (void)screens_->addScreen(ScreenSpec{});
+    screens_->postsChanges_ = true;
     SystemSettingsApplication::install(*this);
 }
 
@@ -254,29 +293,29 @@ bool Desktop::activate(SimulatedApplication& app, ActivationOptions options) {
     auto windows = app.windows();
     if (options.allWindows) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if ((*it)->isOnScreen()) windowServer_.bringToFront(**it);
+            if ((*it)->isOnScreen()) windowServer_->bringToFront(**it);
         }
     } else if (auto main = app.mainWindow()) {
-        windowServer_.bringToFront(*main);
+        windowServer_->bringToFront(*main);
     }
     if (previous == target) return true;
     if (previous) {
-        workspace_.notificationCenter().post(
-            Workspace::didDeactivateApplicationNotification, &workspace_,
+        workspace_->notificationCenter().post(
+            Workspace::didDeactivateApplicationNotification, workspace_.get(),
             {{Workspace::applicationKey, previous->runningApplication()}});
     }
-    workspace_.notificationCenter().post(
-        Workspace::didActivateApplicationNotification, &workspace_,
+    workspace_->notificationCenter().post(
+        Workspace::didActivateApplicationNotification, workspace_.get(),
         {{Workspace::applicationKey, target->runningApplication()}});
     return true;
 }
 
 std::shared_ptr<SimulatedElement> Desktop::elementAt(AXPoint point) const {
-    if (auto window = windowServer_.windowAt(screens_.toScreen(point))) {
+    if (auto window = windowServer_->windowAt(screens_->toScreen(point))) {
         auto hit = window->deepestElementAt(point);
         return hit ? hit : window;
     }
-    auto primary = screens_.primaryScreen();
+    auto primary = screens_->primaryScreen();
     auto front = frontmostApplication();
     if (!primary || !front) return nullptr;
     const AXRect bar = {primary->frame().minX(), 0, primary->frame().width(),
@@ -290,7 +329,7 @@ std::shared_ptr<SimulatedElement> Desktop::elementAt(AXPoint point) const {
 void Desktop::post(Event event) {
     if (event.timestamp <= 0) event.timestamp = context_.clock().uptime();
     // Key events carry where the pointer is, as every event does.
-    if (isKeyEvent(event.type)) event.location = input_.mouseLocation();
+    if (isKeyEvent(event.type)) event.location = input_->mouseLocation();
     if (isMouseDown(event.type) && event.clickCount <= 0) {
         const bool continues =
             lastClick_ && lastClick_->buttonNumber == event.buttonNumber &&
@@ -309,26 +348,26 @@ void Desktop::post(Event event) {
     }
     if (event.windowNumber == 0) {
         if (isMouseDown(event.type)) {
-            auto window = windowServer_.windowAt(event.location);
+            auto window = windowServer_->windowAt(event.location);
             mouseDownWindow_ = window ? window->windowNumber() : 0;
             event.windowNumber = mouseDownWindow_;
         } else if (isMouseDragged(event.type) || isMouseUp(event.type)) {
             // A drag belongs to the window it started in, wherever it goes.
-            auto window = windowServer_.windowAt(event.location);
+            auto window = windowServer_->windowAt(event.location);
             event.windowNumber =
                 mouseDownWindow_ ? mouseDownWindow_ : (window ? window->windowNumber() : 0);
         } else if (isKeyEvent(event.type)) {
             auto front = frontmostApplication();
             if (!front || front->isCurrentProcess()) {
-                event.windowNumber = windowServer_.keyWindowNumber();
+                event.windowNumber = windowServer_->keyWindowNumber();
             } else if (auto focused = front->focusedWindow()) {
                 event.windowNumber = focused->windowNumber();
             }
-        } else if (auto window = windowServer_.windowAt(event.location)) {
+        } else if (auto window = windowServer_->windowAt(event.location)) {
             event.windowNumber = window->windowNumber();
         }
     }
-    input_.apply(event);
+    input_->apply(event);
     // The record keeps the recent events only: with a person at the viewer
     // the program runs for days.
     if (posted_.size() >= postedEventsKept) {
@@ -345,9 +384,9 @@ void Desktop::post(Event event) {
     }
     // A hot key reaches neither the program's monitors nor the frontmost
     // application: the system hands it to its owner alone.
-    if (hotKeys_.deliver(event)) return;
+    if (hotKeys_->deliver(event)) return;
     // The window server moves status items itself; no application sees it.
-    if (statusArea_.handle(event)) {
+    if (statusArea_->handle(event)) {
         if (isMouseUp(event.type)) mouseDownWindow_ = 0;
         return;
     }
@@ -360,10 +399,10 @@ void Desktop::post(Event event) {
 }
 
 bool Desktop::beginDragging(std::shared_ptr<Pasteboard> contents) {
-    if (!contents || dragged_ || (input_.pressedMouseButtons() & 1u) == 0) return false;
+    if (!contents || dragged_ || (input_->pressedMouseButtons() & 1u) == 0) return false;
     dragged_ = std::move(contents);
     lastDrop_.reset();
-    if (dragDestination_) dragDestination_(DragStep::moved, input_.mouseLocation(), *dragged_);
+    if (dragDestination_) dragDestination_(DragStep::moved, input_->mouseLocation(), *dragged_);
     return true;
 }
 
@@ -396,11 +435,11 @@ void Desktop::pressFinderItem(const SimulatedWindow& window, AXPoint point,
     auto isIn = [&](const std::vector<std::filesystem::path>& items) {
         return std::find(items.begin(), items.end(), hit.target) != items.end();
     };
-    FinderPress press{screens_.toScreen(point), finder_.selection(), std::nullopt};
+    FinderPress press{screens_->toScreen(point), finder_->selection(), std::nullopt};
     if (!command && isIn(selectedBefore)) {
         // A press on a selected item drags the whole selection; only a
         // release without a drag narrows it to that item.
-        finder_.setSelection(selectedBefore);
+        finder_->setSelection(selectedBefore);
         press.items = selectedBefore;
         press.narrowsTo = hit.target;
     }
@@ -408,7 +447,7 @@ void Desktop::pressFinderItem(const SimulatedWindow& window, AXPoint point,
 }
 
 void Desktop::signInIfAsked(const Event& event) {
-    auto primary = screens_.primaryScreen();
+    auto primary = screens_->primaryScreen();
     const bool onField = event.type == EventType::leftMouseDown && primary &&
                          ScreenLockService::signInFieldFrame(primary->frame()).contains(event.location);
     const bool pressedReturn = event.type == EventType::keyDown && event.keyCode == KeyCode::returnKey;
@@ -432,7 +471,7 @@ void Desktop::deliverToOtherApplication(const Event& event) {
     std::shared_ptr<SimulatedApplication> target;
     if (isKeyEvent(event.type)) {
         target = frontmostApplication();
-    } else if (auto window = windowServer_.window(event.windowNumber)) {
+    } else if (auto window = windowServer_->window(event.windowNumber)) {
         target = window->application();
     }
     if (!target || target->isCurrentProcess()) {
@@ -444,15 +483,15 @@ void Desktop::deliverToOtherApplication(const Event& event) {
 }
 
 void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event& event) {
-    auto window = windowServer_.window(event.windowNumber);
-    const AXPoint point = screens_.toAX(event.location);
+    auto window = windowServer_->window(event.windowNumber);
+    const AXPoint point = screens_->toAX(event.location);
     switch (event.type) {
         case EventType::leftMouseDown:
         case EventType::rightMouseDown: {
             if (frontmostApplication().get() != &app) activate(app);
             if (!window) return;
             window->raise();
-            const auto selectedBefore = finder_.selection();
+            const auto selectedBefore = finder_->selection();
             if (app.bundleIdentifier() == finderBundleIdentifier) finderWindowPressed(*window, event, point);
             auto hit = window->deepestElementAt(point);
             if (hit && hit->isTextElement()) {
@@ -502,7 +541,7 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
             return;
         }
         case EventType::leftMouseUp: {
-            if (finderPress_ && finderPress_->narrowsTo) finder_.setSelection({*finderPress_->narrowsTo});
+            if (finderPress_ && finderPress_->narrowsTo) finder_->setSelection({*finderPress_->narrowsTo});
             finderPress_.reset();
             titleBarDrag_.reset();
             textSelection_.reset();
@@ -559,7 +598,7 @@ pid_t Desktop::allocateProcessIdentifier() {
 
 void Desktop::applicationDidLaunch(SimulatedApplication& app) {
     launchOrder_.push_back(app.runningApplication());
-    workspace_.notificationCenter().post(Workspace::didLaunchApplicationNotification, &workspace_,
+    workspace_->notificationCenter().post(Workspace::didLaunchApplicationNotification, workspace_.get(),
                                          {{Workspace::applicationKey, app.runningApplication()}});
 }
 
@@ -567,23 +606,23 @@ void Desktop::applicationDidTerminate(SimulatedApplication& app,
                                       const std::shared_ptr<RunningApplication>& ended) {
     const bool wasFrontmost = frontmost_.lock().get() == &app;
     if (titleBarDrag_ && !titleBarDrag_->window.lock()) titleBarDrag_.reset();
-    statusArea_.removeItems(app.bundleIdentifier());
-    workspace_.notificationCenter().post(Workspace::didTerminateApplicationNotification,
-                                         &workspace_, {{Workspace::applicationKey, ended}});
+    statusArea_->removeItems(app.bundleIdentifier());
+    workspace_->notificationCenter().post(Workspace::didTerminateApplicationNotification,
+                                         workspace_.get(), {{Workspace::applicationKey, ended}});
     if (wasFrontmost) activateNextApplication(app);
 }
 
 void Desktop::applicationDidChangeHidden(SimulatedApplication& app) {
-    workspace_.notificationCenter().post(
+    workspace_->notificationCenter().post(
         app.isHidden() ? Workspace::didHideApplicationNotification
                        : Workspace::didUnhideApplicationNotification,
-        &workspace_, {{Workspace::applicationKey, app.runningApplication()}});
+        workspace_.get(), {{Workspace::applicationKey, app.runningApplication()}});
     if (app.isHidden() && frontmost_.lock().get() == &app) activateNextApplication(app);
 }
 
 void Desktop::activateNextApplication(const SimulatedApplication& leaving) {
     // The owner of the front-most normal window takes over; else the program.
-    for (const auto& window : windowServer_.orderedWindows()) {
+    for (const auto& window : windowServer_->orderedWindows()) {
         auto owner = window->application();
         if (window->level() != WindowLevel::normal || !owner || owner.get() == &leaving) continue;
         if (owner->activationPolicy() == ActivationPolicy::regular && activate(*owner)) return;
@@ -598,7 +637,7 @@ void Desktop::windowDidChange(const SimulatedWindow& window, const char* notific
     if (app->bundleIdentifier() == finderBundleIdentifier) updateFinderFrontWindow(*app);
     auto handle = std::const_pointer_cast<SimulatedWindow>(
         std::static_pointer_cast<const SimulatedWindow>(window.shared_from_this()));
-    notifications_.post(notification, this, {{windowKey, handle}});
+    notifications_->post(notification, this, {{windowKey, handle}});
 }
 
 // Finder's front window is the first of its windows on screen, and what it
@@ -618,14 +657,14 @@ void Desktop::updateFinderFrontWindow(const SimulatedApplication& finder) {
         if (path && std::filesystem::is_directory(*path, error)) target = std::filesystem::path(*path);
         break;
     }
-    finder_.setFrontWindowTarget(std::move(target));
+    finder_->setFrontWindowTarget(std::move(target));
 }
 
 std::optional<ScreenRect> Desktop::keyWindowFrame() const {
     auto front = frontmostApplication();
     std::shared_ptr<SimulatedWindow> key;
     if (!front || front->isCurrentProcess()) {
-        key = windowServer_.window(windowServer_.keyWindowNumber());
+        key = windowServer_->window(windowServer_->keyWindowNumber());
     } else {
         key = front->focusedWindow();
     }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,37 +10,40 @@
 #include <vector>
 
 #include "platform/base/result.h"
-#include "platform/desktop/accessibility_trust.h"
-#include "platform/desktop/calendar_database.h"
-#include "platform/desktop/display_hardware.h"
+#include "platform/desktop/activation_options.h"
 #include "platform/desktop/drag_operation.h"
-#include "platform/desktop/ax_element.h"
 #include "platform/desktop/event.h"
-#include "platform/desktop/finder_model.h"
-#include "platform/desktop/finder_sync_controller.h"
-#include "platform/desktop/audio_hardware.h"
-#include "platform/desktop/hot_key_service.h"
-#include "platform/desktop/input_state.h"
-#include "platform/desktop/keyboard_input_sources.h"
-#include "platform/desktop/now_playing_service.h"
-#include "platform/desktop/network_proxy_settings.h"
-#include "platform/desktop/pasteboard.h"
-#include "platform/desktop/power_management.h"
-#include "platform/desktop/running_application.h"
-#include "platform/desktop/screen_arrangement.h"
-#include "platform/desktop/screen_capture_command.h"
-#include "platform/desktop/sharing_service.h"
-#include "platform/desktop/sound_output.h"
-#include "platform/desktop/status_area.h"
-#include "platform/desktop/system_settings.h"
-#include "platform/desktop/simulated_application.h"
-#include "platform/desktop/simulated_window.h"
-#include "platform/desktop/window_server.h"
-#include "platform/desktop/workspace.h"
 
 namespace tallowmere::platform {
 
+class AccessibilityTrust;
 class AppContext;
+class AudioHardware;
+class CalendarDatabase;
+class DisplayHardware;
+class FinderModel;
+class FinderSyncController;
+class HotKeyService;
+class InputState;
+class KeyboardInputSources;
+class NetworkProxySettings;
+class NotificationCenter;
+class NowPlayingService;
+class Pasteboard;
+class PowerManagement;
+class RunningApplication;
+class ScreenArrangement;
+class ScreenCaptureCommand;
+class SharingServices;
+class SimulatedApplication;
+class SimulatedElement;
+class SimulatedWindow;
+class SoundOutput;
+class StatusArea;
+class SystemSettings;
+class WindowServer;
+class Workspace;
+struct ApplicationSpec;
 
 // The simulated Mac the program lives in: screens, applications with their
 // windows and Accessibility trees, the window server, input devices, the
@@ -82,34 +86,34 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     Desktop& operator=(const Desktop&) = delete;
 
     AppContext& context() { return context_; }
-    ScreenArrangement& screens() { return screens_; }
-    WindowServer& windowServer() { return windowServer_; }
-    Workspace& workspace() { return workspace_; }
-    Pasteboard& pasteboard() { return pasteboard_; }
-    InputState& input() { return input_; }
-    AccessibilityTrust& accessibility() { return trust_; }
+    ScreenArrangement& screens() { return *screens_; }
+    WindowServer& windowServer() { return *windowServer_; }
+    Workspace& workspace() { return *workspace_; }
+    Pasteboard& pasteboard() { return *pasteboard_; }
+    InputState& input() { return *input_; }
+    AccessibilityTrust& accessibility() { return *trust_; }
     // The windows' notifications above, and the pasteboard's
     // `Pasteboard::didChangeNotification`.
-    NotificationCenter& notificationCenter() { return notifications_; }
-    PowerManagement& power() { return power_; }
+    NotificationCenter& notificationCenter() { return *notifications_; }
+    PowerManagement& power() { return *power_; }
     // Finder's front folder, desktop, selection and scripting; kept in step
     // with Finder's windows (the front one's folder document).
-    FinderModel& finder() { return finder_; }
+    FinderModel& finder() { return *finder_; }
     // What Finder shares with its Finder Sync extension.
-    FinderSyncController& finderSync() { return finderSync_; }
-    SharingServices& sharingServices() { return sharing_; }
-    SoundOutput& sounds() { return sounds_; }
+    FinderSyncController& finderSync() { return *finderSync_; }
+    SharingServices& sharingServices() { return *sharing_; }
+    SoundOutput& sounds() { return *sounds_; }
     // The person's calendars and the program's permission to read them.
-    CalendarDatabase& calendars() { return calendars_; }
+    CalendarDatabase& calendars() { return *calendars_; }
     // The Mac's own settings that pmset, defaults and sysadminctl read and
     // write (their stand-ins act on these).
-    SystemSettings& systemSettings() { return systemSettings_; }
+    SystemSettings& systemSettings() { return *systemSettings_; }
     // The system proxy settings.
-    NetworkProxySettings& proxySettings() { return proxySettings_; }
+    NetworkProxySettings& proxySettings() { return *proxySettings_; }
     // Every application's status items in the menu bar.
-    StatusArea& statusArea() { return statusArea_; }
+    StatusArea& statusArea() { return *statusArea_; }
     // The attached displays' hardware: brightness, identity, DDC channels.
-    DisplayHardware& displayHardware() { return displayHardware_; }
+    DisplayHardware& displayHardware() { return *displayHardware_; }
     // The longest pause between two clicks that still makes a double click
     // (the person's setting; 0.5 s unless changed).
     double doubleClickInterval() const { return doubleClickInterval_; }
@@ -118,13 +122,13 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     bool accessibilityDisplayShouldReduceMotion() const { return reduceMotion_; }
     void setAccessibilityDisplayShouldReduceMotion(bool reduce) { reduceMotion_ = reduce; }
     // What plays, and the audio processes that produce sound.
-    NowPlayingService& nowPlaying() { return nowPlaying_; }
-    AudioHardware& audio() { return audio_; }
-    KeyboardInputSources& inputSources() { return inputSources_; }
+    NowPlayingService& nowPlaying() { return *nowPlaying_; }
+    AudioHardware& audio() { return *audio_; }
+    KeyboardInputSources& inputSources() { return *inputSources_; }
     // System-wide hot keys: a registered combination goes to its program only.
-    HotKeyService& hotKeys() { return hotKeys_; }
+    HotKeyService& hotKeys() { return *hotKeys_; }
     // "/usr/sbin/screencapture" on this desktop.
-    ScreenCaptureCommand& screenCapture() { return screenCapture_; }
+    ScreenCaptureCommand& screenCapture() { return *screenCapture_; }
 
     // Applications
     // Installs an application (and starts it, when `spec.running`). An
@@ -222,30 +226,32 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     void finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point);
 
     AppContext& context_;
-    NotificationCenter notifications_;
-    ScreenArrangement screens_;
-    WindowServer windowServer_;
-    Workspace workspace_;
-    Pasteboard pasteboard_;
-    InputState input_;
-    AccessibilityTrust trust_;
-    PowerManagement power_;
-    FinderModel finder_;
-    FinderSyncController finderSync_;
-    SharingServices sharing_;
-    SoundOutput sounds_;
-    CalendarDatabase calendars_;
-    SystemSettings systemSettings_;
-    NetworkProxySettings proxySettings_;
-    DisplayHardware displayHardware_{screens_};
-    StatusArea statusArea_;
+    // The services are held by pointer so that a file calling into one of
+    // them compiles that one's header, not the whole desktop's.
+    std::unique_ptr<NotificationCenter> notifications_;
+    std::unique_ptr<ScreenArrangement> screens_;
+    std::unique_ptr<WindowServer> windowServer_;
+    std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<Pasteboard> pasteboard_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<AccessibilityTrust> trust_;
+    std::unique_ptr<PowerManagement> power_;
+    std::unique_ptr<FinderModel> finder_;
+    std::unique_ptr<FinderSyncController> finderSync_;
+    std::unique_ptr<SharingServices> sharing_;
+    std::unique_ptr<SoundOutput> sounds_;
+    std::unique_ptr<CalendarDatabase> calendars_;
+    std::unique_ptr<SystemSettings> systemSettings_;
+    std::unique_ptr<NetworkProxySettings> proxySettings_;
+    std::unique_ptr<DisplayHardware> displayHardware_;
+    std::unique_ptr<StatusArea> statusArea_;
     double doubleClickInterval_ = 0.5;
     bool reduceMotion_ = false;
-    NowPlayingService nowPlaying_{*this};
-    AudioHardware audio_;
-    KeyboardInputSources inputSources_;
-    HotKeyService hotKeys_;
-    ScreenCaptureCommand screenCapture_;
+    std::unique_ptr<NowPlayingService> nowPlaying_;
+    std::unique_ptr<AudioHardware> audio_;
+    std::unique_ptr<KeyboardInputSources> inputSources_;
+    std::unique_ptr<HotKeyService> hotKeys_;
+    std::unique_ptr<ScreenCaptureCommand> screenCapture_;
     std::shared_ptr<SimulatedElement> systemWide_;
     std::vector<std::shared_ptr<SimulatedApplication>> applications_;
     std::shared_ptr<SimulatedApplication> current_;

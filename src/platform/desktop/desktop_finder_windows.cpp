@@ -1,8 +1,12 @@
 // What a press does in one of the simulated Finder's windows.
 #include <algorithm>
 
+#include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/system/files.h"
 
 namespace tallowmere::platform {
@@ -25,7 +29,7 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
     // Control with the primary button is the one-button mouse's secondary click.
     const bool secondary = event.type == EventType::rightMouseDown ||
                            (event.type == EventType::leftMouseDown && (held & ModifierFlags::control) != 0);
-    auto selection = finder_.selection();
+    auto selection = finder_->selection();
     const bool selected = std::find(selection.begin(), selection.end(), hit.target) != selection.end();
     FinderSyncMenuKind kind = FinderSyncMenuKind::toolbarItemMenu;
     std::optional<std::filesystem::path> targeted = layout->folder();
@@ -45,13 +49,13 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
                 // primary click does; on a selected one it keeps the whole selection.
                 selection = {hit.target};
             }
-            finder_.setSelection(selection);
+            finder_->setSelection(selection);
             if (!secondary) return;
             kind = FinderSyncMenuKind::contextualMenuForItems;
             break;
         case Part::background:
             selection.clear();
-            finder_.setSelection({});
+            finder_->setSelection({});
             if (!secondary) return;
             kind = FinderSyncMenuKind::contextualMenuForContainer;
             break;
@@ -59,7 +63,7 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
             if (!secondary) {
                 window.setDocument(hit.target.string());
                 window.setTitle(hit.target.filename().empty() ? hit.target.string() : hit.target.filename().string());
-                finder_.setSelection({});
+                finder_->setSelection({});
                 if (auto finder = window.application()) updateFinderFrontWindow(*finder);
                 return;
             }
@@ -73,7 +77,7 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
     }
     std::vector<Url> selectedURLs;
     for (const auto& item : selection) selectedURLs.push_back(fileUrlOf(item));
-    finderSync_.showExtensionMenu(kind, event.location, layout->folder(), std::move(selectedURLs),
+    finderSync_->showExtensionMenu(kind, event.location, layout->folder(), std::move(selectedURLs),
                                   targeted ? std::optional<Url>(fileUrlOf(*targeted)) : std::nullopt);
 }
 

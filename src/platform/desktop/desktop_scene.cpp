@@ -3,8 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/audio_hardware.h"
+#include "platform/desktop/calendar_database.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_trace.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/keyboard_input_sources.h"
+#include "platform/desktop/network_proxy_settings.h"
+#include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/sharing_service.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/status_area.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 

@@ -5,8 +5,15 @@
 
 #include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/power_management.h"
+#include "platform/desktop/running_application.h"
 #include "platform/desktop/screen_lock_service.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/system/system_shutdown.h"
 #include "platform/system/trace_switches.h"
 

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/display_identity.h"
+#include "platform/desktop/i2c_bus.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
 
 namespace tallowmere::platform {

@@ -1,6 +1,8 @@
 #include "platform/desktop/event_store.h"
 
+#include "platform/desktop/calendar_database.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
 
 namespace tallowmere::platform {
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/now_playing_service.h"
 
+#include "platform/desktop/audio_hardware.h"
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"

@@ -1,6 +1,8 @@
 #include "platform/desktop/running_application.h"
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 
 namespace tallowmere::platform {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/data.h"  // image.h uses Data
+#include "platform/desktop/activation_options.h"
 #include "platform/gfx/image.h"
 
 namespace tallowmere::platform {
@@ -15,12 +16,6 @@ class SimulatedApplication;
 
 // Whether an application shows in the Dock and may have a menu bar.
 enum class ActivationPolicy { regular, accessory, prohibited };
-
-// What activating an application does to the others.
-struct ActivationOptions {
-    bool ignoringOtherApps = false;  // take the front even when another application is active
-    bool allWindows = false;         // raise every window, not only the main one
-};
 
 // One process as the workspace lists it. The object stays valid after the
 // process ends (`isTerminated`); a relaunch is another object with another

@@ -5,6 +5,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/image.h"

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_error.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_element.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/desktop/utf16_offsets.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 
 namespace tallowmere::platform {

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_error.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
 #include "platform/desktop/rich_text_writer.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/desktop/utf16_offsets.h"
 
 namespace tallowmere::platform {

@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_error.h"
+#include "platform/desktop/ax_value.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
+#include "platform/desktop/window_server.h"
 
 namespace tallowmere::platform {
 

@@ -3,10 +3,16 @@
 #include <array>
 #include <string_view>
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_element.h"
 #include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_level.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/text_measurer.h"
 

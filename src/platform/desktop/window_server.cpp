@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_level.h"
 #include "platform/desktop/window_painter.h"
 #include "platform/gfx/canvas.h"
 

@@ -6,6 +6,9 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/file_icon_painter.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/trash.h"
 

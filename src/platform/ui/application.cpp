@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/desktop/calendar_database.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/screen_capture_command.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/administrator_prompt.h"
 #include "platform/ui/administrator_alert.h"

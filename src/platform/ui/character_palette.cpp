@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/window_level.h"
 #include "platform/gfx/font.h"
 #include "platform/runtime/app_context.h"

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/drag_destination_router.h"

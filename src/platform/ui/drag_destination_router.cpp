@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dragging_info.h"

@@ -1,6 +1,9 @@
 #include "platform/ui/event_router.h"
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/event_monitors.h"

@@ -5,10 +5,10 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
+#include "platform/gfx/color.h"
 #include "platform/system/files.h"
 #include "platform/system/hidden_flag.h"
 #include "platform/system/paths.h"
-#include "platform/gfx/color.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/desktop_link.h"

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_sync_controller.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/desktop_link.h"

@@ -6,6 +6,10 @@
 #include <variant>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/status_area.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/status_item.h"

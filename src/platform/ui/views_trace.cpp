@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/system/trace_switches.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/window_level.h"
+#include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/application.h"

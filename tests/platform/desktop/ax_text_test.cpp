@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/pasteboard.h"
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere::testing {

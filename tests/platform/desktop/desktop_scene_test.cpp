@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/now_playing_service.h"
 #include "platform/system/files.h"
 #include "support/build_paths.h"
 #include "support/desktop/simulated_desktop_test.h"

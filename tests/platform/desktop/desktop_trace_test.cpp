@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/power_management.h"
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere::testing {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/desktop/pasteboard.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/gfx/png.h"
 #include "platform/system/process_runner.h"
 #include "support/desktop/simulated_desktop_test.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/system_settings.h"
 #include "platform/system/process_runner.h"
 #include "support/desktop/simulated_desktop_test.h"
 #include "support/scoped_locale.h"

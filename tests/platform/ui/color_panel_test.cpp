@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/sound_output.h"
 #include "platform/ui/color_well.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"

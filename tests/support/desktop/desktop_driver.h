@@ -4,7 +4,15 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/ax_element.h"
+#include "platform/desktop/ax_error.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 
 namespace tallowmere::platform {
 // Readable values in test failure messages.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/simulated_window.h"
 
 namespace tallowmere::testing {
 

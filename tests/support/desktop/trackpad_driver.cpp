@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/input_state.h"
 #include "support/desktop/desktop_driver.h"
 
 namespace tallowmere::testing {

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_level.h"
+#include "platform/desktop/window_server.h"
 #include "platform/ui/application.h"
 #include "platform/ui/color_panel.h"
-#include "platform/ui/text_field.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_item.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
 namespace tallowmere::testing {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "localization/interface_language.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/network_proxy_settings.h"
 #include "platform/system/files.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/application.h"

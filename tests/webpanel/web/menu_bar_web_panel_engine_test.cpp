@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/system/files.h"
@@ -13,9 +14,9 @@
 #include "support/desktop/desktop_fixture.h"
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
-#include "webpanel/web/menu_bar_web_engine_fixture.h"
 #include "webpanel/menu_bar_web_controller.h"
 #include "webpanel/menu_bar_web_panel.h"
+#include "webpanel/web/menu_bar_web_engine_fixture.h"
 
 namespace tallowmere {
 namespace {
