@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/json.h"
 
 using namespace tallowmere::platform;

@@ -1,5 +1,7 @@
 #include "hosts/hosts_library.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/iso8601.h"
 #include "platform/base/json.h"
 

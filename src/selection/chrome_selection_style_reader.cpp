@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/json.h"
 #include "platform/base/text.h"
 #include "platform/runtime/app_context.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
 
 #include "platform/base/base64.h"
 #include "platform/base/iso8601.h"

@@ -6,6 +6,8 @@
 #include <array>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/iso8601.h"
 #include "platform/base/json.h"
 #include "platform/base/url.h"

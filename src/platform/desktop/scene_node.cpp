@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/url.h"
 
 namespace tallowmere::platform {
@@ -40,6 +42,24 @@ Result<Size> sizeMembers(const SceneNode& node) {
 }
 
 }  // namespace
+
+Result<std::vector<std::pair<std::string, SceneNode>>> SceneNode::objectMembers() const {
+    if (!value_.is_object()) return error("should be an object");
+    std::vector<std::pair<std::string, SceneNode>> members;
+    for (const auto& [key, value] : value_.items()) members.emplace_back(key, member(key, value));
+    return members;
+}
+
+bool SceneNode::hasMember(std::string_view name) const {
+    return value_.contains(name);
+}
+
+Result<std::vector<SceneNode>> SceneNode::arrayElements() const {
+    if (!value_.is_array()) return error("should be an array");
+    std::vector<SceneNode> elements;
+    for (std::size_t i = 0; i < value_.size(); ++i) elements.push_back(element(i, value_[i]));
+    return elements;
+}
 
 Result<bool> SceneNode::boolean() const {
     if (!value_.is_boolean()) return error("should be true or false");

@@ -5,8 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/result.h"
 #include "platform/gfx/geometry.h"
@@ -35,6 +37,12 @@ class SceneNode {
     Error error(std::string_view why) const {
         return Error{ErrorCode::wrongShape, path_ + ": " + std::string(why)};
     }
+
+    // An object's members with their names, ordered by name.
+    Result<std::vector<std::pair<std::string, SceneNode>>> objectMembers() const;
+    bool hasMember(std::string_view name) const;
+    // An array's elements, in order.
+    Result<std::vector<SceneNode>> arrayElements() const;
 
     Result<bool> boolean() const;
     // A finite number.
@@ -79,18 +87,18 @@ struct SceneMember {
 // is an error at that member's path.
 template <class T>
 Result<void> readSceneObject(const SceneNode& node, std::span<const SceneMember<T>> members, T& into) {
-    if (!node.value().is_object()) return node.error("should be an object");
-    for (const auto& [key, value] : node.value().items()) {
+    auto children = node.objectMembers();
+    if (!children) return children.error();
+    for (const auto& [key, child] : *children) {
         const SceneMember<T>* found = nullptr;
         for (const auto& member : members) {
             if (member.name == key) found = &member;
         }
-        const SceneNode child = node.member(key, value);
         if (!found) return child.error("is not a member of this object");
         if (auto read = found->read(child, into); !read) return read.error();
     }
     for (const auto& member : members) {
-        if (member.required && !node.value().contains(member.name)) {
+        if (member.required && !node.hasMember(member.name)) {
             return Error{ErrorCode::wrongShape, node.jsonPath() + "." + std::string(member.name) + ": is missing"};
         }
     }
@@ -100,10 +108,11 @@ Result<void> readSceneObject(const SceneNode& node, std::span<const SceneMember<
 // Reads every element of an array with `read`.
 template <class T>
 Result<std::vector<T>> readSceneArray(const SceneNode& node, Result<T> (*read)(const SceneNode& node)) {
-    if (!node.value().is_array()) return node.error("should be an array");
+    auto elements = node.arrayElements();
+    if (!elements) return elements.error();
     std::vector<T> items;
-    for (std::size_t i = 0; i < node.value().size(); ++i) {
-        auto item = read(node.element(i, node.value()[i]));
+    for (const auto& element : *elements) {
+        auto item = read(element);
         if (!item) return item.error();
         items.push_back(std::move(*item));
     }
