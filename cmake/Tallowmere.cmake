@@ -54,6 +54,38 @@ function(tallowmere_library name)
   endif()
 endfunction()
 
+# tallowmere_test_units(<out-var> <name> <sources>...)
+# Eight test files compiled as one: the headers, GoogleTest's templates and
+# the inline code they share are compiled once for the eight, about half the
+# test build's time. A file's own helpers keep names of their own for it.
+# The units include their files by a path relative to the unit, not CMake's
+# own unity files' absolute one, so a second clone of the project compiles
+# the same text and the compiler cache answers for it.
+function(tallowmere_test_units out name)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_units)
+  set(units)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  list(SORT ARGN)
+  list(LENGTH ARGN total)
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${folder} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR total "${total} - 1")
+    if(count EQUAL 8 OR total EQUAL 0)
+      # Written only when it changes, so a reconfigure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${folder}/unit_${index}.cpp CONTENT "${text}" @ONLY)
+      list(APPEND units ${folder}/unit_${index}.cpp)
+      set(text "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...])
 # One test program per folder from its *_test.cpp files, with the core
 # fixture (tests that drive the desktop add tallowmere_test_desktop to DEPS); each test case is
@@ -64,11 +96,12 @@ function(tallowmere_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  # Eight test files compiled as one: the headers, GoogleTest's templates and
-  # the inline code they share are compiled once for the eight, about half the
-  # test build's time. A file's own helpers keep names of their own for it.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TALLOWMERE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  if(TALLOWMERE_UNITY_TESTS)
+    tallowmere_test_units(units ${name} ${sources})
+    add_executable(${name} ${units})
+  else()
+    add_executable(${name} ${sources})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tallowmere_test_core GTest::gmock GTest::gtest_main)
   if(tallowmere_test_desktop IN_LIST ARG_DEPS OR tallowmere_test_web IN_LIST ARG_DEPS)
     tallowmere_reuse_pch(${name} tallowmere_test_desktop)
