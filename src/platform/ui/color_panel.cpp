@@ -168,6 +168,8 @@ void ColorPanel::makePanel() {
     content->addSubview(grid_);
 
     preview_ = Swatch::make({margin, gridBottom + gridHeight + margin, width - 2 * margin, previewHeight}, color_);
+    // It shows the colour in use; nothing happens on a click.
+    static_cast<Swatch&>(*preview_).setEnabled(false);
     content->addSubview(preview_);
     panel_->setContentView(content);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_trace.h"
+#include "platform/ui/view.h"
 
 namespace tallowmere::platform {
 
@@ -119,6 +120,18 @@ bool MenuTracker::handleEvent(const Event& event) {
         return true;  // nothing under an open menu scrolls
     }
     if (!isMouseEvent(event.type)) return false;
+    if (auto pressed = pressedRowView_.lock()) {
+        // The drags and the release of a press on a row's view are the
+        // view's, wherever the pointer goes.
+        auto inView = event;
+        inView.location = {event.location.x - pressedRowOrigin_.x, event.location.y - pressedRowOrigin_.y};
+        if (isMouseDragged(event.type)) pressed->mouseDragged(inView);
+        if (isMouseUp(event.type)) {
+            pressedRowView_.reset();
+            pressed->mouseUp(inView);
+        }
+        if (isMouseDragged(event.type) || isMouseUp(event.type)) return true;
+    }
     if (event.type == EventType::mouseMoved || isMouseDragged(event.type)) pointerMoved(event);
     std::optional<OpeningPress> endingPress;
     if (isMouseDown(event.type) || isMouseUp(event.type)) endingPress = std::exchange(openingPress_, std::nullopt);
@@ -126,6 +139,10 @@ bool MenuTracker::handleEvent(const Event& event) {
         const auto* row = open_[*level].layout.rowAt(event.location);
         if (openingPress_ && (!row || row->item.get() != openingPress_->row)) openingPress_->leftTheRow = true;
         if (!row) return true;  // padding or a scroll arrow
+        if (row->item->view()) {
+            forwardToRowView(*row, event);
+            return true;
+        }
         if (row->item->hasSubmenu()) {
             openSubmenu(*row->item);
         } else if (isMouseUp(event.type)) {
@@ -142,6 +159,22 @@ bool MenuTracker::handleEvent(const Event& event) {
         return true;
     }
     return false;
+}
+
+bool MenuTracker::forwardToRowView(const MenuLayout::Row& row, const Event& event) {
+    if (!isMouseDown(event.type)) return false;
+    auto view = row.item->view();
+    view->layoutSubtreeIfNeeded();
+    // The view is drawn in its row: outside a window its coordinates are
+    // those of its own frame, placed at the row's origin on screen.
+    pressedRowOrigin_ = {row.frame.minX() - view->frame().minX(), row.frame.minY() - view->frame().minY()};
+    auto inView = event;
+    inView.location = {event.location.x - pressedRowOrigin_.x, event.location.y - pressedRowOrigin_.y};
+    auto target = view->hitTest({inView.location.x, inView.location.y});
+    if (!target) return false;
+    pressedRowView_ = target;
+    target->mouseDown(inView);
+    return true;
 }
 
 void MenuTracker::pointerMoved(const Event& event) {

@@ -15,12 +15,15 @@ namespace tallowmere::platform {
 class Menu;
 class MenuItem;
 class Timer;
+class View;
 
 // The menu tree that is open on screen, if any: the menu that popped up and
 // the submenus opened from it, each with its layout and highlighted row.
 // Clicks, keys and the wheel go here first while a menu is open, as the
 // platform tracks a menu modally: a click on an item chooses it, a click
-// elsewhere closes the menus and is used up; the arrow keys move the
+// elsewhere closes the menus and is used up; a row that shows a view of
+// its own (a slider, say) passes the press, its drags and its release to
+// that view and stays open; the arrow keys move the
 // highlight and open and close submenus, Return chooses, a letter jumps to
 // the next row starting with it, Escape closes. A menu taller than its
 // screen scrolls with the wheel and while the pointer rests on one of its
@@ -116,7 +119,14 @@ private:
     std::shared_ptr<MenuItem> rowStartingWith(std::size_t level, const std::string& typed) const;
     // Opens the highlighted row's submenu with its first row highlighted.
     void enterSubmenu(std::size_t level);
+    // Gives a press on a row's own view, and the drags and release after
+    // it, to the view under the pointer; false when the row has no view
+    // that takes it.
+    bool forwardToRowView(const MenuLayout::Row& row, const Event& event);
 
+    // The view of a row that took the press in progress.
+    std::weak_ptr<View> pressedRowView_;
+    ScreenPoint pressedRowOrigin_;
     std::vector<OpenMenu> open_;
     std::optional<OpeningPress> openingPress_;
     std::optional<ArrowHover> arrowHover_;

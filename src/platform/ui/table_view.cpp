@@ -24,10 +24,16 @@ std::shared_ptr<View> TableView::cellFromSource(const TableColumn& column, std::
 bool TableView::canSelect(std::size_t row) { return !shouldSelectRow || shouldSelectRow(row); }
 
 void TableView::reloadData() {
-    for (auto& row : cells_)
-        for (auto& cell : row)
-            if (cell) cell->removeFromSuperview();
-    cells_.clear();
+    // Removing a cell ends an edit in it, and the edit's handler may reload
+    // the table again: the old cells are taken out before they are removed,
+    // and what such a nested reload made is removed in turn.
+    while (!cells_.empty()) {
+        const auto old = std::move(cells_);
+        cells_.clear();
+        for (const auto& row : old)
+            for (const auto& cell : row)
+                if (cell) cell->removeFromSuperview();
+    }
     rowCount_ = rowCountFromSource();
     cells_.resize(rowCount_);
     for (std::size_t r = 0; r < rowCount_; ++r) {

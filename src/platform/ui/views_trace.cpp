@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "platform/desktop/desktop.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_frame_controls.h"
 
 namespace tallowmere::platform::ViewsTrace {
 
@@ -34,16 +36,49 @@ std::string labelOf(const View& view) {
     return view.accessibilityLabel().empty() ? view.identifier() : view.accessibilityLabel();
 }
 
-void describeControls(const View& view, const std::string& windowName, std::vector<std::string>& lines) {
+// A clicker from outside tells a control left alone on purpose from one
+// whose click goes nowhere by this mark.
+std::string enabledMark(bool enabled) { return enabled ? "" : " disabled"; }
+
+// Walks the tree once, carrying what the ancestors leave shown (in window
+// coordinates): a subtree they hide entirely (another page, a scrolled-out
+// part) is passed over. `toScreen` places window coordinates on screen, also
+// for a tree that is in no window (a menu row's view).
+void describeControls(const View& view, const std::string& windowName, std::vector<std::string>& lines,
+                      ScreenPoint toScreen, std::optional<Rect> ancestorsShow = std::nullopt) {
     if (view.isHidden()) return;
-    if (dynamic_cast<const Control*>(&view)) {
-        const Rect shown = view.visibleRect();
-        if (!shown.isEmpty()) {
-            lines.push_back(windowName + " " + view.accessibilityRole() + " " + quotedForTrace(labelOf(view)) + " at " +
-                            rectForTrace(view.convertToScreen(shown)));
-        }
+    Rect shown = view.convert(view.bounds(), nullptr);
+    if (ancestorsShow) shown = shown.intersection(*ancestorsShow);
+    if (shown.isEmpty()) return;
+    if (const auto* control = dynamic_cast<const Control*>(&view)) {
+        const ScreenRect frame{shown.minX() + toScreen.x, shown.minY() + toScreen.y, shown.width(), shown.height()};
+        lines.push_back(windowName + " " + view.accessibilityRole() + " " + quotedForTrace(labelOf(view)) +
+                        enabledMark(control->isEnabled()) + " at " + rectForTrace(frame));
     }
-    for (const auto& subview : view.subviews()) describeControls(*subview, windowName, lines);
+    for (const auto& subview : view.subviews()) describeControls(*subview, windowName, lines, toScreen, shown);
+}
+
+// Where window coordinates of `view`'s tree are on screen.
+ScreenPoint windowOriginOnScreen(const View& view) {
+    const auto onScreen = view.convertToScreen(Point{0, 0});
+    const auto inWindow = view.convertToWindow(Point{0, 0});
+    return {onScreen.x - inWindow.x, onScreen.y - inWindow.y};
+}
+
+// The close, minimise and full-screen buttons of a titled window, where
+// WindowFrameControls takes their clicks.
+void describeFrameButtons(const Window& window, const std::string& windowName, std::vector<std::string>& lines) {
+    if (!window.styleMask().contains(WindowStyleMask::titled)) return;
+    using Button = WindowFrameControls::Button;
+    for (const auto& [button, role] : {std::pair{Button::close, "AXCloseButton"},
+                                       std::pair{Button::miniaturize, "AXMinimizeButton"},
+                                       std::pair{Button::fullScreen, "AXFullScreenButton"}}) {
+        const auto centre = WindowFrameControls::buttonCentre(window.frame(), button);
+        const double size = WindowFrameControls::buttonDiameter;
+        lines.push_back(windowName + " " + role + " \"\"" +
+                        enabledMark(WindowFrameControls::isAvailable(window, button)) + " at " +
+                        rectForTrace({centre.x - size / 2, centre.y - size / 2, size, size}));
+    }
 }
 
 }  // namespace
@@ -59,8 +94,9 @@ std::vector<std::string> describeScreen() {
         auto content = window ? window->contentView() : nullptr;
         if (!content || !window->isVisible() || window->alphaValue() <= 0) continue;
         content->layoutSubtreeIfNeeded();
-        describeControls(*content, quotedForTrace(window->title()) + " #" + std::to_string(window->windowNumber()),
-                         lines);
+        const std::string windowName = quotedForTrace(window->title()) + " #" + std::to_string(window->windowNumber());
+        describeFrameButtons(*window, windowName, lines);
+        describeControls(*content, windowName, lines, windowOriginOnScreen(*content));
     }
     auto& menus = MenuTracker::shared();
     for (const auto& menu : menus.openMenus()) {
@@ -73,7 +109,15 @@ std::vector<std::string> describeScreen() {
             const auto shown = row.frame.intersection(area);
             if (row.item->isSeparatorItem() || shown.isEmpty()) continue;
             lines.push_back("menu " + quotedForTrace(menu->title()) + " row " +
-                            quotedForTrace(row.item->displayedTitle()) + " at " + rectForTrace(shown));
+                            quotedForTrace(row.item->displayedTitle()) + enabledMark(row.item->canBeChosen()) + " at " +
+                            rectForTrace(shown));
+            // A row's own view is drawn at the row; its controls take the
+            // pointer there.
+            if (auto view = row.item->view(); view && shown == row.frame) {
+                view->layoutSubtreeIfNeeded();
+                describeControls(*view, "menu " + quotedForTrace(menu->title()), lines,
+                                 {row.frame.minX() - view->frame().minX(), row.frame.minY() - view->frame().minY()});
+            }
         }
         for (const auto& [arrow, name] :
              {std::pair{layout->upArrowFrame(), "up"}, std::pair{layout->downArrowFrame(), "down"}}) {

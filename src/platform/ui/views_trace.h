@@ -14,10 +14,15 @@ namespace ViewsTrace {
 
 inline constexpr const char* traceName = "views";
 
-// One line per visible control of each shown window, back to front:
+// One line per visible control of each shown window, back to front, the
+// title bar's buttons first:
+//   "塔洛梅百宝箱" #3 AXCloseButton "" at (x, y, width × height)
 //   "塔洛梅百宝箱" #3 AXPopUpButton "简体中文" at (x, y, width × height)
-// then one per row of each open menu, outermost first:
+// then one per row of each open menu, outermost first, with the controls
+// of a row's own view after it:
 //   menu "" row "English" at (x, y, width × height)
+//   menu "亮度调节" AXSlider "" at (x, y, width × height)
+// A control or row that takes no clicks has "disabled" before "at".
 // Frames are in screen space, cut to what the control's ancestors show.
 std::vector<std::string> describeScreen();
 

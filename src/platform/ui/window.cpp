@@ -334,7 +334,8 @@ void Window::close() {
     auto keepAlive = shared_from_this();
     if (auto owner = delegate()) owner->windowWillClose(*this);
     const bool wasVisible = visible_;
-    if (attachedSheet_) endSheet(attachedSheet_);
+    // A copy: ending the sheet resets the member the reference would name.
+    if (auto sheet = attachedSheet_) endSheet(sheet);
     if (auto parent = sheetParent()) parent->endSheet(keepAlive);
     orderOut();
     miniaturized_ = false;

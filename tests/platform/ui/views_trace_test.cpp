@@ -59,6 +59,10 @@ TEST_F(ViewsTraceTest, ListsWhereShownControlsAndMenuRowsAreSoClicksThereReachTh
     auto half = Button::make("Half");
     half->setFrame({360, 10, 80, 22});
     strip->addSubview(half);
+    auto off = Button::make("Off");
+    off->setFrame({20, 60, 80, 22});
+    off->setEnabled(false);
+    content->addSubview(off);
     auto password = SecureTextField::make();
     password->setStringValue("hunter2");
     password->setFrame({200, 150, 120, 22});
@@ -69,10 +73,15 @@ TEST_F(ViewsTraceTest, ListsWhereShownControlsAndMenuRowsAreSoClicksThereReachTh
     window->makeKeyAndOrderFront();
 
     const auto number = std::to_string(window->windowNumber());
+    // Not closable: its title bar's buttons are there but take no clicks.
     EXPECT_EQ(ViewsTrace::describeScreen(),
               (std::vector<std::string>{
+                  "\"Settings\" #" + number + " AXCloseButton \"\" disabled at (209, 508, 12 × 12)",
+                  "\"Settings\" #" + number + " AXMinimizeButton \"\" disabled at (229, 508, 12 × 12)",
+                  "\"Settings\" #" + number + " AXFullScreenButton \"\" disabled at (249, 508, 12 × 12)",
                   "\"Settings\" #" + number + " AXPopUpButton \"Light\" at (220, 450, 120 × 22)",
                   "\"Settings\" #" + number + " AXButton \"Half\" at (560, 310, 40 × 22)",
+                  "\"Settings\" #" + number + " AXButton \"Off\" disabled at (220, 360, 80 × 22)",
                   "\"Settings\" #" + number + " AXTextField \"\" at (400, 450, 120 × 22)",
               }));
 

@@ -1,0 +1,118 @@
+// Every control the program shows, used by pointer and keys through the
+// desktop's event path, on the scenes a person starts on. Each entry prints
+// how many controls it drove and what each one did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "localization/interface_language.h"
+#include "platform/desktop/desktop.h"
+#include "platform/runtime/app_context.h"
+#include "platform/ui/application.h"
+#include "support/build_paths.h"
+#include "support/desktop/control_crawler.h"
+#include "support/desktop/desktop_driver.h"
+#include "support/temporary_home.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::ControlCrawler;
+using Step = ControlCrawler::Step;
+
+// The program as its entry starts it, on a scene, in Simplified Chinese
+// (the interface's source language, so names read as they are written).
+class SceneRun final : public ControlCrawler::ProgramRun {
+  public:
+    explicit SceneRun(const std::string& scene) {
+        InterfaceLanguage::setCurrent(InterfaceLanguage::simplifiedChinese);
+        testing::DesktopDriver(platform::Desktop::shared())
+            .putScene(testing::sourceDirectory() / "resources/desktop" / scene, home_.path());
+        auto& application = platform::Application::shared();
+        delegate_ = AppDelegate::make();
+        application.setDelegate(delegate_);
+        application.finishLaunching();
+    }
+
+  private:
+    testing::TemporaryHome home_;  // before the context: services read $HOME
+    platform::AppContext context_{{.deterministic = true}};
+    std::shared_ptr<AppDelegate> delegate_;
+};
+
+// Controls that rightly change nothing in the state the crawl finds them
+// in, and why.
+struct QuietOnPurpose {
+    const char* surface;  // as `ControlCrawler::describe` starts a line
+    const char* why;
+};
+constexpr QuietOnPurpose quietOnPurpose[] = {
+    {R"(menu "" row "重新读取显示器")", "the scene's displays answer as before"},
+    {R"(menu "" row "取消所有软件调暗")", "no screen is dimmed"},
+    {R"(menu "" row "让它们回家")", "no buddy is out"},
+    {R"(menu "" row "简体中文")", "the language in use"},
+};
+
+const char* whyQuiet(const std::string& description) {
+    for (const auto& quiet : quietOnPurpose) {
+        if (description.starts_with(quiet.surface)) return quiet.why;
+    }
+    return nullptr;
+}
+
+const Step mainStatusItem{"", false, R"(AXMenuBarItem "塔洛梅百宝箱")"};
+const Step openMainWindow{"", true, R"(row "打开主界面")"};
+// The main window is the same on every scene: one entry tries it.
+const std::string mainWindowRoute = ControlCrawler::describe({mainStatusItem, openMainWindow});
+
+class EveryControlTest : public ::testing::Test {
+  protected:
+    // Crawls the scene from `startRoute`, leaving out routes that start
+    // with `excluded`; fails for each control that went nowhere or could
+    // not be found again.
+    static void expectEveryControlReached(const std::string& scene, std::vector<Step> startRoute = {},
+                                          std::vector<std::string> excluded = {}) {
+        ControlCrawler crawler([scene] { return std::make_unique<SceneRun>(scene); });
+        crawler.startRoute = std::move(startRoute);
+        crawler.excludedKeys = std::move(excluded);
+        const auto& outcomes = crawler.crawl();
+        int driven = 0, disabled = 0, quiet = 0;
+        for (const auto& outcome : outcomes) {
+            const auto description = ControlCrawler::describe(outcome);
+            if (outcome.disabled) {
+                ++disabled;
+                continue;
+            }
+            ++driven;
+            if (outcome.problem.empty() && !outcome.effects.empty()) continue;
+            if (outcome.problem.empty() && whyQuiet(description)) {
+                ++quiet;
+                continue;
+            }
+            ADD_FAILURE() << description;
+        }
+        std::printf("%s: drove %d controls (%d quiet on purpose), %d disabled, %d tried again afresh\n",
+                    scene.c_str(), driven, quiet, disabled, crawler.freshStarts());
+        for (const auto& outcome : outcomes) std::printf("  %s\n", ControlCrawler::describe(outcome).c_str());
+    }
+};
+
+TEST_F(EveryControlTest, DefaultSceneMenuBar) { expectEveryControlReached("default.json", {}, {mainWindowRoute}); }
+
+TEST_F(EveryControlTest, DefaultSceneMainWindow) {
+    expectEveryControlReached("default.json", {mainStatusItem, openMainWindow});
+}
+
+// A second screen: projection modes, a second brightness row.
+TEST_F(EveryControlTest, TwoScreensMenuBar) { expectEveryControlReached("two-screens.json", {}, {mainWindowRoute}); }
+
+// Other applications' icons, a player playing, input sources.
+TEST_F(EveryControlTest, MenuBarSceneMenuBar) { expectEveryControlReached("menu-bar.json", {}, {mainWindowRoute}); }
+
+}  // namespace
+}  // namespace tallowmere

@@ -1,0 +1,550 @@
+#include "support/desktop/control_crawler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/desktop_trace.h"
+#include "platform/desktop/screen_lock_service.h"
+#include "platform/runtime/app_context.h"
+#include "platform/system/system_log.h"
+#include "platform/system/trace_switches.h"
+#include "platform/system/user_defaults.h"
+#include "platform/ui/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/file_panel.h"
+#include "platform/ui/file_panel_browser.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/status_item.h"
+#include "platform/ui/ui_trace.h"
+#include "platform/ui/views_trace.h"
+#include "platform/ui/window.h"
+#include "support/desktop/desktop_driver.h"
+#include "support/desktop/keyboard_driver.h"
+#include "support/desktop/mouse_driver.h"
+
+namespace tallowmere::testing {
+
+namespace fs = std::filesystem;
+using platform::Application;
+using platform::Control;
+
+namespace {
+
+// Long enough for a window's or menu's animation to end and for the next
+// click not to make a double click with the last.
+constexpr double settleSeconds = 0.6;
+// What a person types into a field: a digit, which numeric fields take too.
+constexpr const char* typedText = "7";
+
+// A control is the same control whatever its digits read (counts and
+// clocks: "25:00", "3 个") and whether its row is ticked.
+std::string withoutDigits(const std::string& text) {
+    std::string_view rest = text;
+    for (const std::string_view tick : {"✓", " "}) {
+        while (rest.starts_with(tick)) rest.remove_prefix(tick.size());
+    }
+    std::string out;
+    for (const char c : rest) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            if (out.empty() || out.back() != '#') out += '#';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Lines every chosen row leaves, whatever its action did.
+bool isMenuBookkeeping(const std::string& line) {
+    return line.starts_with("menu item chosen ") || line.starts_with("menu closed ");
+}
+
+// Roles whose label in the listing is the value a person set, not a name.
+bool labelIsValue(const std::string& role) {
+    return role == "AXPopUpButton" || role == "AXTextField" || role == "AXComboBox" || role == "AXColorWell";
+}
+
+// Fields and date pickers are used with keys once clicked into.
+bool takesKeys(const std::string& role) { return role == "AXTextField" || role == "AXDateTimeArea"; }
+
+std::string surfaceKey(const std::string& title, bool inMenu) {
+    return (inMenu ? "menu " : "window ") + platform::quotedForTrace(withoutDigits(title));
+}
+
+// Counts the actions controls send while a step is performed:
+// each control's `onAction` is wrapped once, and notes where its control
+// was on screen when it ran.
+struct ActionProbe {
+    Control::Action wrapped;
+    std::shared_ptr<std::vector<platform::ScreenRect>> sent;
+    void operator()(Control& sender) const {
+        sent->push_back(sender.convertToScreen(sender.visibleRect()));
+        wrapped(sender);
+    }
+};
+
+void probeActions(platform::View& view, const std::shared_ptr<std::vector<platform::ScreenRect>>& sent) {
+    if (auto* control = dynamic_cast<Control*>(&view); control && control->onAction &&
+                                                        !control->onAction.target<ActionProbe>()) {
+        control->onAction = ActionProbe{std::move(control->onAction), sent};
+    }
+    for (const auto& subview : view.subviews()) probeActions(*subview, sent);
+}
+
+std::vector<std::shared_ptr<platform::Window>> statusItemWindows() {
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    for (const auto& item : platform::StatusBar::shared().items()) {
+        if (item->window()) windows.push_back(item->window());
+    }
+    return windows;
+}
+
+}  // namespace
+
+// Answers modal questions the way the desktop viewer does, by the person's
+// clicks on them: it lets the crawler use the question's controls.
+class CrawlResponder final : public platform::ModalResponder {
+  public:
+    explicit CrawlResponder(ControlCrawler& crawler) : crawler_(crawler) {}
+
+    std::optional<platform::ModalResponse> answerAlert(platform::Alert&) override { return answer(); }
+    bool answerModalWindow(platform::Window&) override { return answer().has_value(); }
+    std::optional<std::vector<fs::path>> answerOpenPanel(platform::OpenPanel& panel) override {
+        if (answer() != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
+        return panel.browser()->choice();
+    }
+    std::optional<fs::path> answerSavePanel(platform::SavePanel& panel) override {
+        if (answer() != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
+        const auto& choice = panel.browser()->choice();
+        if (!choice || choice->empty()) return std::nullopt;
+        return choice->front();
+    }
+    // Escape: the sampler and the area selection are used by pointing at
+    // the screen, not at controls.
+    std::optional<std::optional<platform::Color>> answerColorSampler(platform::ColorSampler&) override {
+        return std::optional<platform::Color>();
+    }
+
+  private:
+    std::optional<platform::ModalResponse> answer() {
+        if (!crawler_.answerModal()) return std::nullopt;
+        return Application::shared().modalResponse();
+    }
+
+    ControlCrawler& crawler_;
+};
+
+struct ControlCrawler::Footprint {
+    std::size_t uiLines = 0;
+    std::size_t desktopLines = 0;
+    platform::PropertyValue::Dictionary defaults;
+    int pasteboardChanges = 0;
+    std::vector<std::string> systemLog;
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    // What is shown: each window's controls (without the values a person
+    // sets in them) and the open menus' rows.
+    std::vector<std::string> shown;
+    // The values set in pop-ups and fields.
+    std::vector<std::string> values;
+    // The program's windows on screen, with or without controls (a shade
+    // that dims a screen, a status item's width).
+    std::vector<std::string> windows;
+    std::vector<float> brightness;
+    // The views trace as it was, menus included.
+    std::vector<std::string> listed;
+    bool terminated = false;
+};
+
+ControlCrawler::ControlCrawler(StartProgram start) : start_(std::move(start)) {}
+
+ControlCrawler::~ControlCrawler() = default;
+
+void ControlCrawler::startRun() {
+    run_.reset();
+    run_ = start_();
+    uiLines_ = std::make_shared<std::vector<std::string>>();
+    desktopLines_ = std::make_shared<std::vector<std::string>>();
+    platform::UiTrace::shared().onLine = [lines = uiLines_](const std::string& line) { lines->push_back(line); };
+    platform::DesktopTrace::shared().onLine = [lines = desktopLines_](const std::string& line) {
+        lines->push_back(line);
+    };
+    responder_ = std::make_shared<CrawlResponder>(*this);
+    Application::shared().setModalResponder(responder_);
+    settle();
+}
+
+void ControlCrawler::settle() {
+    auto& queue = platform::AppContext::current().mainQueue();
+    queue.runUntilIdle();
+    letTimePass(settleSeconds);
+    queue.runUntilIdle();
+}
+
+// Closes what the last try left open, as far as a fresh start needs.
+void ControlCrawler::reset() {
+    // A question the last try left to come up later is nobody's to answer.
+    steps_.clear();
+    cursor_ = 0;
+    if (!run_ || Application::shared().state() == Application::State::terminated) startRun();
+    platform::MenuTracker::shared().close();
+    if (auto& lock = platform::ScreenLockService::shared(); lock.isLocked()) lock.unlock();
+    const auto keep = statusItemWindows();
+    for (const auto& window : Application::shared().windows()) {
+        if (!window->isVisible() || std::find(keep.begin(), keep.end(), window) != keep.end()) continue;
+        window->close();
+    }
+    settle();
+}
+
+std::vector<ListedControl> ControlCrawler::listing() const {
+    return readViewsListing(platform::ViewsTrace::describeScreen());
+}
+
+std::vector<std::string> ControlCrawler::keysOf(const std::vector<ListedControl>& listing) const {
+    std::vector<std::string> keys;
+    std::map<std::string, int> seen;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        const auto& control = listing[i];
+        // Not the text beside an unnamed control: it may change with what
+        // the control did (a "Copied: ★" line under a grid).
+        const std::string name = labelIsValue(control.role) ? std::string() : control.label;
+        const std::string base = control.role + " " + platform::quotedForTrace(withoutDigits(name));
+        const int rank = seen[surfaceKey(control.surfaceTitle, control.inMenu) + " " + base]++;
+        keys.push_back(rank == 0 ? base : base + " #" + std::to_string(rank + 1));
+    }
+    return keys;
+}
+
+std::string ControlCrawler::describe(const std::vector<Step>& route) {
+    std::string text;
+    for (const auto& step : route) {
+        if (!text.empty()) text += " | ";
+        text += surfaceKey(step.surfaceTitle, step.inMenu) + " " + step.key;
+    }
+    return text;
+}
+
+std::string ControlCrawler::describe(const Outcome& outcome) {
+    std::string text = surfaceKey(outcome.window, outcome.role == "row") + " " + outcome.role + " " +
+                       platform::quotedForTrace(outcome.name);
+    if (outcome.disabled) return text + ": disabled";
+    if (!outcome.problem.empty()) return text + ": " + outcome.problem + " (after " + describe(outcome.route) + ")";
+    if (outcome.effects.empty()) return text + ": went nowhere (after " + describe(outcome.route) + ")";
+    return text + ": " + outcome.effects.front();
+}
+
+bool ControlCrawler::isExcluded(const std::vector<Step>& route) const {
+    const std::string text = describe(route);
+    return std::any_of(excludedKeys.begin(), excludedKeys.end(),
+                       [&](const std::string& prefix) { return text.starts_with(prefix); });
+}
+
+void ControlCrawler::discover(const std::vector<Step>& route) {
+    if (route.size() >= maximumRouteLength) return;
+    const auto shown = listing();
+    const auto keys = keysOf(shown);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& control = shown[i];
+        // One place, one control: a status item and the button that fills it.
+        const bool samePlaceAsEarlier = std::any_of(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(i),
+                                                    [&](const ListedControl& earlier) {
+                                                        return earlier.surface == control.surface &&
+                                                               earlier.frame == control.frame;
+                                                    });
+        if (samePlaceAsEarlier) continue;
+        const std::string known = surfaceKey(control.surfaceTitle, control.inMenu) + " " + keys[i] +
+                                  (control.enabled ? "" : " disabled");
+        if (control.role == "AXStaticText" || !known_.insert(known).second) continue;
+        Target target;
+        target.route = route;
+        target.step = {control.surfaceTitle, control.inMenu, keys[i],
+                       control.role == "row"             ? Use::point
+                       : takesKeys(control.role)         ? Use::type
+                                                         : Use::click,
+                       control.frame};
+        target.window = control.surfaceTitle;
+        target.role = control.role;
+        target.name = nameOf(shown, i);
+        target.disabled = !control.enabled;
+        if (isExcluded(route)) continue;
+        queue_.push_back(std::move(target));
+    }
+}
+
+const std::vector<ControlCrawler::Outcome>& ControlCrawler::crawl() {
+    reset();
+    // What the start route passes through belongs to other entries.
+    for (std::size_t i = 0; i < startRoute.size(); ++i) {
+        const auto shown = listing();
+        const auto keys = keysOf(shown);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            known_.insert(surfaceKey(shown[k].surfaceTitle, shown[k].inMenu) + " " + keys[k] +
+                          (shown[k].enabled ? "" : " disabled"));
+        }
+        steps_ = {startRoute.begin(), startRoute.begin() + static_cast<std::ptrdiff_t>(i + 1)};
+        cursor_ = i;
+        if (!performSteps()) {
+            Outcome failed;
+            failed.window = startRoute[i].surfaceTitle;
+            failed.role = startRoute[i].inMenu ? "row" : "start";
+            failed.name = startRoute[i].key;
+            failed.problem = "the start route could not be followed";
+            outcomes_.push_back(failed);
+            return outcomes_;
+        }
+    }
+    discover(startRoute);
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+        const Target target = queue_[next];
+        outcomes_.push_back(tryTarget(target));
+    }
+    return outcomes_;
+}
+
+ControlCrawler::Outcome ControlCrawler::tryTarget(const Target& target) {
+    auto outcome = tryOnce(target);
+    if (outcome.problem.empty() && !outcome.effects.empty()) return outcome;
+    // What earlier tries changed (the interface's language, a list's
+    // entries, a remembered tab) can hide the way to a control: it is
+    // tried once more on a program started afresh.
+    startRun();
+    ++freshStarts_;
+    return tryOnce(target);
+}
+
+ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
+    Outcome outcome;
+    outcome.window = target.window;
+    outcome.role = target.role;
+    outcome.name = target.name;
+    outcome.route = target.route;
+    outcome.disabled = target.disabled;
+    if (target.disabled) return outcome;
+    if (target.step.use == Use::point) {
+        // A row is pointed at first: a row with a submenu opens it then.
+        outcome.route.push_back(target.step);
+    }
+    reset();
+    steps_ = target.route;
+    steps_.push_back(target.step);
+    cursor_ = 0;
+    before_.reset();
+    problem_.clear();
+    performSteps();
+    if (before_ && problem_.empty() && target.step.use == Use::point) {
+        const auto pointed = footprint();
+        if (effectsBetween(*before_, pointed).empty()) {
+            // No submenu: the row is chosen with a click.
+            Step click = target.step;
+            click.use = Use::click;
+            steps_.push_back(click);
+            before_.reset();
+            performSteps();
+        }
+    }
+    if (!problem_.empty() || !before_) {
+        outcome.problem = problem_.empty() ? "was not used" : problem_;
+        return outcome;
+    }
+    outcome.effects = effectsBetween(*before_, footprint());
+    for (const auto& frame : *sent_) {
+        // Only the used control's own action, or a pop-up's when its row was
+        // chosen: a neighbour's action means the click went astray.
+        if (frame.contains(usedAt_) || target.step.inMenu) {
+            outcome.effects.push_back("its action ran");
+            break;
+        }
+    }
+    discover(steps_);
+    if (outcome.effects.empty()) {
+        // Some actions show only when their menu or window is opened again
+        // (a countdown in a row's title).
+        const auto listedBefore = before_->listed;
+        reset();
+        steps_ = target.route;
+        cursor_ = 0;
+        reopening_ = true;
+        const bool reopened = performSteps();
+        reopening_ = false;
+        if (reopened) {
+            for (const auto& line : platform::ViewsTrace::describeScreen()) {
+                if (std::find(listedBefore.begin(), listedBefore.end(), line) != listedBefore.end()) continue;
+                outcome.effects.push_back("shown when opened again: " + line);
+                break;
+            }
+        }
+    }
+    return outcome;
+}
+
+bool ControlCrawler::performSteps() {
+    while (cursor_ < steps_.size()) {
+        const std::size_t index = cursor_++;
+        if (!perform(index)) {
+            if (problem_.empty()) {
+                problem_ = "could not find " + describe({steps_[index]});
+                if (index + 1 < steps_.size()) problem_ += " on the way";
+            }
+            cursor_ = steps_.size();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ControlCrawler::answerModal() {
+    // A question that comes up while a control is shown again belongs to
+    // an earlier try; nobody answers it.
+    if (steps_.empty() || reopening_) return false;
+    std::vector<Step> shownBy(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+    discover(shownBy);
+    auto& application = Application::shared();
+    while (cursor_ < steps_.size() && !application.modalResponse()) {
+        const std::size_t index = cursor_++;
+        if (!perform(index)) {
+            if (problem_.empty()) problem_ = "could not find " + describe({steps_[index]}) + " in the modal question";
+            cursor_ = steps_.size();
+            break;
+        }
+    }
+    return application.modalResponse().has_value();
+}
+
+bool ControlCrawler::perform(std::size_t index) {
+    const Step& step = steps_[index];
+    const auto shown = listing();
+    const auto keys = keysOf(shown);
+    std::optional<std::size_t> found, samePlace;
+    for (std::size_t i = 0; i < shown.size() && !found; ++i) {
+        if (shown[i].inMenu != step.inMenu || !shown[i].enabled ||
+            withoutDigits(shown[i].surfaceTitle) != withoutDigits(step.surfaceTitle))
+            continue;
+        if (keys[i] == step.key) found = i;
+        const auto& frame = shown[i].frame;
+        if (!samePlace && step.key.starts_with(shown[i].role + " ") && std::abs(frame.minX() - step.frame.minX()) < 1 &&
+            std::abs(frame.minY() - step.frame.minY()) < 1 && std::abs(frame.width() - step.frame.width()) < 1)
+            samePlace = i;
+    }
+    if (!found) found = samePlace;
+    if (!found) return false;
+    auto& desktop = platform::Desktop::shared();
+    const auto at = shown[*found].centre();
+    if (index + 1 == steps_.size()) {
+        sent_ = std::make_shared<std::vector<platform::ScreenRect>>();
+        for (const auto& window : Application::shared().windows()) {
+            if (auto content = window->contentView()) probeActions(*content, sent_);
+        }
+        usedAt_ = at;
+        before_ = std::make_unique<Footprint>(footprint());
+    }
+    MouseDriver mouse(desktop);
+    mouse.moveTo(at);
+    if (step.use != Use::point) {
+        mouse.press();
+        letTimePass(0.05);
+        mouse.release();
+    }
+    if (step.use == Use::type) {
+        platform::AppContext::current().mainQueue().runUntilIdle();
+        KeyboardDriver(desktop).type(typedText);
+    }
+    settle();
+    return true;
+}
+
+ControlCrawler::Footprint ControlCrawler::footprint() const {
+    Footprint print;
+    print.uiLines = uiLines_->size();
+    print.desktopLines = desktopLines_->size();
+    print.defaults = platform::UserDefaults::standard().dictionaryRepresentation();
+    print.pasteboardChanges = platform::Desktop::shared().pasteboard().changeCount();
+    print.systemLog = platform::SystemLog::shared().lines();
+    std::error_code error;
+    if (const char* home = std::getenv("HOME")) {
+        for (fs::recursive_directory_iterator it(home, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error)) {
+            std::error_code ignored;
+            const auto size = it->is_regular_file(ignored) ? it->file_size(ignored) : 0;
+            print.files[it->path().string()] = {size, it->last_write_time(ignored)};
+        }
+    }
+    print.listed = platform::ViewsTrace::describeScreen();
+    const auto shown = readViewsListing(print.listed);
+    for (const auto& control : shown) {
+        if (control.inMenu) continue;
+        const bool isValue = labelIsValue(control.role);
+        print.shown.push_back(control.surface + " " + control.role + " " +
+                              (isValue ? std::string() : platform::quotedForTrace(control.label)) +
+                              (control.enabled ? "" : " disabled") + " " + std::to_string(control.frame.minX()) +
+                              "," + std::to_string(control.frame.minY()) + "," + std::to_string(control.frame.width()) +
+                              "," + std::to_string(control.frame.height()));
+        if (isValue) print.values.push_back(control.surface + " " + control.label);
+    }
+    for (const auto& window : Application::shared().windows()) {
+        if (!window->isVisible()) continue;
+        const auto frame = window->frame();
+        print.windows.push_back(platform::quotedForTrace(window->title()) + " " + platform::rectForTrace(frame) + " " +
+                                std::to_string(window->alphaValue()));
+    }
+    auto& desktop = platform::Desktop::shared();
+    for (const auto& screen : desktop.screens().screens()) {
+        float level = -1;
+        desktop.displayHardware().getBrightness(screen->displayID(), level);
+        print.brightness.push_back(level);
+    }
+    print.terminated = Application::shared().state() == Application::State::terminated;
+    return print;
+}
+
+std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before, const Footprint& after) const {
+    std::vector<std::string> effects;
+    for (std::size_t i = before.uiLines; i < uiLines_->size(); ++i) {
+        if (!isMenuBookkeeping((*uiLines_)[i])) effects.push_back("ui: " + (*uiLines_)[i]);
+    }
+    for (std::size_t i = before.desktopLines; i < desktopLines_->size(); ++i) {
+        effects.push_back("desktop: " + (*desktopLines_)[i]);
+    }
+    for (const auto& [key, value] : after.defaults) {
+        auto was = before.defaults.find(key);
+        if (was == before.defaults.end() || !(was->second == value)) effects.push_back("stored " + key);
+    }
+    for (const auto& [key, value] : before.defaults) {
+        if (!after.defaults.contains(key)) effects.push_back("removed " + key);
+    }
+    if (after.pasteboardChanges != before.pasteboardChanges) effects.push_back("copied");
+    if (after.systemLog != before.systemLog) {
+        effects.push_back("logged " + (after.systemLog.empty() ? std::string() : after.systemLog.back()));
+    }
+    if (after.files != before.files) {
+        auto changed = std::find_if(after.files.begin(), after.files.end(), [&](const auto& file) {
+            auto was = before.files.find(file.first);
+            return was == before.files.end() || was->second != file.second;
+        });
+        effects.push_back(changed == after.files.end() ? "removed a file" : "wrote " + changed->first);
+    }
+    if (after.shown != before.shown) {
+        std::string changed;
+        for (const auto& line : after.shown) {
+            if (std::find(before.shown.begin(), before.shown.end(), line) == before.shown.end()) {
+                changed = line;
+                break;
+            }
+        }
+        effects.push_back("shown: " + (changed.empty() ? std::string("controls went") : changed));
+    }
+    if (after.values != before.values) effects.push_back("a value changed");
+    if (after.windows != before.windows) effects.push_back("windows on screen changed");
+    if (after.brightness != before.brightness) effects.push_back("a screen's brightness changed");
+    if (after.terminated && !before.terminated) effects.push_back("terminated");
+    return effects;
+}
+
+}  // namespace tallowmere::testing

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+#include "support/desktop/views_listing.h"
+
+namespace tallowmere::testing {
+
+class CrawlResponder;
+
+// A person who tries every control the program shows, the way a new user
+// would: from the menu bar, every status item, every row of every menu and
+// submenu, every control of every window, panel, popover and alert these
+// open, found where the views trace lists them and used through the
+// desktop's own event path (the pointer moved there, pressed and released;
+// keys typed into fields). Each control is tried from a fresh start: what
+// was open is closed, and the clicks that showed the control are made again.
+//
+// A control is reached when its use changes something a person or the
+// program's data would see: a line of the UI or desktop trace (other than
+// the menu closing after a row was chosen), a stored preference, the
+// pasteboard, a file under HOME, the system log, or the controls shown.
+// One that changes none of these went nowhere. A control listed as
+// disabled is counted, not used.
+//
+// Not suited to: gestures (drags, swipes, long presses), custom views that
+// are not controls, and anything that takes real time.
+class ControlCrawler {
+  public:
+    // The program started afresh on its scene, on the current context;
+    // destroying it ends that run. A control that quits the program is
+    // followed by a new run.
+    class ProgramRun {
+      public:
+        virtual ~ProgramRun() = default;
+    };
+    using StartProgram = std::function<std::unique_ptr<ProgramRun>()>;
+
+    // How a control is used.
+    enum class Use { click, point, type };
+
+    // One use of a control, named by where the listing shows it.
+    struct Step {
+        std::string surfaceTitle;  // the window's title or the menu's
+        bool inMenu = false;
+        std::string key;           // role, name and rank among equals
+        Use use = Use::click;
+        // Where it was listed: found there by its role when its name has
+        // changed with the state (the text beside it, say).
+        platform::ScreenRect frame{};
+    };
+
+    // What trying one control came to.
+    struct Outcome {
+        std::string window;  // the window's or menu's title
+        std::string role;
+        std::string name;
+        std::vector<Step> route;  // the steps that showed it, then its own
+        bool disabled = false;
+        std::vector<std::string> effects;  // empty: it went nowhere
+        std::string problem;               // it could not be shown or found again
+    };
+
+    explicit ControlCrawler(StartProgram start);
+    ~ControlCrawler();
+    ControlCrawler(const ControlCrawler&) = delete;
+    ControlCrawler& operator=(const ControlCrawler&) = delete;
+
+    // Routes longer than this are not followed: a control's label that
+    // changes with each use would otherwise lead on for ever.
+    std::size_t maximumRouteLength = 6;
+    // Routes to leave alone, as `describe` writes them: the controls they
+    // show are another entry's to try (the control at the route's end is
+    // still tried).
+    std::vector<std::string> excludedKeys;
+    // Where the crawl starts: every control shown then, or only those the
+    // route shows.
+    std::vector<Step> startRoute;
+
+    // Tries every control reachable from the start; returns each outcome
+    // in the order tried.
+    const std::vector<Outcome>& crawl();
+
+    // A readable line for a report: window, role, name and what happened.
+    static std::string describe(const Outcome& outcome);
+    static std::string describe(const std::vector<Step>& route);
+    // How often a control was tried again on a program started afresh.
+    int freshStarts() const { return freshStarts_; }
+
+  private:
+    friend class CrawlResponder;
+    struct Target {
+        std::vector<Step> route;
+        Step step;
+        std::string window, role, name;
+        bool disabled = false;
+    };
+    struct Footprint;
+
+    void startRun();
+    void reset();
+    Outcome tryTarget(const Target& target);
+    Outcome tryOnce(const Target& target);
+    // Performs the steps from the cursor on; modal questions that come up
+    // take their own steps from the same list.
+    bool performSteps();
+    bool perform(std::size_t index);
+    void settle();
+    std::vector<ListedControl> listing() const;
+    // Each listed control's step key, in listing order.
+    std::vector<std::string> keysOf(const std::vector<ListedControl>& listing) const;
+    // Controls listed now that were never seen, to try later by `route`.
+    void discover(const std::vector<Step>& route);
+    // For the responder: a modal question is up.
+    bool answerModal();
+    Footprint footprint() const;
+    std::vector<std::string> effectsBetween(const Footprint& before, const Footprint& after) const;
+    bool isExcluded(const std::vector<Step>& route) const;
+
+    StartProgram start_;
+    std::unique_ptr<ProgramRun> run_;
+    int freshStarts_ = 0;
+    std::shared_ptr<CrawlResponder> responder_;
+    std::shared_ptr<std::vector<std::string>> uiLines_;
+    std::shared_ptr<std::vector<std::string>> desktopLines_;
+
+    std::vector<Target> queue_;
+    std::set<std::string> known_;
+    std::vector<Outcome> outcomes_;
+
+    // The steps being performed and the next one; the last is the target's.
+    std::vector<Step> steps_;
+    std::size_t cursor_ = 0;
+    bool reopening_ = false;
+    std::string problem_;
+    std::unique_ptr<Footprint> before_;
+    // Controls whose action ran during the target's step.
+    std::shared_ptr<std::vector<platform::ScreenRect>> sent_;
+    platform::ScreenPoint usedAt_;
+};
+
+}  // namespace tallowmere::testing

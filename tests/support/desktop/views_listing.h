@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+
+namespace tallowmere::testing {
+
+// One line of the views trace (`ViewsTrace::describeScreen`) read back: a
+// control of one of the program's windows, or a row of an open menu.
+struct ListedControl {
+    // `"Title" #12` for a window's control, `menu "Title"` for a row.
+    std::string surface;
+    std::string surfaceTitle;
+    bool inMenu = false;
+    // "AXButton", "AXCloseButton", ... or "row" for a menu row.
+    std::string role;
+    std::string label;
+    bool enabled = true;
+    platform::ScreenRect frame;
+
+    platform::ScreenPoint centre() const { return {frame.midX(), frame.midY()}; }
+};
+
+// The listing's controls and rows in its order; scroll arrows and lines
+// that are not of the listing's form are left out.
+std::vector<ListedControl> readViewsListing(const std::vector<std::string>& lines);
+
+// A person's name for a control of the listing: its label; for a control
+// without one (a switch, a field whose label is its text), the text left of
+// it on the same line, else the text right above it.
+std::string nameOf(const std::vector<ListedControl>& listing, std::size_t index);
+
+}  // namespace tallowmere::testing
