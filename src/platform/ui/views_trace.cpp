@@ -11,6 +11,7 @@
 #include "platform/system/trace_switches.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
@@ -31,6 +32,7 @@ std::string labelOf(const View& view) {
     if (const auto* popUp = dynamic_cast<const PopUpButton*>(&view)) return popUp->displayedTitle();
     if (const auto* button = dynamic_cast<const Button*>(&view); button && !button->title().empty())
         return button->title();
+    if (const auto* picker = dynamic_cast<const DatePicker*>(&view)) return picker->displayedText();
     if (dynamic_cast<const SecureTextField*>(&view)) return {};
     if (const auto* field = dynamic_cast<const TextField*>(&view)) return field->stringValue();
     return view.accessibilityLabel().empty() ? view.identifier() : view.accessibilityLabel();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,24 @@
 
 namespace tallowmere::platform {
 namespace {
+
+// A cell that runs `onLeave` as it leaves the table, as a field being
+// renamed in a cell ends its edit then, and the edit's handler may reload
+// the list.
+class LeavingCell final : public View {
+public:
+    static std::shared_ptr<LeavingCell> make() { return std::shared_ptr<LeavingCell>(new LeavingCell()); }
+    std::function<void()> onLeave;
+    void viewDidMoveToSuperview() override {
+        if (superview() || !onLeave) return;
+        auto leave = std::move(onLeave);
+        onLeave = nullptr;
+        leave();
+    }
+
+private:
+    LeavingCell() : View({0, 0, 150, 30}) {}
+};
 
 class TableViewTest : public testing::TallowmereTest {
 protected:
@@ -120,6 +140,27 @@ TEST_F(TableViewTest, OutlinesShowExpandedChildrenIndentedAndKeepTheSelectedItem
     driver.click(outline->convertToWindow({6, 24 + 12}));
     EXPECT_TRUE(outline->isItemExpanded(work));
     EXPECT_EQ(outline->rowCount(), 4u);
+}
+
+TEST_F(TableViewTest, AReloadFromACellLeavingTheTableStartsClean) {
+    // The first cell reloads the table as the next reload takes it away.
+    bool leaving = true;
+    table->viewForRow = [&](const TableColumn&, std::size_t row) -> std::shared_ptr<View> {
+        auto cell = LeavingCell::make();
+        if (row == 0 && leaving) {
+            leaving = false;
+            cell->onLeave = [this] { table->reloadData(); };
+        }
+        return cell;
+    };
+    table->reloadData();
+    names.push_back("Maps");
+    table->reloadData();
+
+    EXPECT_EQ(table->rowCount(), 4u);
+    const auto cells = std::count_if(table->subviews().begin(), table->subviews().end(),
+                                     [](const auto& view) { return dynamic_cast<LeavingCell*>(view.get()); });
+    EXPECT_EQ(cells, 8) << "each row's cells once: the nested reload's cells were replaced";
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "platform/ui/button.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_item.h"
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/secure_text_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 
@@ -98,6 +101,34 @@ TEST_F(ViewsTraceTest, ListsWhereShownControlsAndMenuRowsAreSoClicksThereReachTh
     mouse.release();
     EXPECT_EQ(chosen, 2u);
     EXPECT_FALSE(listedCentre("row \"Dark\"")) << "a closed menu has no rows";
+}
+
+TEST_F(ViewsTraceTest, AMenuRowsOwnViewIsListedAndTakesThePointerWhereItIsDrawn) {
+    auto menu = Menu::make("Brightness");
+    menu->addItem("Built-in", [](MenuItem&) {});
+    auto row = View::make({0, 0, 220, 40});
+    auto slider = Slider::make(0.5);
+    slider->setFrame({20, 10, 180, 20});
+    std::vector<double> sent;
+    slider->onAction = [&](Control& sender) { sent.push_back(static_cast<Slider&>(sender).doubleValue()); };
+    row->addSubview(slider);
+    auto item = MenuItem::make("");
+    item->setView(row);
+    menu->addItem(item);
+    menu->popUp(nullptr, ScreenPoint{400, 876});
+
+    // A person presses the slider where the listing puts it and drags it to
+    // its right end: the slider follows, and the menu stays open.
+    const auto listed = listedCentre("menu \"Brightness\" AXSlider \"\"");
+    ASSERT_TRUE(listed) << "a row's own controls are not listed";
+    mouse.moveTo(*listed);
+    mouse.press();
+    mouse.moveTo({listed->x + 150, listed->y}, 4);
+    mouse.release();
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 1.0);
+    ASSERT_FALSE(sent.empty()) << "the slider's action never ran";
+    EXPECT_DOUBLE_EQ(sent.back(), 1.0);
+    EXPECT_TRUE(menus.isOpen()) << "using a row's view closed the menu";
 }
 
 }  // namespace

@@ -102,6 +102,18 @@ TEST_F(WindowTest, CloseAsksTheDelegateFirst) {
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"shouldClose", "shouldClose", "willClose"}));
 }
 
+TEST_F(WindowTest, ClosingAWindowEndsItsSheet) {
+    auto window = Window::make(ScreenRect{100, 100, 400, 300}, WindowStyleMask::titled | WindowStyleMask::closable);
+    auto sheet = Window::make(ScreenRect{0, 0, 200, 100}, WindowStyleMask::titled);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(window->beginSheet(sheet));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->sheetParent(), nullptr);
+}
+
 TEST_F(WindowTest, ContentViewFollowsTheContentArea) {
     auto window = Window::make(ScreenRect{100, 100, 400, 300}, WindowStyleMask::titled | WindowStyleMask::resizable);
     auto content = View::make();

@@ -41,8 +41,15 @@ namespace {
 // Long enough for a window's or menu's animation to end and for the next
 // click not to make a double click with the last.
 constexpr double settleSeconds = 0.6;
+// After the control tried: long enough for what it started to finish
+// (Finder asked for a path is polled for a second and more).
+constexpr double outcomeSeconds = 2.5;
 // What a person types into a field: a digit, which numeric fields take too.
 constexpr const char* typedText = "7";
+// Larger grids of like controls are tried by their first and last few.
+constexpr std::size_t gridSize = 24;
+constexpr std::size_t gridSampleHead = 8;
+constexpr std::size_t gridSampleTail = 4;
 
 // A control is the same control whatever its digits read (counts and
 // clocks: "25:00", "3 个") and whether its row is ticked.
@@ -62,14 +69,11 @@ std::string withoutDigits(const std::string& text) {
     return out;
 }
 
-// Lines every chosen row leaves, whatever its action did.
-bool isMenuBookkeeping(const std::string& line) {
-    return line.starts_with("menu item chosen ") || line.starts_with("menu closed ");
-}
-
-// Roles whose label in the listing is the value a person set, not a name.
-bool labelIsValue(const std::string& role) {
-    return role == "AXPopUpButton" || role == "AXTextField" || role == "AXComboBox" || role == "AXColorWell";
+// Lines every chosen row leaves, whatever its action did, and the cancel
+// choice a question takes when the crawl leaves it unanswered.
+bool isBookkeeping(const std::string& line) {
+    return line.starts_with("menu item chosen ") || line.starts_with("menu closed ") ||
+           line.starts_with("alert answered without a person ");
 }
 
 // Fields and date pickers are used with keys once clicked into.
@@ -147,6 +151,10 @@ struct ControlCrawler::Footprint {
     std::size_t desktopLines = 0;
     platform::PropertyValue::Dictionary defaults;
     int pasteboardChanges = 0;
+    // What the program asked the system to open (a site, an application),
+    // whether or not the desktop has anything that opens it.
+    std::size_t openedURLs = 0;
+    std::size_t openedApplications = 0;
     std::vector<std::string> systemLog;
     std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
     // What is shown: each window's controls (without the values a person
@@ -178,13 +186,13 @@ void ControlCrawler::startRun() {
     };
     responder_ = std::make_shared<CrawlResponder>(*this);
     Application::shared().setModalResponder(responder_);
-    settle();
+    settle(settleSeconds);
 }
 
-void ControlCrawler::settle() {
+void ControlCrawler::settle(double seconds) {
     auto& queue = platform::AppContext::current().mainQueue();
     queue.runUntilIdle();
-    letTimePass(settleSeconds);
+    letTimePass(seconds);
     queue.runUntilIdle();
 }
 
@@ -201,7 +209,7 @@ void ControlCrawler::reset() {
         if (!window->isVisible() || std::find(keep.begin(), keep.end(), window) != keep.end()) continue;
         window->close();
     }
-    settle();
+    settle(settleSeconds);
 }
 
 std::vector<ListedControl> ControlCrawler::listing() const {
@@ -233,12 +241,13 @@ std::string ControlCrawler::describe(const std::vector<Step>& route) {
 }
 
 std::string ControlCrawler::describe(const Outcome& outcome) {
-    std::string text = surfaceKey(outcome.window, outcome.role == "row") + " " + outcome.role + " " +
+    std::string text = surfaceKey(outcome.window, outcome.inMenu) + " " + outcome.role + " " +
                        platform::quotedForTrace(outcome.name);
     if (outcome.disabled) return text + ": disabled";
     if (!outcome.problem.empty()) return text + ": " + outcome.problem + " (after " + describe(outcome.route) + ")";
     if (outcome.effects.empty()) return text + ": went nowhere (after " + describe(outcome.route) + ")";
-    return text + ": " + outcome.effects.front();
+    return text + ": " + outcome.effects.front() +
+           (outcome.firstTry.empty() ? "" : " (on a fresh start; first: " + outcome.firstTry + ")");
 }
 
 bool ControlCrawler::isExcluded(const std::vector<Step>& route) const {
@@ -251,8 +260,23 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
     if (route.size() >= maximumRouteLength) return;
     const auto shown = listing();
     const auto keys = keysOf(shown);
+    // A grid of like controls (dozens of one role and size: an emoji list)
+    // is one loop's work: its first and last few stand for the rest.
+    std::map<std::string, std::vector<std::size_t>> grids;
+    const auto gridOf = [&](const ListedControl& control) {
+        return control.surface + " " + control.role + " " + std::to_string(std::lround(control.frame.width())) + "x" +
+               std::to_string(std::lround(control.frame.height()));
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        // A menu's rows all have one size; each is its own.
+        if (!shown[i].inMenu) grids[gridOf(shown[i])].push_back(i);
+    }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto& control = shown[i];
+        const auto& grid = grids[gridOf(control)];
+        const auto rank = static_cast<std::size_t>(std::find(grid.begin(), grid.end(), i) - grid.begin());
+        const bool standsForTheGrid = control.inMenu || grid.size() <= gridSize || rank < gridSampleHead ||
+                                      rank >= grid.size() - gridSampleTail;
         // One place, one control: a status item and the button that fills it.
         const bool samePlaceAsEarlier = std::any_of(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(i),
                                                     [&](const ListedControl& earlier) {
@@ -263,6 +287,10 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
         const std::string known = surfaceKey(control.surfaceTitle, control.inMenu) + " " + keys[i] +
                                   (control.enabled ? "" : " disabled");
         if (control.role == "AXStaticText" || !known_.insert(known).second) continue;
+        if (!standsForTheGrid) {
+            ++alike_;
+            continue;
+        }
         Target target;
         target.route = route;
         target.step = {control.surfaceTitle, control.inMenu, keys[i],
@@ -294,6 +322,7 @@ const std::vector<ControlCrawler::Outcome>& ControlCrawler::crawl() {
         if (!performSteps()) {
             Outcome failed;
             failed.window = startRoute[i].surfaceTitle;
+            failed.inMenu = startRoute[i].inMenu;
             failed.role = startRoute[i].inMenu ? "row" : "start";
             failed.name = startRoute[i].key;
             failed.problem = "the start route could not be followed";
@@ -315,14 +344,18 @@ ControlCrawler::Outcome ControlCrawler::tryTarget(const Target& target) {
     // What earlier tries changed (the interface's language, a list's
     // entries, a remembered tab) can hide the way to a control: it is
     // tried once more on a program started afresh.
+    const auto first = outcome;
     startRun();
     ++freshStarts_;
-    return tryOnce(target);
+    outcome = tryOnce(target);
+    outcome.firstTry = first.problem.empty() ? "went nowhere" : first.problem;
+    return outcome;
 }
 
 ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     Outcome outcome;
     outcome.window = target.window;
+    outcome.inMenu = target.step.inMenu;
     outcome.role = target.role;
     outcome.name = target.name;
     outcome.route = target.route;
@@ -337,6 +370,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     steps_.push_back(target.step);
     cursor_ = 0;
     before_.reset();
+    typedInQuestion_.reset();
     problem_.clear();
     performSteps();
     if (before_ && problem_.empty() && target.step.use == Use::point) {
@@ -354,7 +388,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         outcome.problem = problem_.empty() ? "was not used" : problem_;
         return outcome;
     }
-    outcome.effects = effectsBetween(*before_, footprint());
+    outcome.effects = typedInQuestion_ ? *typedInQuestion_ : effectsBetween(*before_, footprint());
     for (const auto& frame : *sent_) {
         // Only the used control's own action, or a pop-up's when its row was
         // chosen: a neighbour's action means the click went astray.
@@ -414,29 +448,53 @@ bool ControlCrawler::answerModal() {
             cursor_ = steps_.size();
             break;
         }
+        // Keys typed into a question's field show while it is up; unanswered,
+        // it goes with them.
+        if (index + 1 == steps_.size() && steps_[index].use == Use::type && before_) {
+            typedInQuestion_ = effectsBetween(*before_, footprint());
+        }
     }
     return application.modalResponse().has_value();
 }
 
-bool ControlCrawler::perform(std::size_t index) {
-    const Step& step = steps_[index];
+std::optional<ListedControl> ControlCrawler::locate(const Step& step) const {
     const auto shown = listing();
     const auto keys = keysOf(shown);
     std::optional<std::size_t> found, samePlace;
-    for (std::size_t i = 0; i < shown.size() && !found; ++i) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].inMenu != step.inMenu || !shown[i].enabled ||
             withoutDigits(shown[i].surfaceTitle) != withoutDigits(step.surfaceTitle))
             continue;
-        if (keys[i] == step.key) found = i;
+        if (!found && keys[i] == step.key) found = i;
         const auto& frame = shown[i].frame;
         if (!samePlace && step.key.starts_with(shown[i].role + " ") && std::abs(frame.minX() - step.frame.minX()) < 1 &&
             std::abs(frame.minY() - step.frame.minY()) < 1 && std::abs(frame.width() - step.frame.width()) < 1)
             samePlace = i;
     }
+    // A control without a name is known by its place first: its rank
+    // among the unnamed shifts as others come and go.
+    if (samePlace && step.key.find(" \"\"") != std::string::npos) found = samePlace;
     if (!found) found = samePlace;
-    if (!found) return false;
+    if (!found) return std::nullopt;
+    return shown[*found];
+}
+
+bool ControlCrawler::perform(std::size_t index) {
+    const Step& step = steps_[index];
+    auto control = locate(step);
+    if (!control) {
+        // What the step before started may still be coming (a question
+        // asked a second later); a question that comes up meanwhile takes
+        // this step itself.
+        cursor_ = index;
+        settle(outcomeSeconds);
+        if (cursor_ > index) return true;
+        cursor_ = index + 1;
+        control = locate(step);
+        if (!control) return false;
+    }
     auto& desktop = platform::Desktop::shared();
-    const auto at = shown[*found].centre();
+    const auto at = control->centre();
     if (index + 1 == steps_.size()) {
         sent_ = std::make_shared<std::vector<platform::ScreenRect>>();
         for (const auto& window : Application::shared().windows()) {
@@ -454,9 +512,15 @@ bool ControlCrawler::perform(std::size_t index) {
     }
     if (step.use == Use::type) {
         platform::AppContext::current().mainQueue().runUntilIdle();
-        KeyboardDriver(desktop).type(typedText);
+        KeyboardDriver keyboard(desktop);
+        // A date picker's part steps with the arrow keys; a field takes text.
+        if (step.key.starts_with("AXDateTimeArea ")) {
+            keyboard.press(platform::KeyCode::upArrow);
+        } else {
+            keyboard.type(typedText);
+        }
     }
-    settle();
+    settle(index + 1 == steps_.size() ? outcomeSeconds : settleSeconds);
     return true;
 }
 
@@ -466,6 +530,9 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
     print.desktopLines = desktopLines_->size();
     print.defaults = platform::UserDefaults::standard().dictionaryRepresentation();
     print.pasteboardChanges = platform::Desktop::shared().pasteboard().changeCount();
+    const auto& workspace = platform::Desktop::shared().workspace();
+    print.openedURLs = workspace.openedURLs().size();
+    print.openedApplications = workspace.openedApplications().size();
     print.systemLog = platform::SystemLog::shared().lines();
     std::error_code error;
     if (const char* home = std::getenv("HOME")) {
@@ -507,7 +574,7 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
 std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before, const Footprint& after) const {
     std::vector<std::string> effects;
     for (std::size_t i = before.uiLines; i < uiLines_->size(); ++i) {
-        if (!isMenuBookkeeping((*uiLines_)[i])) effects.push_back("ui: " + (*uiLines_)[i]);
+        if (!isBookkeeping((*uiLines_)[i])) effects.push_back("ui: " + (*uiLines_)[i]);
     }
     for (std::size_t i = before.desktopLines; i < desktopLines_->size(); ++i) {
         effects.push_back("desktop: " + (*desktopLines_)[i]);
@@ -520,6 +587,11 @@ std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before,
         if (!after.defaults.contains(key)) effects.push_back("removed " + key);
     }
     if (after.pasteboardChanges != before.pasteboardChanges) effects.push_back("copied");
+    const auto& workspace = platform::Desktop::shared().workspace();
+    if (after.openedURLs != before.openedURLs) effects.push_back("opened " + workspace.openedURLs().back());
+    if (after.openedApplications != before.openedApplications) {
+        effects.push_back("opened " + workspace.openedApplications().back());
+    }
     if (after.systemLog != before.systemLog) {
         effects.push_back("logged " + (after.systemLog.empty() ? std::string() : after.systemLog.back()));
     }

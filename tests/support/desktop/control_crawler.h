@@ -30,6 +30,9 @@ class CrawlResponder;
 // One that changes none of these went nowhere. A control listed as
 // disabled is counted, not used.
 //
+// Dozens of like controls in a grid (an emoji list: one role, one size)
+// are tried by their first and last few, as one loop made them all.
+//
 // Not suited to: gestures (drags, swipes, long presses), custom views that
 // are not controls, and anything that takes real time.
 class ControlCrawler {
@@ -60,12 +63,15 @@ class ControlCrawler {
     // What trying one control came to.
     struct Outcome {
         std::string window;  // the window's or menu's title
+        bool inMenu = false;
         std::string role;
         std::string name;
         std::vector<Step> route;  // the steps that showed it, then its own
         bool disabled = false;
         std::vector<std::string> effects;  // empty: it went nowhere
         std::string problem;               // it could not be shown or found again
+        // Why it was tried again on a program started afresh, if it was.
+        std::string firstTry;
     };
 
     explicit ControlCrawler(StartProgram start);
@@ -93,6 +99,8 @@ class ControlCrawler {
     static std::string describe(const std::vector<Step>& route);
     // How often a control was tried again on a program started afresh.
     int freshStarts() const { return freshStarts_; }
+    // Controls of large grids left to their first and last few.
+    int alike() const { return alike_; }
 
   private:
     friend class CrawlResponder;
@@ -112,7 +120,9 @@ class ControlCrawler {
     // take their own steps from the same list.
     bool performSteps();
     bool perform(std::size_t index);
-    void settle();
+    // Where the listing shows the step's control now, if anywhere.
+    std::optional<ListedControl> locate(const Step& step) const;
+    void settle(double seconds);
     std::vector<ListedControl> listing() const;
     // Each listed control's step key, in listing order.
     std::vector<std::string> keysOf(const std::vector<ListedControl>& listing) const;
@@ -127,6 +137,7 @@ class ControlCrawler {
     StartProgram start_;
     std::unique_ptr<ProgramRun> run_;
     int freshStarts_ = 0;
+    int alike_ = 0;
     std::shared_ptr<CrawlResponder> responder_;
     std::shared_ptr<std::vector<std::string>> uiLines_;
     std::shared_ptr<std::vector<std::string>> desktopLines_;
@@ -141,6 +152,8 @@ class ControlCrawler {
     bool reopening_ = false;
     std::string problem_;
     std::unique_ptr<Footprint> before_;
+    // What keys typed into a question's field did, seen while it was up.
+    std::optional<std::vector<std::string>> typedInQuestion_;
     // Controls whose action ran during the target's step.
     std::shared_ptr<std::vector<platform::ScreenRect>> sent_;
     platform::ScreenPoint usedAt_;

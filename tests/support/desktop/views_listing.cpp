@@ -97,10 +97,16 @@ std::vector<ListedControl> readViewsListing(const std::vector<std::string>& line
     return listing;
 }
 
+bool labelIsValue(const std::string& role) {
+    return role == "AXPopUpButton" || role == "AXTextField" || role == "AXComboBox" || role == "AXColorWell" ||
+           role == "AXDateTimeArea";
+}
+
 std::string nameOf(const std::vector<ListedControl>& listing, std::size_t index) {
     const auto& control = listing[index];
-    const bool labelIsValue = control.role == "AXTextField" || control.role == "AXSecureTextField";
-    if (!control.label.empty() && !labelIsValue) return control.label;
+    // A pop-up names itself by its choice, as a person reads it.
+    if (!control.label.empty() && (!labelIsValue(control.role) || control.role == "AXPopUpButton"))
+        return control.label;
     // The nearest text to the left on the control's line, else the nearest
     // one above it that overlaps it sideways.
     const ListedControl* left = nullptr;

@@ -28,6 +28,11 @@ struct ListedControl {
 // that are not of the listing's form are left out.
 std::vector<ListedControl> readViewsListing(const std::vector<std::string>& lines);
 
+// Whether the listing gives the control's value as its label (what a
+// person set in a pop-up, typed in a field, picked in a date or colour
+// well) rather than its name.
+bool labelIsValue(const std::string& role);
+
 // A person's name for a control of the listing: its label; for a control
 // without one (a switch, a field whose label is its text), the text left of
 // it on the same line, else the text right above it.
