@@ -83,9 +83,8 @@ std::string surfaceKey(const std::string& title, bool inMenu) {
     return (inMenu ? "menu " : "window ") + platform::quotedForTrace(withoutDigits(title));
 }
 
-// Counts the actions controls send while a step is performed:
-// each control's `onAction` is wrapped once, and notes where its control
-// was on screen when it ran.
+// Notes where on screen a control was when its action ran: each control's
+// `onAction` is wrapped once before the control tried is used.
 struct ActionProbe {
     Control::Action wrapped;
     std::shared_ptr<std::vector<platform::ScreenRect>> sent;
@@ -157,8 +156,8 @@ struct ControlCrawler::Footprint {
     std::size_t openedApplications = 0;
     std::vector<std::string> systemLog;
     std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
-    // What is shown: each window's controls (without the values a person
-    // sets in them) and the open menus' rows.
+    // Each window's controls as shown, without the values a person sets in
+    // them (menus are seen opening in the UI trace).
     std::vector<std::string> shown;
     // The values set in pop-ups and fields.
     std::vector<std::string> values;
@@ -375,7 +374,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     performSteps();
     if (before_ && problem_.empty() && target.step.use == Use::point) {
         const auto pointed = footprint();
-        if (effectsBetween(*before_, pointed).empty()) {
+        if (effectsBetween(*before_, pointed, false).empty()) {
             // No submenu: the row is chosen with a click.
             Step click = target.step;
             click.use = Use::click;
@@ -388,7 +387,8 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         outcome.problem = problem_.empty() ? "was not used" : problem_;
         return outcome;
     }
-    outcome.effects = typedInQuestion_ ? *typedInQuestion_ : effectsBetween(*before_, footprint());
+    outcome.effects = typedInQuestion_ ? *typedInQuestion_
+                                       : effectsBetween(*before_, footprint(), target.step.use == Use::type);
     for (const auto& frame : *sent_) {
         // Only the used control's own action, or a pop-up's when its row was
         // chosen: a neighbour's action means the click went astray.
@@ -409,8 +409,11 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         const bool reopened = performSteps();
         reopening_ = false;
         if (reopened) {
+            // Digits aside: a clock running in a row is no sign of this control.
+            std::vector<std::string> before;
+            for (const auto& line : listedBefore) before.push_back(withoutDigits(line));
             for (const auto& line : platform::ViewsTrace::describeScreen()) {
-                if (std::find(listedBefore.begin(), listedBefore.end(), line) != listedBefore.end()) continue;
+                if (std::find(before.begin(), before.end(), withoutDigits(line)) != before.end()) continue;
                 outcome.effects.push_back("shown when opened again: " + line);
                 break;
             }
@@ -451,7 +454,7 @@ bool ControlCrawler::answerModal() {
         // Keys typed into a question's field show while it is up; unanswered,
         // it goes with them.
         if (index + 1 == steps_.size() && steps_[index].use == Use::type && before_) {
-            typedInQuestion_ = effectsBetween(*before_, footprint());
+            typedInQuestion_ = effectsBetween(*before_, footprint(), true);
         }
     }
     return application.modalResponse().has_value();
@@ -571,7 +574,8 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
     return print;
 }
 
-std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before, const Footprint& after) const {
+std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before, const Footprint& after,
+                                                        bool typed) const {
     std::vector<std::string> effects;
     for (std::size_t i = before.uiLines; i < uiLines_->size(); ++i) {
         if (!isBookkeeping((*uiLines_)[i])) effects.push_back("ui: " + (*uiLines_)[i]);
@@ -612,7 +616,9 @@ std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before,
         }
         effects.push_back("shown: " + (changed.empty() ? std::string("controls went") : changed));
     }
-    if (after.values != before.values) effects.push_back("a value changed");
+    // A value a pop-up shows is its own; what keys put in a field is what
+    // reaching it means.
+    if (typed && after.values != before.values) effects.push_back("the typed value shows");
     if (after.windows != before.windows) effects.push_back("windows on screen changed");
     if (after.brightness != before.brightness) effects.push_back("a screen's brightness changed");
     if (after.terminated && !before.terminated) effects.push_back("terminated");

@@ -131,7 +131,9 @@ class ControlCrawler {
     // For the responder: a modal question is up.
     bool answerModal();
     Footprint footprint() const;
-    std::vector<std::string> effectsBetween(const Footprint& before, const Footprint& after) const;
+    // What changed; `typed` counts the values shown in fields, which keys
+    // typed into one change.
+    std::vector<std::string> effectsBetween(const Footprint& before, const Footprint& after, bool typed) const;
     bool isExcluded(const std::vector<Step>& route) const;
 
     StartProgram start_;
