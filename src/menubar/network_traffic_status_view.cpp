@@ -73,6 +73,19 @@ Rect NetworkTrafficStatusView::mediaRect() const {
     return {leadingWidth(), 0, mediaControlsWidth, bounds().height()};
 }
 
+std::vector<View::AccessibilityElement> NetworkTrafficStatusView::accessibilityElements() const {
+    if (!showsMediaControls) return {};
+    // In the order of `mediaControlAction`.
+    constexpr std::array<const char*, mediaZoneCount> names{"previous", "playPause", "next", "openPlayer"};
+    std::vector<AccessibilityElement> buttons;
+    const Rect media = mediaRect();
+    for (int i = 0; i < mediaZoneCount; ++i) {
+        buttons.push_back({"AXButton", names[static_cast<std::size_t>(i)],
+                           {media.minX() + mediaZoneWidth * i, media.minY(), mediaZoneWidth, media.height()}});
+    }
+    return buttons;
+}
+
 std::shared_ptr<View> NetworkTrafficStatusView::hitTest(Point pointInSuperview) {
     if (isHidden()) return nullptr;
     const Point point = convertFrom(pointInSuperview, superview().get());

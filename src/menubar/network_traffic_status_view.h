@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menubar/media_control_action.h"
 #include "platform/gfx/geometry.h"
@@ -62,6 +63,8 @@ public:
     double leadingWidth() const;
     bool showsVPNColumn() const;
 
+    // The player buttons, where clicks choose them, named by their action.
+    std::vector<AccessibilityElement> accessibilityElements() const override;
     std::shared_ptr<platform::View> hitTest(platform::Point pointInSuperview) override;
     void mouseDown(const platform::Event& event) override;
     // A click at `point` (view coordinates): the calendar, or a player

@@ -87,6 +87,25 @@ TEST_F(NetworkTrafficStatusViewTest, ClicksInTheMediaZoneChooseOneOfFourButtons)
     EXPECT_EQ(view->hitTest({90, 11}), nullptr) << "a hidden strip takes nothing";
 }
 
+// What the views trace lists is where each button's click lands.
+TEST_F(NetworkTrafficStatusViewTest, ThePlayerButtonsAreListedWhereTheirClicksChooseThem) {
+    auto view = strip();
+    const auto buttons = view->accessibilityElements();
+    const MediaControlAction expected[] = {MediaControlAction::previous, MediaControlAction::playPause,
+                                           MediaControlAction::next, MediaControlAction::openPlayer};
+    ASSERT_EQ(buttons.size(), std::size(expected));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(buttons[i].identifier);
+        actions.clear();
+        const Point centre{buttons[i].frame.midX(), buttons[i].frame.midY()};
+        ASSERT_EQ(view->hitTest(centre), view);
+        view->handleStatusClick(centre);
+        EXPECT_EQ(actions, std::vector<MediaControlAction>{expected[i]});
+    }
+    view->showsMediaControls = false;
+    EXPECT_TRUE(view->accessibilityElements().empty()) << "hidden buttons are not listed";
+}
+
 TEST_F(NetworkTrafficStatusViewTest, ALaterClickKeepsItsOwnHighlight) {
     auto view = strip();
     view->handleStatusClick({87 + 5, 11});

@@ -140,6 +140,15 @@ public:
     // "AXButton", "AXStaticText", ...; subclasses answer their own.
     virtual std::string accessibilityRole() const;
     void setAccessibilityRole(std::string role) { accessibilityRole_ = std::move(role); }
+    // A part the view draws and takes clicks on itself, as a control would
+    // (one of a strip's player buttons); `frame` in the view's coordinates.
+    struct AccessibilityElement {
+        std::string role;
+        std::string identifier;
+        Rect frame;
+    };
+    // The parts shown now, for whoever lists what takes clicks where.
+    virtual std::vector<AccessibilityElement> accessibilityElements() const { return {}; }
 
     // Background, corners, border, shadow and gradients, drawn beneath the
     // view's own drawing. Changing it redraws the view.

@@ -52,10 +52,18 @@ void describeControls(const View& view, const std::string& windowName, std::vect
     Rect shown = view.convert(view.bounds(), nullptr);
     if (ancestorsShow) shown = shown.intersection(*ancestorsShow);
     if (shown.isEmpty()) return;
+    const auto onScreen = [&](Rect rect) {
+        return rectForTrace({rect.minX() + toScreen.x, rect.minY() + toScreen.y, rect.width(), rect.height()});
+    };
     if (const auto* control = dynamic_cast<const Control*>(&view)) {
-        const ScreenRect frame{shown.minX() + toScreen.x, shown.minY() + toScreen.y, shown.width(), shown.height()};
         lines.push_back(windowName + " " + view.accessibilityRole() + " " + quotedForTrace(labelOf(view)) +
-                        enabledMark(control->isEnabled()) + " at " + rectForTrace(frame));
+                        enabledMark(control->isEnabled()) + " at " + onScreen(shown));
+    }
+    for (const auto& element : view.accessibilityElements()) {
+        const Rect part = view.convert(element.frame, nullptr).intersection(shown);
+        if (part.isEmpty()) continue;
+        lines.push_back(windowName + " " + element.role + " " + quotedForTrace(element.identifier) + " at " +
+                        onScreen(part));
     }
     for (const auto& subview : view.subviews()) describeControls(*subview, windowName, lines, toScreen, shown);
 }

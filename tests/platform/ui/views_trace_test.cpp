@@ -131,5 +131,36 @@ TEST_F(ViewsTraceTest, AMenuRowsOwnViewIsListedAndTakesThePointerWhereItIsDrawn)
     EXPECT_TRUE(menus.isOpen()) << "using a row's view closed the menu";
 }
 
+// A strip that draws two buttons itself and tells them apart by where the
+// press lands.
+class TwoPartStrip final : public View {
+public:
+    TwoPartStrip() : View(Rect{20, 20, 100, 30}) {}
+    std::vector<AccessibilityElement> accessibilityElements() const override {
+        return {{"AXButton", "left", {0, 0, 50, 30}}, {"AXButton", "right", {50, 0, 50, 30}}};
+    }
+    void mouseDown(const Event& event) override { pressed.push_back(locationInView(event).x < 50 ? "left" : "right"); }
+    std::vector<std::string> pressed;
+};
+
+TEST_F(ViewsTraceTest, PartsAViewDrawsItselfAreListedWhereItsClicksTellThemApart) {
+    auto window = Window::make(ScreenRect{200, 300, 200, 100}, WindowStyleMask::borderless);
+    window->setContentView(View::make({0, 0, 200, 100}));
+    auto strip = std::make_shared<TwoPartStrip>();
+    window->contentView()->addSubview(strip);
+    window->makeKeyAndOrderFront();
+
+    for (const std::string part : {"right", "left"}) {
+        SCOPED_TRACE(part);
+        const auto listed = listedCentre("AXButton \"" + part + "\"");
+        ASSERT_TRUE(listed) << "the part is not listed";
+        mouse.moveTo(*listed);
+        mouse.press();
+        mouse.release();
+        ASSERT_FALSE(strip->pressed.empty()) << "nothing took the click where the part is listed";
+        EXPECT_EQ(strip->pressed.back(), part);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
