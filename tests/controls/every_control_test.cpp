@@ -56,6 +56,9 @@ constexpr QuietOnPurpose quietOnPurpose[] = {
     {R"(menu "" row "取消所有软件调暗")", "no screen is dimmed"},
     {R"(menu "" row "让它们回家")", "no buddy is out"},
     {R"(menu "" row "简体中文")", "the language in use"},
+    // Running timers are text in the activity strip: a click there falls
+    // through to the item's button, which has no action.
+    {R"(window "" AXMenuBarItem "")", "the activity strip's own button"},
 };
 
 const char* whyQuiet(const std::string& description) {
@@ -76,10 +79,11 @@ class EveryControlTest : public ::testing::Test {
     // with `excluded`; fails for each control that went nowhere or could
     // not be found again.
     static void expectEveryControlReached(const std::string& scene, std::vector<Step> startRoute = {},
-                                          std::vector<std::string> excluded = {}) {
+                                          std::vector<std::string> excluded = {}, bool menuBarOnly = false) {
         ControlCrawler crawler([scene] { return std::make_unique<SceneRun>(scene); });
         crawler.startRoute = std::move(startRoute);
         crawler.excludedKeys = std::move(excluded);
+        crawler.menuBarOnly = menuBarOnly;
         const auto& outcomes = crawler.crawl();
         int driven = 0, disabled = 0, quiet = 0, notShownAgain = 0;
         for (const auto& outcome : outcomes) {
@@ -118,11 +122,19 @@ TEST_F(EveryControlTest, DefaultSceneMainWindow) {
     expectEveryControlReached("default.json", {mainStatusItem, openMainWindow});
 }
 
+// The other scenes change what the menu bar offers; the windows its rows
+// open are the default scene's. Their screens are shorter: the status menu
+// scrolls.
+
 // A second screen: projection modes, a second brightness row.
-TEST_F(EveryControlTest, TwoScreensMenuBar) { expectEveryControlReached("two-screens.json", {}, {mainWindowRoute}); }
+TEST_F(EveryControlTest, TwoScreensMenuBar) {
+    expectEveryControlReached("two-screens.json", {}, {mainWindowRoute}, true);
+}
 
 // Other applications' icons, a player playing, input sources.
-TEST_F(EveryControlTest, MenuBarSceneMenuBar) { expectEveryControlReached("menu-bar.json", {}, {mainWindowRoute}); }
+TEST_F(EveryControlTest, MenuBarSceneMenuBar) {
+    expectEveryControlReached("menu-bar.json", {}, {mainWindowRoute}, true);
+}
 
 }  // namespace
 }  // namespace tallowmere

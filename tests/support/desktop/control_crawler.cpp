@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_trace.h"
+#include "platform/desktop/now_playing_service.h"
 #include "platform/desktop/screen_lock_service.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/system_log.h"
@@ -44,6 +45,10 @@ constexpr double settleSeconds = 0.6;
 // After the control tried: long enough for what it started to finish
 // (Finder asked for a path is polled for a second and more).
 constexpr double outcomeSeconds = 2.5;
+// A menu taller than its screen scrolls while the pointer rests on an
+// arrow: long enough to reach its end at any length a status menu has.
+constexpr double arrowRestSeconds = 0.5;
+constexpr int arrowRestsAtMost = 20;
 // What a person types into a field: a digit, which numeric fields take too.
 constexpr const char* typedText = "7";
 // Larger grids of like controls are tried by their first and last few.
@@ -79,6 +84,8 @@ bool isBookkeeping(const std::string& line) {
 // Fields and date pickers are used with keys once clicked into.
 bool takesKeys(const std::string& role) { return role == "AXTextField" || role == "AXDateTimeArea"; }
 
+bool isScrollArrow(const std::string& role) { return role == scrollArrowRole; }
+
 std::string surfaceKey(const std::string& title, bool inMenu) {
     return (inMenu ? "menu " : "window ") + platform::quotedForTrace(withoutDigits(title));
 }
@@ -108,6 +115,26 @@ std::vector<std::shared_ptr<platform::Window>> statusItemWindows() {
         if (item->window()) windows.push_back(item->window());
     }
     return windows;
+}
+
+// Whether the listing surface (`"Title" #12`) is a status item's window.
+bool isStatusItemSurface(const std::string& surface) {
+    const auto windows = statusItemWindows();
+    return std::any_of(windows.begin(), windows.end(), [&](const auto& window) {
+        return surface == platform::quotedForTrace(window->title()) + " #" + std::to_string(window->windowNumber());
+    });
+}
+
+// Whether a row of a menu open in both listings moved: the menu scrolled.
+bool menuRowsMoved(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    const auto was = readViewsListing(before);
+    const auto now = readViewsListing(after);
+    return std::any_of(now.begin(), now.end(), [&](const ListedControl& row) {
+        return row.role == "row" && std::any_of(was.begin(), was.end(), [&](const ListedControl& old) {
+                   return old.role == "row" && old.surface == row.surface && old.label == row.label &&
+                          !(old.frame == row.frame);
+               });
+    });
 }
 
 }  // namespace
@@ -154,6 +181,8 @@ struct ControlCrawler::Footprint {
     // whether or not the desktop has anything that opens it.
     std::size_t openedURLs = 0;
     std::size_t openedApplications = 0;
+    // Remote commands sent to whatever player plays (a track skipped).
+    std::size_t playerCommands = 0;
     std::vector<std::string> systemLog;
     std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
     // Each window's controls as shown, without the values a person sets in
@@ -286,6 +315,7 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
         const std::string known = surfaceKey(control.surfaceTitle, control.inMenu) + " " + keys[i] +
                                   (control.enabled ? "" : " disabled");
         if (control.role == "AXStaticText" || !known_.insert(known).second) continue;
+        if (menuBarOnly && !control.inMenu && !isStatusItemSurface(control.surface)) continue;
         if (!standsForTheGrid) {
             ++alike_;
             continue;
@@ -293,7 +323,7 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
         Target target;
         target.route = route;
         target.step = {control.surfaceTitle, control.inMenu, keys[i],
-                       control.role == "row"             ? Use::point
+                       control.role == "row" || isScrollArrow(control.role) ? Use::point
                        : takesKeys(control.role)         ? Use::type
                                                          : Use::click,
                        control.frame};
@@ -372,7 +402,9 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     typedInQuestion_.reset();
     problem_.clear();
     performSteps();
-    if (before_ && problem_.empty() && target.step.use == Use::point) {
+    const bool scrolled =
+        before_ && isScrollArrow(target.role) && menuRowsMoved(before_->listed, platform::ViewsTrace::describeScreen());
+    if (before_ && problem_.empty() && target.step.use == Use::point && !isScrollArrow(target.role)) {
         const auto pointed = footprint();
         if (effectsBetween(*before_, pointed, false).empty()) {
             // No submenu: the row is chosen with a click.
@@ -389,6 +421,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     }
     outcome.effects = typedInQuestion_ ? *typedInQuestion_
                                        : effectsBetween(*before_, footprint(), target.step.use == Use::type);
+    if (scrolled) outcome.effects.push_back("the menu scrolled");
     for (const auto& frame : *sent_) {
         // Only the used control's own action, or a pop-up's when its row was
         // chosen: a neighbour's action means the click went astray.
@@ -508,6 +541,10 @@ bool ControlCrawler::perform(std::size_t index) {
     }
     MouseDriver mouse(desktop);
     mouse.moveTo(at);
+    if (step.key.starts_with(std::string(scrollArrowRole) + " ")) {
+        // Rests until the menu has scrolled to its end, where the arrow goes.
+        for (int rest = 0; rest < arrowRestsAtMost && locate(step); ++rest) settle(arrowRestSeconds);
+    }
     if (step.use != Use::point) {
         mouse.press();
         letTimePass(0.05);
@@ -536,6 +573,7 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
     const auto& workspace = platform::Desktop::shared().workspace();
     print.openedURLs = workspace.openedURLs().size();
     print.openedApplications = workspace.openedApplications().size();
+    print.playerCommands = platform::Desktop::shared().nowPlaying().commandsReceived().size();
     print.systemLog = platform::SystemLog::shared().lines();
     std::error_code error;
     if (const char* home = std::getenv("HOME")) {
@@ -595,6 +633,10 @@ std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before,
     if (after.openedURLs != before.openedURLs) effects.push_back("opened " + workspace.openedURLs().back());
     if (after.openedApplications != before.openedApplications) {
         effects.push_back("opened " + workspace.openedApplications().back());
+    }
+    if (after.playerCommands != before.playerCommands) {
+        const auto command = platform::Desktop::shared().nowPlaying().commandsReceived().back();
+        effects.push_back("sent the player command " + std::to_string(command));
     }
     if (after.systemLog != before.systemLog) {
         effects.push_back("logged " + (after.systemLog.empty() ? std::string() : after.systemLog.back()));

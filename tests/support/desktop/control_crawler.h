@@ -30,6 +30,9 @@ class CrawlResponder;
 // One that changes none of these went nowhere. A control listed as
 // disabled is counted, not used.
 //
+// A menu taller than its screen is scrolled by resting the pointer on its
+// arrows, as a person would, to reach the rows below.
+//
 // Dozens of like controls in a grid (an emoji list: one role, one size)
 // are tried by their first and last few, as one loop made them all.
 //
@@ -89,6 +92,10 @@ class ControlCrawler {
     // Where the crawl starts: every control shown then, or only those the
     // route shows.
     std::vector<Step> startRoute;
+    // Only the menu bar's own controls: status items, their menus and
+    // submenus. The windows and questions rows open are seen showing, and
+    // their controls left to another entry.
+    bool menuBarOnly = false;
 
     // Tries every control reachable from the start; returns each outcome
     // in the order tried.

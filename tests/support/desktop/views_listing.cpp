@@ -54,8 +54,18 @@ std::optional<ListedControl> readLine(std::string_view line) {
         if (!title || !skip(line, at, " ")) return std::nullopt;
         if (skip(line, at, "row ")) {
             control.role = "row";
+        } else if (skip(line, at, "scroll arrow ")) {
+            // Rests on it scroll the menu: "up" or "down".
+            const auto nameEnd = line.find(' ', at);
+            if (nameEnd == std::string_view::npos) return std::nullopt;
+            control.surface = "menu \"" + *title + "\"";
+            control.surfaceTitle = *title;
+            control.inMenu = true;
+            control.role = scrollArrowRole;
+            control.label = std::string(line.substr(at, nameEnd - at));
+            return readTail(line, nameEnd, control) ? std::optional(control) : std::nullopt;
         } else {
-            // A control of a row's own view; scroll arrows are left out.
+            // A control of a row's own view.
             const auto roleEnd = line.find(' ', at);
             if (line.substr(at, 2) != "AX" || roleEnd == std::string_view::npos) return std::nullopt;
             control.role = std::string(line.substr(at, roleEnd - at));

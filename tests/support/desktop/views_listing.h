@@ -15,7 +15,8 @@ struct ListedControl {
     std::string surface;
     std::string surfaceTitle;
     bool inMenu = false;
-    // "AXButton", "AXCloseButton", ... or "row" for a menu row.
+    // "AXButton", "AXCloseButton", ..., "row" for a menu row or
+    // `scrollArrowRole` for a menu's scroll arrow (labelled "up" or "down").
     std::string role;
     std::string label;
     bool enabled = true;
@@ -24,8 +25,10 @@ struct ListedControl {
     platform::ScreenPoint centre() const { return {frame.midX(), frame.midY()}; }
 };
 
-// The listing's controls and rows in its order; scroll arrows and lines
-// that are not of the listing's form are left out.
+inline constexpr const char* scrollArrowRole = "scroll arrow";
+
+// The listing's controls, rows and scroll arrows in its order; lines that
+// are not of the listing's form are left out.
 std::vector<ListedControl> readViewsListing(const std::vector<std::string>& lines);
 
 // Whether the listing gives the control's value as its label (what a
