@@ -75,15 +75,22 @@ const std::string mainWindowRoute = ControlCrawler::describe({mainStatusItem, op
 
 class EveryControlTest : public ::testing::Test {
   protected:
-    // Crawls the scene from `startRoute`, leaving out routes that start
-    // with `excluded`; fails for each control that went nowhere or could
-    // not be found again.
-    static void expectEveryControlReached(const std::string& scene, std::vector<Step> startRoute = {},
-                                          std::vector<std::string> excluded = {}, bool menuBarOnly = false) {
+    // What one entry tries of a scene.
+    struct Scope {
+        std::vector<Step> startRoute;      // where the crawl starts
+        std::vector<std::string> excluded;  // routes to leave alone
+        bool menuBarOnly = false;
+        std::vector<std::string> windowsTriedElsewhere;
+    };
+
+    // Crawls the scene within `scope`; fails for each control that went
+    // nowhere or could not be found again.
+    static void expectEveryControlReached(const std::string& scene, Scope scope) {
         ControlCrawler crawler([scene] { return std::make_unique<SceneRun>(scene); });
-        crawler.startRoute = std::move(startRoute);
-        crawler.excludedKeys = std::move(excluded);
-        crawler.menuBarOnly = menuBarOnly;
+        crawler.startRoute = std::move(scope.startRoute);
+        crawler.excludedKeys = std::move(scope.excluded);
+        crawler.menuBarOnly = scope.menuBarOnly;
+        crawler.windowsTriedElsewhere = std::move(scope.windowsTriedElsewhere);
         const auto& outcomes = crawler.crawl();
         int driven = 0, disabled = 0, quiet = 0, notShownAgain = 0;
         for (const auto& outcome : outcomes) {
@@ -116,10 +123,18 @@ class EveryControlTest : public ::testing::Test {
     }
 };
 
-TEST_F(EveryControlTest, DefaultSceneMenuBar) { expectEveryControlReached("default.json", {}, {mainWindowRoute}); }
+TEST_F(EveryControlTest, DefaultSceneMenuBar) {
+    Scope scope;
+    scope.excluded = {mainWindowRoute};
+    expectEveryControlReached("default.json", scope);
+}
 
 TEST_F(EveryControlTest, DefaultSceneMainWindow) {
-    expectEveryControlReached("default.json", {mainStatusItem, openMainWindow});
+    Scope scope;
+    scope.startRoute = {mainStatusItem, openMainWindow};
+    // The emoji library opened from here is the one the menu bar's entry tries.
+    scope.windowsTriedElsewhere = {"Emoji 与图标"};
+    expectEveryControlReached("default.json", scope);
 }
 
 // The other scenes change what the menu bar offers; the windows its rows
@@ -128,12 +143,18 @@ TEST_F(EveryControlTest, DefaultSceneMainWindow) {
 
 // A second screen: projection modes, a second brightness row.
 TEST_F(EveryControlTest, TwoScreensMenuBar) {
-    expectEveryControlReached("two-screens.json", {}, {mainWindowRoute}, true);
+    Scope scope;
+    scope.excluded = {mainWindowRoute};
+    scope.menuBarOnly = true;
+    expectEveryControlReached("two-screens.json", scope);
 }
 
 // Other applications' icons, a player playing, input sources.
 TEST_F(EveryControlTest, MenuBarSceneMenuBar) {
-    expectEveryControlReached("menu-bar.json", {}, {mainWindowRoute}, true);
+    Scope scope;
+    scope.excluded = {mainWindowRoute};
+    scope.menuBarOnly = true;
+    expectEveryControlReached("menu-bar.json", scope);
 }
 
 }  // namespace

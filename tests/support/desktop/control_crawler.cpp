@@ -315,7 +315,10 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
         const std::string known = surfaceKey(control.surfaceTitle, control.inMenu) + " " + keys[i] +
                                   (control.enabled ? "" : " disabled");
         if (control.role == "AXStaticText" || !known_.insert(known).second) continue;
-        if (menuBarOnly && !control.inMenu && !isStatusItemSurface(control.surface)) continue;
+        if (!control.inMenu && (std::find(windowsTriedElsewhere.begin(), windowsTriedElsewhere.end(),
+                                          control.surfaceTitle) != windowsTriedElsewhere.end() ||
+                                (menuBarOnly && !isStatusItemSurface(control.surface))))
+            continue;
         if (!standsForTheGrid) {
             ++alike_;
             continue;

@@ -96,6 +96,9 @@ class ControlCrawler {
     // submenus. The windows and questions rows open are seen showing, and
     // their controls left to another entry.
     bool menuBarOnly = false;
+    // Titles of windows whose controls another entry tries (the control
+    // that opens one is still tried).
+    std::vector<std::string> windowsTriedElsewhere;
 
     // Tries every control reachable from the start; returns each outcome
     // in the order tried.
