@@ -11,8 +11,11 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_trace.h"
+#include "platform/desktop/display_hardware.h"
 #include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/pasteboard.h"
 #include "platform/desktop/screen_lock_service.h"
+#include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/system_log.h"
 #include "platform/system/trace_switches.h"
