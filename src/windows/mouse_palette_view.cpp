@@ -1,8 +1,11 @@
 #include "windows/mouse_palette_view.h"
 
 #include <cmath>
+#include <numbers>
+#include <string>
 
 #include "shell/application_icon.h"
+#include "windows/dial_geometry.h"
 #include "windows/dial_painter.h"
 
 namespace tallowmere {
@@ -47,6 +50,21 @@ void MousePaletteView::setOnThemeStep(std::function<void(int step)> handler) {
 void MousePaletteView::draw(platform::Canvas& canvas, Rect dirty) {
     View::draw(canvas, dirty);
     DialPainter(canvas, bounds(), theme_, displayScale_, icon_).paint(targets_, selectedTarget_);
+}
+
+std::vector<platform::View::AccessibilityElement> MousePaletteView::accessibilityElements() const {
+    if (onThemeStep_) return {};
+    const DialGeometry dial(bounds(), displayScale_);
+    std::vector<AccessibilityElement> placements;
+    for (const auto target : targets_) {
+        const double radius = target == SnapTarget::maximize ? DialGeometry::centreHitRadius : DialGeometry::hitRadius;
+        // The square inside its hit circle, centred on the placement.
+        const double half = radius / std::numbers::sqrt2;
+        const auto centre = dial.point(target);
+        placements.push_back({"AXButton", std::string(rawValue(target)),
+                              {centre.x - half, centre.y - half, 2 * half, 2 * half}});
+    }
+    return placements;
 }
 
 void MousePaletteView::mouseDown(const platform::Event& event) {

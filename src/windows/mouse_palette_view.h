@@ -43,6 +43,9 @@ public:
     void setOnThemeStep(std::function<void(int step)> handler);
 
     void draw(platform::Canvas& canvas, platform::Rect dirty) override;
+    // In the snap palette, each placement where a drag dropped on it takes
+    // it (the settings preview has none: a click there steps the theme).
+    std::vector<AccessibilityElement> accessibilityElements() const override;
     void mouseDown(const platform::Event& event) override;
 
 protected:

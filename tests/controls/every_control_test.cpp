@@ -12,17 +12,22 @@
 #include "app/app_delegate.h"
 #include "localization/interface_language.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "support/build_paths.h"
 #include "support/desktop/control_crawler.h"
 #include "support/desktop/desktop_driver.h"
+#include "support/desktop/mouse_driver.h"
 #include "support/temporary_home.h"
 
 namespace tallowmere {
 namespace {
 
 using testing::ControlCrawler;
+using testing::MouseDriver;
 using Step = ControlCrawler::Step;
 
 // The program as its entry starts it, on a scene, in Simplified Chinese
@@ -73,6 +78,50 @@ const Step openMainWindow{"", true, R"(row "打开主界面")"};
 // The main window is the same on every scene: one entry tries it.
 const std::string mainWindowRoute = ControlCrawler::describe({mainStatusItem, openMainWindow});
 
+// What a person does to open what no control opens.
+Step gesture(std::string what, ControlCrawler::Gesture act) {
+    Step step;
+    step.key = std::move(what);
+    step.use = ControlCrawler::Use::gesture;
+    step.gesture = std::move(act);
+    return step;
+}
+
+platform::ScreenPoint onScreen(platform::AXPoint point) { return platform::Desktop::shared().screens().toScreen(point); }
+
+// The default scene's TextEdit window, wherever earlier tries moved it.
+const platform::SimulatedWindow& textEditWindow() {
+    return *platform::Desktop::shared().application("com.apple.TextEdit")->windows().front();
+}
+
+const Step doubleClickOnEmptyMenuBar = gesture("a double click on the empty menu bar", [](MouseDriver& hand) {
+    const auto screen = platform::Desktop::shared().screens().screens().front()->frame();
+    hand.doubleClick({screen.midX(), screen.maxY() - 11});
+});
+// Right of every window of the default scene, above the Dock.
+const Step longPressOnDesktop = gesture("a long press on the desktop", [](MouseDriver& hand) {
+    hand.longPress(onScreen({1460, 700}), 1.5);
+});
+// On the first line of its text, which has a selection.
+const Step doubleClickOnSelectedText = gesture("a double click on TextEdit's selected text", [](MouseDriver& hand) {
+    const auto frame = textEditWindow().axFrame();
+    hand.doubleClick(onScreen({frame.minX() + 30, frame.minY() + 40}));
+});
+// Left held: the palette's placements are dropped on.
+const Step titleBarHeldInDrag = gesture("TextEdit's title bar held in a drag", [](MouseDriver& hand) {
+    const auto grip = hand.titleBarPoint(textEditWindow());
+    hand.moveTo(grip);
+    hand.press();
+    hand.moveTo({grip.x + 40, grip.y - 40}, 8);
+});
+const Step selectionBarSwitch{"塔洛梅百宝箱", false, R"(AXCheckBox "Selvane")"};
+const Step closeMainWindow{"塔洛梅百宝箱", false, R"(AXCloseButton "")"};
+const Step startPomodoro{"", true, R"(row "开启一个番茄闹钟")"};
+const Step pomodoroEnds = gesture("the pomodoro's 25 minutes pass", [](MouseDriver&) { testing::letTimePass(25 * 60 + 1); });
+const Step shutdownHeader{"", true, R"(row "定时关机 · 未启用")", ControlCrawler::Use::point};
+const Step shutdownInAnHour{"定时关机 · 未启用", true, R"(row "# 小时")"};
+const Step anHourPasses = gesture("an hour passes", [](MouseDriver&) { testing::letTimePass(60 * 60 + 1); });
+
 class EveryControlTest : public ::testing::Test {
   protected:
     // What one entry tries of a scene.
@@ -81,7 +130,16 @@ class EveryControlTest : public ::testing::Test {
         std::vector<std::string> excluded;  // routes to leave alone
         bool menuBarOnly = false;
         std::vector<std::string> windowsTriedElsewhere;
+        bool freshStartEachTry = false;
+        // Only the controls the start route shows, not what they open.
+        bool surfaceOnly = false;
     };
+
+    static Scope startingAt(std::vector<Step> route) {
+        Scope scope;
+        scope.startRoute = std::move(route);
+        return scope;
+    }
 
     // Crawls the scene within `scope`; fails for each control that went
     // nowhere or could not be found again.
@@ -91,6 +149,8 @@ class EveryControlTest : public ::testing::Test {
         crawler.excludedKeys = std::move(scope.excluded);
         crawler.menuBarOnly = scope.menuBarOnly;
         crawler.windowsTriedElsewhere = std::move(scope.windowsTriedElsewhere);
+        crawler.freshStartEachTry = scope.freshStartEachTry;
+        if (scope.surfaceOnly) crawler.maximumRouteLength = crawler.startRoute.size() + 1;
         const auto& outcomes = crawler.crawl();
         int driven = 0, disabled = 0, quiet = 0, notShownAgain = 0;
         for (const auto& outcome : outcomes) {
@@ -119,7 +179,7 @@ class EveryControlTest : public ::testing::Test {
                     scene.c_str(), driven, quiet, disabled, notShownAgain, crawler.alike(), crawler.freshStarts());
         // A few, not a route that stopped working for a whole window.
         EXPECT_LE(notShownAgain, driven / 20) << "too many controls could not be shown again";
-        for (const auto& outcome : outcomes) std::printf("  %s\n", ControlCrawler::describe(outcome).c_str());
+        for (const auto& outcome : outcomes) { std::printf("  %s\n", ControlCrawler::describe(outcome).c_str()); if (std::getenv("DBGALL")) for (auto& e : outcome.effects) std::printf("      %s\n", e.c_str()); }
     }
 };
 
@@ -155,6 +215,49 @@ TEST_F(EveryControlTest, MenuBarSceneMenuBar) {
     scope.excluded = {mainWindowRoute};
     scope.menuBarOnly = true;
     expectEveryControlReached("menu-bar.json", scope);
+}
+
+// Surfaces a gesture or time opens: each entry starts the crawl there.
+
+// The panel's settings button opens the main window: another entry's.
+TEST_F(EveryControlTest, QuickLaunchPanelFromTheMenuBar) {
+    auto scope = startingAt({doubleClickOnEmptyMenuBar});
+    scope.windowsTriedElsewhere = {"塔洛梅百宝箱", "Emoji 与图标"};
+    expectEveryControlReached("default.json", scope);
+}
+
+// Quick launch is the long press's choice on a fresh start. The same
+// panel: its own controls, what they open being the entry above's.
+TEST_F(EveryControlTest, QuickLaunchPanelFromALongPress) {
+    auto scope = startingAt({longPressOnDesktop});
+    scope.surfaceOnly = true;
+    expectEveryControlReached("default.json", scope);
+}
+
+// The bar is off until its switch in the settings is turned on; each try
+// starts afresh, so the switch is turned on, not back off.
+TEST_F(EveryControlTest, SelectionBar) {
+    auto scope = startingAt({mainStatusItem, openMainWindow, selectionBarSwitch, closeMainWindow, doubleClickOnSelectedText});
+    scope.freshStartEachTry = true;
+    scope.windowsTriedElsewhere = {"塔洛梅百宝箱"};
+    expectEveryControlReached("default.json", scope);
+}
+
+TEST_F(EveryControlTest, SnapPalette) {
+    expectEveryControlReached("default.json", startingAt({titleBarHeldInDrag}));
+}
+
+// Time run out is not run out again: each try starts afresh.
+TEST_F(EveryControlTest, PomodoroReminder) {
+    auto scope = startingAt({mainStatusItem, startPomodoro, pomodoroEnds});
+    scope.freshStartEachTry = true;
+    expectEveryControlReached("default.json", scope);
+}
+
+TEST_F(EveryControlTest, ShutdownCountdown) {
+    auto scope = startingAt({mainStatusItem, shutdownHeader, shutdownInAnHour, anHourPasses});
+    scope.freshStartEachTry = true;
+    expectEveryControlReached("default.json", scope);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -21,12 +22,14 @@
 #include "platform/system/trace_switches.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/file_panel.h"
 #include "platform/ui/file_panel_browser.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_item.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/views_trace.h"
 #include "platform/ui/window.h"
@@ -58,6 +61,8 @@ constexpr const char* typedText = "7";
 constexpr std::size_t gridSize = 24;
 constexpr std::size_t gridSampleHead = 8;
 constexpr std::size_t gridSampleTail = 4;
+// A drop onto a control is dragged there in steps, as a hand moves.
+constexpr int dropSteps = 8;
 
 // A control is the same control whatever its digits read (counts and
 // clocks: "25:00", "3 个") and whether its row is ticked.
@@ -88,6 +93,68 @@ bool isBookkeeping(const std::string& line) {
 bool takesKeys(const std::string& role) { return role == "AXTextField" || role == "AXDateTimeArea"; }
 
 bool isScrollArrow(const std::string& role) { return role == scrollArrowRole; }
+
+// The keys a dialog takes, by the name their step gives them.
+struct DialogKey {
+    const char* name;
+    std::uint16_t code;
+    const char* characters;
+    std::uint64_t modifiers;
+};
+constexpr DialogKey dialogKeys[] = {
+    {"Tab", platform::KeyCode::tab, "\t", 0},
+    {"Shift-Tab", platform::KeyCode::tab, "\t", platform::ModifierFlags::shift},
+    {"Return", platform::KeyCode::returnKey, "\r", 0},
+    {"Escape", platform::KeyCode::escape, "\x1b", 0},
+};
+constexpr const char* keyRole = "key";
+// A window without controls is clicked anywhere: in its middle.
+constexpr const char* wholeWindowRole = "AXWindow";
+
+std::string keyStepKey(const char* name) { return std::string(keyRole) + " " + platform::quotedForTrace(name); }
+
+const DialogKey& dialogKey(const std::string& stepKey) {
+    for (const auto& key : dialogKeys) {
+        if (stepKey == keyStepKey(key.name)) return key;
+    }
+    std::abort();  // only steps made from the table come here
+}
+
+bool movesKeyView(const std::string& stepKey) {
+    return stepKey == keyStepKey("Tab") || stepKey == keyStepKey("Shift-Tab");
+}
+
+// Which view takes the window's keys, by its role and place.
+std::string keyViewOf(const platform::Window& window) {
+    const auto view = window.firstResponder();
+    if (!view) return "none";
+    return view->accessibilityRole() + " at " + platform::rectForTrace(view->convertToScreen(view->bounds()));
+}
+
+// What makes a window a dialog that takes keys: a field to type in, a
+// default or cancel button, and how many views Tab visits.
+struct DialogParts {
+    int keyViews = 0;
+    bool textField = false;
+    // The first field of one line, where a person types before a key.
+    std::optional<platform::ScreenRect> firstField;
+    std::optional<platform::ScreenRect> defaultButton, cancelButton;
+};
+
+void collectDialogParts(const platform::View& view, DialogParts& parts) {
+    if (view.isHidden()) return;
+    if (view.acceptsFirstResponder()) ++parts.keyViews;
+    if (const auto* field = dynamic_cast<const platform::TextField*>(&view); field && field->isEditable()) {
+        parts.textField = true;
+        if (!parts.firstField) parts.firstField = field->convertToScreen(field->visibleRect());
+    }
+    if (const auto* button = dynamic_cast<const platform::Button*>(&view); button && button->isEnabled()) {
+        const auto frame = button->convertToScreen(button->visibleRect());
+        if (button->keyEquivalent() == "\r") parts.defaultButton = frame;
+        if (button->keyEquivalent() == "\x1b") parts.cancelButton = frame;
+    }
+    for (const auto& subview : view.subviews()) collectDialogParts(*subview, parts);
+}
 
 std::string surfaceKey(const std::string& title, bool inMenu) {
     return (inMenu ? "menu " : "window ") + platform::quotedForTrace(withoutDigits(title));
@@ -199,6 +266,8 @@ struct ControlCrawler::Footprint {
     std::vector<float> brightness;
     // The views trace as it was, menus included.
     std::vector<std::string> listed;
+    // The key window's key view.
+    std::string keyView;
     bool terminated = false;
 };
 
@@ -217,6 +286,7 @@ void ControlCrawler::startRun() {
     };
     responder_ = std::make_shared<CrawlResponder>(*this);
     Application::shared().setModalResponder(responder_);
+    hand_ = std::make_unique<MouseDriver>(platform::Desktop::shared());
     settle(settleSeconds);
 }
 
@@ -233,6 +303,8 @@ void ControlCrawler::reset() {
     steps_.clear();
     cursor_ = 0;
     if (!run_ || Application::shared().state() == Application::State::terminated) startRun();
+    // A drag the last try left held is let go where it is.
+    if (platform::Desktop::shared().input().pressedMouseButtons() & 1u) hand_->release();
     platform::MenuTracker::shared().close();
     if (auto& lock = platform::ScreenLockService::shared(); lock.isLocked()) lock.unlock();
     const auto keep = statusItemWindows();
@@ -266,7 +338,7 @@ std::string ControlCrawler::describe(const std::vector<Step>& route) {
     std::string text;
     for (const auto& step : route) {
         if (!text.empty()) text += " | ";
-        text += surfaceKey(step.surfaceTitle, step.inMenu) + " " + step.key;
+        text += step.use == Use::gesture ? step.key : surfaceKey(step.surfaceTitle, step.inMenu) + " " + step.key;
     }
     return text;
 }
@@ -340,6 +412,66 @@ void ControlCrawler::discover(const std::vector<Step>& route) {
         if (isExcluded(route)) continue;
         queue_.push_back(std::move(target));
     }
+    discoverKeys(route);
+}
+
+void ControlCrawler::discoverKeys(const std::vector<Step>& route) {
+    if (isExcluded(route)) return;
+    const auto window = Application::shared().keyWindow();
+    if (!window || !window->isVisible() || window->alphaValue() <= 0 || !window->contentView()) return;
+    const std::string title = window->title();
+    const std::string surface = platform::quotedForTrace(title) + " #" + std::to_string(window->windowNumber());
+    if (std::find(windowsTriedElsewhere.begin(), windowsTriedElsewhere.end(), title) != windowsTriedElsewhere.end() ||
+        (menuBarOnly && !isStatusItemSurface(surface)))
+        return;
+    const auto shown = listing();
+    const bool listsControls = std::any_of(shown.begin(), shown.end(), [&](const ListedControl& control) {
+        return !control.inMenu && control.surface == surface && control.role != "AXStaticText";
+    });
+    std::vector<Step> steps;
+    if (!listsControls) {
+        steps.push_back({title, false, std::string(wholeWindowRole) + " \"\"", Use::click, window->frame()});
+        steps.push_back({title, false, keyStepKey("Escape"), Use::key});
+    } else {
+        DialogParts parts;
+        collectDialogParts(*window->contentView(), parts);
+        if (!parts.textField || !(parts.defaultButton || parts.cancelButton)) return;
+        // One field alone keeps the keys wherever Tab goes.
+        if (parts.keyViews >= 2) {
+            steps.push_back({title, false, keyStepKey("Tab"), Use::key});
+            steps.push_back({title, false, keyStepKey("Shift-Tab"), Use::key});
+        }
+        if (parts.defaultButton) steps.push_back({title, false, keyStepKey("Return"), Use::key, *parts.defaultButton});
+        if (parts.cancelButton) steps.push_back({title, false, keyStepKey("Escape"), Use::key, *parts.cancelButton});
+    }
+    for (auto& step : steps) {
+        if (!known_.insert(surfaceKey(title, false) + " " + step.key).second) continue;
+        Target target;
+        target.route = route;
+        target.window = title;
+        target.role = step.use == Use::key ? keyRole : wholeWindowRole;
+        target.name = step.use == Use::key ? dialogKey(step.key).name : "";
+        target.step = std::move(step);
+        queue_.push_back(std::move(target));
+    }
+}
+
+std::vector<std::string> ControlCrawler::keyEffects(const Step& step) const {
+    if (movesKeyView(step.key)) {
+        const auto window = Application::shared().keyWindow();
+        const std::string now = window ? keyViewOf(*window) : "no key window";
+        if (now == before_->keyView) return {};
+        return {"the key view moved to " + now};
+    }
+    // Escape on a window without controls: it goes.
+    if (step.frame.isEmpty()) return effectsBetween(*before_, footprint(), false);
+    const auto ran = [&](const platform::ScreenRect& control) {
+        return std::any_of(sent_->begin(), sent_->end(), [&](const auto& frame) { return frame == control; });
+    };
+    const bool isReturn = step.key == keyStepKey("Return");
+    if (ran(step.frame)) return {std::string("pressed its ") + (isReturn ? "default" : "cancel") + " button"};
+    if (isReturn && keyField_ && ran(*keyField_)) return {"ran its field's own action"};
+    return {};
 }
 
 const std::vector<ControlCrawler::Outcome>& ControlCrawler::crawl() {
@@ -400,10 +532,12 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         // A row is pointed at first: a row with a submenu opens it then.
         outcome.route.push_back(target.step);
     }
+    if (freshStartEachTry) startRun();
     reset();
     steps_ = target.route;
     steps_.push_back(target.step);
     cursor_ = 0;
+    dropped_ = false;
     before_.reset();
     typedInQuestion_.reset();
     problem_.clear();
@@ -425,10 +559,21 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         outcome.problem = problem_.empty() ? "was not used" : problem_;
         return outcome;
     }
+    const bool keyed = target.step.use == Use::key;
     outcome.effects = typedInQuestion_ ? *typedInQuestion_
+                      : keyed          ? keyEffects(target.step)
                                        : effectsBetween(*before_, footprint(), target.step.use == Use::type);
+    if (dropped_) {
+        // Letting go ends the drag, which takes the surface dropped on and
+        // its previews away: only what the drop did elsewhere counts.
+        std::erase_if(outcome.effects, [](const std::string& effect) {
+            return effect.starts_with("ui: window ") || effect.starts_with("shown: ") ||
+                   effect == "windows on screen changed";
+        });
+    }
     if (scrolled) outcome.effects.push_back("the menu scrolled");
-    for (const auto& frame : *sent_) {
+    // A key stands for one button: another's action is no sign of it.
+    for (const auto& frame : keyed ? std::vector<platform::ScreenRect>() : *sent_) {
         // Only the used control's own action, or a pop-up's when its row was
         // chosen: a neighbour's action means the click went astray.
         if (frame.contains(usedAt_) || target.step.inMenu) {
@@ -437,7 +582,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         }
     }
     discover(steps_);
-    if (outcome.effects.empty()) {
+    if (outcome.effects.empty() && !keyed) {
         // Some actions show only when their menu or window is opened again
         // (a countdown in a row's title).
         const auto listedBefore = before_->listed;
@@ -492,14 +637,26 @@ bool ControlCrawler::answerModal() {
         }
         // Keys typed into a question's field show while it is up; unanswered,
         // it goes with them.
-        if (index + 1 == steps_.size() && steps_[index].use == Use::type && before_) {
-            typedInQuestion_ = effectsBetween(*before_, footprint(), true);
+        if (index + 1 == steps_.size() && before_) {
+            if (steps_[index].use == Use::type) typedInQuestion_ = effectsBetween(*before_, footprint(), true);
+            if (steps_[index].use == Use::key) typedInQuestion_ = keyEffects(steps_[index]);
         }
     }
     return application.modalResponse().has_value();
 }
 
 std::optional<ListedControl> ControlCrawler::locate(const Step& step) const {
+    if (step.use == Use::key || step.key.starts_with(std::string(wholeWindowRole) + " ")) {
+        // Keys go to the key window; a window without controls is its own target.
+        const auto window = Application::shared().keyWindow();
+        if (!window || !window->isVisible() || withoutDigits(window->title()) != withoutDigits(step.surfaceTitle))
+            return std::nullopt;
+        ListedControl whole;
+        whole.surfaceTitle = window->title();
+        whole.role = wholeWindowRole;
+        whole.frame = window->frame();
+        return whole;
+    }
     const auto shown = listing();
     const auto keys = keysOf(shown);
     std::optional<std::size_t> found, samePlace;
@@ -523,6 +680,11 @@ std::optional<ListedControl> ControlCrawler::locate(const Step& step) const {
 
 bool ControlCrawler::perform(std::size_t index) {
     const Step& step = steps_[index];
+    if (step.use == Use::gesture) {
+        step.gesture(*hand_);
+        settle(settleSeconds);
+        return true;
+    }
     auto control = locate(step);
     if (!control) {
         // What the step before started may still be coming (a question
@@ -535,6 +697,20 @@ bool ControlCrawler::perform(std::size_t index) {
         control = locate(step);
         if (!control) return false;
     }
+    if (step.use == Use::key) {
+        // Pressed in the dialog's first field, as after typing there; a field
+        // of its own may take Return for its action (a path to go to).
+        keyField_.reset();
+        if (const auto window = Application::shared().keyWindow(); window && window->contentView()) {
+            DialogParts parts;
+            collectDialogParts(*window->contentView(), parts);
+            keyField_ = parts.firstField;
+        }
+        if (keyField_) {
+            hand_->click({keyField_->midX(), keyField_->midY()});
+            settle(settleSeconds);
+        }
+    }
     auto& desktop = platform::Desktop::shared();
     const auto at = control->centre();
     if (index + 1 == steps_.size()) {
@@ -545,7 +721,24 @@ bool ControlCrawler::perform(std::size_t index) {
         usedAt_ = at;
         before_ = std::make_unique<Footprint>(footprint());
     }
-    MouseDriver mouse(desktop);
+    const auto lastSettle = index + 1 == steps_.size() ? outcomeSeconds : settleSeconds;
+    if (step.use == Use::key) {
+        const auto& key = dialogKey(step.key);
+        KeyboardDriver(desktop).press(key.code, key.characters, {key.modifiers});
+        settle(lastSettle);
+        return true;
+    }
+    if (desktop.input().pressedMouseButtons() & 1u) {
+        // Shown under a drag still held: dropped on.
+        if (step.use == Use::click) {
+            hand_->moveTo(at, dropSteps);
+            hand_->release();
+            dropped_ = index + 1 == steps_.size();
+        }
+        settle(lastSettle);
+        return true;
+    }
+    auto& mouse = *hand_;
     mouse.moveTo(at);
     if (step.key.starts_with(std::string(scrollArrowRole) + " ")) {
         // Rests until the menu has scrolled to its end, where the arrow goes.
@@ -566,7 +759,7 @@ bool ControlCrawler::perform(std::size_t index) {
             keyboard.type(typedText);
         }
     }
-    settle(index + 1 == steps_.size() ? outcomeSeconds : settleSeconds);
+    settle(lastSettle);
     return true;
 }
 
@@ -591,6 +784,7 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
         }
     }
     print.listed = platform::ViewsTrace::describeScreen();
+    if (const auto window = Application::shared().keyWindow()) print.keyView = keyViewOf(*window);
     const auto shown = readViewsListing(print.listed);
     for (const auto& control : shown) {
         if (control.inMenu) continue;

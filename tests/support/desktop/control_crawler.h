@@ -14,6 +14,7 @@
 namespace tallowmere::testing {
 
 class CrawlResponder;
+class MouseDriver;
 
 // A person who tries every control the program shows, the way a new user
 // would: from the menu bar, every status item, every row of every menu and
@@ -36,8 +37,20 @@ class CrawlResponder;
 // Dozens of like controls in a grid (an emoji list: one role, one size)
 // are tried by their first and last few, as one loop made them all.
 //
-// Not suited to: gestures (drags, swipes, long presses), custom views that
-// are not controls, and anything that takes real time.
+// Surfaces no control opens are reached by gestures in the start route: a
+// double click on the empty menu bar, a long press, a title bar held in a
+// drag, time passing on the virtual clock. A control shown while the left
+// button is still held from such a drag (a snap palette's placement) is
+// used by dragging onto it and letting go.
+//
+// A dialog (a window with a default or cancel button) that holds a text
+// field is also used with its keys: Tab and Shift-Tab must move the key
+// view, Return must press the default button and Escape the cancel button.
+// A key window without controls (a full-screen reminder) is clicked in its
+// middle and sent Escape, and must go.
+//
+// Not suited to: swipes, custom views that list no parts, and anything
+// that takes real time.
 class ControlCrawler {
   public:
     // The program started afresh on its scene, on the current context;
@@ -50,7 +63,10 @@ class ControlCrawler {
     using StartProgram = std::function<std::unique_ptr<ProgramRun>()>;
 
     // How a control is used.
-    enum class Use { click, point, type };
+    // `key` presses a key into the key window; `gesture` is a person's own
+    // gesture, given with the step.
+    enum class Use { click, point, type, key, gesture };
+    using Gesture = std::function<void(MouseDriver& hand)>;
 
     // One use of a control, named by where the listing shows it.
     struct Step {
@@ -61,6 +77,9 @@ class ControlCrawler {
         // Where it was listed: found there by its role when its name has
         // changed with the state (the text beside it, say).
         platform::ScreenRect frame{};
+        // For `gesture`: what the person does with the crawler's hand (which
+        // may stay pressed for the next step); `key` says what it is.
+        Gesture gesture{};
     };
 
     // What trying one control came to.
@@ -99,6 +118,9 @@ class ControlCrawler {
     // Titles of windows whose controls another entry tries (the control
     // that opens one is still tried).
     std::vector<std::string> windowsTriedElsewhere;
+    // Each control tried on a program started afresh, for a route that
+    // changes what it passes through (a switch turned on, a timer run out).
+    bool freshStartEachTry = false;
 
     // Tries every control reachable from the start; returns each outcome
     // in the order tried.
@@ -138,6 +160,12 @@ class ControlCrawler {
     std::vector<std::string> keysOf(const std::vector<ListedControl>& listing) const;
     // Controls listed now that were never seen, to try later by `route`.
     void discover(const std::vector<Step>& route);
+    // Keys a dialog on top of the others takes, to try by `route`; the
+    // click and Escape that take a window without controls away.
+    void discoverKeys(const std::vector<Step>& route);
+    // What pressing the key step's key came to: the key view moved, or the
+    // button it stands for pressed.
+    std::vector<std::string> keyEffects(const Step& step) const;
     // For the responder: a modal question is up.
     bool answerModal();
     Footprint footprint() const;
@@ -151,6 +179,9 @@ class ControlCrawler {
     int freshStarts_ = 0;
     int alike_ = 0;
     std::shared_ptr<CrawlResponder> responder_;
+    // The person's hand on the mouse, for the run: a drag begun by one step
+    // is ended by the next.
+    std::unique_ptr<MouseDriver> hand_;
     std::shared_ptr<std::vector<std::string>> uiLines_;
     std::shared_ptr<std::vector<std::string>> desktopLines_;
 
@@ -169,6 +200,10 @@ class ControlCrawler {
     // Controls whose action ran during the target's step.
     std::shared_ptr<std::vector<platform::ScreenRect>> sent_;
     platform::ScreenPoint usedAt_;
+    // The field a key step was pressed in, if its dialog has one.
+    std::optional<platform::ScreenRect> keyField_;
+    // The target was dropped on, ending a drag.
+    bool dropped_ = false;
 };
 
 }  // namespace tallowmere::testing
