@@ -114,7 +114,11 @@ const Step titleBarHeldInDrag = gesture("TextEdit's title bar held in a drag", [
     hand.press();
     hand.moveTo({grip.x + 40, grip.y - 40}, 8);
 });
-const Step selectionBarSwitch{"塔洛梅百宝箱", false, R"(AXCheckBox "Selvane")"};
+// The quick-launch panel's way to the settings.
+const Step openSettings{"", false, R"(AXButton "openSettings")"};
+// The unnamed switch beside "Selvane", found by its place.
+const Step selectionBarSwitch{"塔洛梅百宝箱", false, R"(AXCheckBox "" #7)", ControlCrawler::Use::click,
+                              {1370, 755.5, 38, 22}};
 const Step closeMainWindow{"塔洛梅百宝箱", false, R"(AXCloseButton "")"};
 const Step startPomodoro{"", true, R"(row "开启一个番茄闹钟")"};
 const Step pomodoroEnds = gesture("the pomodoro's 25 minutes pass", [](MouseDriver&) { testing::letTimePass(25 * 60 + 1); });
@@ -179,7 +183,7 @@ class EveryControlTest : public ::testing::Test {
                     scene.c_str(), driven, quiet, disabled, notShownAgain, crawler.alike(), crawler.freshStarts());
         // A few, not a route that stopped working for a whole window.
         EXPECT_LE(notShownAgain, driven / 20) << "too many controls could not be shown again";
-        for (const auto& outcome : outcomes) { std::printf("  %s\n", ControlCrawler::describe(outcome).c_str()); if (std::getenv("DBGALL")) for (auto& e : outcome.effects) std::printf("      %s\n", e.c_str()); }
+        for (const auto& outcome : outcomes) std::printf("  %s\n", ControlCrawler::describe(outcome).c_str());
     }
 };
 
@@ -237,7 +241,8 @@ TEST_F(EveryControlTest, QuickLaunchPanelFromALongPress) {
 // The bar is off until its switch in the settings is turned on; each try
 // starts afresh, so the switch is turned on, not back off.
 TEST_F(EveryControlTest, SelectionBar) {
-    auto scope = startingAt({mainStatusItem, openMainWindow, selectionBarSwitch, closeMainWindow, doubleClickOnSelectedText});
+    auto scope = startingAt(
+        {doubleClickOnEmptyMenuBar, openSettings, selectionBarSwitch, closeMainWindow, doubleClickOnSelectedText});
     scope.freshStartEachTry = true;
     scope.windowsTriedElsewhere = {"塔洛梅百宝箱"};
     expectEveryControlReached("default.json", scope);
