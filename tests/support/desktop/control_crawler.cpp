@@ -268,6 +268,8 @@ struct ControlCrawler::Footprint {
     std::vector<std::string> listed;
     // The key window's key view.
     std::string keyView;
+    // Other applications' windows where they are.
+    std::vector<std::string> othersWindows;
     bool terminated = false;
 };
 
@@ -565,10 +567,12 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
                                        : effectsBetween(*before_, footprint(), target.step.use == Use::type);
     if (dropped_) {
         // Letting go ends the drag, which takes the surface dropped on and
-        // its previews away: only what the drop did elsewhere counts.
+        // its previews away, and the desktop reports where the drag left
+        // the dragged window: only what the drop did besides counts (a
+        // window placed).
         std::erase_if(outcome.effects, [](const std::string& effect) {
-            return effect.starts_with("ui: window ") || effect.starts_with("shown: ") ||
-                   effect == "windows on screen changed";
+            return effect.starts_with("ui: window ") || effect.starts_with("desktop: window frame ") ||
+                   effect.starts_with("shown: ") || effect == "windows on screen changed";
         });
     }
     if (scrolled) outcome.effects.push_back("the menu scrolled");
@@ -732,8 +736,11 @@ bool ControlCrawler::perform(std::size_t index) {
         // Shown under a drag still held: dropped on.
         if (step.use == Use::click) {
             hand_->moveTo(at, dropSteps);
-            hand_->release();
             dropped_ = index + 1 == steps_.size();
+            // What the drag did on its way there (a window it moves) is not
+            // the drop's.
+            if (dropped_) before_ = std::make_unique<Footprint>(footprint());
+            hand_->release();
         }
         settle(lastSettle);
         return true;
@@ -785,6 +792,14 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
     }
     print.listed = platform::ViewsTrace::describeScreen();
     if (const auto window = Application::shared().keyWindow()) print.keyView = keyViewOf(*window);
+    auto& desktop = platform::Desktop::shared();
+    for (const auto& application : desktop.applications()) {
+        if (application->isCurrentProcess()) continue;
+        for (const auto& window : application->windows()) {
+            print.othersWindows.push_back(platform::quotedForTrace(window->title()) + " " +
+                                          platform::rectForTrace(desktop.screens().toScreen(window->axFrame())));
+        }
+    }
     const auto shown = readViewsListing(print.listed);
     for (const auto& control : shown) {
         if (control.inMenu) continue;
@@ -802,7 +817,6 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
         print.windows.push_back(platform::quotedForTrace(window->title()) + " " + platform::rectForTrace(frame) + " " +
                                 std::to_string(window->alphaValue()));
     }
-    auto& desktop = platform::Desktop::shared();
     for (const auto& screen : desktop.screens().screens()) {
         float level = -1;
         desktop.displayHardware().getBrightness(screen->displayID(), level);
@@ -862,6 +876,12 @@ std::vector<std::string> ControlCrawler::effectsBetween(const Footprint& before,
     // reaching it means.
     if (typed && after.values != before.values) effects.push_back("the typed value shows");
     if (after.windows != before.windows) effects.push_back("windows on screen changed");
+    for (const auto& window : after.othersWindows) {
+        if (std::find(before.othersWindows.begin(), before.othersWindows.end(), window) != before.othersWindows.end())
+            continue;
+        effects.push_back("another application's window is now " + window);
+        break;
+    }
     if (after.brightness != before.brightness) effects.push_back("a screen's brightness changed");
     if (after.terminated && !before.terminated) effects.push_back("terminated");
     return effects;
