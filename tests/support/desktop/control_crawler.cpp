@@ -108,8 +108,6 @@ constexpr DialogKey dialogKeys[] = {
     {"Escape", platform::KeyCode::escape, "\x1b", 0},
 };
 constexpr const char* keyRole = "key";
-// A window without controls is clicked anywhere: in its middle.
-constexpr const char* wholeWindowRole = "AXWindow";
 
 std::string keyStepKey(const char* name) { return std::string(keyRole) + " " + platform::quotedForTrace(name); }
 
@@ -266,7 +264,8 @@ struct ControlCrawler::Footprint {
     std::vector<float> brightness;
     // The views trace as it was, menus included.
     std::vector<std::string> listed;
-    // The key window's key view.
+    // The key window and its key view.
+    int keyWindow = 0;
     std::string keyView;
     // Other applications' windows where they are.
     std::vector<std::string> othersWindows;
@@ -432,7 +431,6 @@ void ControlCrawler::discoverKeys(const std::vector<Step>& route) {
     });
     std::vector<Step> steps;
     if (!listsControls) {
-        steps.push_back({title, false, std::string(wholeWindowRole) + " \"\"", Use::click, window->frame()});
         steps.push_back({title, false, keyStepKey("Escape"), Use::key});
     } else {
         DialogParts parts;
@@ -451,8 +449,8 @@ void ControlCrawler::discoverKeys(const std::vector<Step>& route) {
         Target target;
         target.route = route;
         target.window = title;
-        target.role = step.use == Use::key ? keyRole : wholeWindowRole;
-        target.name = step.use == Use::key ? dialogKey(step.key).name : "";
+        target.role = keyRole;
+        target.name = dialogKey(step.key).name;
         target.step = std::move(step);
         queue_.push_back(std::move(target));
     }
@@ -466,7 +464,11 @@ std::vector<std::string> ControlCrawler::keyEffects(const Step& step) const {
         return {"the key view moved to " + now};
     }
     // Escape on a window without controls: it goes.
-    if (step.frame.isEmpty()) return effectsBetween(*before_, footprint(), false);
+    if (step.frame.isEmpty()) {
+        const auto window = Application::shared().windowWithNumber(before_->keyWindow);
+        if (window && window->isVisible()) return {};
+        return {"the window went"};
+    }
     const auto ran = [&](const platform::ScreenRect& control) {
         return std::any_of(sent_->begin(), sent_->end(), [&](const auto& frame) { return frame == control; });
     };
@@ -650,16 +652,16 @@ bool ControlCrawler::answerModal() {
 }
 
 std::optional<ListedControl> ControlCrawler::locate(const Step& step) const {
-    if (step.use == Use::key || step.key.starts_with(std::string(wholeWindowRole) + " ")) {
-        // Keys go to the key window; a window without controls is its own target.
+    if (step.use == Use::key) {
+        // Keys go to the key window.
         const auto window = Application::shared().keyWindow();
         if (!window || !window->isVisible() || withoutDigits(window->title()) != withoutDigits(step.surfaceTitle))
             return std::nullopt;
-        ListedControl whole;
-        whole.surfaceTitle = window->title();
-        whole.role = wholeWindowRole;
-        whole.frame = window->frame();
-        return whole;
+        ListedControl keyWindow;
+        keyWindow.surfaceTitle = window->title();
+        keyWindow.role = keyRole;
+        keyWindow.frame = window->frame();
+        return keyWindow;
     }
     const auto shown = listing();
     const auto keys = keysOf(shown);
@@ -791,7 +793,10 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
         }
     }
     print.listed = platform::ViewsTrace::describeScreen();
-    if (const auto window = Application::shared().keyWindow()) print.keyView = keyViewOf(*window);
+    if (const auto window = Application::shared().keyWindow()) {
+        print.keyWindow = window->windowNumber();
+        print.keyView = keyViewOf(*window);
+    }
     auto& desktop = platform::Desktop::shared();
     for (const auto& application : desktop.applications()) {
         if (application->isCurrentProcess()) continue;

@@ -46,8 +46,8 @@ class MouseDriver;
 // A dialog (a window with a default or cancel button) that holds a text
 // field is also used with its keys: Tab and Shift-Tab must move the key
 // view, Return must press the default button and Escape the cancel button.
-// A key window without controls (a full-screen reminder) is clicked in its
-// middle and sent Escape, and must go.
+// A key window without controls (a full-screen reminder) is sent Escape,
+// and must go.
 //
 // Not suited to: swipes, custom views that list no parts, and anything
 // that takes real time.
@@ -160,11 +160,11 @@ class ControlCrawler {
     std::vector<std::string> keysOf(const std::vector<ListedControl>& listing) const;
     // Controls listed now that were never seen, to try later by `route`.
     void discover(const std::vector<Step>& route);
-    // Keys a dialog on top of the others takes, to try by `route`; the
-    // click and Escape that take a window without controls away.
+    // Keys the key window takes, to try by `route`: a dialog's focus keys,
+    // or the Escape that takes a window without controls away.
     void discoverKeys(const std::vector<Step>& route);
-    // What pressing the key step's key came to: the key view moved, or the
-    // button it stands for pressed.
+    // What pressing the key step's key came to: the key view moved, the
+    // button it stands for pressed, or the window gone.
     std::vector<std::string> keyEffects(const Step& step) const;
     // For the responder: a modal question is up.
     bool answerModal();
