@@ -43,8 +43,8 @@ public:
     void setOnThemeStep(std::function<void(int step)> handler);
 
     void draw(platform::Canvas& canvas, platform::Rect dirty) override;
-    // In the snap palette, each placement where a drag dropped on it takes
-    // it (the settings preview has none: a click there steps the theme).
+    // In the snap palette, the placements, each where a drop takes it;
+    // none in the settings preview, where a click steps the theme.
     std::vector<AccessibilityElement> accessibilityElements() const override;
     void mouseDown(const platform::Event& event) override;
 

@@ -436,7 +436,7 @@ void ControlCrawler::discoverKeys(const std::vector<Step>& route) {
         DialogParts parts;
         collectDialogParts(*window->contentView(), parts);
         if (!parts.textField || !(parts.defaultButton || parts.cancelButton)) return;
-        // One field alone keeps the keys wherever Tab goes.
+        // With one view to visit, Tab has nowhere to move the keys to.
         if (parts.keyViews >= 2) {
             steps.push_back({title, false, keyStepKey("Tab"), Use::key});
             steps.push_back({title, false, keyStepKey("Shift-Tab"), Use::key});

@@ -45,12 +45,13 @@ class MouseDriver;
 //
 // A dialog (a window with a default or cancel button) that holds a text
 // field is also used with its keys: Tab and Shift-Tab must move the key
-// view, Return must press the default button and Escape the cancel button.
+// view, Return must press the default button (or run the field's own
+// action, as a file panel's path field does) and Escape the cancel button.
 // A key window without controls (a full-screen reminder) is sent Escape,
 // and must go.
 //
-// Not suited to: swipes, custom views that list no parts, and anything
-// that takes real time.
+// Not suited to: custom views that list no parts, and anything that takes
+// real time.
 class ControlCrawler {
   public:
     // The program started afresh on its scene, on the current context;
