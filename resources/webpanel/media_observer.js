@@ -9,7 +9,12 @@
   window.__tallowmereMediaObserver = true;
   let lastSent = '';
 
-  function isPlaying(media) { return !media.paused && !media.ended; }
+  // A play waiting for its seek to land (a resume or a move of the
+  // playback bar) counts: the pause it began with is no one's pause.
+  function isPlaying(media) {
+    const waiting = window.__tallowmerePendingResume;
+    return (!media.paused && !media.ended) || (waiting != null && waiting.media === media);
+  }
   function report() {
     const media = Array.from(document.querySelectorAll('video,audio'));
     const target = media.find(isPlaying) ||

@@ -41,7 +41,7 @@
     play();
     return;
   }
-  const pending = {};
+  const pending = { media: target };
   window.__tallowmerePendingResume = pending;
   target.addEventListener('seeked', function () {
     if (window.__tallowmerePendingResume !== pending) return;

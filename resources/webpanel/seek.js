@@ -1,5 +1,36 @@
+// Moves the playing (else the first) media to `time`, within its length.
+// The engine's player can lose a seek that overlaps playback: the element
+// then stands still for good, unpaused. So a playing target is
+// paused for the move and plays on once it has landed, unless the pause
+// script came since. A drag sends moves in a row: each finds the target
+// of the play still waiting, and only the last move's play is kept.
 (function (time) {
   const media = Array.from(document.querySelectorAll('video,audio'));
-  const target = media.find(function (m) { return !m.paused && !m.ended; }) || media[0];
-  if (target && isFinite(target.duration)) target.currentTime = Math.min(target.duration, time);
+  const waiting = window.__tallowmerePendingResume;
+  const resuming = waiting && waiting.media && waiting.media.isConnected ? waiting.media : null;
+  const target = resuming || media.find(function (m) { return !m.paused && !m.ended; }) || media[0];
+  if (!target || !isFinite(target.duration)) return;
+  const playsOn = target === resuming || (!target.paused && !target.ended);
+  if (!playsOn) {
+    target.currentTime = Math.min(target.duration, time);
+    return;
+  }
+  // Set before the pause, so the media observer reports the target as
+  // playing still: the move is no pause of the person's.
+  const pending = { media: target };
+  window.__tallowmerePendingResume = pending;
+  target.pause();
+  target.currentTime = Math.min(target.duration, time);
+  target.addEventListener('seeked', function landed() {
+    // An earlier move's landing, with this one still on its way.
+    if (target.seeking) return;
+    target.removeEventListener('seeked', landed);
+    if (window.__tallowmerePendingResume !== pending) return;
+    window.__tallowmerePendingResume = null;
+    // Moved to its end, it stays there: a play would start it over.
+    if (target.ended) return;
+    const started = target.play();
+    // A refusal leaves it paused, as the playback policy wants.
+    if (started && typeof started.catch === 'function') started.catch(function () {});
+  });
 })

@@ -47,7 +47,8 @@ std::string pause();
 std::string resume(bool rewind, std::string_view token);
 // Remembers where the media is as the panel hides.
 std::string checkpoint();
-// Moves the playing (else the first) media to `seconds`, within its length.
+// Moves the playing (else the first) media to `seconds`, within its length;
+// playing media plays on from there once it has arrived.
 std::string seek(double seconds);
 // True when the page holds a media element.
 std::string mediaProbe();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/status_item.h"
 #include "webpanel/menu_bar_web_page_scripts.h"
+#include "webpanel/menu_bar_web_panel.h"
 #include "webpanel/web/menu_bar_web_engine_fixture.h"
 
 namespace tallowmere {
@@ -29,6 +31,7 @@ public:
     explicit CountingDelegate(std::weak_ptr<MenuBarWebController> controller) : controller_(std::move(controller)) {}
     int mediaMessages = 0;
     int playbackErrors = 0;
+    int pausedReports = 0;
 
     void webViewDidStartNavigation(platform::WebView& view) override {
         if (auto c = controller_.lock()) c->webViewDidStartNavigation(view);
@@ -40,6 +43,8 @@ public:
         if (message.handlerName == "menuBarWebMedia") {
             ++mediaMessages;
             if (message.bodyJSON.find("\"playbackError\"") != std::string::npos) ++playbackErrors;
+            const auto body = nlohmann::json::parse(message.bodyJSON, nullptr, false);
+            if (body.is_object() && body.value("playing", true) == false) ++pausedReports;
         }
         if (auto c = controller_.lock()) c->webViewDidReceiveScriptMessage(view, message);
     }
@@ -431,6 +436,68 @@ TEST_F(MenuBarWebMediaEngineTest, AResumeDuringASeekPlaysWhenItLandsUnlessPaused
     runEngineFor(0.5);
     EXPECT_FALSE(videoPlaying()) << "the play came after the pause";
     EXPECT_EQ(counter->playbackErrors, 0) << "the called-off play was reported as refused";
+}
+
+// A drag on the playback bar moves the video at each of its steps: a playing
+// video plays on from where the drag let go, without reading as paused on
+// the way; a paused one, or one the panel pauses right after, stays paused.
+TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo) {
+    auto counter = std::make_shared<CountingDelegate>(controller().weak_from_this());
+    presentMediaPage();
+    controller().webView()->setNavigationDelegate(counter);
+    const auto slider = controller().playbackProgressSlider();
+    const auto track = slider->convertToScreen(slider->bounds());
+    const auto at = [&](double fraction) {
+        const double inset = MenuBarWebSeekSlider::inset;
+        return ScreenPoint{track.minX() + inset + fraction * (track.width() - 2 * inset), track.midY()};
+    };
+    // Registered before any move's own listener: once it has seen the last
+    // move land, that move's listeners have run too.
+    evaluate("video.onseeked = () => { window.landedAt = video.currentTime; }; 0");
+    const auto landed = [&] {
+        return std::abs(std::stod(evaluate("window.landedAt || -1")) - slider->doubleValue()) < 0.01 &&
+               videoSettled();
+    };
+
+    // Early in playback, where the engine loses most of the seeks that
+    // overlap it, and then a few more drags.
+    clickToPlay();
+    advance(1.1);
+    ASSERT_TRUE(waitUntil([&] { return controller().wantsWebMediaPlaying(); }));
+    counter->pausedReports = 0;
+    for (const auto& [from, to] : {std::pair{0.2, 0.6}, {0.7, 0.3}, {0.1, 0.8}, {0.9, 0.4}}) {
+        SCOPED_TRACE(to);
+        mouse.drag(at(from), at(to), 6);
+        const double letGo = slider->doubleValue();
+        ASSERT_TRUE(waitUntil([&] {
+            const double time = videoTime();
+            return time > letGo + 0.25 && time < letGo + 5;
+        })) << "the video stood still after the drag, at " << videoTime() << " s";
+    }
+    EXPECT_EQ(counter->pausedReports, 0) << "the play control showed the video paused during a drag";
+    EXPECT_TRUE(controller().wantsWebMediaPlaying());
+
+    // Paused by the page, which leaves playback allowed.
+    evaluate("video.pause(); 0");
+    ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying() && videoSettled(); }));
+    mouse.drag(at(0.2), at(0.5), 6);
+    ASSERT_TRUE(waitUntil(landed));
+    EXPECT_FALSE(videoPlaying()) << "a paused video started playing";
+
+    evaluate("video.play(); 0");
+    ASSERT_TRUE(waitUntil([&] { return videoPlaying() && videoSettled(); }));
+    mouse.drag(at(0.6), at(0.2), 6);
+    evaluate(MenuBarWebPageScripts::pause());
+    ASSERT_TRUE(waitUntil(landed));
+    EXPECT_FALSE(videoPlaying()) << "the drag's play came after the pause";
+    EXPECT_EQ(counter->playbackErrors, 0);
+
+    // Let go at its end, a video that does not loop ends there.
+    evaluate(MenuBarWebPageScripts::allowPlayback() + " video.loop = false; video.play(); 0");
+    ASSERT_TRUE(waitUntil([&] { return videoPlaying() && videoSettled(); }));
+    mouse.drag(at(0.5), at(1), 6);
+    ASSERT_TRUE(waitUntil(landed));
+    EXPECT_TRUE(waitUntil([&] { return evaluate("video.ended") == "true"; })) << "the video started over";
 }
 
 TEST_F(MenuBarWebMediaEngineTest, ThePointerShowsOverAPlayerThatHidesIt) {
