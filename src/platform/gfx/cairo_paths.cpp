@@ -1,0 +1,131 @@
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "platform/gfx/cairo_canvas_internal.h"
+
+namespace tallowmere::platform {
+
+namespace {
+
+void applyStrokeStyle(cairo_t* cr, const GraphicsState& state) {
+    cairo_set_line_width(cr, state.lineWidth);
+    cairo_set_line_cap(cr, state.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : state.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, state.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : state.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, state.miterLimit);
+    const auto& dash = state.lineDash;
+    cairo_set_dash(cr, dash.pattern.data(), static_cast<int>(dash.pattern.size()), dash.phase);
+}
+
+}  // namespace
+
+namespace cairo_internal {
+
+void setPath(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    for (const auto& element : path.elements()) {
+        if (const auto* m = std::get_if<Path::MoveTo>(&element)) cairo_move_to(cr, m->to.x, m->to.y);
+        else if (const auto* l = std::get_if<Path::LineTo>(&element)) cairo_line_to(cr, l->to.x, l->to.y);
+        else if (const auto* c = std::get_if<Path::CurveTo>(&element))
+            cairo_curve_to(cr, c->control1.x, c->control1.y, c->control2.x, c->control2.y, c->to.x, c->to.y);
+        else cairo_close_path(cr);
+    }
+}
+
+// The pixels a user-space box covers under `matrix`, with one pixel more on
+// each side for anti-aliasing.
+PixelBox pixelsCovering(const cairo_matrix_t& matrix, double ux0, double uy0, double ux1, double uy1) {
+    double xs[4] = {ux0, ux1, ux0, ux1}, ys[4] = {uy0, uy0, uy1, uy1};
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        cairo_matrix_transform_point(&matrix, &xs[i], &ys[i]);
+        minX = std::min(minX, xs[i]), maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]), maxY = std::max(maxY, ys[i]);
+    }
+    // Far beyond any surface: clamp before converting to int.
+    auto clamped = [](double v) { return std::clamp(v, -1e7, 1e7); };
+    return PixelBox{static_cast<int>(std::floor(clamped(minX))) - 1, static_cast<int>(std::floor(clamped(minY))) - 1,
+                    static_cast<int>(std::ceil(clamped(maxX))) + 1, static_cast<int>(std::ceil(clamped(maxY))) + 1};
+}
+
+// The pixels filling or stroking `path` in user space `matrix` can touch.
+PixelBox pathPixels(cairo_t* cr, const cairo_matrix_t& matrix, const Path& path, const GraphicsState* strokeStyle) {
+    if (!strokeStyle) {
+        // A fill stays within its points' bounds; cairo would flatten the curves to find out.
+        const Rect bounds = path.bounds();
+        return pixelsCovering(matrix, bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY());
+    }
+    cairo_save(cr);
+    cairo_set_matrix(cr, &matrix);
+    setPath(cr, path);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    applyStrokeStyle(cr, *strokeStyle);
+    cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    return pixelsCovering(matrix, x0, y0, x1, y1);
+}
+
+}  // namespace cairo_internal
+
+void CairoCanvas::onFill(const Path& path, FillRule rule) {
+    const GraphicsState& st = state();
+    if (!drawable(st.transform)) return;
+    const cairo_matrix_t matrix = userMatrix(surface_->device, st.transform);
+    const cairo_fill_rule_t fillRule = rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+    if (fillCastingShadow(surface_->target(), matrix, path, fillRule, st, appearance())) return;
+    const auto drawn = [&] { return pathPixels(surface_->cr, matrix, path, nullptr); };
+    withEffects(surface_->target(), st, appearance(), Painting::singleOperation, drawn, [&](cairo_t* cr, double alpha) {
+        cairo_set_matrix(cr, &matrix);
+        setPath(cr, path);
+        cairo_set_fill_rule(cr, fillRule);
+        setSourceColor(cr, st.fillColor, appearance(), alpha);
+        cairo_fill(cr);
+    });
+}
+
+void CairoCanvas::onStroke(const Path& path) {
+    const GraphicsState& st = state();
+    if (!drawable(st.transform)) return;
+    if (st.lineWidth <= 0) return;
+    const cairo_matrix_t matrix = userMatrix(surface_->device, st.transform);
+    const auto drawn = [&] { return pathPixels(surface_->cr, matrix, path, &st); };
+    withEffects(surface_->target(), st, appearance(), Painting::singleOperation, drawn, [&](cairo_t* cr, double alpha) {
+        cairo_set_matrix(cr, &matrix);
+        setPath(cr, path);
+        applyStrokeStyle(cr, st);
+        setSourceColor(cr, st.strokeColor, appearance(), alpha);
+        cairo_stroke(cr);
+    });
+}
+
+void CairoCanvas::onClip(const Path& path, FillRule rule) {
+    cairo_t* cr = surface_->cr;
+    if (!drawable(state().transform)) {
+        // Clipping to a flat shape leaves nothing.
+        cairo_new_path(cr);
+        cairo_clip(cr);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        surface_->clips.emplace_back(Path(), identity, CAIRO_FILL_RULE_WINDING);
+        return;
+    }
+    const cairo_matrix_t matrix = userMatrix(surface_->device, state().transform);
+    surface_->clips.emplace_back(path, matrix,
+                                 rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_save(cr);  // only to keep the matrix out of the saved state
+    cairo_set_matrix(cr, &matrix);
+    setPath(cr, path);
+    cairo_restore(cr);
+    // The path survives cairo_restore (it is not part of the state).
+    cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+}  // namespace tallowmere::platform

@@ -1,0 +1,199 @@
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "platform/gfx/cairo_canvas_internal.h"
+
+namespace tallowmere::platform {
+
+namespace {
+
+// Pixels a rectangle or rounded rectangle in user space `matrix` (without
+// rotation) covers wholly, or none.
+std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const Path& path) {
+    if (!path.shape() || matrix.xy != 0 || matrix.yx != 0) return std::nullopt;
+    Rect inner;
+    if (const auto* rect = std::get_if<Path::RectShape>(&*path.shape())) {
+        inner = rect->rect;
+    } else if (const auto* rounded = std::get_if<Path::RoundedRectShape>(&*path.shape())) {
+        // Inside the corners' arcs at 45 degrees.
+        constexpr double insideArc = 1 - 0.70710678118654752;
+        inner = rounded->rect.insetBy(rounded->radiusX * insideArc, rounded->radiusY * insideArc);
+    } else {
+        return std::nullopt;
+    }
+    if (inner.isEmpty()) return std::nullopt;
+    double x0 = inner.minX(), y0 = inner.minY(), x1 = inner.maxX(), y1 = inner.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    auto clamped = [](double v) { return std::clamp(v, -1e7, 1e7); };
+    // Inward to whole pixels, and one more for anti-aliasing.
+    const PixelBox box{static_cast<int>(std::ceil(clamped(std::min(x0, x1)))) + 1,
+                       static_cast<int>(std::ceil(clamped(std::min(y0, y1)))) + 1,
+                       static_cast<int>(std::floor(clamped(std::max(x0, x1)))) - 1,
+                       static_cast<int>(std::floor(clamped(std::max(y0, y1)))) - 1};
+    return box.isEmpty() ? std::nullopt : std::optional<PixelBox>(box);
+}
+
+}  // namespace
+
+namespace cairo_internal {
+
+// Paints the layer's coverage, blurred, in the shadow colour at the
+// shadow's offset. The blur runs over `region` (what the layer covers) with
+// room for its spread, not over the whole surface: the three box passes
+// spread coverage by three radii, so past that margin the surface would
+// only hold zeros, and at the surface's own edges the region ends where the
+// surface does.
+// `coverage` paints what casts the shadow into the mask's context (in
+// surface pixels; the context is already moved to the mask's place).
+// `covered`, when known, is a box of the surface the shape covers fully
+// and is painted over opaquely afterwards: its shadow there is never seen.
+// `throughClipCoverage`: the clip is curved, and the shadow is cut by the
+// clip's coverage (see clipCoverage) where it falls on whole pixels.
+// `cacheable`: the coverage depends on nothing but what `coverage` paints,
+// so a small one's blur may be remembered.
+void paintShadow(const Target& target, const std::function<void(cairo_t*)>& coverage,
+                 const PixelBox& region, const PixelBox& shape, const Shadow& shadow, double alpha,
+                 Appearance appearance, std::optional<PixelBox> covered,
+                 bool throughClipCoverage, bool cacheable) {
+    cairo_t* cr = target.cr;
+    const double blur = shadow.blurRadius * target.scale;
+    const int spread = blur >= 2 ? 3 * static_cast<int>(std::lround(std::min(blur, 512.0) / 2)) + 1 : 0;
+    if (target.watch && target.watch->area && !target.watch->area->contains(shape)) {
+        const int dx = static_cast<int>(std::ceil(std::abs(shadow.offset.width * target.scale)));
+        const int dy = static_cast<int>(std::ceil(std::abs(shadow.offset.height * target.scale)));
+        target.watch->margin = std::max(target.watch->margin, spread + std::max(dx, dy) + 1);
+    }
+    const PixelBox surface{0, 0, target.pixelsWide, target.pixelsHigh};
+    const PixelBox box = region.outset(spread).intersection(surface);
+    if (box.isEmpty()) return;
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, box.width(), box.height()));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_t* m = cairo_create(mask.get());
+    cairo_translate(m, -box.x0, -box.y0);
+    coverage(m);
+    cairo_destroy(m);
+    std::optional<PixelBox> solid;
+    if (covered) solid = PixelBox{covered->x0 - box.x0, covered->y0 - box.y0, covered->x1 - box.x0, covered->y1 - box.y0};
+    blurRemembered(target, mask.get(), blur, solid, cacheable);
+    // The offset is given y up, so it is negated for the surface.
+    const double x = box.x0 + shadow.offset.width * target.scale, y = box.y0 - shadow.offset.height * target.scale;
+    const double shadowAlpha = shadow.color.rgba(appearance).alpha * alpha;
+    setSourceColor(cr, shadow.color.withAlphaComponent(shadowAlpha), appearance);
+    cairo_save(cr);
+    if (throughClipCoverage && x == std::floor(x) && y == std::floor(y) && std::abs(x) < 1e7 && std::abs(y) < 1e7 &&
+        clipsAreMaskable(target)) {
+        // The shadow stays where the clip covers, as much as it covers.
+        const int atX = static_cast<int>(x), atY = static_cast<int>(y);
+        multiplyByClipCoverage(target, mask.get(), {atX, atY, atX + box.width(), atY + box.height()});
+        cairo_reset_clip(cr);
+    }
+    if (covered && !covered->isEmpty()) {
+        // Whole pixels: the clip leaves every other pixel's coverage as it is.
+        cairo_rectangle(cr, surface.x0, surface.y0, surface.width(), surface.height());
+        cairo_rectangle(cr, covered->x0, covered->y0, covered->width(), covered->height());
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+    }
+    cairo_mask_surface(cr, mask.get(), x, y);
+    cairo_restore(cr);
+}
+
+// An opaque shape with a shadow casts its own coverage: the shadow's mask is
+// the path filled within the clip (its rectangles copied, or its curved
+// clips laid again), and the shape goes straight onto the surface, with no
+// layer. False when not done.
+bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const Path& path, cairo_fill_rule_t fillRule,
+                       const GraphicsState& state, Appearance appearance) {
+    if (!state.shadow || state.alpha < 1 || state.compositingOperation != CompositingOperation::sourceOver ||
+        state.fillColor.rgba(appearance).alpha < 1)
+        return false;
+    cairo_t* cr = target.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clipBoxes(
+        cairo_copy_clip_rectangle_list(cr), cairo_rectangle_list_destroy);
+    const bool curvedClip = clipBoxes->status != CAIRO_STATUS_SUCCESS;
+    const PixelBox shape = pathPixels(cr, matrix, path, nullptr);
+    // Under a curved clip only a shape the clip leaves whole: its coverage
+    // is then the path's alone, and only the shadow is cut.
+    const auto leavesWhole = [&] {
+        return std::all_of(target.clips->begin(), target.clips->end(),
+                           [&](const ClipShape& clip) { return coversFully(clip, shape); });
+    };
+    if (curvedClip && !(clipsAreMaskable(target) && leavesWhole())) {
+        cairo_restore(cr);
+        return false;
+    }
+    const PixelBox region = clipPixels(cr).intersection({0, 0, target.pixelsWide, target.pixelsHigh}).intersection(shape);
+    std::optional<PixelBox> covered = fullyCoveredPixels(matrix, path);
+    if (covered && !curvedClip && clipBoxes->num_rectangles == 1) {
+        const auto& clip = clipBoxes->rectangles[0];
+        covered = covered->intersection({static_cast<int>(std::ceil(clip.x)), static_cast<int>(std::ceil(clip.y)),
+                                         static_cast<int>(std::floor(clip.x + clip.width)),
+                                         static_cast<int>(std::floor(clip.y + clip.height))});
+    } else {
+        covered.reset();
+    }
+    if (covered && covered->isEmpty()) covered.reset();
+    // A small, widely blurred shadow (a glow) falls on a quarter-pixel grid,
+    // so that shapes alike cast the very same mask and its blur is
+    // remembered. At most an eighth of a pixel from the shape, it moves its
+    // soft edge by a level or two; a tight shadow's sharper edge would show
+    // it, so those stay where they fall.
+    constexpr double narrowestGlow = 8;  // blur, in pixels
+    const bool glow = static_cast<long>(shape.width()) * shape.height() <= BlurredMasks::largestArea / 4 &&
+                       state.shadow->blurRadius * target.scale >= narrowestGlow;
+    Point shift{0, 0};
+    if (glow) {
+        const Rect bounds = path.bounds();
+        double x = bounds.minX(), y = bounds.minY();
+        cairo_matrix_transform_point(&matrix, &x, &y);
+        shift = {std::round(x * 4) / 4 - x, std::round(y * 4) / 4 - y};
+    }
+    const auto coverage = [&](cairo_t* m) {
+        cairo_save(m);
+        if (!curvedClip) {
+            for (int i = 0; i < clipBoxes->num_rectangles; ++i) {
+                const auto& r = clipBoxes->rectangles[i];
+                cairo_rectangle(m, r.x, r.y, r.width, r.height);
+            }
+            cairo_clip(m);
+        }
+        cairo_translate(m, shift.x, shift.y);
+        cairo_transform(m, &matrix);
+        setPath(m, path);
+        cairo_set_fill_rule(m, fillRule);
+        cairo_fill(m);
+        cairo_restore(m);
+    };
+    if (!region.isEmpty())
+        paintShadow(target, coverage, region, shape, *state.shadow, 1, appearance, covered, curvedClip, glow);
+    if (curvedClip) cairo_reset_clip(cr);  // it lets the whole shape through
+    cairo_set_matrix(cr, &matrix);
+    setPath(cr, path);
+    cairo_set_fill_rule(cr, fillRule);
+    setSourceColor(cr, state.fillColor, appearance);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+}  // namespace cairo_internal
+
+void CairoCanvas::watchShadowsCutBy(std::optional<PixelBounds> area) {
+    auto& watch = surface_->watch;
+    watch.margin = 0;
+    watch.area.reset();
+    if (area) watch.area = PixelBox{area->x0, area->y0, area->x1, area->y1};
+}
+
+int CairoCanvas::marginOfCutShadows() const { return surface_->watch.margin; }
+
+}  // namespace tallowmere::platform
