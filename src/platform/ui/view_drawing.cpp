@@ -1,0 +1,209 @@
+#include "platform/ui/view.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "platform/gfx/canvas.h"
+#include "platform/runtime/app_context.h"
+#include "platform/ui/view_internal.h"
+#include "platform/ui/window.h"
+
+namespace tallowmere::platform {
+
+namespace {
+
+// Marks only order one another; no value means anything by itself, so one
+// count serves every context.
+std::atomic<std::uint64_t> displayMarks{0};
+
+}  // namespace
+
+namespace view_internal {
+
+std::uint64_t nextDisplayMark() { return ++displayMarks; }
+
+}  // namespace view_internal
+
+// --- Drawing ------------------------------------------------------------------
+
+void View::setNeedsDisplay(bool needs) {
+    needsDisplay_ = needs;
+    if (needs) subviewsMark_ = displayMark_ = nextDisplayMark();
+}
+
+void View::setLayerNeedsDisplay() {
+    needsDisplay_ = true;
+    displayMark_ = nextDisplayMark();
+}
+
+void View::setCachesSubviewsWhileTranslucent(bool caches) {
+    cachesSubviewsWhileTranslucent_ = caches;
+    if (!caches) cachedSubviews_.reset();
+}
+
+std::uint64_t View::latestDisplayMark() { return displayMarks.load(); }
+
+bool View::subtreeNeedsDisplay() const {
+    // A hidden view shows nothing; hiding or showing it marks its superview.
+    if (hidden_) return false;
+    if (needsDisplay_) return true;
+    return std::any_of(subviews_.begin(), subviews_.end(),
+                       [](const std::shared_ptr<View>& s) { return s->subtreeNeedsDisplay(); });
+}
+
+void View::draw(Canvas& canvas, Rect dirty) {
+    (void)canvas;
+    (void)dirty;
+}
+
+void View::display(Canvas& canvas) { displayWithin(canvas, std::nullopt); }
+
+void View::display(Canvas& canvas, Rect dirty) { displayWithin(canvas, dirty); }
+
+Rect View::drawingExtent() const {
+    // A focus ring or a bezel's outer edge may stand a little outside.
+    double reach = 4;
+    Size offset{};
+    if (layer_.shadow) {
+        reach += 2 * layer_.shadow->blurRadius;
+        offset = layer_.shadow->offset;
+    }
+    const Rect around = frame_.insetBy(-reach, -reach);
+    // Which way a y-up offset falls in the superview depends on its flippedness.
+    const double dy = superviewIsFlipped() ? -offset.height : offset.height;
+    return around.unionWith(Rect{around.origin.x + offset.width, around.origin.y + dy, around.width(), around.height()});
+}
+
+Size View::drawingReach() const {
+    const Rect extent = drawingExtent();
+    return {std::max(frame_.minX() - extent.minX(), extent.maxX() - frame_.maxX()),
+            std::max(frame_.minY() - extent.minY(), extent.maxY() - frame_.maxY())};
+}
+
+void View::displayWithin(Canvas& canvas, const std::optional<Rect>& dirty) {
+    if (hidden_) return;
+    if (dirty && !drawingExtent().intersects(*dirty)) return;
+    canvas.save();
+    canvas.translate(frame_.origin.x, frame_.origin.y);
+    if (isFlipped() != superviewIsFlipped()) {
+        canvas.translate(0, frame_.size.height);
+        canvas.scale(1, -1);
+    }
+    canvas.translate(-boundsOrigin_.x, -boundsOrigin_.y);
+    if (alpha_ < 1) canvas.setAlpha(canvas.state().alpha * alpha_);
+
+    const Appearance outerAppearance = canvas.appearance();
+    const Appearance appearance = effectiveAppearance();
+    canvas.setAppearance(appearance);
+    std::optional<ScopedAppearance> scoped;
+    if (AppContext::hasCurrent()) scoped.emplace(appearance);
+
+    drawLayer(canvas);
+    const Rect b = bounds();
+    const bool clips = clipsToBounds();
+    if (clips) canvas.clip(layer_.cornerRadius > 0 ? Path::roundedRect(b, layer_.cornerRadius) : Path::rect(b));
+    draw(canvas, b);
+    std::optional<Rect> dirtyHere;
+    if (dirty) dirtyHere = rectFromCorners(fromSuperview(dirty->origin), fromSuperview({dirty->maxX(), dirty->maxY()}));
+    // A long document scrolled in a clip view is mostly out of sight.
+    if (clips) dirtyHere = dirtyHere ? dirtyHere->intersection(b) : b;
+    displaySubviews(canvas, dirtyHere);
+    if (layer_.borderWidth > 0) {
+        canvas.setStrokeColor(layer_.borderColor);
+        canvas.setLineWidth(layer_.borderWidth);
+        const Rect edge = b.insetBy(layer_.borderWidth / 2, layer_.borderWidth / 2);
+        const double radius = std::max(0.0, layer_.cornerRadius - layer_.borderWidth / 2);
+        canvas.stroke(radius > 0 ? Path::roundedRect(edge, radius) : Path::rect(edge));
+    }
+    scoped.reset();
+    canvas.setAppearance(outerAppearance);
+    canvas.restore();
+    needsDisplay_ = false;
+}
+
+void View::displaySubviews(Canvas& canvas, const std::optional<Rect>& dirty) {
+    const auto children = subviews_;  // drawing must not be disturbed by a tree change
+    const auto drawChildren = [&](const std::optional<Rect>& within) {
+        for (auto& subview : children) subview->displayWithin(canvas, within);
+    };
+    if (!cachesSubviewsWhileTranslucent_ || alpha_ >= 1) {
+        cachedSubviews_.reset();
+        drawChildren(dirty);
+        return;
+    }
+    // Whatever is marked from here on may not be in the picture.
+    const std::uint64_t drawnThrough = latestDisplayMark();
+    if (cachedSubviews_) {
+        if (auto changed = changesSinceCachedSubviews()) {
+            auto& kept = *cachedSubviews_;
+            if (changed->empty() || canvas.redrawLayer(*kept.picture, *changed, drawChildren)) {
+                kept.drawnThrough = drawnThrough;
+                if (canvas.drawLayer(*kept.picture)) return;
+            }
+        }
+    }
+    auto picture = canvas.makeLayer(bounds(), [&] { drawChildren(std::nullopt); });
+    if (!picture) {
+        cachedSubviews_.reset();
+        drawChildren(dirty);
+        return;
+    }
+    canvas.drawLayer(*picture);
+    cachedSubviews_ = CachedSubviews{std::move(picture), drawnThrough};
+}
+
+std::optional<std::vector<Rect>> View::changesSinceCachedSubviews() const {
+    const std::uint64_t drawnThrough = cachedSubviews_->drawnThrough;
+    if (subviewsMark_ > drawnThrough) return std::nullopt;
+    std::vector<Rect> changed;
+    // Hidden views show nothing; hiding or showing one marks its superview.
+    const auto collect = [&](const View& view, const auto& self) -> void {
+        if (view.hidden_) return;
+        if (view.displayMark_ > drawnThrough) {
+            const Size reach = view.drawingReach();
+            changed.push_back(view.convert(view.bounds(), this).insetBy(-reach.width, -reach.height));
+        }
+        for (const auto& subview : view.subviews_) self(*subview, self);
+    };
+    for (const auto& subview : subviews_) collect(*subview, collect);
+    return changed;
+}
+
+void View::drawLayer(Canvas& canvas) const {
+    const Rect b = bounds();
+    const auto shapeOf = [&](double radius) { return radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b); };
+    if (layer_.backgroundColor) {
+        canvas.save();
+        if (layer_.shadow) canvas.setShadow(layer_.shadow);
+        canvas.setFillColor(*layer_.backgroundColor);
+        canvas.fill(shapeOf(layer_.cornerRadius));
+        canvas.restore();
+    }
+    for (const auto& model : layer_.gradients) {
+        // Animations run on the uptime clock, read as the layer is drawn.
+        const LayerGradient gradient = model.animations.empty() || !AppContext::hasCurrent()
+                                           ? model
+                                           : model.presentation(AppContext::current().clock().uptime());
+        if (gradient.colors.empty()) continue;
+        std::vector<Gradient::Stop> stops;
+        for (std::size_t i = 0; i < gradient.colors.size(); ++i) {
+            const double location = i < gradient.locations.size() ? gradient.locations[i]
+                                    : gradient.colors.size() == 1 ? 0
+                                                                  : double(i) / double(gradient.colors.size() - 1);
+            stops.push_back({location, gradient.colors[i]});
+        }
+        // Unit points are y-up; a flipped view measures y from the top.
+        const auto unitToBounds = [&](Point unit) {
+            const double y = isFlipped() ? b.maxY() - unit.y * b.height() : b.minY() + unit.y * b.height();
+            return Point{b.minX() + unit.x * b.width(), y};
+        };
+        canvas.save();
+        canvas.clip(shapeOf(gradient.cornerRadius));
+        canvas.drawLinearGradient(Gradient(std::move(stops)), unitToBounds(gradient.startPoint),
+                                  unitToBounds(gradient.endPoint));
+        canvas.restore();
+    }
+}
+
+}  // namespace tallowmere::platform
