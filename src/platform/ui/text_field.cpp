@@ -37,16 +37,6 @@ void TextField::setPlaceholderString(std::string placeholder) {
     invalidateIntrinsicContentSize();
 }
 
-void TextField::setTextColor(std::optional<Color> color) {
-    textColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
-void TextField::setBackgroundColor(std::optional<Color> color) {
-    backgroundColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
 void TextField::setDrawsBackground(bool draws) {
     drawsBackground_ = draws;
     setNeedsDisplay();
@@ -230,7 +220,7 @@ bool TextField::becomeFirstResponder() {
     if (editable_) {
         editor_.emplace(string_);
         editor_->selectAll();
-        changedWhileEditing_ = false;
+        changedThisRound_ = false;
         setNeedsDisplay();
     }
     return true;
@@ -245,7 +235,7 @@ void TextField::endEditing() {
     if (!editor_) return;
     auto self = weak_from_this().lock();
     editor_.reset();
-    changedWhileEditing_ = false;
+    changedThisRound_ = false;
     setNeedsDisplay();
     if (onTextDidEndEditing) onTextDidEndEditing(*this);
 }
@@ -254,11 +244,7 @@ void TextField::noteChange() {
     string_ = editor_->text();
     attributedString_.reset();
     invalidateIntrinsicContentSize();
-    if (!changedWhileEditing_) {
-        changedWhileEditing_ = true;
-        if (onTextDidBeginEditing) onTextDidBeginEditing(*this);
-    }
-    if (onTextDidChange) onTextDidChange(*this);
+    noteEdit();
 }
 
 void TextField::mouseDown(const Event& event) {
@@ -282,7 +268,7 @@ void TextField::keyDown(const Event& event) {
     case TextEditOutcome::insertNewline: {
         // Return ends this round of editing; the field keeps the keys with
         // its text selected, as the platform's fields do.
-        changedWhileEditing_ = false;
+        changedThisRound_ = false;
         editor_->selectAll();
         setNeedsDisplay();
         if (onTextDidEndEditing) onTextDidEndEditing(*this);

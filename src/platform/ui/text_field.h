@@ -8,6 +8,7 @@
 #include "platform/gfx/attributed_string.h"
 #include "platform/ui/control.h"
 #include "platform/ui/editable_text.h"
+#include "platform/ui/text_control_common.h"
 
 namespace tallowmere::platform {
 
@@ -20,19 +21,10 @@ enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncat
 // editing ends when it loses the keys or on Return, which also runs
 // `onAction`. Return, Tab and Escape that the field does not use go on to
 // the window (Return then presses the default button, Tab moves on).
-class TextField : public Control {
+class TextField : public Control, public TextControlCommon<TextField> {
 public:
-    using TextCallback = std::function<void(TextField& field)>;
-
     // An editable, bezeled, single-line field.
     static std::shared_ptr<TextField> make(std::string text = {});
-
-    // The first change of an editing session.
-    TextCallback onTextDidBeginEditing;
-    // Every change of the text by the person (not by setStringValue).
-    TextCallback onTextDidChange;
-    // Editing ended (the field lost the keys, or Return).
-    TextCallback onTextDidEndEditing;
 
     // --- Text -----------------------------------------------------------------
     const std::string& stringValue() const;
@@ -45,10 +37,6 @@ public:
     const std::string& placeholderString() const { return placeholder_; }
     void setPlaceholderString(std::string placeholder);
 
-    const std::optional<Color>& textColor() const { return textColor_; }
-    void setTextColor(std::optional<Color> color);
-    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color);
     bool drawsBackground() const { return drawsBackground_; }
     void setDrawsBackground(bool draws);
     bool isBezeled() const { return bezeled_; }
@@ -113,8 +101,6 @@ private:
     std::string string_;
     std::optional<AttributedString> attributedString_;
     std::string placeholder_;
-    std::optional<Color> textColor_;
-    std::optional<Color> backgroundColor_;
     bool drawsBackground_ = true;
     bool bezeled_ = true;
     bool bordered_ = false;
@@ -124,7 +110,6 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     std::optional<EditableText> editor_;
-    bool changedWhileEditing_ = false;
 };
 
 }  // namespace tallowmere::platform

@@ -33,16 +33,6 @@ void TextView::setFont(std::optional<Font> font) {
     invalidateIntrinsicContentSize();
 }
 
-void TextView::setTextColor(std::optional<Color> color) {
-    textColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
-void TextView::setBackgroundColor(std::optional<Color> color) {
-    backgroundColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
 void TextView::setAlignment(TextAlignment alignment) {
     alignment_ = alignment;
     setNeedsDisplay();
@@ -105,15 +95,15 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
 
 bool TextView::becomeFirstResponder() {
     if (!isSelectable()) return false;
-    changedWhileFocused_ = false;
+    changedThisRound_ = false;
     setNeedsDisplay();
     return true;
 }
 
 bool TextView::resignFirstResponder() {
     auto self = weak_from_this().lock();
-    const bool changed = changedWhileFocused_;
-    changedWhileFocused_ = false;
+    const bool changed = changedThisRound_;
+    changedThisRound_ = false;
     setNeedsDisplay();
     if (changed && onTextDidEndEditing) onTextDidEndEditing(*this);
     return true;
@@ -121,11 +111,7 @@ bool TextView::resignFirstResponder() {
 
 void TextView::noteChange() {
     invalidateIntrinsicContentSize();
-    if (!changedWhileFocused_) {
-        changedWhileFocused_ = true;
-        if (onTextDidBeginEditing) onTextDidBeginEditing(*this);
-    }
-    if (onTextDidChange) onTextDidChange(*this);
+    noteEdit();
 }
 
 void TextView::mouseDown(const Event& event) {

@@ -9,6 +9,7 @@
 #include "platform/gfx/font.h"
 #include "platform/ui/control.h"
 #include "platform/ui/editable_text.h"
+#include "platform/ui/text_control_common.h"
 #include "platform/ui/view.h"
 
 namespace tallowmere::platform {
@@ -17,15 +18,11 @@ namespace tallowmere::platform {
 // view. While it has the keys, typing edits it (Return and Tab are text);
 // every change by the person fires `onTextDidChange`. Its selection stays
 // when it loses the keys. Flipped: text runs from the top.
-class TextView : public View {
+// A round of editing runs from taking the keys to losing them; it ends
+// (`onTextDidEndEditing`) only when it changed the text.
+class TextView : public View, public TextControlCommon<TextView> {
 public:
-    using TextCallback = std::function<void(TextView& view)>;
-
     static std::shared_ptr<TextView> make(Rect frame = {});
-
-    TextCallback onTextDidBeginEditing;  // the first change after taking the keys
-    TextCallback onTextDidChange;
-    TextCallback onTextDidEndEditing;  // it lost the keys after taking them
 
     const std::string& string() const { return editor_.text(); }
     // Replaces the text (no callback fires); the caret goes to the end.
@@ -39,10 +36,6 @@ public:
 
     Font font() const { return font_.value_or(Font::systemFont(Font::systemFontSize)); }
     void setFont(std::optional<Font> font);
-    const std::optional<Color>& textColor() const { return textColor_; }
-    void setTextColor(std::optional<Color> color);
-    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color);
     bool drawsBackground = true;
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment);
@@ -85,13 +78,10 @@ private:
 
     EditableText editor_;
     std::optional<Font> font_;
-    std::optional<Color> textColor_;
-    std::optional<Color> backgroundColor_;
     TextAlignment alignment_ = TextAlignment::natural;
     Size inset_;
     bool editable_ = true;
     bool selectable_ = true;
-    bool changedWhileFocused_ = false;
 };
 
 }  // namespace tallowmere::platform

@@ -39,6 +39,25 @@ TEST_F(TextViewTest, TypingEditsLinesAndReportsEachChange) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(TextViewTest, ARoundOfEditingBeginsAtItsFirstChangeAndEndsOnlyWhenItChangedTheText) {
+    int begins = 0;
+    text->onTextDidBeginEditing = [&](TextView&) { ++begins; };
+    driver.click(*text);
+    driver.type("ab");
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(changes, 2);
+    driver.router().makeFirstResponder(nullptr);
+    EXPECT_EQ(ends, 1);
+
+    driver.click(*text);
+    driver.router().makeFirstResponder(nullptr);
+    EXPECT_EQ(ends, 1) << "a round without a change ended";
+
+    driver.click(*text);
+    driver.type("c");
+    EXPECT_EQ(begins, 2) << "the next round's first change began nothing";
+}
+
 TEST_F(TextViewTest, AReadOnlyViewIgnoresTypingAndGrowsWithItsText) {
     text->setEditable(false);
     driver.click(*text);
