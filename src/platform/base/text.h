@@ -46,6 +46,9 @@ std::string nfc(std::string_view text);
 std::string trimmingWhitespaceAndNewlines(std::string_view text);
 bool isWhitespaceOrNewline(char32_t character);
 
+// Appends the UTF-8 bytes of `c`.
+void appendUtf8(std::string& out, char32_t c);
+
 // The lines of a command's output, split at LF without it; a final LF
 // starts no empty line.
 std::vector<std::string_view> lines(std::string_view text);

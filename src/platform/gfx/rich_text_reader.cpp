@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/base/text.h"
 #include "platform/gfx/font.h"
 
 namespace tallowmere::platform {
@@ -34,24 +35,6 @@ bool isSkippedDestination(std::string_view word) {
                                                  "xmlnstbl", "themedata", "colorschememapping", "latentstyles",
                                                  "datastore", "fldinst", "object", "filetbl", "revtbl"};
     return std::find(std::begin(names), std::end(names), word) != std::end(names);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The Windows code page's characters in 0x80 … 0x9F; the rest of its upper
@@ -297,7 +280,7 @@ private:
             if (c == ';') {
                 finishFontEntry();
             } else if (fontName_.size() < 256) {
-                appendUtf8(fontName_, c);
+                Text::appendUtf8(fontName_, c);
             }
             return;
         case Destination::colorTable:
@@ -313,7 +296,7 @@ private:
             break;
         }
         std::string bytes;
-        appendUtf8(bytes, c);
+        Text::appendUtf8(bytes, c);
         RichText::Run run{bytes.size(), fontNameOf(s.font), s.pointSize, s.bold, s.italic, colorOf(s.color)};
         result_.text += bytes;
         if (!result_.runs.empty()) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <map>
 
+#include "platform/base/text.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/runtime/clock.h"
 #include "platform/viewer/scroll_valuators.h"
@@ -93,24 +94,6 @@ int platformButton(unsigned xButton) {
     }
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The text of a key without an input method: XLookupString gives Latin-1
 // bytes; keysyms of the Unicode range carry their character.
 std::string plainText(XKeyEvent& event) {
@@ -120,9 +103,9 @@ std::string plainText(XKeyEvent& event) {
         XLookupString(&event, bytes.data(), static_cast<int>(bytes.size()), &keysym, nullptr);
     std::string text;
     for (int i = 0; i < length; ++i)
-        appendUtf8(text, static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
+        Text::appendUtf8(text, static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
     if (text.empty() && (keysym & 0xFF000000) == 0x01000000)
-        appendUtf8(text, static_cast<char32_t>(keysym & 0x00FFFFFF));
+        Text::appendUtf8(text, static_cast<char32_t>(keysym & 0x00FFFFFF));
     return text;
 }
 

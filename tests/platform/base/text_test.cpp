@@ -54,6 +54,24 @@ TEST(TextTest, TrimsUnicodeWhitespaceAndLineBreaksOnly) {
     }
 }
 
+TEST(TextTest, AppendsACharacterAsUtf8AtEachLength) {
+    struct Case {
+        char32_t character;
+        std::string bytes;
+    } cases[] = {
+        {U'A', "A"}, {U'\x7F', "\x7F"},             // one byte, to its last
+        {U'\u00E9', "\xC3\xA9"}, {U'\u07FF', "\xDF\xBF"},  // two bytes
+        {U'\u0800', "\xE0\xA0\x80"}, {U'中', "中"},     // three bytes
+        {U'\U0001F600', "\xF0\x9F\x98\x80"},           // four bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.character));
+        std::string out = "x";
+        Text::appendUtf8(out, c.character);
+        EXPECT_EQ(out, "x" + c.bytes);
+    }
+}
+
 TEST(TextTest, ComposesToNfc) {
     EXPECT_EQ(Text::nfc("e\u0301"), "\u00E9");
     EXPECT_EQ(Text::nfc("\u00E9"), "\u00E9");
