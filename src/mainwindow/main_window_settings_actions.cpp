@@ -1,6 +1,7 @@
 // What every switch, check box and pop-up of the main window does: the key
 // it stores, the input controller's flag it sets and the status it shows.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "localization/interface_language.h"
@@ -76,6 +77,34 @@ bool toggleListItem(const Control& sender, const std::array<Item, N>& allItems, 
     return true;
 }
 
+// A feature of the input controller turned on or off by a switch: the
+// controller's flag follows it (then `apply` puts it to work) and the
+// preference under `key` keeps it.
+void storeInputSwitch(InputController* input, bool on, bool InputController::*flag, std::string_view key,
+                      const std::function<void(InputController&)>& apply = {}) {
+    if (input) {
+        input->*flag = on;
+        if (apply) apply(*input);
+    }
+    defaults().set(key, on);
+}
+
+// Drops a long press for quick launch under way and the panel it opened.
+void resetQuickLaunchLongPress(InputController* input) {
+    if (!input) return;
+    input->cancelQuickLaunchLongPress();
+    input->quickLaunchLongPressTriggered = false;
+    input->quickLaunchPanel().panel()->orderOut();
+}
+
+// Ticks each box of `buttons` whose item is among `enabled`.
+template <typename Item, typename Buttons>
+void showEnabled(const Buttons& buttons, const std::vector<Item>& enabled) {
+    for (const auto& [item, box] : buttons) {
+        box->setState(std::find(enabled.begin(), enabled.end(), item) != enabled.end() ? ControlState::on : ControlState::off);
+    }
+}
+
 }  // namespace
 
 void MainWindowController::togglePermissionFeature(const Control& sender) {
@@ -106,46 +135,37 @@ void MainWindowController::togglePermissionFeature(const Control& sender) {
 
 void MainWindowController::toggleGesture() {
     const bool on = gestureSwitch->isOn();
-    if (inputController_) {
-        inputController_->gestureEnabled = on;
-        inputController_->updateGestureMonitor();
-    }
-    defaults().set("gestureEnabled", on);
+    storeInputSwitch(inputController_.get(), on, &InputController::gestureEnabled, "gestureEnabled",
+                     [](InputController& input) { input.updateGestureMonitor(); });
     setStatus(on ? L("触控板手势已开启") : L("触控板手势已关闭"));
 }
 
 void MainWindowController::toggleNaturalDirection() {
     const bool on = naturalDirectionSwitch->isOn();
-    if (inputController_) inputController_->naturalDirectionEnabled = on;
-    defaults().set("naturalDirectionEnabled", on);
+    storeInputSwitch(inputController_.get(), on, &InputController::naturalDirectionEnabled, "naturalDirectionEnabled");
     setStatus(on ? L("上下手势已使用自然方向") : L("上下手势已关闭自然方向"));
 }
 
 void MainWindowController::toggleMouse() {
     const bool on = mouseSwitch->isOn();
-    if (inputController_) {
-        inputController_->mouseEnabled = on;
-        inputController_->updateMouseMonitor();
-    }
-    defaults().set("mouseEnabled", on);
+    storeInputSwitch(inputController_.get(), on, &InputController::mouseEnabled, "mouseEnabled",
+                     [](InputController& input) { input.updateMouseMonitor(); });
     setStatus(on ? L("标题栏鼠标布局面板已开启") : L("标题栏鼠标布局面板已关闭"));
 }
 
 void MainWindowController::toggleEdgeSnap() {
     const bool on = edgeSnapSwitch->isOn();
-    if (inputController_) inputController_->edgeSnapEnabled = on;
-    defaults().set("edgeSnapEnabled", on);
+    storeInputSwitch(inputController_.get(), on, &InputController::edgeSnapEnabled, "edgeSnapEnabled");
     setStatus(on ? L("窗口边缘贴靠已开启") : L("窗口边缘贴靠已关闭"));
 }
 
 void MainWindowController::toggleQuickLaunch() {
     const bool on = quickLaunchSwitch->isOn();
-    if (inputController_) {
-        inputController_->quickLaunchEnabled = on;
-        inputController_->updateMouseMonitor();
-        if (!on) inputController_->quickLaunchPanel().panel()->orderOut();
-    }
-    defaults().set(LongPressDestinationPreference::quickLaunchEnabledKey, on);
+    storeInputSwitch(inputController_.get(), on, &InputController::quickLaunchEnabled,
+                     LongPressDestinationPreference::quickLaunchEnabledKey, [on](InputController& input) {
+                         input.updateMouseMonitor();
+                         if (!on) input.quickLaunchPanel().panel()->orderOut();
+                     });
     setStatus(on ? L("菜单栏快捷启动已开启") : L("菜单栏快捷启动已关闭"));
 }
 
@@ -164,17 +184,11 @@ void MainWindowController::toggleQuickLaunchLongPress() {
         // A long press given to the selection bar is not this switch's to take back.
         LongPressDestinationPreference::set(LongPressDestination::disabled);
     }
-    auto resetLongPress = [this] {
-        if (!inputController_) return;
-        inputController_->cancelQuickLaunchLongPress();
-        inputController_->quickLaunchLongPressTriggered = false;
-        inputController_->quickLaunchPanel().panel()->orderOut();
-    };
-    resetLongPress();
+    resetQuickLaunchLongPress(inputController_.get());
     if (inputController_) inputController_->selvanePanel().hide();
     selvaneLongPressSwitch->setOn(LongPressDestinationPreference::current() == LongPressDestination::selvane);
     if (inputController_) inputController_->quickLaunchLongPressEnabled = on;
-    if (!on) resetLongPress();
+    if (!on) resetQuickLaunchLongPress(inputController_.get());
     setStatus(on ? L("左键长按快捷启动已开启") : L("左键长按快捷启动已关闭"));
 }
 
@@ -184,19 +198,13 @@ void MainWindowController::toggleSelvaneLongPress() {
     } else if (LongPressDestinationPreference::current() == LongPressDestination::selvane) {
         LongPressDestinationPreference::set(LongPressDestination::disabled);
     }
-    auto resetLongPress = [this] {
-        if (!inputController_) return;
-        inputController_->cancelQuickLaunchLongPress();
-        inputController_->quickLaunchLongPressTriggered = false;
-        inputController_->quickLaunchPanel().panel()->orderOut();
-    };
-    resetLongPress();
+    resetQuickLaunchLongPress(inputController_.get());
     if (inputController_) inputController_->selvanePanel().hide();
     const bool selvane = LongPressDestinationPreference::current() == LongPressDestination::selvane;
     if (selvane) {
         quickLaunchLongPressSwitch->setOn(false);
         if (inputController_) inputController_->quickLaunchLongPressEnabled = false;
-        resetLongPress();
+        resetQuickLaunchLongPress(inputController_.get());
     }
     setStatus(selvane ? byLanguage("长按呼出 Selvane 已开启，快捷启动长按已关闭",
                                    "Long-press Selvane is on. Long-press Quick Launch is off.")
@@ -230,10 +238,7 @@ void MainWindowController::toggleSelvaneAction(const Control& sender) {
                         SelvanePreferences::enabledActionsKey, 1)) {
         return;
     }
-    const auto enabled = SelvanePreferences::enabledActions();
-    for (const auto& [selvaneAction, box] : selvaneActionButtons) {
-        box->setState(std::find(enabled.begin(), enabled.end(), selvaneAction) != enabled.end() ? ControlState::on : ControlState::off);
-    }
+    showEnabled(selvaneActionButtons, SelvanePreferences::enabledActions());
 }
 
 void MainWindowController::toggleSelvaneTool(const Control& sender) {
@@ -241,10 +246,7 @@ void MainWindowController::toggleSelvaneTool(const Control& sender) {
                         SelvanePreferences::enabledToolsKey, 0)) {
         return;
     }
-    const auto enabled = SelvanePreferences::enabledTools();
-    for (const auto& [tool, box] : selvaneToolButtons) {
-        box->setState(std::find(enabled.begin(), enabled.end(), tool) != enabled.end() ? ControlState::on : ControlState::off);
-    }
+    showEnabled(selvaneToolButtons, SelvanePreferences::enabledTools());
 }
 
 void MainWindowController::toggleNewFileType(const Control& sender) {
