@@ -1,16 +1,12 @@
 #include "app/app_delegate.h"
 
-#include "app/about_presenter.h"
 #include "finder/finder_extension_bridge.h"
-#include "hosts/hosts_editor_controller.h"
-#include "localization/interface_language.h"
 #include "mainwindow/input_feature_switches.h"
 #include "mainwindow/main_window_controller.h"
 #include "menubar/default_input_source_controller.h"
 #include "menubar/media_control_controller.h"
 #include "menubar/network_traffic_status_view.h"
 #include "platform/base/url.h"
-#include "platform/base/uuid.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/running_application.h"
@@ -21,10 +17,8 @@
 #include "platform/runtime/timer.h"
 #include "platform/system/system_time_changes.h"
 #include "platform/system/user_defaults.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/desktop_link.h"
-#include "platform/ui/menu_item.h"
 #include "quicklaunch/quick_launch_panel.h"
 #include "quicklaunch/quick_launch_store.h"
 #include "selection/selvane_selection_bar.h"
@@ -33,7 +27,6 @@
 #include "shell/launch_at_login_manager.h"
 #include "shell/persistent_configuration.h"
 #include "shell/status_bar_icon_preference.h"
-#include "time/countdown_day_controller.h"
 #include "time/shutdown_countdown_panel.h"
 #include "time/tomato_fullscreen_reminder.h"
 #include "webpanel/menu_bar_web_controller.h"
@@ -261,51 +254,6 @@ void AppDelegate::applicationWillTerminate() {
     scheduledShutdownTimer_.reset();
     scheduledShutdownDate_.reset();
     UserDefaults::standard().removeObject(scheduledShutdownDateKey);
-}
-
-// --- The shell's status-menu actions ------------------------------------------------------
-
-void AppDelegate::showAboutFromMenu() { AboutPresenter::show(); }
-
-void AppDelegate::restoreWorkspaceFromMenu(const MenuItem& sender) {
-    const auto* text = sender.representedObjectAs<std::string>();
-    const auto id = text ? Uuid::fromString(*text) : std::nullopt;
-    if (!id) return;
-    const std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    layoutStore_->restore(*id, [weakSelf](Result<int> restored) {
-        if (restored) return;
-        // Shown on the next turn: the menu that asked has closed by then.
-        AppContext::current().mainQueue().async([weakSelf, message = restored.error().message] {
-            if (auto self = weakSelf.lock()) self->showErrorAlert(message);
-        });
-    });
-}
-
-void AppDelegate::toggleLaunchAtLoginFromMenu() {
-    auto switched = LaunchAtLoginManager::setEnabled(!LaunchAtLoginManager::isEnabled());
-    if (!switched) {
-        showErrorAlert(switched.error().message);
-        return;
-    }
-    if (mainWindowController_) mainWindowController_->refreshRuntimeState();
-}
-
-void AppDelegate::showCountdownFromMenu() {
-    Application::shared().activate(true);
-    CountdownDayController::shared().presentEditor();
-}
-
-void AppDelegate::showHostsEditorFromMenu() { HostsEditorController::shared().show(); }
-
-void AppDelegate::quit() { Application::shared().terminate(); }
-
-void AppDelegate::showErrorAlert(const std::string& message) {
-    // An accessory program has no Dock icon to come forward by.
-    Application::shared().activate(true);
-    auto alert = Alert::make();
-    alert->messageText = message;
-    alert->addButton(L("好"));
-    alert->runModal();
 }
 
 }  // namespace tallowmere

@@ -1,12 +1,15 @@
 // The status menu's own actions: workspace saving, Finder's path, blank
 // documents, the AI and music sites, the menu-bar switches and the pin.
+#include "app/about_presenter.h"
 #include "app/app_delegate.h"
 #include "finder/finder_destination_resolver.h"
+#include "hosts/hosts_editor_controller.h"
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
 #include "menubar/media_control_controller.h"
 #include "platform/base/url.h"
+#include "platform/base/uuid.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/running_application.h"
@@ -18,9 +21,12 @@
 #include "platform/ui/menu_item.h"
 #include "quicklaunch/new_file_type.h"
 #include "quicklaunch/quick_launch_store.h"
+#include "shell/launch_at_login_manager.h"
 #include "shell/status_menu_links.h"
 #include "time/calendar_panel_controller.h"
+#include "time/countdown_day_controller.h"
 #include "windows/accessibility.h"
+#include "windows/layout_store.h"
 #include "windows/window_pin_controller.h"
 
 namespace tallowmere {
@@ -219,6 +225,51 @@ void AppDelegate::togglePinnedWindowFromMenu() {
         DesktopLink::desktop().accessibility().isProcessTrusted(true);
     }
     showAlert(ProductIdentity::localizedBrand("无法钉住窗口", "Unable to Pin Window"), localizedDescription(*error));
+}
+
+// --- The shell's status-menu actions ------------------------------------------------------
+
+void AppDelegate::showAboutFromMenu() { AboutPresenter::show(); }
+
+void AppDelegate::restoreWorkspaceFromMenu(const MenuItem& sender) {
+    const auto* text = sender.representedObjectAs<std::string>();
+    const auto id = text ? Uuid::fromString(*text) : std::nullopt;
+    if (!id) return;
+    const std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    layoutStore_->restore(*id, [weakSelf](Result<int> restored) {
+        if (restored) return;
+        // Shown on the next turn: the menu that asked has closed by then.
+        AppContext::current().mainQueue().async([weakSelf, message = restored.error().message] {
+            if (auto self = weakSelf.lock()) self->showErrorAlert(message);
+        });
+    });
+}
+
+void AppDelegate::toggleLaunchAtLoginFromMenu() {
+    auto switched = LaunchAtLoginManager::setEnabled(!LaunchAtLoginManager::isEnabled());
+    if (!switched) {
+        showErrorAlert(switched.error().message);
+        return;
+    }
+    if (mainWindowController_) mainWindowController_->refreshRuntimeState();
+}
+
+void AppDelegate::showCountdownFromMenu() {
+    Application::shared().activate(true);
+    CountdownDayController::shared().presentEditor();
+}
+
+void AppDelegate::showHostsEditorFromMenu() { HostsEditorController::shared().show(); }
+
+void AppDelegate::quit() { Application::shared().terminate(); }
+
+void AppDelegate::showErrorAlert(const std::string& message) {
+    // An accessory program has no Dock icon to come forward by.
+    Application::shared().activate(true);
+    auto alert = Alert::make();
+    alert->messageText = message;
+    alert->addButton(L("好"));
+    alert->runModal();
 }
 
 }  // namespace tallowmere
