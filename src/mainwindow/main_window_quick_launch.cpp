@@ -7,6 +7,7 @@
 #include "localization/interface_language.h"
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/selected_identifier.h"
+#include "platform/base/text.h"
 #include "platform/base/url.h"
 #include "platform/gfx/color.h"
 #include "platform/ui/alert.h"
@@ -38,16 +39,11 @@ std::string pathOfDroppedItem(const std::string& item) {
     return item;
 }
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The name a file list shows: the last component, an application without ".app".
 std::string displayNameOfPath(const std::filesystem::path& path) {
     std::filesystem::path item = path;
     if (!item.has_filename()) item = item.parent_path();
-    if (lowercased(item.extension().string()) == ".app") return item.stem().string();
+    if (Text::lowercasedAscii(item.extension().string()) == ".app") return item.stem().string();
     return item.filename().string();
 }
 
@@ -149,7 +145,7 @@ void MainWindowController::importQuickFiles(const std::vector<std::string>& file
     for (const auto& item : fileURLs) {
         const std::filesystem::path path = pathOfDroppedItem(item);
         const std::string name = displayNameOfPath(path);
-        auto added = lowercased(path.extension().string()) == ".app"
+        auto added = Text::lowercasedAscii(path.extension().string()) == ".app"
                          ? quickLaunchStore_->addApplication(path, name)
                          : quickLaunchStore_->addFile(path.string(), name);
         if (!added) {

@@ -55,11 +55,6 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
-std::string lowercasedAscii(std::string text) {
-    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return text;
-}
-
 // The text after the last "." of a name, when there is any.
 std::string extensionOf(const std::string& fileName) {
     const auto dot = fileName.find_last_of('.');
@@ -93,7 +88,7 @@ Result<fs::path> QuickLaunchStore::createBlankDesktopFile(std::string_view name,
     const auto dot = fileName.find_last_of('.');
     const std::string stem = fileName.substr(0, dot);
     const std::string writtenExtension = fileName.substr(dot + 1);
-    const std::string type = lowercasedAscii(writtenExtension);
+    const std::string type = platform::Text::lowercasedAscii(writtenExtension);
     if (type != "txt" && type != "md" && type != "docx") return unsupportedTypeError(writtenExtension);
     auto contents = NewFileDocumentData::contents(type);
     if (!contents) return contents.error();

@@ -9,12 +9,6 @@ namespace tallowmere {
 
 namespace {
 
-std::string lowercasedAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
 bool holdsWhiteSpace(std::string_view text) {
     const auto boundaries = platform::Text::graphemeBoundaries(text);
     for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
@@ -32,7 +26,7 @@ std::optional<WebsiteAddress> WebsiteAddress::parse(std::string_view typed) {
     if (holdsWhiteSpace(text)) return std::nullopt;
     auto url = platform::Url::parse(text);
     if (!url) return std::nullopt;
-    const std::string scheme = lowercasedAscii(url->scheme());
+    const std::string scheme = platform::Text::lowercasedAscii(url->scheme());
     if (scheme != "http" && scheme != "https") return std::nullopt;
     auto host = url->host();
     if (!host) return std::nullopt;

@@ -264,6 +264,11 @@ bool isWhitespaceOrNewline(char32_t character) {
     return u_hasBinaryProperty(static_cast<UChar32>(character), UCHAR_WHITE_SPACE);
 }
 
+std::string lowercasedAscii(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return text;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -46,6 +46,10 @@ std::string nfc(std::string_view text);
 std::string trimmingWhitespaceAndNewlines(std::string_view text);
 bool isWhitespaceOrNewline(char32_t character);
 
+// A to Z made a to z; every other byte as it is (what names, schemes and
+// extensions are compared in, whatever the locale).
+std::string lowercasedAscii(std::string text);
+
 // Appends the UTF-8 bytes of `c`.
 void appendUtf8(std::string& out, char32_t c);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/status_area.h"
@@ -16,16 +17,10 @@ namespace tallowmere::platform {
 
 namespace {
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool containsIgnoringCase(const std::vector<std::string>& list, const std::string& wanted) {
-    const std::string key = lowercased(wanted);
+    const std::string key = Text::lowercasedAscii(wanted);
     return std::any_of(list.begin(), list.end(),
-                       [&](const std::string& item) { return lowercased(item) == key; });
+                       [&](const std::string& item) { return Text::lowercasedAscii(item) == key; });
 }
 
 std::string withoutTrailingSlash(std::string path) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/file_icon_painter.h"
 #include "platform/desktop/finder_model.h"
@@ -15,12 +16,6 @@
 namespace tallowmere::platform {
 
 namespace {
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // "%20" and friends decoded; a malformed escape leaves the text as it is.
 std::optional<std::string> percentDecoded(const std::string& text) {
@@ -51,7 +46,7 @@ std::optional<std::string> schemeOf(const std::string& url) {
         const unsigned char c = static_cast<unsigned char>(url[i]);
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
     }
-    return lowercased(url.substr(0, colon));
+    return Text::lowercasedAscii(url.substr(0, colon));
 }
 
 // The local path of a file URL or an absolute path.
@@ -77,7 +72,7 @@ std::string extensionOf(const std::string& path) {
     const auto slash = trimmed.find_last_of('/');
     const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
     const auto dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : lowercased(name.substr(dot + 1));
+    return dot == std::string::npos || dot == 0 ? std::string() : Text::lowercasedAscii(name.substr(dot + 1));
 }
 
 }  // namespace

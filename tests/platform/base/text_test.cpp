@@ -54,6 +54,11 @@ TEST(TextTest, TrimsUnicodeWhitespaceAndLineBreaksOnly) {
     }
 }
 
+TEST(TextTest, LowercasesAsciiLettersOnly) {
+    EXPECT_EQ(Text::lowercasedAscii("Safari.APP"), "safari.app");
+    EXPECT_EQ(Text::lowercasedAscii("ÄÖ@[`{ Zz"), "ÄÖ@[`{ zz");  // UTF-8 bytes and the neighbours of A-Z stay
+}
+
 TEST(TextTest, AppendsACharacterAsUtf8AtEachLength) {
     struct Case {
         char32_t character;
