@@ -194,8 +194,11 @@ void View::layoutSubtreeIfNeeded() {
         needsLayout_ = false;
         layout();
     }
+    // A hidden subtree keeps its need for layout until it is shown: a page
+    // nobody sees does not measure its texts (nor open their faces).
     const auto children = subviews_;
-    for (auto& subview : children) subview->layoutSubtreeIfNeeded();
+    for (auto& subview : children)
+        if (!subview->hidden_) subview->layoutSubtreeIfNeeded();
 }
 
 void View::layout() {

@@ -3,9 +3,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/deterministic_text_measurer.h"
+#include "platform/ui/control_drawing.h"
 #include "platform/ui/label.h"
 #include "platform/ui/stack_view.h"
 #include "support/fixture.h"
@@ -106,6 +108,38 @@ TEST_F(LayoutMeasuringTest, ChangingOneLabelMeasuresOnlyThatLabelAgainAndItsAnce
     EXPECT_LT(labels.at("Title 1.0.2")->frame().width() + labels.at("Details of row 1.0.2 run on")->frame().width(),
               titleBefore + 400)
         << "the neighbours keep their measured sizes";
+}
+
+// Two pages fill one host, as a paging window has them: the page not shown
+// measures none of its texts, and is laid out at the host's size as it shows,
+// also after the host was resized meanwhile.
+TEST_F(LayoutMeasuringTest, APageNotShownIsLaidOutOnlyWhenItShows) {
+    auto host = View::make({0, 0, 400, 300});
+    auto shownPage = View::make();
+    auto hiddenPage = View::make();
+    for (const auto& page : {shownPage, hiddenPage}) {
+        page->setPlacement(Placement::filling());
+        host->addSubview(page);
+    }
+    hiddenPage->setHidden(true);
+    auto onShownPage = label("On the page shown");
+    auto onHiddenPage = wrapping("Only on the page not shown, long enough to wrap");
+    for (const auto& [page, text] : {std::pair{shownPage, onShownPage}, std::pair{hiddenPage, onHiddenPage}}) {
+        text->setPlacement(Placement{10.0, 10.0, 10.0, std::nullopt, std::nullopt, std::nullopt});
+        page->addSubview(text);
+    }
+
+    host->layoutSubtreeIfNeeded();
+    EXPECT_GT(measurer->counts["On the page shown"], 0);
+    EXPECT_EQ(measurer->counts.count("Only on the page not shown, long enough to wrap"), 0u);
+
+    host->setFrameSize({200, 300});
+    host->layoutSubtreeIfNeeded();
+    hiddenPage->setHidden(false);
+    host->layoutSubtreeIfNeeded();
+    EXPECT_GT(measurer->counts["Only on the page not shown, long enough to wrap"], 0);
+    EXPECT_EQ(onHiddenPage->frame().width(), 180) << "laid out at the host's width when it showed";
+    EXPECT_GT(onHiddenPage->frame().height(), ControlDrawing::lineHeight(onHiddenPage->font())) << "wrapped";
 }
 
 // What the remembered sizes must not hide: a change of content, font,
