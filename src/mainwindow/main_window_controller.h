@@ -89,6 +89,7 @@ public:
     const std::shared_ptr<platform::PopUpButton> themePopup = platform::PopUpButton::make();
     const std::shared_ptr<platform::PopUpButton> statusIconPopup = platform::PopUpButton::make();
     const std::shared_ptr<platform::PopUpButton> languagePopup = platform::PopUpButton::make();
+    static constexpr double languagePopupWidth = 164;
     const std::shared_ptr<platform::PopUpButton> dialThemePopup = platform::PopUpButton::make();
     const std::shared_ptr<platform::PopUpButton> layoutPopup = platform::PopUpButton::make();
     const std::shared_ptr<platform::PopUpButton> quickLaunchPopup = platform::PopUpButton::make();

@@ -120,7 +120,9 @@ std::shared_ptr<View> MainWindowController::buildHeader() {
     }
     languagePopup->selectItem(InterfaceLanguage::current().index());
     languagePopup->setControlSize(ControlSize::regular);
-    mainwindowkit::setWidthKeepingTitleWhole(*languagePopup, 164);
+    // Sized by the language shown: the others' names are measured when the
+    // list opens, and a choice starts the program anew in that language.
+    mainwindowkit::setWidthKeepingShownTitleWhole(*languagePopup, languagePopupWidth);
     languagePopup->onAction = action(&MainWindowController::changeInterfaceLanguage);
 
     auto about = CrystalGlassButton::make(L("关于"));

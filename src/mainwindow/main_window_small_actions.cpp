@@ -4,6 +4,7 @@
 #include "localization/interface_language_preference.h"
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
+#include "mainwindow/main_window_view_kit.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/workspace.h"
@@ -128,6 +129,8 @@ void MainWindowController::changeInterfaceLanguage() {
     const auto previous = InterfaceLanguage::current();
     const auto language = languages[*index];
     if (language == previous) return;
+    // Until the program quits, the button shows the chosen name whole.
+    mainwindowkit::setWidthKeepingShownTitleWhole(*languagePopup, languagePopupWidth);
     auto& defaults = UserDefaults::standard();
     const auto stored = defaults.object(InterfaceLanguagePreference::key);
     InterfaceLanguage::setCurrent(language);

@@ -77,6 +77,13 @@ inline void setWidthKeepingTitleWhole(platform::PopUpButton& popUp, double width
     popUp.setFixedWidth(std::max(width, std::ceil(popUp.intrinsicContentSize().width)));
 }
 
+// `width` wide, or as wide as the shown title needs, for a pop-up whose
+// other items never stay on the button: measuring them would open a face
+// for every script they are written in.
+inline void setWidthKeepingShownTitleWhole(platform::PopUpButton& popUp, double width) {
+    popUp.setFixedWidth(std::max(width, std::ceil(popUp.widthShowingDisplayedTitle())));
+}
+
 inline std::shared_ptr<platform::Button> makePushButton(const std::string& title, platform::ControlSize size) {
     auto button = platform::Button::make(title);
     button->setBezelStyle(platform::BezelStyle::push);

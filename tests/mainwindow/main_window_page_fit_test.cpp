@@ -66,7 +66,7 @@ protected:
 
     // What a person would see wrong with `view` itself: its text cut, or
     // (inside a card) the view reaching past the card's edge.
-    static void inspect(const View& view, const View* card, std::vector<std::string>& faults) {
+    void inspect(const View& view, const View* card, std::vector<std::string>& faults) {
         const Rect frame = view.frame();
         const auto describe = [&](const std::string& what, const std::string& text) {
             std::ostringstream line;
@@ -96,8 +96,11 @@ protected:
                 }
             }
         } else if (const auto* popUp = dynamic_cast<const platform::PopUpButton*>(&view)) {
-            // Any item may be chosen, so the longest one must show whole.
-            if (const double needed = popUp->intrinsicContentSize().width; needed > frame.width() + tolerance)
+            // Any item may be chosen, so the longest one must show whole; but
+            // choosing a language starts the program anew, in that language.
+            const double needed = popUp == controller().languagePopup.get() ? popUp->widthShowingDisplayedTitle()
+                                                     : popUp->intrinsicContentSize().width;
+            if (needed > frame.width() + tolerance)
                 describe("pop-up narrower than its longest item (needs " + std::to_string(needed) + "), showing",
                          popUp->titleOfSelectedItem());
         } else if (const auto* button = dynamic_cast<const platform::Button*>(&view)) {
@@ -119,7 +122,7 @@ protected:
         }
     }
 
-    static void walk(const View& view, const View* card, std::vector<std::string>& faults) {
+    void walk(const View& view, const View* card, std::vector<std::string>& faults) {
         if (view.isHidden()) return;
         if (dynamic_cast<const AppleSettingsCardView*>(&view)) card = &view;
         inspect(view, card, faults);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "app/app_delegate_fixture.h"
 #include "localization/interface_language_preference.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/workspace.h"
+#include "platform/gfx/deterministic_text_measurer.h"
 #include "platform/system/bundle.h"
 #include "platform/system/command_table.h"
 #include "platform/ui/application.h"
@@ -146,6 +151,38 @@ TEST_F(SmallActionsTest, ANewLanguageQuitsOnlyOnceTheNewInstanceRuns) {
     EXPECT_EQ(application.state(), Application::State::running);
     advance(0.1);
     EXPECT_EQ(application.state(), Application::State::terminated);
+}
+
+// Each name in its own script: measuring them all would open a face for
+// every script. The button is as wide as the name it shows needs.
+TEST_F(SmallActionsTest, TheLanguageButtonMeasuresOnlyTheNameItShowsAndWidensForAChosenLongerOne) {
+    class RecordingMeasurer final : public platform::TextMeasurer {
+    public:
+        platform::LineMetrics lineMetrics(const platform::Font& font) const override { return inner_.lineMetrics(font); }
+        platform::Size measure(const platform::AttributedString& text, std::optional<double> wrapWidth) const override {
+            measured.insert(text.text());
+            return inner_.measure(text, wrapWidth);
+        }
+        using TextMeasurer::measure;
+        mutable std::set<std::string> measured;
+
+    private:
+        platform::DeterministicTextMeasurer inner_;
+    };
+    auto measurer = std::make_shared<RecordingMeasurer>();
+    context().setShared<platform::TextMeasurer>(measurer);
+    auto& controller = start();
+    EXPECT_TRUE(measurer->measured.contains("简体中文"));
+    for (const auto language : {InterfaceLanguage::thai, InterfaceLanguage::shandongChicken, InterfaceLanguage::korean})
+        EXPECT_FALSE(measurer->measured.contains(std::string(InterfaceLanguage(language).title())));
+
+    answerOpenWith(0);
+    auto& popUp = *controller.languagePopup;
+    popUp.selectItem(InterfaceLanguage(InterfaceLanguage::traditionalChineseTaiwan).index());
+    ASSERT_GT(popUp.widthShowingDisplayedTitle(), MainWindowController::languagePopupWidth) << "a longer name";
+    popUp.sendAction();
+    EXPECT_GE(popUp.sizeConstraints().width.value_or(0), popUp.widthShowingDisplayedTitle())
+        << "the chosen name shows whole until the program quits";
 }
 
 }  // namespace

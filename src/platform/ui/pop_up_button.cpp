@@ -158,6 +158,10 @@ void PopUpButton::performClick() {
     menu_->popUp(pullsDown_ ? nullptr : selectedItem(), corner, *this);
 }
 
+double PopUpButton::heightForControlSize() const {
+    return controlSize() == ControlSize::large ? 28 : controlSize() == ControlSize::small ? 19 : 22;
+}
+
 Size PopUpButton::intrinsicContentSize() const {
     double widest = 0;
     const Font font = this->font();
@@ -165,8 +169,16 @@ Size PopUpButton::intrinsicContentSize() const {
         if (item->isSeparatorItem()) continue;
         widest = std::max(widest, ControlDrawing::measure(item->displayedTitle(), font).width);
     }
-    const double height = controlSize() == ControlSize::large ? 28 : controlSize() == ControlSize::small ? 19 : 22;
-    return {widest + 2 * titlePadding + arrowsWidth, height};
+    return {widest + 2 * titlePadding + arrowsWidth, heightForControlSize()};
+}
+
+double PopUpButton::widthShowingDisplayedTitle() const {
+    return ControlDrawing::measure(displayedTitle(), font()).width + 2 * titlePadding + arrowsWidth;
+}
+
+double PopUpButton::measureFittingHeightForWidth(double width) const {
+    (void)width;
+    return sizeConstraints().apply(LayoutAxis::vertical, heightForControlSize());
 }
 
 void PopUpButton::draw(Canvas& canvas, Rect dirty) {

@@ -66,7 +66,12 @@ public:
 
     // --- View -------------------------------------------------------------------
     std::string accessibilityRole() const override { return pullsDown_ ? "AXMenuButton" : "AXPopUpButton"; }
+    // As wide as the longest item needs.
     Size intrinsicContentSize() const override;
+    // As wide as the title shown on the button needs: measures no other item.
+    double widthShowingDisplayedTitle() const;
+    // As tall as its control size: no item is measured for it.
+    double measureFittingHeightForWidth(double width) const override;
     void draw(Canvas& canvas, Rect dirty) override;
     void mouseDown(const Event& event) override;
 
@@ -74,6 +79,7 @@ protected:
     explicit PopUpButton(bool pullsDown);
 
 private:
+    double heightForControlSize() const;
     void installSelectionAction(MenuItem& item);
     void choose(MenuItem& item);
     void refreshMarks();

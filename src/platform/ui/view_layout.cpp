@@ -76,6 +76,11 @@ std::optional<double> View::widthNeededByPlacedSubviews() const {
 
 double View::fittingWidth() const {
     if (measured_.width) return *measured_.width;
+    // A fixed width wins over whatever the content would measure.
+    if (const auto fixed = sizeConstraints_.fixed(LayoutAxis::horizontal)) {
+        measured_.width = *fixed;
+        return *fixed;
+    }
     const double intrinsic = cachedIntrinsicContentSize().width;
     const double width = intrinsic != noIntrinsicMetric ? intrinsic : widthNeededByPlacedSubviews().value_or(0);
     measured_.width = sizeConstraints_.apply(LayoutAxis::horizontal, width);
