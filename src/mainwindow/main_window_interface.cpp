@@ -1,6 +1,7 @@
 // The frame of the window's content: the background, the header, both
 // pages in their scroll views, the paging and the chevrons.
 #include <cmath>
+#include <thread>
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/window.h"
 #include "shell/application_icon.h"
 #include "toys/fly_simulation_controller.h"
+#include "toys/poetry_header_view.h"
 
 namespace tallowmere {
 
@@ -82,6 +84,9 @@ void MainWindowController::buildInterface() {
     background->setPlacement(Placement::filling());
     content->addSubview(background);
 
+    // The poem on the second page converts its script; that conversion's
+    // rules compile while the first page is built.
+    const std::jthread poemScriptReady = PoetryHeaderView::prepareLocalizedScriptInBackground();
     auto header = buildHeader();
     auto firstPageColumns = buildFirstPageColumns();
     buildSecondPage();

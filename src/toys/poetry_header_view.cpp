@@ -89,6 +89,11 @@ bool hits(const std::shared_ptr<View>& view, const Event& event) {
     return view && !view->isHidden() && view->bounds().contains(view->locationInView(event));
 }
 
+bool writesTraditional(InterfaceLanguage language) {
+    return language == InterfaceLanguage::traditionalChineseTaiwan ||
+           language == InterfaceLanguage::traditionalChineseHongKong || language == InterfaceLanguage::cantonese;
+}
+
 }  // namespace
 
 std::shared_ptr<PoetryHeaderView> PoetryHeaderView::make(Rect frame) {
@@ -154,12 +159,17 @@ PoetryHeaderView::~PoetryHeaderView() {
 }
 
 std::string PoetryHeaderView::localizedScript(const std::string& text) {
-    const auto language = InterfaceLanguage::current();
-    const bool traditional = language == InterfaceLanguage::traditionalChineseTaiwan ||
-                             language == InterfaceLanguage::traditionalChineseHongKong ||
-                             language == InterfaceLanguage::cantonese;
-    auto converted = traditional ? Text::simplifiedToTraditional(text) : Text::traditionalToSimplified(text);
+    auto converted = writesTraditional(InterfaceLanguage::current()) ? Text::simplifiedToTraditional(text)
+                                                                     : Text::traditionalToSimplified(text);
     return converted.empty() ? text : converted;
+}
+
+std::jthread PoetryHeaderView::prepareLocalizedScriptInBackground() {
+    // The first conversion in a process compiles its rules, tens of
+    // milliseconds; ICU keeps them, so a later one on any thread is quick.
+    return std::jthread([traditional = writesTraditional(InterfaceLanguage::current())] {
+        (void)(traditional ? Text::simplifiedToTraditional({}) : Text::traditionalToSimplified({}));
+    });
 }
 
 void PoetryHeaderView::refreshText() {

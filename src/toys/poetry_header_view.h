@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/view.h"
@@ -44,6 +45,9 @@ public:
     // Texts in the script of the interface language: Traditional for Taiwan,
     // Hong Kong and Cantonese, Simplified for every other language.
     static std::string localizedScript(const std::string& text);
+    // Readies that script's conversion on a thread of its own, so a header
+    // made while the thread runs does not wait for it as long.
+    static std::jthread prepareLocalizedScriptInBackground();
 
     void showPreviousPoem();
     void showNextPoem();
