@@ -123,12 +123,13 @@ void drawPageFlipFrames(benchmark::State& state, PageChange change) {
     loadFonts();
     auto controller = makeController();
     auto window = controller->window();
-    window->contentView()->layoutSubtreeIfNeeded();
     auto pages = controller->pagingCoordinator()->pages();
     for (const auto& page : pages) {
         page->setHidden(false);
         page->setAlphaValue(0.5);
     }
+    // Laid out once both show: a hidden page is laid out when it shows.
+    window->contentView()->layoutSubtreeIfNeeded();
     auto lamp = findFirst<InvertedDiscoLampView>(pages[1]);
     if (change == PageChange::spinningLamp) {
         // Page 2 scrolled so the lamp shows.
@@ -161,27 +162,47 @@ BENCHMARK(drawPageFlipFrameAfterPagesChanged)->Unit(benchmark::kMillisecond);
 void drawPageFlipFrameWhileTheLampSpins(benchmark::State& state) { drawPageFlipFrames(state, PageChange::spinningLamp); }
 BENCHMARK(drawPageFlipFrameWhileTheLampSpins)->Unit(benchmark::kMillisecond);
 
+// In a context of its own with the real fonts, a new main window in front
+// on a screen painted at scale 2, painted once and again whenever the
+// window asks to be displayed (as the viewer does).
+class WindowOnScreen {
+public:
+    WindowOnScreen() {
+        loadFonts();
+        controller = makeController();
+        auto window = controller->window();
+        window->orderFront();
+        window->contentView()->layoutSubtreeIfNeeded();
+        if (auto made = ScreenPainter::make(window->screen(), 2)) painter = std::move(*made);
+        if (!painter) return;
+        asked_ = AppContext::current().notificationCenter().addObserver(
+            Window::displayRequestNotification, nullptr, [this](const Notification&) { painter->update(); });
+        painter->update();
+    }
+    ~WindowOnScreen() { AppContext::current().notificationCenter().removeObserver(asked_); }
+    WindowOnScreen(const WindowOnScreen&) = delete;
+    WindowOnScreen& operator=(const WindowOnScreen&) = delete;
+
+    RealContext context;  // made first, gone last
+    std::shared_ptr<MainWindowController> controller;
+    std::unique_ptr<ScreenPainter> painter;  // none when the screen cannot be painted
+
+private:
+    ObserverToken asked_;
+};
+
 // The first frame of a flip as a person sees it, at scale 2: the flip has
 // the viewer draw both pages' pictures in the frame that asks for them (the
 // screen unchanged), so the fade's first frame only composes them.
 // Target: under 12 ms.
 void firstFrameOfAPageFlip(benchmark::State& state) {
-    RealContext context;
-    loadFonts();
-    auto controller = makeController();
-    auto window = controller->window();
-    window->orderFront();
-    window->contentView()->layoutSubtreeIfNeeded();
-    auto painter = ScreenPainter::make(window->screen(), 2);
-    if (!painter) {
+    WindowOnScreen onScreen;
+    if (!onScreen.painter) {
         state.SkipWithError("no painter");
         return;
     }
-    auto& notifications = AppContext::current().notificationCenter();
-    const auto asked = notifications.addObserver(Window::displayRequestNotification, nullptr,
-                                                 [&](const Notification&) { (*painter)->update(); });
-    (*painter)->update();
-    auto paging = controller->pagingCoordinator();
+    auto& painter = *onScreen.painter;
+    auto paging = onScreen.controller->pagingCoordinator();
     const auto pages = paging->pages();
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,7 +211,7 @@ void firstFrameOfAPageFlip(benchmark::State& state) {
         AppContext::current().mainQueue().runUntil([&] {
             return pages[std::size_t(shown)]->alphaValue() >= 1 && pages[std::size_t(1 - shown)]->isHidden();
         });
-        (*painter)->update();
+        painter.update();
         const int coming = 1 - shown;
         if (coming == 1) {
             paging->showSecondPage();
@@ -200,11 +221,38 @@ void firstFrameOfAPageFlip(benchmark::State& state) {
         // The fade's first step.
         AppContext::current().mainQueue().runUntil([&] { return pages[std::size_t(coming)]->alphaValue() > 0; });
         state.ResumeTiming();
-        benchmark::DoNotOptimize((*painter)->update());
+        benchmark::DoNotOptimize(painter.update());
     }
-    notifications.removeObserver(asked);
 }
 BENCHMARK(firstFrameOfAPageFlip)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The first turn to page 2 in a window just built, as a person waits for it:
+// from the click until the fade's first frame is on the screen, at scale 2.
+// Page 2 is laid out (its texts measured, its faces opened) and both
+// pages' pictures made in that time. Each turn has a new window and a new
+// program context, so no size is remembered from the turn before; the
+// faces the process opened stay open.
+void firstTurnToPageTwo(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            WindowOnScreen onScreen;
+            if (!onScreen.painter) {
+                state.SkipWithError("no painter");
+                return;
+            }
+            auto paging = onScreen.controller->pagingCoordinator();
+            const auto pageTwo = paging->pages()[1];
+            state.ResumeTiming();
+            paging->showSecondPage();
+            AppContext::current().mainQueue().runUntil([&] { return pageTwo->alphaValue() > 0; });
+            benchmark::DoNotOptimize(onScreen.painter->update());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstTurnToPageTwo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the program does each time it becomes active while the main window
 // exists: trust, every switch, the login item, the appearance controls and
