@@ -10,6 +10,9 @@ namespace tallowmere::platform {
 namespace {
 constexpr double arrowsWidth = 16;
 constexpr double titlePadding = 10;
+
+// The button's width for a title `titleWidth` wide: its padding and arrows added.
+double widthAroundTitle(double titleWidth) { return titleWidth + 2 * titlePadding + arrowsWidth; }
 }  // namespace
 
 std::shared_ptr<PopUpButton> PopUpButton::make(bool pullsDown) {
@@ -169,11 +172,11 @@ Size PopUpButton::intrinsicContentSize() const {
         if (item->isSeparatorItem()) continue;
         widest = std::max(widest, ControlDrawing::measure(item->displayedTitle(), font).width);
     }
-    return {widest + 2 * titlePadding + arrowsWidth, heightForControlSize()};
+    return {widthAroundTitle(widest), heightForControlSize()};
 }
 
 double PopUpButton::widthShowingDisplayedTitle() const {
-    return ControlDrawing::measure(displayedTitle(), font()).width + 2 * titlePadding + arrowsWidth;
+    return widthAroundTitle(ControlDrawing::measure(displayedTitle(), font()).width);
 }
 
 double PopUpButton::measureFittingHeightForWidth(double width) const {
