@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,41 +116,61 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
 
 namespace cairo_internal {
 
-// Blurs the A8 `mask` as blurAlpha does; a small mask's blur is taken from
-// or kept in the target's remembered masks when `cacheable`.
-void blurRemembered(const Target& target, cairo_surface_t* mask, double radius, std::optional<PixelBox> solid,
-                    bool cacheable) {
-    const int width = cairo_image_surface_get_width(mask), height = cairo_image_surface_get_height(mask);
-    if (!cacheable || !target.blurredMasks || width * height > BlurredMasks::largestArea) {
-        blurAlpha(mask, radius, solid);
-        return;
+BlurredMasks::~BlurredMasks() {
+    if (pathContext_) cairo_destroy(pathContext_);
+}
+
+cairo_t* BlurredMasks::pathContext() {
+    if (!pathContext_) {
+        const SurfacePtr pixel(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+        pathContext_ = cairo_create(pixel.get());
     }
-    cairo_surface_flush(mask);
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    if (!data) return;
-    // The key: the mask's size, the blur and the solid box, then its rows.
+    return pathContext_;
+}
+
+// The blur of `coverage` (painted into an A8 mask over `box`, in surface
+// pixels) as blurAlpha makes it. With a `shapeKey`, which names everything
+// the coverage is painted from, a small mask's blur is remembered: a shape
+// cast again at the same place within its box is neither painted nor
+// blurred again.
+SurfacePtr blurredCoverage(const Target& target, const PixelBox& box, const std::function<void(cairo_t*)>& coverage,
+                           double radius, std::optional<PixelBox> solid, const std::optional<std::string>& shapeKey) {
+    const int width = box.width(), height = box.height();
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const auto paintAndBlur = [&] {
+        cairo_t* m = cairo_create(mask.get());
+        cairo_translate(m, -box.x0, -box.y0);
+        coverage(m);
+        cairo_destroy(m);
+        blurAlpha(mask.get(), radius, solid);
+        cairo_surface_flush(mask.get());
+    };
+    if (!shapeKey || !target.blurredMasks || width * height > BlurredMasks::largestArea) {
+        paintAndBlur();
+        return mask;
+    }
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    if (!data) return mask;
+    // The key: the mask's size, the blur and the solid box, then the shape.
     const std::array<double, 7> header{double(width), double(height), radius, solid ? 1.0 : 0.0,
                                        solid ? double(solid->x0) : 0, solid ? double(solid->y0) : 0,
                                        solid ? double(solid->x1 * 65536 + solid->y1) : 0};
     std::string key(reinterpret_cast<const char*>(header.data()), sizeof header);
-    key.reserve(key.size() + std::size_t(width) * height);
-    for (int y = 0; y < height; ++y) key.append(reinterpret_cast<const char*>(data + std::ptrdiff_t(y) * stride), width);
-    const auto copyRows = [&](const unsigned char* from) {
-        for (int y = 0; y < height; ++y)
-            std::copy_n(from + std::ptrdiff_t(y) * width, width, data + std::ptrdiff_t(y) * stride);
-        cairo_surface_mark_dirty(mask);
-    };
+    key += *shapeKey;
     if (const auto* blurred = target.blurredMasks->find(key)) {
-        copyRows(blurred->data());
-        return;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(blurred->data() + std::ptrdiff_t(y) * width, width, data + std::ptrdiff_t(y) * stride);
+        cairo_surface_mark_dirty(mask.get());
+        return mask;
     }
-    blurAlpha(mask, radius, solid);
-    cairo_surface_flush(mask);
+    paintAndBlur();
     std::vector<unsigned char> blurred(std::size_t(width) * height);
     for (int y = 0; y < height; ++y)
         std::copy_n(data + std::ptrdiff_t(y) * stride, width, blurred.begin() + std::ptrdiff_t(y) * width);
     target.blurredMasks->insert(std::move(key), std::move(blurred));
+    return mask;
 }
 
 }  // namespace cairo_internal

@@ -74,13 +74,19 @@ struct ClipShape {
     mutable bool maskable = true;
 };
 
-// Blurred masks of small shadows, by the coverage blurred: the bulbs of a
-// spinning lamp cast the same few shadows at ever new places, each blurred
-// once instead of every frame. Bounded: past `largestCount` it starts afresh.
+// Blurred masks of small shadows, by what casts them: the bulbs of a
+// spinning lamp cast the same few shadows at ever new places, each painted
+// and blurred once instead of every frame. Bounded: past `largestCount` it
+// starts afresh.
 class BlurredMasks {
 public:
     static constexpr int largestArea = 128 * 128;  // pixels of one mask
     static constexpr std::size_t largestCount = 96;
+
+    BlurredMasks() = default;
+    BlurredMasks(const BlurredMasks&) = delete;
+    BlurredMasks& operator=(const BlurredMasks&) = delete;
+    ~BlurredMasks();
 
     const std::vector<unsigned char>* find(const std::string& key) const {
         const auto found = masks_.find(key);
@@ -90,9 +96,13 @@ public:
         if (masks_.size() >= largestCount) masks_.clear();
         masks_.emplace(std::move(key), std::move(blurred));
     }
+    // A context on a pixel of its own, where the keys' paths are laid out
+    // as cairo would rasterise them.
+    cairo_t* pathContext();
 
 private:
     std::unordered_map<std::string, std::vector<unsigned char>> masks_;
+    cairo_t* pathContext_ = nullptr;
 };
 
 struct Target {
@@ -134,14 +144,18 @@ void multiplyByClipCoverage(const Target& target, cairo_surface_t* mask, const P
 bool paintThroughClipCoverage(const Target& target, double alpha, const std::function<void(cairo_t*)>& setSource);
 
 // cairo_blur.cpp: the shadows' blur and the blurs it remembers
-void blurRemembered(const Target& target, cairo_surface_t* mask, double radius, std::optional<PixelBox> solid,
-                    bool cacheable);
+SurfacePtr blurredCoverage(const Target& target, const PixelBox& box, const std::function<void(cairo_t*)>& coverage,
+                           double radius, std::optional<PixelBox> solid, const std::optional<std::string>& shapeKey);
+
+// Names everything a shadow's coverage paints into a mask over `box` (see
+// BlurredMasks); none when it cannot.
+using ShapeKey = std::function<std::optional<std::string>(const PixelBox& box)>;
 
 // cairo_shadows.cpp: the shadows of a paint and of an opaque fill
 void paintShadow(const Target& target, const std::function<void(cairo_t*)>& coverage,
                  const PixelBox& region, const PixelBox& shape, const Shadow& shadow, double alpha,
                  Appearance appearance, std::optional<PixelBox> covered = std::nullopt,
-                 bool throughClipCoverage = false, bool cacheable = false);
+                 bool throughClipCoverage = false, const ShapeKey& shapeKey = {});
 bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const Path& path, cairo_fill_rule_t fillRule,
                        const GraphicsState& state, Appearance appearance);
 

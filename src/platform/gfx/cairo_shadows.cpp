@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "platform/gfx/cairo_canvas_internal.h"
@@ -40,6 +41,29 @@ std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const P
     return box.isEmpty() ? std::nullopt : std::optional<PixelBox>(box);
 }
 
+// Appends the context's current path in device space, exactly as cairo
+// holds it; false when it cannot be read.
+bool appendDevicePath(cairo_t* cr, std::string& to) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> laid(cairo_copy_path(cr), cairo_path_destroy);
+    cairo_set_matrix(cr, &user);
+    if (laid->status != CAIRO_STATUS_SUCCESS) return false;
+    const auto append = [&](auto value) { to.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(laid->num_data);
+    for (int i = 0; i < laid->num_data; i += laid->data[i].header.length) {
+        const auto& header = laid->data[i].header;
+        append(static_cast<int>(header.type));
+        for (int k = 1; k < header.length; ++k) {
+            append(laid->data[i + k].point.x);
+            append(laid->data[i + k].point.y);
+        }
+        if (header.length < 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace cairo_internal {
@@ -56,12 +80,12 @@ namespace cairo_internal {
 // and is painted over opaquely afterwards: its shadow there is never seen.
 // `throughClipCoverage`: the clip is curved, and the shadow is cut by the
 // clip's coverage (see clipCoverage) where it falls on whole pixels.
-// `cacheable`: the coverage depends on nothing but what `coverage` paints,
-// so a small one's blur may be remembered.
+// `shapeKey`, when given, names everything `coverage` paints into a mask
+// over a box, so a small one's blur may be remembered under it.
 void paintShadow(const Target& target, const std::function<void(cairo_t*)>& coverage,
                  const PixelBox& region, const PixelBox& shape, const Shadow& shadow, double alpha,
                  Appearance appearance, std::optional<PixelBox> covered,
-                 bool throughClipCoverage, bool cacheable) {
+                 bool throughClipCoverage, const ShapeKey& shapeKey) {
     cairo_t* cr = target.cr;
     const double blur = shadow.blurRadius * target.scale;
     const int spread = blur >= 2 ? 3 * static_cast<int>(std::lround(std::min(blur, 512.0) / 2)) + 1 : 0;
@@ -73,15 +97,11 @@ void paintShadow(const Target& target, const std::function<void(cairo_t*)>& cove
     const PixelBox surface{0, 0, target.pixelsWide, target.pixelsHigh};
     const PixelBox box = region.outset(spread).intersection(surface);
     if (box.isEmpty()) return;
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, box.width(), box.height()));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
-    cairo_t* m = cairo_create(mask.get());
-    cairo_translate(m, -box.x0, -box.y0);
-    coverage(m);
-    cairo_destroy(m);
     std::optional<PixelBox> solid;
     if (covered) solid = PixelBox{covered->x0 - box.x0, covered->y0 - box.y0, covered->x1 - box.x0, covered->y1 - box.y0};
-    blurRemembered(target, mask.get(), blur, solid, cacheable);
+    const SurfacePtr mask =
+        blurredCoverage(target, box, coverage, blur, solid, shapeKey ? shapeKey(box) : std::nullopt);
+    if (!mask) return;
     // The offset is given y up, so it is negated for the surface.
     const double x = box.x0 + shadow.offset.width * target.scale, y = box.y0 - shadow.offset.height * target.scale;
     const double shadowAlpha = shadow.color.rgba(appearance).alpha * alpha;
@@ -173,8 +193,32 @@ bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const
         cairo_fill(m);
         cairo_restore(m);
     };
+    // What `coverage` lays into a mask over `box`, as cairo holds it (fixed
+    // point, in the mask's pixels): an equal key is an equal coverage.
+    ShapeKey shapeKey;
+    if (glow && target.blurredMasks) shapeKey = [&](const PixelBox& box) -> std::optional<std::string> {
+        cairo_t* laid = target.blurredMasks->pathContext();
+        std::string key(1, static_cast<char>(fillRule));
+        cairo_identity_matrix(laid);
+        cairo_translate(laid, -box.x0, -box.y0);
+        cairo_new_path(laid);
+        if (!curvedClip) {
+            for (int i = 0; i < clipBoxes->num_rectangles; ++i) {
+                const auto& r = clipBoxes->rectangles[i];
+                cairo_rectangle(laid, r.x, r.y, r.width, r.height);
+            }
+        }
+        const bool clipLaid = appendDevicePath(laid, key);
+        cairo_translate(laid, shift.x, shift.y);
+        cairo_transform(laid, &matrix);
+        setPath(laid, path);
+        const bool shapeLaid = appendDevicePath(laid, key);
+        cairo_new_path(laid);
+        if (!clipLaid || !shapeLaid) return std::nullopt;
+        return key;
+    };
     if (!region.isEmpty())
-        paintShadow(target, coverage, region, shape, *state.shadow, 1, appearance, covered, curvedClip, glow);
+        paintShadow(target, coverage, region, shape, *state.shadow, 1, appearance, covered, curvedClip, shapeKey);
     if (curvedClip) cairo_reset_clip(cr);  // it lets the whole shape through
     cairo_set_matrix(cr, &matrix);
     setPath(cr, path);

@@ -454,6 +454,33 @@ TEST_F(CairoCanvasTest, RememberedShadowsLookAsShadowsBlurredAfresh) {
     }
 }
 
+// A remembered shadow is the shadow of the same coverage: the same shape
+// with a hole of the clip in it casts a shadow of its own.
+TEST_F(CairoCanvasTest, AShadowThroughAHoleInTheClipIsNotTakenForTheWholeShapes) {
+    const auto dot = [](Canvas& canvas, double x) {
+        canvas.save();
+        Path holed = Path::rect({0, 0, 90, 70});
+        holed.append(Path::rect({22, 32, 2, 2}));
+        canvas.clip(holed, FillRule::evenOdd);
+        canvas.setShadow(Shadow{{0, 0}, 8, Color::sRGB(0.9, 0.2, 0.5, 0.85)});
+        canvas.setFillColor(Color::sRGB(0.9, 0.2, 0.5));
+        canvas.fillEllipse({x, 30, 7.5, 7.5});
+        canvas.restore();
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto fresh = makeCanvas({90, 70}, scale);
+        dot(*fresh, 20.5);
+        auto used = makeCanvas({90, 70}, scale);
+        dot(*used, 60.5);
+        used->setCompositingOperation(CompositingOperation::clear);
+        used->fillRect({0, 0, 90, 70});
+        used->setCompositingOperation(CompositingOperation::sourceOver);
+        dot(*used, 20.5);
+        EXPECT_EQ(largestDifference(fresh->bitmap(), used->bitmap()), 0);
+    }
+}
+
 // Gradients through curved clips, one inside the other, are painted
 // through a mask of the clips' coverage: each pixel must show the unclipped
 // gradient times what the clips let through, as cairo's own clip paints it.
