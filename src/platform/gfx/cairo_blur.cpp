@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,15 +51,21 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
         for (int y = 0; y < height; ++y) {
             unsigned char* line = row(y);
             if (std::all_of(line, line + width, [](unsigned char v) { return v == 0; })) continue;
-            std::fill(padded.begin(), padded.begin() + r + 1, line[0]);
-            std::copy(line, line + width, padded.begin() + r + 1);
-            std::fill(padded.begin() + r + 1 + width, padded.end(), line[width - 1]);
             // padded[k + r + 1] is line[k]; the window of k is padded[k + 1 ... k + 2r + 1].
             int skipFrom = width, skipTo = width;
             if (!box.isEmpty() && y >= box.y0 && y < box.y1 && box.width() > 2 * r) {
                 skipFrom = box.x0 + r;
                 skipTo = box.x1 - r;
             }
+            std::fill(padded.begin(), padded.begin() + r + 1, line[0]);
+            if (skipFrom < width) {
+                // Only the windows up to the skipped run and from its end are summed.
+                std::copy(line, line + skipFrom + r + 1, padded.begin() + r + 1);
+                std::copy(line + (skipTo - r), line + width, padded.begin() + skipTo + 1);
+            } else {
+                std::copy(line, line + width, padded.begin() + r + 1);
+            }
+            std::fill(padded.begin() + r + 1 + width, padded.end(), line[width - 1]);
             const auto windowSum = [&](int k) {
                 std::uint32_t sum = 0;
                 for (int j = k + 1; j <= k + 2 * r + 1; ++j) sum += padded[j];
@@ -77,11 +84,23 @@ void blurAlpha(cairo_surface_t* surface, double radius, std::optional<PixelBox> 
         }
         box = PixelBox{box.x0 + r, box.y0, box.x1 - r, box.y1};
     };
-    std::vector<unsigned char> source(static_cast<std::size_t>(width) * height);
+    // The rows as they were before the pass; what no window reads is left unset.
+    const auto source = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(width) * height);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(width));
     const auto vertical = [&] {
-        for (int y = 0; y < height; ++y) std::copy(row(y), row(y) + width, source.begin() + std::ptrdiff_t(y) * width);
-        const auto at = [&](int y) { return source.data() + std::ptrdiff_t(std::clamp(y, 0, height - 1)) * width; };
+        // Rows read only by rows that skip the solid box's columns.
+        const int middleFrom = box.isEmpty() ? height : std::max(box.y0 + 2 * r + 1, r + 1);
+        const int middleTo = box.isEmpty() ? height : box.y1 - 2 * r - 1;
+        for (int y = 0; y < height; ++y) {
+            unsigned char* copy = source.get() + std::ptrdiff_t(y) * width;
+            if (y >= middleFrom && y < middleTo) {
+                std::copy(row(y), row(y) + box.x0, copy);
+                std::copy(row(y) + box.x1, row(y) + width, copy + box.x1);
+            } else {
+                std::copy(row(y), row(y) + width, copy);
+            }
+        }
+        const auto at = [&](int y) { return source.get() + std::ptrdiff_t(std::clamp(y, 0, height - 1)) * width; };
         std::fill(sums.begin(), sums.end(), 0);
         for (int k = -r; k <= r; ++k) {
             const unsigned char* in = at(k);
