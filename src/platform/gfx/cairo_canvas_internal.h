@@ -136,6 +136,7 @@ PixelBox clipPixels(cairo_t* cr);
 void setPath(cairo_t* cr, const Path& path);
 PixelBox pixelsCovering(const cairo_matrix_t& matrix, double ux0, double uy0, double ux1, double uy1);
 PixelBox pathPixels(cairo_t* cr, const cairo_matrix_t& matrix, const Path& path, const GraphicsState* strokeStyle);
+std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const Path& path);
 
 // cairo_clip_coverage.cpp: masks of our own in the place of cairo's curved clips
 bool clipsAreMaskable(const Target& target);

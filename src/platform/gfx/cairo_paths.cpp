@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "platform/gfx/cairo_canvas_internal.h"
@@ -54,6 +55,33 @@ PixelBox pixelsCovering(const cairo_matrix_t& matrix, double ux0, double uy0, do
                     static_cast<int>(std::ceil(clamped(maxX))) + 1, static_cast<int>(std::ceil(clamped(maxY))) + 1};
 }
 
+// Pixels a rectangle or rounded rectangle in user space `matrix` (without
+// rotation) covers wholly, or none.
+std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const Path& path) {
+    if (!path.shape() || matrix.xy != 0 || matrix.yx != 0) return std::nullopt;
+    Rect inner;
+    if (const auto* rect = std::get_if<Path::RectShape>(&*path.shape())) {
+        inner = rect->rect;
+    } else if (const auto* rounded = std::get_if<Path::RoundedRectShape>(&*path.shape())) {
+        // Inside the corners' arcs at 45 degrees.
+        constexpr double insideArc = 1 - 0.70710678118654752;
+        inner = rounded->rect.insetBy(rounded->radiusX * insideArc, rounded->radiusY * insideArc);
+    } else {
+        return std::nullopt;
+    }
+    if (inner.isEmpty()) return std::nullopt;
+    double x0 = inner.minX(), y0 = inner.minY(), x1 = inner.maxX(), y1 = inner.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    auto clamped = [](double v) { return std::clamp(v, -1e7, 1e7); };
+    // Inward to whole pixels, and one more for anti-aliasing.
+    const PixelBox box{static_cast<int>(std::ceil(clamped(std::min(x0, x1)))) + 1,
+                       static_cast<int>(std::ceil(clamped(std::min(y0, y1)))) + 1,
+                       static_cast<int>(std::floor(clamped(std::max(x0, x1)))) - 1,
+                       static_cast<int>(std::floor(clamped(std::max(y0, y1)))) - 1};
+    return box.isEmpty() ? std::nullopt : std::optional<PixelBox>(box);
+}
+
 // The pixels filling or stroking `path` in user space `matrix` can touch.
 PixelBox pathPixels(cairo_t* cr, const cairo_matrix_t& matrix, const Path& path, const GraphicsState* strokeStyle) {
     if (!strokeStyle) {
@@ -85,6 +113,34 @@ void CairoCanvas::onFill(const Path& path, FillRule rule) {
         cairo_set_matrix(cr, &matrix);
         setPath(cr, path);
         cairo_set_fill_rule(cr, fillRule);
+        setSourceColor(cr, st.fillColor, appearance(), alpha);
+        cairo_fill(cr);
+    });
+}
+
+void CairoCanvas::onFillAround(const Path& path, Rect coveredLater) {
+    const GraphicsState& st = state();
+    if (!drawable(st.transform)) return;
+    const cairo_matrix_t matrix = userMatrix(surface_->device, st.transform);
+    // Left out as a hole: whole pixels inside both the shape (outside it,
+    // an even-odd hole would be filled) and what covers them. A shadow
+    // would fall on them.
+    std::optional<PixelBox> hole;
+    if (paintsDirectly(st)) {
+        const auto inside = fullyCoveredPixels(matrix, path), covered = fullyCoveredPixels(matrix, Path::rect(coveredLater));
+        if (inside && covered && !inside->intersection(*covered).isEmpty()) hole = inside->intersection(*covered);
+    }
+    if (!hole) {
+        onFill(path, FillRule::nonZero);
+        return;
+    }
+    const auto drawn = [&] { return pathPixels(surface_->cr, matrix, path, nullptr); };
+    withEffects(surface_->target(), st, appearance(), Painting::singleOperation, drawn, [&](cairo_t* cr, double alpha) {
+        cairo_set_matrix(cr, &matrix);
+        setPath(cr, path);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, hole->x0, hole->y0, hole->width(), hole->height());
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         setSourceColor(cr, st.fillColor, appearance(), alpha);
         cairo_fill(cr);
     });

@@ -14,33 +14,6 @@ namespace tallowmere::platform {
 
 namespace {
 
-// Pixels a rectangle or rounded rectangle in user space `matrix` (without
-// rotation) covers wholly, or none.
-std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const Path& path) {
-    if (!path.shape() || matrix.xy != 0 || matrix.yx != 0) return std::nullopt;
-    Rect inner;
-    if (const auto* rect = std::get_if<Path::RectShape>(&*path.shape())) {
-        inner = rect->rect;
-    } else if (const auto* rounded = std::get_if<Path::RoundedRectShape>(&*path.shape())) {
-        // Inside the corners' arcs at 45 degrees.
-        constexpr double insideArc = 1 - 0.70710678118654752;
-        inner = rounded->rect.insetBy(rounded->radiusX * insideArc, rounded->radiusY * insideArc);
-    } else {
-        return std::nullopt;
-    }
-    if (inner.isEmpty()) return std::nullopt;
-    double x0 = inner.minX(), y0 = inner.minY(), x1 = inner.maxX(), y1 = inner.maxY();
-    cairo_matrix_transform_point(&matrix, &x0, &y0);
-    cairo_matrix_transform_point(&matrix, &x1, &y1);
-    auto clamped = [](double v) { return std::clamp(v, -1e7, 1e7); };
-    // Inward to whole pixels, and one more for anti-aliasing.
-    const PixelBox box{static_cast<int>(std::ceil(clamped(std::min(x0, x1)))) + 1,
-                       static_cast<int>(std::ceil(clamped(std::min(y0, y1)))) + 1,
-                       static_cast<int>(std::floor(clamped(std::max(x0, x1)))) - 1,
-                       static_cast<int>(std::floor(clamped(std::max(y0, y1)))) - 1};
-    return box.isEmpty() ? std::nullopt : std::optional<PixelBox>(box);
-}
-
 // Appends the context's current path in device space, exactly as cairo
 // holds it; false when it cannot be read.
 bool appendDevicePath(cairo_t* cr, std::string& to) {

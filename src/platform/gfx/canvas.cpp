@@ -66,6 +66,12 @@ void Canvas::fill(const Path& path, FillRule rule) {
     if (!path.isEmpty() && path.isFinite()) onFill(path, rule);
 }
 
+void Canvas::fillAround(const Path& path, Rect coveredLater) {
+    if (path.isEmpty() || !path.isFinite()) return;
+    if (coveredLater.isEmpty() || !finite(coveredLater)) onFill(path, FillRule::nonZero);
+    else onFillAround(path, coveredLater);
+}
+
 void Canvas::stroke(const Path& path) {
     if (!path.isEmpty() && path.isFinite()) onStroke(path);
 }

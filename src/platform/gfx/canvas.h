@@ -87,6 +87,11 @@ public:
     // Intersects the clip with the path; restore() widens it again.
     void clip(const Path& path, FillRule rule = FillRule::nonZero);
 
+    // Fills the path (non-zero) except, where the backend can tell whole
+    // pixels, those inside `coveredLater` (user space): something opaque
+    // drawn next paints over them, so they are left as they are.
+    void fillAround(const Path& path, Rect coveredLater);
+
     void fillRect(Rect rect) { fill(Path::rect(rect)); }
     void strokeRect(Rect rect) { stroke(Path::rect(rect)); }
     void fillRoundedRect(Rect rect, double radius) { fill(Path::roundedRect(rect, radius)); }
@@ -147,6 +152,11 @@ protected:
     virtual void onSave() {}
     virtual void onRestore() {}
     virtual void onFill(const Path& path, FillRule rule) = 0;
+    // Backends with pixels override it; the others fill the whole path.
+    virtual void onFillAround(const Path& path, Rect coveredLater) {
+        (void)coveredLater;
+        onFill(path, FillRule::nonZero);
+    }
     virtual void onStroke(const Path& path) = 0;
     virtual void onClip(const Path& path, FillRule rule) = 0;
     virtual void onLinearGradient(const Gradient& gradient, Point start, Point end) = 0;

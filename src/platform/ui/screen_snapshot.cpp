@@ -228,9 +228,14 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
     canvas.setAlpha(window.alphaValue());
     canvas.clipToRect(frame);
     canvas.setFillColor(window.backgroundColor());
-    canvas.fillRect(frame);
     const auto content = local(window.contentRectForFrameRect(window.frame()));
-    if (auto view = parts == ScreenParts::everything ? window.contentView() : nullptr) {
+    const auto view = parts == ScreenParts::everything ? window.contentView() : nullptr;
+    // The content view's own background hides the window's beneath it.
+    if (const auto hidden = view ? view->opaqueBackgroundArea(canvas) : std::nullopt)
+        canvas.fillAround(Path::rect(frame), hidden->offsetBy(content.minX(), content.minY()));
+    else
+        canvas.fillRect(frame);
+    if (view) {
         canvas.save();
         canvas.translate(content.minX(), content.minY());
         view->layoutSubtreeIfNeeded();

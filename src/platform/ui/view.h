@@ -172,6 +172,9 @@ public:
     std::optional<Appearance> appearance() const { return appearance_; }
     void setAppearance(std::optional<Appearance> appearance);
     Appearance effectiveAppearance() const;
+    // The part of the superview's bounds space that this view's background
+    // paints over opaquely when the view is drawn on `canvas` as it stands.
+    std::optional<Rect> opaqueBackgroundArea(const Canvas& canvas) const;
     // Tells this subtree the effective appearance may have changed (the
     // application calls it on each window's content view).
     void noteEffectiveAppearanceChanged();
@@ -365,6 +368,10 @@ protected:
 
     // Draws the layer style (gradients, background, border) of `bounds`.
     void drawLayer(Canvas& canvas) const;
+    // The largest part of the bounds that a subview's background paints
+    // over opaquely when the subviews are drawn on `canvas` as it stands:
+    // what lies beneath it there is never seen.
+    std::optional<Rect> areaHiddenBySubviews(const Canvas& canvas) const;
     // The next responder for events a view does not handle.
     void passToSuperview(void (View::*hook)(const Event&), const Event& event);
     // The width the placed subviews need, when any is pinned or centred

@@ -170,14 +170,39 @@ std::optional<std::vector<Rect>> View::changesSinceCachedSubviews() const {
     return changed;
 }
 
+std::optional<Rect> View::opaqueBackgroundArea(const Canvas& canvas) const {
+    const auto& state = canvas.state();
+    if (hidden_ || alpha_ < 1 || state.alpha < 1 || state.compositingOperation != CompositingOperation::sourceOver ||
+        !layer_.backgroundColor || layer_.backgroundColor->rgba(effectiveAppearance()).alpha < 1)
+        return std::nullopt;
+    // Within the rounded corners.
+    const double corner = std::max(0.0, layer_.cornerRadius);
+    const Rect inner = frame_.insetBy(corner, corner);
+    return inner.isEmpty() ? std::nullopt : std::optional<Rect>(inner);
+}
+
+std::optional<Rect> View::areaHiddenBySubviews(const Canvas& canvas) const {
+    std::optional<Rect> largest;
+    const auto area = [](const Rect& r) { return r.width() * r.height(); };
+    // A clip to the bounds cuts a subview only outside the background's
+    // shape, where fillAround leaves nothing out.
+    for (const auto& subview : subviews_) {
+        const auto hidden = subview->opaqueBackgroundArea(canvas);
+        if (hidden && (!largest || area(*hidden) > area(*largest))) largest = hidden;
+    }
+    return largest;
+}
+
 void View::drawLayer(Canvas& canvas) const {
     const Rect b = bounds();
     const auto shapeOf = [&](double radius) { return radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b); };
     if (layer_.backgroundColor) {
+        const auto hidden = areaHiddenBySubviews(canvas);
         canvas.save();
         if (layer_.shadow) canvas.setShadow(layer_.shadow);
         canvas.setFillColor(*layer_.backgroundColor);
-        canvas.fill(shapeOf(layer_.cornerRadius));
+        if (hidden) canvas.fillAround(shapeOf(layer_.cornerRadius), *hidden);
+        else canvas.fill(shapeOf(layer_.cornerRadius));
         canvas.restore();
     }
     for (const auto& model : layer_.gradients) {

@@ -234,6 +234,55 @@ TEST_F(ViewDrawingTest, ReferenceWindowLooksAsItsReferencePicture) {
     EXPECT_EQ(differingPixels(*reference, *rendered, 0), 0);
 }
 
+// A background is left unpainted where an opaque subview drawn over it
+// covers whole pixels; the picture must be the one with the background
+// painted in full (here: the same subview behind a transparent view, which
+// hides nothing), whatever keeps the subview from covering.
+TEST_F(ViewDrawingTest, ABackgroundUnderAnOpaqueSubviewLooksAsIfPaintedInFull) {
+    struct Case {
+        const char* name;
+        void (*adjust)(View& superview, View& subview);
+        double canvasAlpha;
+    } cases[] = {
+        {"square subview", [](View&, View&) {}, 1},
+        {"rounded subview", [](View&, View& v) { v.mutableLayer().cornerRadius = 9; }, 1},
+        {"translucent subview", [](View&, View& v) { v.setAlphaValue(0.6); }, 1},
+        {"translucent background", [](View&, View& v) { v.mutableLayer().backgroundColor = Color::sRGB(0.2, 0.4, 0.8, 0.5); }, 1},
+        {"hidden subview", [](View&, View& v) { v.setHidden(true); }, 1},
+        {"rounded clip of the superview",
+         [](View& s, View&) {
+             s.mutableLayer().cornerRadius = 14;
+             s.mutableLayer().masksToBounds = true;
+         },
+         1},
+        {"translucent canvas", [](View&, View&) {}, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](bool behindTransparentView) {
+            auto superview = View::make({3.3, 2.6, 150.2, 90.7});
+            superview->mutableLayer().backgroundColor = Color::sRGB(0.9, 0.85, 0.8);
+            // Past the superview's left edge and its rounded corner.
+            auto subview = View::make({-6.4, 10.3, 120.45, 60.2});
+            subview->mutableLayer().backgroundColor = Color::sRGB(0.2, 0.4, 0.8);
+            c.adjust(*superview, *subview);
+            if (behindTransparentView) {
+                auto transparent = View::make({0, 0, 150.2, 90.7});
+                transparent->addSubview(subview);
+                superview->addSubview(transparent);
+            } else {
+                superview->addSubview(subview);
+            }
+            auto canvas = CairoCanvas::make({160, 100}, 2);
+            EXPECT_TRUE(canvas.ok());
+            (*canvas)->setAlpha(c.canvasAlpha);
+            superview->display(**canvas);
+            return (*canvas)->bitmap();
+        };
+        EXPECT_EQ(differingPixels(picture(false), picture(true), 0), 0);
+    }
+}
+
 // The painter repaints only what changed; the picture it keeps must be the
 // picture drawn afresh (up to the anti-aliasing at the edges of what was
 // repainted).
