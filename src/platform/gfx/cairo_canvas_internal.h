@@ -141,6 +141,7 @@ std::optional<PixelBox> fullyCoveredPixels(const cairo_matrix_t& matrix, const P
 // cairo_clip_coverage.cpp: masks of our own in the place of cairo's curved clips
 bool clipsAreMaskable(const Target& target);
 bool coversFully(const ClipShape& clip, const PixelBox& box);
+bool coversFully(const ClipShape& clip, const PixelBox& box, cairo_surface_t* touched);
 void multiplyByClipCoverage(const Target& target, cairo_surface_t* mask, const PixelBox& box);
 bool paintThroughClipCoverage(const Target& target, double alpha, const std::function<void(cairo_t*)>& setSource);
 

@@ -134,6 +134,29 @@ bool coversFully(const ClipShape& clip, const PixelBox& box) {
     return true;
 }
 
+// Whether the (prepared) clip lets through whole every pixel of `box`
+// that `touched` (an A8 mask over the box) covers at all.
+bool coversFully(const ClipShape& clip, const PixelBox& box, cairo_surface_t* touched) {
+    cairo_surface_flush(touched);
+    const unsigned char* seen = cairo_image_surface_get_data(touched);
+    const int seenStride = cairo_image_surface_get_stride(touched);
+    if (!seen) return false;
+    const unsigned char* coverage = clip.coverage ? cairo_image_surface_get_data(clip.coverage.get()) : nullptr;
+    const int stride = clip.coverage ? cairo_image_surface_get_stride(clip.coverage.get()) : 0;
+    if (clip.coverage) cairo_surface_flush(clip.coverage.get());
+    for (int y = box.y0; y < box.y1; ++y) {
+        const unsigned char* row = seen + std::ptrdiff_t(y - box.y0) * seenStride;
+        for (int x = box.x0; x < box.x1; ++x) {
+            if (row[x - box.x0] == 0) continue;
+            if (x < clip.extent->x0 || x >= clip.extent->x1 || y < clip.extent->y0 || y >= clip.extent->y1) return false;
+            if (coverage &&
+                coverage[std::ptrdiff_t(y - clip.extent->y0) * stride + (x - clip.extent->x0)] != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Multiplies `mask` (an A8 mask over `box`, pixels of the surface) by the
 // clips' coverage: zero past their extents, each clip's own mask within.
 // cairo rasterises a curved clip again for every paint through it, at

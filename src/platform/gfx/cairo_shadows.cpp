@@ -117,8 +117,23 @@ bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const
     // Under a curved clip only a shape the clip leaves whole: its coverage
     // is then the path's alone, and only the shadow is cut.
     const auto leavesWhole = [&] {
+        if (std::all_of(target.clips->begin(), target.clips->end(),
+                        [&](const ClipShape& clip) { return coversFully(clip, shape); }))
+            return true;
+        // A round shape near the clip's edge leaves the corners of its box
+        // empty: a small one's own pixels are looked at.
+        if (static_cast<long>(shape.width()) * shape.height() > BlurredMasks::largestArea / 4) return false;
+        const SurfacePtr touched(cairo_image_surface_create(CAIRO_FORMAT_A8, shape.width(), shape.height()));
+        if (cairo_surface_status(touched.get()) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_t* m = cairo_create(touched.get());
+        cairo_translate(m, -shape.x0, -shape.y0);
+        cairo_transform(m, &matrix);
+        setPath(m, path);
+        cairo_set_fill_rule(m, fillRule);
+        cairo_fill(m);
+        cairo_destroy(m);
         return std::all_of(target.clips->begin(), target.clips->end(),
-                           [&](const ClipShape& clip) { return coversFully(clip, shape); });
+                           [&](const ClipShape& clip) { return coversFully(clip, shape, touched.get()); });
     };
     if (curvedClip && !(clipsAreMaskable(target) && leavesWhole())) {
         cairo_restore(cr);

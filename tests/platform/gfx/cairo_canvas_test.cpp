@@ -454,6 +454,33 @@ TEST_F(CairoCanvasTest, RememberedShadowsLookAsShadowsBlurredAfresh) {
     }
 }
 
+// A glowing dot near a curved clip's edge, inside it or crossing it, is cut
+// by the clip: no pixel of it is more opaque than the clip lets through.
+TEST_F(CairoCanvasTest, AGlowingDotNearACurvedClipsEdgeIsCutByTheClip) {
+    const Rect ball{10, 10, 60, 60};
+    auto clipOnly = makeCanvas({80, 80}, 2);
+    clipOnly->fillEllipse(ball);
+    const Bitmap letThrough = clipOnly->bitmap();
+    for (double reach : {26.0, 29.2, 29.6, 29.8, 29.9, 30.0, 30.1, 30.5, 33.0}) {  // of the dot's far edge from the ball's centre
+        for (double angle : {0.0, 0.3, 0.785}) {
+            SCOPED_TRACE(std::to_string(reach) + " at " + std::to_string(angle));
+            auto canvas = makeCanvas({80, 80}, 2);
+            canvas->clip(Path::ellipse(ball));
+            const Point at{40 + (reach - 6) * std::cos(angle), 40 + (reach - 6) * std::sin(angle)};
+            // A glow of no colour: only the dot itself shows.
+            canvas->setShadow(Shadow{{0, 0}, 8, Color::sRGB(0.9, 0.2, 0.5, 0)});
+            canvas->setFillColor(Color::sRGB(0.9, 0.2, 0.5));
+            canvas->fillEllipse({at.x - 6, at.y - 6, 12, 12});
+            const Bitmap bitmap = canvas->bitmap();
+            EXPECT_EQ(pixelAt(bitmap, at.x, at.y).alpha, 255);
+            int past = 0;
+            for (int y = 0; y < bitmap.pixelsHigh(); ++y)
+                for (int x = 0; x < bitmap.pixelsWide(); ++x) past += bitmap.pixel(x, y).alpha > letThrough.pixel(x, y).alpha;
+            EXPECT_EQ(past, 0);
+        }
+    }
+}
+
 // A remembered shadow is the shadow of the same coverage: the same shape
 // with a hole of the clip in it casts a shadow of its own.
 TEST_F(CairoCanvasTest, AShadowThroughAHoleInTheClipIsNotTakenForTheWholeShapes) {
