@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/symbol_image.h"
@@ -427,30 +428,50 @@ TEST_F(CairoCanvasTest, ShadowsNearTheShapeMatchShadowsOfAWholeCanvasLayer) {
 
 // Small shadows of alike shapes are blurred once and remembered: drawn on a
 // canvas that has cast many shadows before, a picture must come out as on a
-// fresh canvas.
+// fresh canvas, also where a hole in the clip makes a shape cast a shadow
+// of its own.
 TEST_F(CairoCanvasTest, RememberedShadowsLookAsShadowsBlurredAfresh) {
-    const auto glowingDots = [](Canvas& canvas, double from) {
-        canvas.save();
-        canvas.clip(Path::ellipse({2, 2, 86, 66}));
-        for (int i = 0; i < 12; ++i) {
-            const double x = from + 5.37 * i, y = 20 + 2.61 * i;
-            canvas.setShadow(Shadow{{0, 0}, 8, Color::sRGB(0.9, 0.2, 0.5, 0.85)});
-            canvas.setFillColor(Color::sRGB(0.9, 0.2, 0.5));
-            canvas.fillEllipse({x, y, 7.5, 7.5});
-        }
-        canvas.restore();
+    const auto row = [](double from) {
+        std::vector<Point> dots;
+        for (int i = 0; i < 12; ++i) dots.push_back({from + 5.37 * i, 20 + 2.61 * i});
+        return dots;
     };
-    for (double scale : {1.0, 2.0}) {
-        SCOPED_TRACE(scale);
-        auto fresh = makeCanvas({90, 70}, scale);
-        glowingDots(*fresh, 12);
-        auto used = makeCanvas({90, 70}, scale);
-        for (double from : {11.0, 12.13, 12.0, 13.5}) glowingDots(*used, from);
-        used->setCompositingOperation(CompositingOperation::clear);
-        used->fillRect({0, 0, 90, 70});
-        used->setCompositingOperation(CompositingOperation::sourceOver);
-        glowingDots(*used, 12);
-        EXPECT_EQ(largestDifference(fresh->bitmap(), used->bitmap()), 0);
+    Path holed = Path::rect({0, 0, 90, 70});
+    holed.append(Path::rect({22, 32, 2, 2}));
+    struct Case {
+        const char* name;
+        Path clip;
+        FillRule rule;
+        std::vector<std::vector<Point>> before;
+        std::vector<Point> picture;
+    } cases[] = {
+        {"dots in a curved clip", Path::ellipse({2, 2, 86, 66}), FillRule::nonZero,
+         {row(11), row(12.13), row(12), row(13.5)}, row(12)},
+        {"a dot through a hole in the clip", holed, FillRule::evenOdd, {{{60.5, 30}}}, {{20.5, 30}}},
+    };
+    for (const auto& c : cases) {
+        const auto glowingDots = [&](Canvas& canvas, const std::vector<Point>& dots) {
+            canvas.save();
+            canvas.clip(c.clip, c.rule);
+            for (const Point& dot : dots) {
+                canvas.setShadow(Shadow{{0, 0}, 8, Color::sRGB(0.9, 0.2, 0.5, 0.85)});
+                canvas.setFillColor(Color::sRGB(0.9, 0.2, 0.5));
+                canvas.fillEllipse({dot.x, dot.y, 7.5, 7.5});
+            }
+            canvas.restore();
+        };
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            auto fresh = makeCanvas({90, 70}, scale);
+            glowingDots(*fresh, c.picture);
+            auto used = makeCanvas({90, 70}, scale);
+            for (const auto& dots : c.before) glowingDots(*used, dots);
+            used->setCompositingOperation(CompositingOperation::clear);
+            used->fillRect({0, 0, 90, 70});
+            used->setCompositingOperation(CompositingOperation::sourceOver);
+            glowingDots(*used, c.picture);
+            EXPECT_EQ(largestDifference(fresh->bitmap(), used->bitmap()), 0);
+        }
     }
 }
 
@@ -478,33 +499,6 @@ TEST_F(CairoCanvasTest, AGlowingDotNearACurvedClipsEdgeIsCutByTheClip) {
                 for (int x = 0; x < bitmap.pixelsWide(); ++x) past += bitmap.pixel(x, y).alpha > letThrough.pixel(x, y).alpha;
             EXPECT_EQ(past, 0);
         }
-    }
-}
-
-// A remembered shadow is the shadow of the same coverage: the same shape
-// with a hole of the clip in it casts a shadow of its own.
-TEST_F(CairoCanvasTest, AShadowThroughAHoleInTheClipIsNotTakenForTheWholeShapes) {
-    const auto dot = [](Canvas& canvas, double x) {
-        canvas.save();
-        Path holed = Path::rect({0, 0, 90, 70});
-        holed.append(Path::rect({22, 32, 2, 2}));
-        canvas.clip(holed, FillRule::evenOdd);
-        canvas.setShadow(Shadow{{0, 0}, 8, Color::sRGB(0.9, 0.2, 0.5, 0.85)});
-        canvas.setFillColor(Color::sRGB(0.9, 0.2, 0.5));
-        canvas.fillEllipse({x, 30, 7.5, 7.5});
-        canvas.restore();
-    };
-    for (double scale : {1.0, 2.0}) {
-        SCOPED_TRACE(scale);
-        auto fresh = makeCanvas({90, 70}, scale);
-        dot(*fresh, 20.5);
-        auto used = makeCanvas({90, 70}, scale);
-        dot(*used, 60.5);
-        used->setCompositingOperation(CompositingOperation::clear);
-        used->fillRect({0, 0, 90, 70});
-        used->setCompositingOperation(CompositingOperation::sourceOver);
-        dot(*used, 20.5);
-        EXPECT_EQ(largestDifference(fresh->bitmap(), used->bitmap()), 0);
     }
 }
 
