@@ -27,12 +27,12 @@ bool appendDevicePath(cairo_t* cr, std::string& to) {
     append(laid->num_data);
     for (int i = 0; i < laid->num_data; i += laid->data[i].header.length) {
         const auto& header = laid->data[i].header;
+        if (header.length < 1) return false;
         append(static_cast<int>(header.type));
         for (int k = 1; k < header.length; ++k) {
             append(laid->data[i + k].point.x);
             append(laid->data[i + k].point.y);
         }
-        if (header.length < 1) return false;
     }
     return true;
 }
