@@ -118,11 +118,14 @@ private:
 // 1.2 x this.
 void measureMockPageTextsOnce(benchmark::State& state) {
     RealContext context;
+    // The layout's requests go to a measurer of their own: what they teach
+    // it (a text's shaped line) must not spare the timed measurer its work.
+    const auto layoutPango = std::make_shared<PangoTextMeasurer>();
     const auto pango = std::make_shared<PangoTextMeasurer>();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto recorder = std::make_shared<LastRequestPerText>(pango);
+        auto recorder = std::make_shared<LastRequestPerText>(layoutPango);
         AppContext::current().setShared<TextMeasurer>(recorder);
         auto page = makeMockPage(++round);
         page->setFrame({0, 0, 640, page->fittingHeightForWidth(640)});

@@ -1,56 +1,10 @@
 #include "platform/gfx/caching_text_measurer.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/gfx/text_size_key.h"
 
 namespace tallowmere::platform {
-
-namespace {
-
-void appendNumber(std::string& key, double value) {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    key.append(bytes, sizeof bytes);
-}
-
-void appendFont(std::string& key, const Font& font) {
-    key += font.name();
-    key += '\0';
-    key += font.familyName();
-    key += '\0';
-    appendNumber(key, font.pointSize());
-    key += static_cast<char>(font.weight());
-    key += static_cast<char>(font.isItalic() | font.isMonospacedDigit() << 1 | font.isFixedPitch() << 2 |
-                             font.isSystemFont() << 3);
-}
-
-// Everything a measurer's answer depends on, as bytes.
-std::string keyOf(const AttributedString& text, std::optional<double> wrapWidth) {
-    std::string key;
-    key.reserve(text.length() + 64 * text.runs().size() + 16);
-    appendNumber(key, wrapWidth.value_or(-1));
-    key += wrapWidth ? '\1' : '\0';
-    for (const auto& run : text.runs()) {
-        appendNumber(key, double(run.range.location));
-        appendNumber(key, double(run.range.length));
-        const auto& attributes = run.attributes;
-        key += attributes.font ? '\1' : '\0';
-        if (attributes.font) appendFont(key, *attributes.font);
-        appendNumber(key, attributes.kern);
-        appendNumber(key, attributes.baselineOffset);
-        key += attributes.attachment ? '\1' : '\0';
-        if (attributes.attachment) {
-            const Rect& bounds = attributes.attachment->bounds;
-            for (double value : {bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height})
-                appendNumber(key, value);
-        }
-    }
-    key += '\0';
-    key += text.text();
-    return key;
-}
-
-}  // namespace
 
 CachingTextMeasurer::CachingTextMeasurer(std::shared_ptr<TextMeasurer> measurer) : measurer_(std::move(measurer)) {}
 
@@ -70,9 +24,11 @@ Size CachingTextMeasurer::measure(const AttributedString& text, std::optional<do
 
 Size CachingTextMeasurer::measureLines(const AttributedString& text, std::optional<double> wrapWidth,
                                        int lines) const {
-    std::string key = keyOf(text, wrapWidth);
+    std::string key = textSizeKey(text);
+    appendToKey(key, wrapWidth.value_or(-1));
+    key += wrapWidth ? '\1' : '\0';
     lines = std::max(0, lines);
-    appendNumber(key, lines);
+    appendToKey(key, lines);
     std::lock_guard lock(mutex_);
     if (auto known = sizes_.find(key); known != sizes_.end()) return known->second;
     if (sizes_.size() >= capacity) sizes_.clear();

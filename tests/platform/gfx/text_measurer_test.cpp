@@ -109,6 +109,30 @@ TEST_F(TextMeasurerTest, ShownLinesAreAsTallAsTheFacesThatDrawThem) {
     EXPECT_EQ(caching.measureLines(text, std::nullopt, 1).height, pango.measureLines(text, std::nullopt, 1).height);
 }
 
+TEST_F(TextMeasurerTest, PangoWrapsATextMeasuredUnwrappedAsShapingItAgainWould) {
+    // A text measured unwrapped first is wrapped from its shaped line; a
+    // measurer that never saw it unwrapped shapes it at each width.
+    const Font system = Font::systemFont(13);
+    const AttributedString texts[] = {
+        AttributedString("A longer explanation of what row 12/3 does, wrapped to the width the page gives it.", {.font = system}),
+        AttributedString("Two  spaces,   three, a well-known hyphen and a wordtoolongforthenarrowestwidths.", {.font = system}),
+        AttributedString("Bold words wrap at their own widths, ending in a full stop.", {.font = Font::boldSystemFont(17)}),
+        AttributedString("A trailing space and one at the start ", {.font = system}),
+        AttributedString("Mixed 塔洛梅百宝箱 scripts fall back to a face of their own", {.font = system}),
+        AttributedString("Kerned text keeps its spacing after shaping", {.font = system, .kern = 1.5}),
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.text());
+        PangoTextMeasurer warm, fresh;
+        const Size unwrapped = warm.measure(text);
+        for (double width = 5; width < unwrapped.width + 20; width += 0.71) {
+            SCOPED_TRACE(width);
+            ASSERT_EQ(warm.measure(text, width), fresh.measure(text, width));
+            ASSERT_EQ(warm.measureLines(text, width, 2), fresh.measureLines(text, width, 2));
+        }
+    }
+}
+
 TEST_F(TextMeasurerTest, AnAttachedPictureTakesItsBoxInTheLine) {
     const Font font = Font::systemFont(10);
     const Image picture = Image::withHandler({15, 15}, [](Canvas&, Rect) { return true; });
