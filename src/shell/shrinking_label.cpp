@@ -21,17 +21,46 @@ ShrinkingLabel::ShrinkingLabel(Font font, double smallestSize)
 
 Font ShrinkingLabel::fittingFont(double width) const {
     const double room = width - 2 * textInset().width;
-    const auto fits = [&](const Font& candidate) {
-        for (const auto line : Text::lines(stringValue())) {
-            if (TextMeasurer::shared().measure(line, candidate).width > room) return false;
-        }
-        return true;
+    const auto lines = Text::lines(stringValue());
+    const auto widestLineAt = [&](const Font& candidate) {
+        double widest = 0;
+        for (const auto line : lines) widest = std::max(widest, TextMeasurer::shared().measure(line, candidate).width);
+        return widest;
     };
-    Font fitted = fullFont_;
-    for (double size = std::ceil(fullFont_.pointSize()) - 1; size >= smallestSize_ && !fits(fitted); --size) {
-        fitted = fullFont_.withSize(size);
+    const double fullWidth = widestLineAt(fullFont_);
+    const double largest = std::ceil(fullFont_.pointSize()) - 1;
+    if (fullWidth <= room || largest < smallestSize_) return fullFont_;
+    // Whole sizes from `largest` down to the least one not below the
+    // smallest size.
+    const double least = largest - std::floor(largest - smallestSize_);
+    // Each size is a fontconfig sort and a shaping of every line, so the
+    // size is not searched for: widths grow in proportion to the size, which
+    // gives it from the full size's width, and a measurement there confirms
+    // it. Each glyph's advance is rounded to a whole point, so a line may be
+    // off the proportion by half a point a glyph (one a character at most):
+    // a size up is measured only when that leaves it room to fit.
+    std::size_t longest = 0;
+    for (const auto line : lines) {
+        longest = std::max<std::size_t>(longest, std::count_if(line.begin(), line.end(), [](char byte) {
+                                            return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+                                        }));
     }
-    return fitted;
+    const double rounding = longest / 2.0;
+    const auto mayFitAbove = [&](double size, double widthThere) {
+        return (widthThere - rounding) * (size + 1) / size - rounding <= room;
+    };
+    const auto widthAt = [&](double size) { return widestLineAt(fullFont_.withSize(size)); };
+    double size = std::clamp(std::floor(fullFont_.pointSize() * room / fullWidth), least, largest);
+    double widthThere = widthAt(size);
+    while (widthThere > room && size > least) widthThere = widthAt(--size);
+    if (widthThere > room) return fullFont_.withSize(size);
+    while (size < largest && mayFitAbove(size, widthThere)) {
+        const double widthAbove = widthAt(size + 1);
+        if (widthAbove > room) break;
+        ++size;
+        widthThere = widthAbove;
+    }
+    return fullFont_.withSize(size);
 }
 
 void ShrinkingLabel::setText(std::string text) {
