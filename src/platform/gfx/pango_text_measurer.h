@@ -8,7 +8,9 @@
 
 namespace tallowmere::platform {
 
-// Real glyph metrics from pango with the fonts fontconfig finds.
+// Real glyph metrics from pango with the fonts fontconfig finds. A text
+// measured unwrapped keeps its shaped line, so measuring it wrapped next
+// (as a wrapping label does) wraps that line again instead of shaping anew.
 class PangoTextMeasurer final : public TextMeasurer {
 public:
     PangoTextMeasurer();
