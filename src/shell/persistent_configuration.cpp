@@ -69,6 +69,9 @@ void PersistentConfiguration::activate() {
 }
 
 void PersistentConfiguration::restoreFromFile() {
+    // Taken before the read: a file replaced meanwhile is a new version, and
+    // so is written over as usual.
+    const auto version = platform::FileVersion::of(fileURL_);
     auto bytes = platform::StoredFile(fileURL_).read();
     if (!bytes) {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
@@ -82,6 +85,14 @@ void PersistentConfiguration::restoreFromFile() {
     if (const PropertyValue* preferences = root->find("preferences")) restorePreferences(*preferences);
     if (const PropertyValue* blob = root->find("quickLaunchData"); blob && blob->asData()) {
         ioQueue_.sync([&] { cachedQuickLaunchData_ = *blob->asData(); });
+    }
+    // Without its time stamp, a file of the written shape compares with
+    // what the next write would hold.
+    auto record = *root->asDictionary();
+    const auto stamp = record.find("updatedAt");
+    if (version && stamp != record.end() && stamp->second.asDate()) {
+        record.erase(stamp);
+        known_ = KnownContents{std::move(record), *version};
     }
 }
 
@@ -117,32 +128,45 @@ void PersistentConfiguration::domainDidChange() {
     });
 }
 
-void PersistentConfiguration::persistNow() {
-    if (state_ == State::finished || fileIsProtected_) return;
+PropertyValue::Dictionary PersistentConfiguration::currentRecord() {
     const std::string identifier = runningBundleIdentifier();
     auto domain = platform::UserDefaults::standard().persistentDomain(identifier).value_or(PropertyValue::Dictionary{});
     std::optional<platform::Data> blob;
     ioQueue_.sync([&] { blob = cachedQuickLaunchData_; });
 
-    PropertyValue::Dictionary root{
+    PropertyValue::Dictionary record{
         {"schemaVersion", schemaVersion},
         {"bundleIdentifier", identifier},
-        {"updatedAt", platform::AppContext::current().clock().now()},
         {"preferences", std::move(domain)},
     };
-    if (blob) root.emplace("quickLaunchData", std::move(*blob));
-    const PropertyValue document(std::move(root));
-    ioQueue_.sync([&] { write(document); });
+    if (blob) record.emplace("quickLaunchData", std::move(*blob));
+    return record;
 }
 
-void PersistentConfiguration::write(const PropertyValue& root) {
+void PersistentConfiguration::persistNow() {
+    if (state_ == State::finished || fileIsProtected_) return;
+    auto record = currentRecord();
+    if (known_ && known_->record == record && platform::FileVersion::of(fileURL_) == known_->version) return;
+
+    PropertyValue::Dictionary root = record;
+    root.emplace("updatedAt", platform::AppContext::current().clock().now());
+    const PropertyValue document(std::move(root));
+    bool written = false;
+    ioQueue_.sync([&] { written = write(document); });
+    const auto version = written ? platform::FileVersion::of(fileURL_) : std::nullopt;
+    known_ = version ? std::optional(KnownContents{std::move(record), *version}) : std::nullopt;
+}
+
+bool PersistentConfiguration::write(const PropertyValue& root) {
     auto bytes = platform::PropertyList::write(root, platform::PropertyListFormat::xml);
-    if (!bytes) return;  // the previous file stays
+    if (!bytes) return false;  // the previous file stays
     // Created with its final mode, so no reader ever finds it more open.
     platform::AtomicFileWriter writer(fileURL_, fileMode);
     writer.onTemporaryCreated = onTemporaryFileCreated;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (auto written = writer.write(text); !written) logWriteFailure(written.error().message);
+    auto written = writer.write(text);
+    if (!written) logWriteFailure(written.error().message);
+    return written.ok();
 }
 
 void PersistentConfiguration::finalize() {

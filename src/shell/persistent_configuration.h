@@ -12,6 +12,7 @@
 #include "platform/base/property_value.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/serial_queue.h"
+#include "platform/system/file_version.h"
 
 namespace tallowmere {
 
@@ -61,7 +62,9 @@ public:
     // writes the file. Later calls do nothing.
     void activate();
     // Writes the file now; returns when the write has finished or failed.
-    // Does nothing once finished.
+    // Does nothing once finished, nor while the file still holds exactly
+    // what it would write (its time stamp aside): a flushed write of the
+    // same settings on every start and every window build is only a wait.
     void persistNow();
     // The stop sequence's write: writes the file (when active), stops
     // observing, and ignores every later change and `persistNow()`. Before
@@ -86,7 +89,9 @@ private:
     // the log says why.
     void keepUnreadableFileAside();
     void domainDidChange();
-    void write(const platform::PropertyValue& root);
+    // The root without its time stamp, as `persistNow()` would write it.
+    platform::PropertyValue::Dictionary currentRecord();
+    bool write(const platform::PropertyValue& root);
 
     platform::NotificationCenter& notifications_;
     std::filesystem::path fileURL_;
@@ -95,6 +100,14 @@ private:
     platform::ObserverToken observer_;
     State state_ = State::idle;
     bool fileIsProtected_ = false;
+
+    // What the file holds, as last written or read by this process (its
+    // root without the time stamp), and the file's version then.
+    struct KnownContents {
+        platform::PropertyValue::Dictionary record;
+        platform::FileVersion version;
+    };
+    std::optional<KnownContents> known_;
 };
 
 }  // namespace tallowmere

@@ -61,6 +61,7 @@ constexpr QuietOnPurpose quietOnPurpose[] = {
     {R"(menu "" row "取消所有软件调暗")", "no screen is dimmed"},
     {R"(menu "" row "让它们回家")", "no buddy is out"},
     {R"(menu "" row "简体中文")", "the language in use"},
+    {R"(menu "" row "跟随系统（不自动切换）")", "no input source is chosen: the system's is followed already"},
     // Running timers are text in the activity strip: a click there falls
     // through to the item's button, which has no action.
     {R"(window "" AXMenuBarItem "")", "the activity strip's own button"},

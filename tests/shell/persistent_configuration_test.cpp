@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -240,6 +242,64 @@ TEST_F(PersistentConfigurationTest, EveryChangeOfTheDomainRewritesTheFileAndASec
     EXPECT_FALSE(storedPreferences().contains("networkTrafficEnabled"));
     defaults().removeObject("networkTrafficEnabled");  // no change, no notification
     EXPECT_EQ(writes, 2);
+}
+
+TEST_F(PersistentConfigurationTest, AWriteOfWhatTheFileAlreadyHoldsIsSkippedUntilTheFileChanges) {
+    defaults().set("themeMode", "dark");
+    mirror().activate();
+    int& writes = countWrites();
+
+    mirror().persistNow();
+    EXPECT_EQ(writes, 0) << "the file holds these settings already";
+    mirror().setQuickLaunchData({0x5b, 0x5d});
+    EXPECT_EQ(writes, 1);
+    mirror().setQuickLaunchData({0x5b, 0x5d});
+    EXPECT_EQ(writes, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"removed", [&] { fs::remove(fileURL()); }},
+        {"replaced by another program", [&] { storeFile({{"preferences", PropertyValue::Dictionary{}}}); }},
+        {"edited in place", [&] { std::ofstream(fileURL(), std::ios::app) << "\n"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = writes;
+        c.change();
+        mirror().persistNow();
+        EXPECT_EQ(writes, before + 1);
+        EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "dark"}}));
+    }
+}
+
+TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSettingsDiffer) {
+    defaults().set("themeMode", "dark");
+    mirror().activate();
+    mirror().setQuickLaunchData({0x5b, 0x5d});
+
+    inNextRun([&] {
+        auto& next = PersistentConfiguration::shared();
+        int writes = 0;
+        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
+        next.activate();
+        EXPECT_EQ(writes, 0) << "the file holds what the start would write";
+        next.persistNow();
+        EXPECT_EQ(writes, 0);
+        platform::UserDefaults::standard().set("themeMode", "light");
+        EXPECT_EQ(writes, 1);
+    });
+    inNextRun([&] {
+        // Settings the file lacks: the start's write brings them in.
+        platform::UserDefaults::standard().set("calendarEnabled", false);
+        auto& next = PersistentConfiguration::shared();
+        int writes = 0;
+        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
+        next.activate();
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "light"}, {"calendarEnabled", false}}));
+    });
 }
 
 TEST_F(PersistentConfigurationTest, ABurstOfChangesIsMirroredOneByOneAndTheDomainWrittenOnce) {
