@@ -69,7 +69,7 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
     auto& defaults = UserDefaults::standard();
 
     // Switches' first states. The long-press destination is written back
-    // once, which brings its older keys in line.
+    // once, which brings its older keys in line (a fresh domain has none).
     gestureSwitch->setOn(missingMeansOn("gestureEnabled"));
     naturalDirectionSwitch->setOn(missingMeansOn("naturalDirectionEnabled"));
     mouseSwitch->setOn(missingMeansOn("mouseEnabled"));
@@ -81,7 +81,7 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
         defaults.set("quickLaunchPermissionDecoupledV1", true);
     }
     quickLaunchSwitch->setOn(missingMeansOn(LongPressDestinationPreference::quickLaunchEnabledKey));
-    LongPressDestinationPreference::set(LongPressDestinationPreference::current());
+    LongPressDestinationPreference::storeCurrentInLine();
     quickLaunchLongPressSwitch->setOn(LongPressDestinationPreference::current() == LongPressDestination::quickLaunch);
     selvaneSwitch->setOn(SelvanePreferences::isEnabled());
     workspaceMemorySwitch->setOn(WorkspaceMemoryPreference::isEnabled());

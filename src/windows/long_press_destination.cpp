@@ -1,5 +1,7 @@
 #include "windows/long_press_destination.h"
 
+#include <algorithm>
+
 #include "platform/system/user_defaults.h"
 #include "shell/persistent_configuration.h"
 
@@ -43,6 +45,14 @@ void set(LongPressDestination destination) {
     defaults.set(quickLaunchLongPressKey, destination == LongPressDestination::quickLaunch);
     defaults.set(selvaneLongPressKey, destination == LongPressDestination::selvane);
     PersistentConfiguration::shared().persistNow();
+}
+
+void storeCurrentInLine() {
+    auto& defaults = UserDefaults::standard();
+    const auto& keys = PersistentConfiguration::longPressKeys;
+    const bool anyStored =
+        std::any_of(keys.begin(), keys.end(), [&](std::string_view stored) { return defaults.object(stored).has_value(); });
+    if (anyStored) set(current());
 }
 
 bool allowsQuickLaunch() {

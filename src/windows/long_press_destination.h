@@ -32,6 +32,10 @@ LongPressDestination current();
 // Stores the destination with both older keys and has the configuration
 // file hold the change at once.
 void set(LongPressDestination destination);
+// Writes the current destination back with `set`, which brings the older
+// keys in line with it, once any of the three keys is stored. With none
+// stored, every reading already agrees and nothing is written.
+void storeCurrentInLine();
 // A long press may open quick launch: it is the destination and the
 // quick-launch switch is not stored off.
 bool allowsQuickLaunch();

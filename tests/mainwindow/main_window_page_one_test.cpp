@@ -110,7 +110,20 @@ TEST_F(MainWindowPageOneTest, AFreshDomainShowsTheDefaultSwitchesAndStoresTheMig
     for (const auto& sc : cases) EXPECT_EQ(sc.toggle.isOn(), sc.on) << sc.what;
     EXPECT_EQ(defaults().storedBoolean("quickLaunchEnabled"), true);
     EXPECT_EQ(defaults().storedBoolean("quickLaunchPermissionDecoupledV1"), true);
-    EXPECT_EQ(defaults().string("longPressDestination"), "quickLaunch");
+    // Nothing to bring in line: storing the default destination would only
+    // cost the first start its writes.
+    for (const char* key : {"longPressDestination", "quickLaunchLongPressEnabled", "selvaneLongPressEnabled"}) {
+        EXPECT_EQ(defaults().object(key), std::nullopt) << key;
+    }
+}
+
+TEST_F(MainWindowPageOneTest, AnOlderLongPressKeyAloneIsBroughtInLineWithTheDestination) {
+    defaults().set("selvaneLongPressEnabled", true);
+    auto& c = openMainWindow();
+    EXPECT_TRUE(c.selvaneLongPressSwitch->isOn());
+    EXPECT_FALSE(c.quickLaunchLongPressSwitch->isOn());
+    EXPECT_EQ(defaults().string("longPressDestination"), "selvane");
+    EXPECT_EQ(defaults().storedBoolean("quickLaunchLongPressEnabled"), false);
 }
 
 TEST_F(MainWindowPageOneTest, StoredSettingsAndBadValuesShowAsTheyShould) {
