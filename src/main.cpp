@@ -10,6 +10,7 @@
 
 #include "app/app_delegate.h"
 #include "app/command_line.h"
+#include "app/finder_launch_argument.h"
 #include "app/instance_channel.h"
 #include "app/instance_request.h"
 #include "app/termination_signals.h"
@@ -112,9 +113,12 @@ int main(int argc, char** argv) {
         channel = std::move(claim->channel);
     }
 
-    // Shown on a display, the first frame draws text: the fonts are made ready meanwhile.
-    const std::jthread fontsReady =
-        platform::DesktopViewer::isRequested() ? platform::prepareFontsInBackground() : std::jthread();
+    // The main window that opens at the end of the start, and a first frame on a display, need text:
+    // the fonts are made ready meanwhile (reading the font configuration is most of a first start's wait).
+    const bool opensMainWindow = !wasLaunchedForFinderRequest(arguments) && request.urls.empty();
+    const std::jthread fontsReady = opensMainWindow || platform::DesktopViewer::isRequested()
+                                        ? platform::prepareFontsInBackground()
+                                        : std::jthread();
 
     // The simulated desktop the program starts on; a scene that cannot be read stops the start.
     if (auto desktop = platform::DesktopScene::setUpForProgram(platform::Desktop::shared()); !desktop) {

@@ -11,9 +11,10 @@ namespace tallowmere::platform {
 void useProgramFontConfiguration();
 
 // Reads the font configuration and opens the system font's faces on a thread
-// of their own, so a process about to show text (the viewer's first frame)
-// finds them ready instead of waiting for them; returns at once. The thread
-// ends when it is done (the handle joins it).
+// of their own, so a process about to show text (the main window at the end
+// of the start, the viewer's first frame) finds them ready instead of
+// waiting for them; returns at once. The thread ends when it is done (the
+// handle joins it).
 std::jthread prepareFontsInBackground();
 
 }  // namespace tallowmere::platform
