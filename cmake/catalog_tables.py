@@ -50,4 +50,5 @@ def main():
     open(output, "w", encoding="utf-8").write("\n".join(lines))
 
 
-main()
+if __name__ == "__main__":
+    main()

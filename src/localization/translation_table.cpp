@@ -1,5 +1,6 @@
 #include "localization/translation_table.h"
 #include "localization/embedded_tables.h"
+#include "localization/translation_tables.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +86,23 @@ TranslationTable TranslationTable::parse(std::string_view json, std::vector<std:
             }
         }
     });
+    return table;
+}
+
+TranslationTable TranslationTable::fromTables(const resources::TranslationTables& tables) {
+    TranslationTable table;
+    table.rows_.reserve(tables.keys.size());
+    for (const std::string_view key : tables.keys) {
+        table.index_.emplace(std::string(key), table.rows_.size());
+        table.rows_.push_back(Row{std::string(key), {}});
+    }
+    for (const auto& column : tables.languages) {
+        const auto language = InterfaceLanguage::fromCaseName(column.caseName);
+        if (!language || *language == InterfaceLanguage::simplifiedChinese) continue;
+        for (const auto& [row, text] : column.texts) {
+            if (row < table.rows_.size()) table.rows_[row].texts[language->index()] = std::string(text);
+        }
+    }
     return table;
 }
 
@@ -179,16 +197,23 @@ namespace BuiltInTranslations {
 namespace {
 std::atomic<bool> built{false};
 
+void noteBuilt() { built.store(true, std::memory_order_relaxed); }
+
 template <typename Table>
 Table buildNoting(std::string_view json) {
     Table table = Table::parse(json);
-    built.store(true, std::memory_order_relaxed);
+    noteBuilt();
     return table;
 }
 }  // namespace
 
 const TranslationTable& translations() {
-    static const TranslationTable table = buildNoting<TranslationTable>(resources::translationsJSON);
+    // Read at build time: parsing the JSON cost every start about a millisecond.
+    static const TranslationTable table = [] {
+        TranslationTable built = TranslationTable::fromTables(resources::translationTables);
+        noteBuilt();
+        return built;
+    }();
     return table;
 }
 

@@ -9,6 +9,10 @@
 #include "localization/interface_language.h"
 #include "localization/text_map.h"
 
+namespace tallowmere::resources {
+struct TranslationTables;
+}
+
 namespace tallowmere {
 
 // The built-in translations: rows of a Simplified Chinese source text and its
@@ -26,6 +30,9 @@ public:
     // out; each is described in `problems` when given (the shipped data must
     // have none, which its content test checks).
     static TranslationTable parse(std::string_view json, std::vector<std::string>* problems = nullptr);
+    // The same rows from the tables the build read out of the JSON; names
+    // that are not languages to translate into are left out, as in `parse`.
+    static TranslationTable fromTables(const resources::TranslationTables& tables);
 
     std::optional<std::string_view> text(std::string_view key, InterfaceLanguage language) const;
     const Row* row(std::string_view key) const;

@@ -109,6 +109,19 @@ TEST(TranslationContentTest, BuiltInRowsAreWellFormedAndUseTheAllowedLanguageSet
     }
 }
 
+TEST(TranslationContentTest, TheProgramsBuiltInRowsAreTheDocumentTextForText) {
+    // The program starts from the tables the build read out of the document.
+    const TranslationTable parsed = TranslationTable::parse(resources::translationsJSON);
+    const auto& built = BuiltInTranslations::translations().rows();
+    ASSERT_EQ(built.size(), parsed.rows().size());
+    for (std::size_t index = 0; index < built.size(); ++index) {
+        SCOPED_TRACE(parsed.rows()[index].key);
+        EXPECT_EQ(built[index].key, parsed.rows()[index].key);
+        EXPECT_EQ(built[index].texts, parsed.rows()[index].texts);
+        EXPECT_EQ(BuiltInTranslations::translations().row(parsed.rows()[index].key), &built[index]);
+    }
+}
+
 TEST(TranslationContentTest, FallbackTablesHaveTheirSizesAndOnlyKnownKeys) {
     const TranslationTable table = TranslationTable::parse(resources::translationsJSON);
     const auto& catalog = CompleteLocalization::catalog();
