@@ -1,0 +1,118 @@
+#include "platform/runtime/shared_work.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace tallowmere::platform {
+
+namespace {
+
+constexpr unsigned mostHelpers = 7;
+
+// One call's parts: taken by counting, finished parts counted back.
+struct Job {
+    const std::function<void(int)>* work = nullptr;  // read only by whoever took a part
+    int parts = 0;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int finished = 0;
+
+    // Runs parts until none is left.
+    void takeParts() {
+        int ran = 0;
+        for (int part = next++; part < parts; part = next++) {
+            (*work)(part);
+            ++ran;
+        }
+        if (ran == 0) return;
+        std::lock_guard lock(mutex);
+        finished += ran;
+        if (finished == parts) allDone.notify_all();
+    }
+};
+
+// Threads that sleep until a job is offered, take parts of it, and sleep
+// again. Made on first use; stopped and joined when the process ends.
+class Helpers {
+public:
+    explicit Helpers(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this](std::stop_token stop) { serve(stop); });
+    }
+    ~Helpers() {
+        for (auto& thread : threads_) thread.request_stop();
+        threads_.clear();
+    }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+    void offer(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(mutex_);
+            offered_ = std::move(job);
+            ++generation_;
+        }
+        wake_.notify_all();
+    }
+    // A helper that wakes after this finds nothing to do.
+    void withdraw() {
+        std::lock_guard lock(mutex_);
+        offered_.reset();
+    }
+
+private:
+    void serve(const std::stop_token& stop) {
+        std::uint64_t seen = 0;
+        while (true) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex_);
+                if (!wake_.wait(lock, stop, [&] { return generation_ != seen; })) return;
+                seen = generation_;
+                job = offered_;
+            }
+            if (job) job->takeParts();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::shared_ptr<Job> offered_;
+    std::uint64_t generation_ = 0;
+    std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
+};
+
+Helpers* helpers() {
+    static const unsigned count = std::min(mostHelpers, std::max(1U, std::thread::hardware_concurrency()) - 1);
+    if (count == 0) return nullptr;
+    static Helpers shared(count);
+    return &shared;
+}
+
+}  // namespace
+
+void shareWork(int parts, const std::function<void(int part)>& work) {
+    if (parts <= 0) return;
+    Helpers* helping = parts > 1 ? helpers() : nullptr;
+    if (!helping) {
+        for (int part = 0; part < parts; ++part) work(part);
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->work = &work;
+    job->parts = parts;
+    helping->offer(job);
+    job->takeParts();
+    helping->withdraw();
+    std::unique_lock lock(job->mutex);
+    job->allDone.wait(lock, [&] { return job->finished == job->parts; });
+}
+
+}  // namespace tallowmere::platform
