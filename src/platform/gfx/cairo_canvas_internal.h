@@ -33,6 +33,11 @@ struct PatternRelease {
 };
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
 
+struct ContextRelease {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
+
 // A box of whole pixels, rows from the top, ends excluded.
 struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -160,6 +165,18 @@ void paintShadow(const Target& target, const std::function<void(cairo_t*)>& cove
                  bool throughClipCoverage = false, const ShapeKey& shapeKey = {});
 bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const Path& path, cairo_fill_rule_t fillRule,
                        const GraphicsState& state, Appearance appearance);
+
+// cairo_row_bands.cpp: a large paint shared out over threads
+// Runs `paintBand` for bands of rows that together cover `box` (pixels of
+// the surface `cr` draws on), several at once on threads of their own, each
+// with a context of its own on its band: the same device space and clip as
+// `cr`, at the identity matrix, painting with OVER. Each band's pixels end
+// as one paint of the whole box would leave them, as long as `paintBand`
+// paints each pixel from the sources alone. False, running nothing, when
+// that cannot stand in for painting through `cr`: a small box, a surface
+// drawn into a layer, a clip with a curved or fractional edge.
+bool paintByRowBands(cairo_t* cr, const PixelBox& box,
+                     const std::function<void(cairo_t* band, const PixelBox& rows)>& paintBand);
 
 // cairo_effects.cpp: alpha, shadow and compositing around one paint
 bool paintsDirectly(const GraphicsState& state);

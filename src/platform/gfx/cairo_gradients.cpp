@@ -100,26 +100,30 @@ bool paintLinearGradientByShiftedRows(cairo_t* cr, cairo_pattern_t* pattern, con
     cairo_surface_flush(strip.get());
     const auto* stripPixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(strip.get()));
 
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * std::min(bandRows, height));
-    for (int top = 0; top < height; top += bandRows) {
-        const int rows = std::min(bandRows, height - top);
-        for (int row = 0; row < rows; ++row) {
-            const long shift = std::lround(shiftPerRow * (top + row));
-            const auto* from = stripPixels + (box.x0 - stripStart) + shift;
-            std::copy(from, from + width, band.begin() + std::ptrdiff_t(row) * width);
+    // Rows `part.y0` to `part.y1` of the box, through `into`.
+    const auto paintRows = [&](cairo_t* into, const PixelBox& part) {
+        std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * std::min(bandRows, part.height()));
+        for (int top = part.y0 - box.y0; top < part.y1 - box.y0; top += bandRows) {
+            const int rows = std::min(bandRows, part.y1 - box.y0 - top);
+            for (int row = 0; row < rows; ++row) {
+                const long shift = std::lround(shiftPerRow * (top + row));
+                const auto* from = stripPixels + (box.x0 - stripStart) + shift;
+                std::copy(from, from + width, band.begin() + std::ptrdiff_t(row) * width);
+            }
+            SurfacePtr pixels(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.data()),
+                                                                  CAIRO_FORMAT_ARGB32, width, rows,
+                                                                  width * static_cast<int>(sizeof(std::uint32_t))));
+            cairo_save(into);
+            cairo_rectangle(into, box.x0, box.y0 + top, width, rows);
+            cairo_clip(into);
+            cairo_set_source_surface(into, pixels.get(), box.x0, box.y0 + top);
+            cairo_paint_with_alpha(into, alpha);
+            // The band's memory is written again next: cairo must let go of it.
+            cairo_restore(into);
+            cairo_surface_finish(pixels.get());
         }
-        SurfacePtr pixels(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.data()),
-                                                              CAIRO_FORMAT_ARGB32, width, rows,
-                                                              width * static_cast<int>(sizeof(std::uint32_t))));
-        cairo_save(cr);
-        cairo_rectangle(cr, box.x0, box.y0 + top, width, rows);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, pixels.get(), box.x0, box.y0 + top);
-        cairo_paint_with_alpha(cr, alpha);
-        // The band's memory is written again next: cairo must let go of it.
-        cairo_restore(cr);
-        cairo_surface_finish(pixels.get());
-    }
+    };
+    if (!paintByRowBands(cr, box, paintRows)) paintRows(cr, box);
     cairo_restore(cr);
     return true;
 }

@@ -40,6 +40,40 @@ void withClipsSetAside(Surface& surface, const std::function<void()>& draw) {
     surface.savedClipCounts = std::move(savedClipCounts);
 }
 
+// A fading page's picture covers the window: laid by bands of rows on
+// several threads, as one paint of it with `alpha` over the clip would lay
+// it. False, painting nothing, where the bands cannot stand in for it.
+bool paintPictureByRowBands(cairo_t* cr, const CairoLayer& layer, double alpha) {
+    cairo_surface_t* picture = nullptr;
+    if (cairo_pattern_get_surface(layer.picture.get(), &picture) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_surface_flush(picture);
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    if (!data) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(picture);
+    const int wide = cairo_image_surface_get_width(picture), high = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(picture, &offsetX, &offsetY);
+    cairo_matrix_t matrix;
+    cairo_pattern_get_matrix(layer.picture.get(), &matrix);
+    const cairo_filter_t filter = cairo_pattern_get_filter(layer.picture.get());
+    const cairo_extend_t extend = cairo_pattern_get_extend(layer.picture.get());
+    return paintByRowBands(cr, layer.box, [&](cairo_t* band, const PixelBox&) {
+        // The same pixels, but a surface and a pattern of the band's own:
+        // cairo objects are not shared between threads.
+        SurfacePtr pixels(cairo_image_surface_create_for_data(data, format, wide, high, stride));
+        cairo_surface_set_device_offset(pixels.get(), offsetX, offsetY);
+        PatternPtr source(cairo_pattern_create_for_surface(pixels.get()));
+        cairo_pattern_set_matrix(source.get(), &matrix);
+        cairo_pattern_set_filter(source.get(), filter);
+        cairo_pattern_set_extend(source.get(), extend);
+        cairo_set_source(band, source.get());
+        cairo_paint_with_alpha(band, alpha);
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<CanvasLayer> CairoCanvas::onMakeLayer(Rect area, const std::function<void()>& draw) {
@@ -78,6 +112,7 @@ bool CairoCanvas::onDrawLayer(const CanvasLayer& layer) {
     cairo_t* cr = surface_->cr;
     if (!drawn->fits(userMatrix(surface_->device, st.transform), appearance(), cairo_get_group_target(cr))) return false;
     if (!drawn->picture) return true;
+    if (paintsDirectly(st) && paintPictureByRowBands(cr, *drawn, std::min(st.alpha, 1.0))) return true;
     const auto box = [&] { return drawn->box; };
     withEffects(surface_->target(), st, appearance(), Painting::singleOperation, box, [&](cairo_t* target, double alpha) {
         cairo_identity_matrix(target);

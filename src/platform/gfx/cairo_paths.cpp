@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -22,6 +23,16 @@ void applyStrokeStyle(cairo_t* cr, const GraphicsState& state) {
     cairo_set_miter_limit(cr, state.miterLimit);
     const auto& dash = state.lineDash;
     cairo_set_dash(cr, dash.pattern.data(), static_cast<int>(dash.pattern.size()), dash.phase);
+}
+
+bool isWholePixelRect(const cairo_matrix_t& matrix, const Path& path) {
+    const auto& shape = path.shape();
+    if (!shape || !std::holds_alternative<Path::RectShape>(*shape) || matrix.xy != 0 || matrix.yx != 0) return false;
+    const Rect rect = std::get<Path::RectShape>(*shape).rect;
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    return std::ranges::all_of(std::array{x0, y0, x1, y1}, [](double v) { return std::nearbyint(v) == v; });
 }
 
 }  // namespace
@@ -109,13 +120,20 @@ void CairoCanvas::onFill(const Path& path, FillRule rule) {
     const cairo_fill_rule_t fillRule = rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
     if (fillCastingShadow(surface_->target(), matrix, path, fillRule, st, appearance())) return;
     const auto drawn = [&] { return pathPixels(surface_->cr, matrix, path, nullptr); };
-    withEffects(surface_->target(), st, appearance(), Painting::singleOperation, drawn, [&](cairo_t* cr, double alpha) {
+    const auto fill = [&](cairo_t* cr, double alpha) {
         cairo_set_matrix(cr, &matrix);
         setPath(cr, path);
         cairo_set_fill_rule(cr, fillRule);
         setSourceColor(cr, st.fillColor, appearance(), alpha);
         cairo_fill(cr);
-    });
+    };
+    // A window's background is shared out over threads: a rectangle of
+    // whole pixels covers each of them all or not at all, whichever band
+    // paints it.
+    if (paintsDirectly(st) && isWholePixelRect(matrix, path) &&
+        paintByRowBands(surface_->cr, drawn(), [&](cairo_t* band, const PixelBox&) { fill(band, std::min(st.alpha, 1.0)); }))
+        return;
+    withEffects(surface_->target(), st, appearance(), Painting::singleOperation, drawn, fill);
 }
 
 void CairoCanvas::onFillAround(const Path& path, Rect coveredLater) {

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/gradient.h"
+#include "support/fixture.h"
+
+namespace tallowmere::platform {
+namespace {
+
+using CairoRowBandsTest = testing::TallowmereTest;
+
+// Large paints (a fading page's picture, a wash over a window, a window's
+// background) are shared out over threads by bands of rows. Each leaves the
+// pixels exactly as one paint of the whole does: here the same drawing under
+// a curved clip that leaves the canvas whole, which keeps it in one piece.
+TEST_F(CairoRowBandsTest, LargePaintsLeaveThePixelsOfOnePaint) {
+    constexpr Size size{700, 520};
+    const Color blue = Color::sRGB(0.1, 0.3, 0.9), pink = Color::sRGB(0.95, 0.4, 0.6);
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> paint;
+    } cases[] = {
+        {"a translucent picture through a clip of whole pixels",
+         [&](Canvas& canvas) {
+             auto picture = canvas.makeLayer({13, 9, 640, 500}, [&] {
+                 for (double x = 3; x < size.width; x += 97) {
+                     canvas.setFillColor(blue.withAlphaComponent(0.4 + x / 2000));
+                     canvas.fill(Path::roundedRect({x, x / 2, 80.3, 300.7}, 9));
+                     canvas.setFillColor(pink);
+                     canvas.fill(Path::ellipse({x + 5, 400 - x / 3, 61, 47}));
+                 }
+             });
+             ASSERT_TRUE(picture);
+             canvas.clipToRect({20, 10, 600, 480.5});
+             canvas.clipToRect({0, 0, 350, 515});
+             canvas.setAlpha(0.37);
+             EXPECT_TRUE(canvas.drawLayer(*picture));
+             canvas.setAlpha(0.0047);
+             EXPECT_TRUE(canvas.drawLayer(*picture));
+         }},
+        {"a slanted translucent wash",
+         [&](Canvas& canvas) {
+             canvas.clipToRect({0, 12, size.width, 500});
+             canvas.setAlpha(0.61);
+             canvas.drawLinearGradient(Gradient(blue.withAlphaComponent(0.1), pink.withAlphaComponent(0.07)), {0, 520},
+                                       {700, 0});
+         }},
+        {"rectangles of whole pixels, opaque and translucent",
+         [&](Canvas& canvas) {
+             canvas.setFillColor(pink);
+             canvas.fillRect({0, 0, size.width, size.height});
+             canvas.setAlpha(0.45);
+             canvas.setFillColor(blue);
+             canvas.fillRect({10.5, 7, 650, 480.5});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](bool clippedWhole) {
+            auto canvas = std::move(CairoCanvas::make(size, 2)).value();
+            canvas->setFillColor(Color::sRGB(0.9, 0.92, 0.95).withAlphaComponent(0.8));
+            canvas->fill(Path::ellipse({0, 0, size.width, size.height}));
+            if (clippedWhole) canvas->clip(Path::ellipse({-size.width, -size.height, 3 * size.width, 3 * size.height}));
+            c.paint(*canvas);
+            return canvas->bitmap();
+        };
+        EXPECT_TRUE(draw(false) == draw(true)) << "bands of the paint show other colours than the paint whole";
+    }
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
