@@ -122,6 +122,13 @@ Bitmap CairoCanvas::bitmap(int x, int y, int width, int height) const {
     return bitmapFromSurface(surface_->surface.get(), backingScale(), x, y, width, height);
 }
 
+PixelRows CairoCanvas::pixelRows() const {
+    cairo_surface_t* surface = surface_->surface.get();
+    cairo_surface_flush(surface);
+    return {cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+}
+
 Result<Data> CairoCanvas::pngData() const { return encodePng(bitmap()); }
 
 void CairoCanvas::onSave() {

@@ -8,6 +8,7 @@
 #include "platform/base/result.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/pixel_rows.h"
 
 namespace tallowmere::platform {
 
@@ -27,6 +28,8 @@ public:
     Bitmap bitmap() const;
     // Part of it, in pixels (rows from the top); clipped to the canvas.
     Bitmap bitmap(int x, int y, int width, int height) const;
+    // What has been painted, where it lies: no copy, no unpremultiplying.
+    PixelRows pixelRows() const;
     Result<Data> pngData() const;
 
     // Whole pixels, rows from the top, ends excluded.

@@ -230,6 +230,8 @@ Bitmap ScreenPainter::bitmap(const PixelArea& area) const {
     return canvas_->bitmap(area.x, area.y, area.width, area.height);
 }
 
+PixelRows ScreenPainter::pixelRows() const { return canvas_->pixelRows(); }
+
 ScreenPainters& ScreenPainters::shared() { return AppContext::current().shared<ScreenPainters>(); }
 
 Result<ScreenPainter*> ScreenPainters::painter(const std::shared_ptr<Screen>& screen, double scale) {

@@ -10,6 +10,7 @@
 #include "platform/gfx/appearance.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/pixel_rows.h"
 #include "platform/gfx/recording_canvas.h"
 
 namespace tallowmere::platform {
@@ -43,6 +44,8 @@ public:
     // The picture, or part of it.
     Bitmap bitmap() const;
     Bitmap bitmap(const PixelArea& area) const;
+    // The picture where it lies, to hand to a display without copying it.
+    PixelRows pixelRows() const;
     const std::shared_ptr<Screen>& screen() const { return screen_; }
     double scale() const { return scale_; }
 

@@ -109,7 +109,7 @@ DesktopViewer::DesktopViewer(std::unique_ptr<X11Window> window)
     handlers.onCloseRequested = [onMainQueue] {
         onMainQueue([] { Application::shared().terminate(); });
     };
-    handlers.onExposed = [onMainQueue, this] { onMainQueue([this] { window_->present(); }); };
+    handlers.onExposed = [onMainQueue, this] { onMainQueue([this] { window_->presentAll(); }); };
     window_->startReadingInput(std::move(handlers));
     pacer_.setNeedsFrame();
 
@@ -159,7 +159,8 @@ void DesktopViewer::drawFrame() {
         if (!shown.painter) continue;
         // Only what changed goes to the window.
         for (const auto& area : shown.painter->update()) {
-            window_->draw(shown.painter->bitmap(area), {rect.origin.x + area.x, rect.origin.y + area.y});
+            window_->draw(shown.painter->pixelRows(), {{area.x, area.y}, {area.width, area.height}},
+                          {rect.origin.x + area.x, rect.origin.y + area.y});
             changed = true;
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <thread>
 
@@ -109,6 +110,39 @@ std::string plainText(XKeyEvent& event) {
     return text;
 }
 
+// True when the display keeps a pixel as the painter does: a 32-bit word
+// 0x__RRGGBB (24-bit true colour). The painter's pixels then go to the
+// server as they lie, its premultiplied colour being the pixel over black.
+bool takesPainterPixels(Display* display) {
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    return DefaultDepth(display, screen) == 24 && visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
+// An image over `pixels` without copying them; Xlib sends only the part
+// asked for.
+XImage imageOver(const PixelRows& pixels) {
+    XImage image{};
+    image.width = pixels.width;
+    image.height = pixels.height;
+    image.format = ZPixmap;
+    // Xlib only reads an image it puts.
+    image.data = reinterpret_cast<char*>(const_cast<std::uint8_t*>(pixels.data));
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = pixels.stride;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    XInitImage(&image);
+    return image;
+}
+
 }  // namespace
 
 struct X11Window::Connection {
@@ -118,8 +152,12 @@ struct X11Window::Connection {
     Atom deleteWindow = 0;
     XIM inputMethod = nullptr;
     XIC inputContext = nullptr;
-    cairo_surface_t* windowSurface = nullptr;
-    cairo_surface_t* backBuffer = nullptr;
+    // The back buffer: a pixmap of the window's size on the server.
+    Pixmap backBuffer = 0;
+    GC copying = nullptr;
+    bool takesPainterPixels = false;
+    // Other displays get the pixels through cairo, which converts them.
+    cairo_surface_t* backBufferSurface = nullptr;
     // Made on first use, one per shape.
     std::array<::Cursor, 6> cursors{};
     bool mapped = false;
@@ -127,8 +165,9 @@ struct X11Window::Connection {
     std::optional<int> inputExtension;
 
     ~Connection() {
-        if (backBuffer) cairo_surface_destroy(backBuffer);
-        if (windowSurface) cairo_surface_destroy(windowSurface);
+        if (backBufferSurface) cairo_surface_destroy(backBufferSurface);
+        if (backBuffer) XFreePixmap(drawing, backBuffer);
+        if (copying) XFreeGC(drawing, copying);
         for (::Cursor cursor : cursors) {
             if (cursor) XFreeCursor(drawing, cursor);
         }
@@ -462,6 +501,7 @@ Result<std::unique_ptr<X11Window>> X11Window::open(const std::string& title) {
             connection->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
             XNClientWindow, connection->window, XNFocusWindow, connection->window, nullptr);
     }
+    connection->takesPainterPixels = takesPainterPixels(connection->drawing);
     // The drawing connection uses the window from here on.
     XSync(display, False);
     return std::unique_ptr<X11Window>(new X11Window(std::move(connection)));
@@ -494,16 +534,23 @@ void X11Window::setSize(PixelSize size) {
     XSetWMNormalHints(display, c.window, &hints);
     XResizeWindow(display, c.window, static_cast<unsigned>(size.width),
                   static_cast<unsigned>(size.height));
-    if (!c.windowSurface) {
-        c.windowSurface = cairo_xlib_surface_create(display, c.window,
-                                                    DefaultVisual(display, DefaultScreen(display)),
-                                                    size.width, size.height);
-    } else {
-        cairo_xlib_surface_set_size(c.windowSurface, size.width, size.height);
+    if (c.backBufferSurface) cairo_surface_destroy(c.backBufferSurface);
+    c.backBufferSurface = nullptr;
+    if (c.backBuffer) XFreePixmap(display, c.backBuffer);
+    const int screen = DefaultScreen(display);
+    c.backBuffer = XCreatePixmap(display, c.window, static_cast<unsigned>(size.width),
+                                 static_cast<unsigned>(size.height), static_cast<unsigned>(DefaultDepth(display, screen)));
+    if (!c.copying) {
+        // Copies from the back buffer are never short of source: no
+        // exposure events for them, which nobody would read.
+        XGCValues values{};
+        values.graphics_exposures = False;
+        c.copying = XCreateGC(display, c.window, GCGraphicsExposures, &values);
     }
-    if (c.backBuffer) cairo_surface_destroy(c.backBuffer);
-    c.backBuffer =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);  // black
+    XSetForeground(display, c.copying, BlackPixel(display, screen));
+    XFillRectangle(display, c.backBuffer, c.copying, 0, 0, static_cast<unsigned>(size.width),
+                   static_cast<unsigned>(size.height));
+    unshown_ = {{{0, 0}, size}};
     size_ = size;
     if (!c.mapped) {
         XMapRaised(display, c.window);
@@ -512,41 +559,71 @@ void X11Window::setSize(PixelSize size) {
     XFlush(display);
 }
 
-void X11Window::draw(const Bitmap& picture, PixelPoint at) {
-    auto* buffer = connection_->backBuffer;
-    if (!buffer) return;
-    cairo_surface_flush(buffer);
-    unsigned char* data = cairo_image_surface_get_data(buffer);
-    const int stride = cairo_image_surface_get_stride(buffer);
-    const int left = std::max(at.x, 0), right = std::min(at.x + picture.pixelsWide(), size_.width);
-    const int top = std::max(at.y, 0), bottom = std::min(at.y + picture.pixelsHigh(), size_.height);
-    const auto& pixels = picture.pixels();
-    for (int y = top; y < bottom; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        const auto* source =
-            &pixels[static_cast<std::size_t>((y - at.y) * picture.pixelsWide() + (left - at.x))];
-        for (int x = left; x < right; ++x, ++source) {
-            // Over black: what shows through a translucent pixel is the
-            // window's background.
-            const unsigned a = source->alpha;
-            row[x] = ((source->red * a / 255u) << 16) | ((source->green * a / 255u) << 8) |
-                     (source->blue * a / 255u);
+void X11Window::draw(const PixelRows& pixels, PixelRect area, PixelPoint at) {
+    auto& c = *connection_;
+    if (!c.backBuffer || !pixels.data) return;
+    // The part of `area` that is in the pixels and lands in the window.
+    const int dx = at.x - area.origin.x, dy = at.y - area.origin.y;
+    const int x0 = std::max({area.origin.x, 0, -dx}), y0 = std::max({area.origin.y, 0, -dy});
+    const int x1 = std::min({area.origin.x + area.size.width, pixels.width, size_.width - dx});
+    const int y1 = std::min({area.origin.y + area.size.height, pixels.height, size_.height - dy});
+    if (x1 <= x0 || y1 <= y0) return;
+    const PixelRect target{{x0 + dx, y0 + dy}, {x1 - x0, y1 - y0}};
+    if (c.takesPainterPixels) {
+        XImage image = imageOver(pixels);
+        XPutImage(c.drawing, c.backBuffer, c.copying, &image, x0, y0, target.origin.x, target.origin.y,
+                  static_cast<unsigned>(target.size.width), static_cast<unsigned>(target.size.height));
+    } else {
+        Display* display = c.drawing;
+        if (!c.backBufferSurface) {
+            c.backBufferSurface = cairo_xlib_surface_create(display, c.backBuffer,
+                                                            DefaultVisual(display, DefaultScreen(display)),
+                                                            size_.width, size_.height);
         }
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            const_cast<std::uint8_t*>(pixels.data), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.stride);
+        cairo_t* cr = cairo_create(c.backBufferSurface);
+        // The window has no alpha: a premultiplied colour is the pixel over black.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, source, dx, dy);
+        cairo_rectangle(cr, target.origin.x, target.origin.y, target.size.width, target.size.height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(source);
+        cairo_surface_flush(c.backBufferSurface);
     }
-    cairo_surface_mark_dirty(buffer);
+    unshown_.push_back(target);
+}
+
+void X11Window::draw(const Bitmap& picture, PixelPoint at) {
+    // Premultiplied, as the painter keeps its pixels.
+    std::vector<std::uint32_t> words;
+    words.reserve(picture.pixels().size());
+    for (const Pixel& pixel : picture.pixels()) {
+        const unsigned a = pixel.alpha;
+        words.push_back((a << 24) | ((pixel.red * a / 255u) << 16) | ((pixel.green * a / 255u) << 8) |
+                        (pixel.blue * a / 255u));
+    }
+    const PixelRows pixels{reinterpret_cast<const std::uint8_t*>(words.data()), picture.pixelsWide(),
+                           picture.pixelsHigh(), picture.pixelsWide() * 4};
+    draw(pixels, {{0, 0}, {picture.pixelsWide(), picture.pixelsHigh()}}, at);
 }
 
 void X11Window::present() {
     auto& c = *connection_;
-    if (!c.windowSurface || !c.backBuffer) return;
-    cairo_t* cr = cairo_create(c.windowSurface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, c.backBuffer, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(c.windowSurface);
+    if (!c.backBuffer) return;
+    for (const auto& part : unshown_) {
+        XCopyArea(c.drawing, c.backBuffer, c.window, c.copying, part.origin.x, part.origin.y,
+                  static_cast<unsigned>(part.size.width), static_cast<unsigned>(part.size.height), part.origin.x,
+                  part.origin.y);
+    }
+    unshown_.clear();
     XFlush(c.drawing);
+}
+
+void X11Window::presentAll() {
+    unshown_ = {{{0, 0}, size_}};
+    present();
 }
 
 void X11Window::setCursorShape(Cursor::Shape shape) {

@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/result.h"
+#include "platform/gfx/pixel_rows.h"
 #include "platform/ui/cursor.h"
 #include "platform/viewer/viewer_geometry.h"
 #include "platform/viewer/viewer_input.h"
@@ -18,8 +20,10 @@ class Bitmap;
 // on one and hands it on as `ViewerInput`, and the main thread draws on the
 // other, so neither waits for the other and Xlib needs no locking.
 //
-// Pictures are drawn into a back buffer of the window's size and shown from
-// there, so an uncovered window is repainted without drawing again.
+// Pictures are drawn into a back buffer of the window's size on the X
+// server and shown from there, so an uncovered window is repainted without
+// drawing again. Only the parts drawn travel to the server, straight from
+// the painter's own pixels where the display's pixels are laid out alike.
 class X11Window {
   public:
     // Called on the event thread; hand the work to the main queue.
@@ -45,10 +49,15 @@ class X11Window {
     // Fixes the window at `size`, clears it to black and shows the window
     // the first time.
     void setSize(PixelSize size);
+    // Copies the part `area` of `pixels` into the back buffer with its
+    // top-left at `at`; translucent pixels show over black.
+    void draw(const PixelRows& pixels, PixelRect area, PixelPoint at);
     // Copies `picture` into the back buffer with its top-left at `at`.
     void draw(const Bitmap& picture, PixelPoint at);
-    // Shows the back buffer in the window.
+    // Shows in the window what was drawn since the last time.
     void present();
+    // Shows the whole back buffer again, as when the window was uncovered.
+    void presentAll();
     // The pointer's shape over the window.
     void setCursorShape(Cursor::Shape shape);
 
@@ -63,6 +72,8 @@ class X11Window {
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<EventReader> reader_;
     PixelSize size_{};
+    // Drawn into the back buffer and not shown yet.
+    std::vector<PixelRect> unshown_;
 };
 
 }  // namespace tallowmere::platform
