@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
         channel = std::move(claim->channel);
     }
 
+    // Shown on a display, the viewer's window opens meanwhile.
+    auto viewerWindow = platform::DesktopViewer::beginOpeningIfRequested(std::string(ProductIdentity::externalName));
     // The main window that opens at the end of the start, and a first frame on a display, need text:
     // the fonts are made ready meanwhile (reading the font configuration is most of a first start's wait).
     const bool opensMainWindow = !wasLaunchedForFinderRequest(arguments) && request.urls.empty();
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     // The launch's own URLs arrive as a URL-open event, delivered once launching has finished.
     if (!request.urls.empty()) application.receiveURLOpenEvent(request.urls);
     // With a display the simulated screen is shown in a real window; without one the program runs headless.
-    const auto viewer = platform::DesktopViewer::startIfRequested(std::string(ProductIdentity::externalName));
+    const auto viewer = platform::DesktopViewer::start(std::move(viewerWindow));
     application.run();
     return 0;
 }

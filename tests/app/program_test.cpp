@@ -429,6 +429,22 @@ TEST_F(ProgramTest, AHeadlessStartLoadsNoDrawingOrDisplayLibraryUntilSomethingIs
     EXPECT_EQ(first.exitStatus(), 0) << trace();
 }
 
+TEST_F(ProgramTest, ADisplayThatWillNotOpenIsReportedAndTheProgramRunsHeadless) {
+    // No server listens on this display number.
+    Program first({"--finder-action"}, home() / "first.err",
+                  {.environment = {"DISPLAY=:64999", "TALLOWMERE_HEADLESS=0"}});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    EXPECT_NE(trace().find("tallowmere: No desktop viewer (cannot open the X display \":64999\"); running headless"),
+              std::string::npos)
+        << trace();
+    // Headless, it still answers what it is asked.
+    Program snapshot({"--snapshot", (home() / "screen.png").string()}, home() / "snapshot.err");
+    EXPECT_EQ(snapshot.exitStatus(), 0) << platform::Files::readText(home() / "snapshot.err").valueOr(std::string());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.exitStatus(), 0) << trace();
+}
+
 // The size of the program's thread-local storage: what every thread it
 // makes, the start's own among them, gets zeroed at its creation.
 std::optional<std::uint64_t> threadLocalStorageSize(const fs::path& program) {

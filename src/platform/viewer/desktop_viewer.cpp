@@ -41,20 +41,19 @@ bool DesktopViewer::isRequested() {
     return display && *display && !(headless && std::string_view(headless) == "1");
 }
 
-std::unique_ptr<DesktopViewer> DesktopViewer::startIfRequested(const std::string& title) {
-    if (!isRequested()) return nullptr;
-    auto viewer = open(title);
-    if (viewer) return std::move(*viewer);
-    const std::string line = "No desktop viewer (" + viewer.error().message + "); running headless";
+DesktopViewer::OpeningWindow DesktopViewer::beginOpeningIfRequested(const std::string& title) {
+    if (!isRequested()) return {};
+    return std::async(std::launch::async, [title] { return X11Window::open(title); });
+}
+
+std::unique_ptr<DesktopViewer> DesktopViewer::start(OpeningWindow opening) {
+    if (!opening.valid()) return nullptr;
+    auto window = opening.get();
+    if (window) return std::unique_ptr<DesktopViewer>(new DesktopViewer(std::move(*window)));
+    const std::string line = "No desktop viewer (" + window.error().message + "); running headless";
     std::fprintf(stderr, "tallowmere: %s\n", line.c_str());
     SystemLog::shared().log(line);
     return nullptr;
-}
-
-Result<std::unique_ptr<DesktopViewer>> DesktopViewer::open(const std::string& title) {
-    auto window = X11Window::open(title);
-    if (!window) return window.error();
-    return std::unique_ptr<DesktopViewer>(new DesktopViewer(std::move(*window)));
 }
 
 DesktopViewer::DesktopViewer(std::unique_ptr<X11Window> window)

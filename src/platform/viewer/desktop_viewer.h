@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,14 +36,17 @@ class DesktopViewer {
     // True when a display is named (DISPLAY) and the viewer is not turned
     // off (TALLOWMERE_HEADLESS=1).
     static bool isRequested();
-    // The viewer when it is requested and the display opens; otherwise
-    // none, and a display that would not open is logged in one line on
+    // The window being opened on a thread of its own.
+    using OpeningWindow = std::future<Result<std::unique_ptr<X11Window>>>;
+    // Begins opening the window titled `title` when the viewer is requested
+    // (none otherwise): begun early, the display's libraries load and the
+    // server answers while the program sets itself up.
+    static OpeningWindow beginOpeningIfRequested(const std::string& title);
+    // The viewer in the window once it is open, the window sized to the
+    // screens' arrangement (scaled down to fit the display); none without a
+    // window, and a display that would not open is logged in one line on
     // standard error and in the system log: the program runs headless.
-    static std::unique_ptr<DesktopViewer> startIfRequested(const std::string& title);
-    // Opens the window titled `title`, sized to the screens' arrangement
-    // (scaled down to fit the display); fails with the reason when the
-    // display cannot be opened, and the program then runs headless.
-    static Result<std::unique_ptr<DesktopViewer>> open(const std::string& title);
+    static std::unique_ptr<DesktopViewer> start(OpeningWindow window);
     ~DesktopViewer();
     DesktopViewer(const DesktopViewer&) = delete;
     DesktopViewer& operator=(const DesktopViewer&) = delete;

@@ -36,7 +36,8 @@ class X11Window {
     };
 
     // Connects to the display named by DISPLAY and makes the (still hidden)
-    // window; fails with the reason when there is no display to open.
+    // window; fails with the reason when there is no display to open. Any
+    // thread may open it, for the main thread to take over.
     static Result<std::unique_ptr<X11Window>> open(const std::string& title);
     // Stops the event thread and closes the window and the connections.
     ~X11Window();
