@@ -11,6 +11,7 @@
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ures.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -101,13 +102,35 @@ std::unique_ptr<icu::Transliterator> makeTransliterator(const char* id) {
     return U_SUCCESS(status) ? std::move(made) : nullptr;
 }
 
+// A transliterator ICU keeps as rules in its data, compiled from those rules
+// alone: ICU's own lookup by name first registers every transliterator it
+// has, about three times the work of compiling the one wanted. Falls back to
+// that lookup when the data is not laid out as expected.
+std::unique_ptr<icu::Transliterator> makeRuleBasedTransliterator(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    using Bundle = std::unique_ptr<UResourceBundle, decltype(&ures_close)>;
+    const Bundle root(ures_openDirect(U_ICUDATA_NAME "-translit", "root", &status), &ures_close);
+    const Bundle ids(ures_getByKey(root.get(), "RuleBasedTransliteratorIDs", nullptr, &status), &ures_close);
+    const Bundle entry(ures_getByKey(ids.get(), id, nullptr, &status), &ures_close);
+    const Bundle file(ures_getByKey(entry.get(), "file", nullptr, &status), &ures_close);
+    int32_t rulesLength = 0, directionLength = 0;
+    const UChar* rules = ures_getStringByKey(file.get(), "resource", &rulesLength, &status);
+    const UChar* direction = ures_getStringByKey(file.get(), "direction", &directionLength, &status);
+    if (U_FAILURE(status) || directionLength == 0) return makeTransliterator(id);
+    UParseError parseError;
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(
+        id, icu::UnicodeString(true, rules, rulesLength), direction[0] == u'F' ? UTRANS_FORWARD : UTRANS_REVERSE,
+        parseError, status));
+    return U_SUCCESS(status) ? std::move(made) : makeTransliterator(id);
+}
+
 icu::Transliterator* hansToHant() {
-    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeTransliterator("Hans-Hant");
+    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeRuleBasedTransliterator("Hans-Hant");
     return transliterator.get();
 }
 
 icu::Transliterator* hantToHans() {
-    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeTransliterator("Hant-Hans");
+    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeRuleBasedTransliterator("Hant-Hans");
     return transliterator.get();
 }
 

@@ -1,10 +1,13 @@
 #include "platform/base/text.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 namespace tallowmere::platform {
 namespace {
@@ -96,6 +99,32 @@ TEST(TextTest, SortsNamesAsAFileListDoes) {
 
 TEST(TextTest, TransliteratesSimplifiedToTraditional) {
     EXPECT_EQ(Text::simplifiedToTraditional("简体中文 设置 OK"), "簡體中文 設置 OK");
+}
+
+// Both conversions are compiled from ICU's rules directly; they must convert
+// exactly as ICU's transliterators of the same names do, direction included.
+TEST(TextTest, ScriptConversionsMatchIcusNamedTransliterators) {
+    const auto throughIcu = [](const char* id, const std::string& text) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> named(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+        EXPECT_TRUE(U_SUCCESS(status)) << id;
+        icu::UnicodeString converted = icu::UnicodeString::fromUTF8(text);
+        if (named) named->transliterate(converted);
+        std::string bytes;
+        return converted.toUTF8String(bytes);
+    };
+    const std::string texts[] = {
+        "尔曹身与名俱灭，不废江河万古流。",
+        "来日绮窗前，寒梅著花未。\n乾坤日夜浮",
+        "於是發現簡體與繁體 里程 後來 OK",
+        "简体中文 设置 干净 头发 面条",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Text::traditionalToSimplified(text), throughIcu("Hant-Hans", text));
+        EXPECT_EQ(Text::simplifiedToTraditional(text), throughIcu("Hans-Hant", text));
+    }
+    EXPECT_EQ(Text::traditionalToSimplified("名俱灭 寒梅著花"), "名具灭 寒梅着花");
 }
 
 TEST(TextTest, ValidatesAndRepairsUtf8) {
