@@ -145,6 +145,9 @@ function(tallowmere_embed target symbol file)
     DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     COMMENT "Embedding ${file}")
   target_sources(${target} PRIVATE ${out})
+  # An array of bytes: loading the target's precompiled headers would take
+  # longer than compiling it.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tallowmere_embed_bundle(<target> FILES <files>... [DEPENDS <targets>...])
@@ -160,6 +163,7 @@ function(tallowmere_embed_bundle target)
     DEPENDS ${ARG_FILES} ${ARG_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/embed_bundle.cmake
     COMMENT "Embedding the bundle's resources" VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tallowmere_hosts_finder_extension(<executable>)
