@@ -95,6 +95,7 @@ void HorizontalPagingCoordinator::handleScroll(const Event& event) {
 
 void HorizontalPagingCoordinator::showPage(int index) {
     if (index < 0 || index >= static_cast<int>(pages_.size()) || index == currentPage_) return;
+    if (onWillShowPage) onWillShowPage(index);
     auto oldPage = pages_[static_cast<std::size_t>(currentPage_)];
     auto newPage = pages_[static_cast<std::size_t>(index)];
     currentPage_ = index;

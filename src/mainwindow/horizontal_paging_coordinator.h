@@ -42,6 +42,9 @@ public:
     void showSecondPage() { showPage(1); }
     void showThirdPage() { showPage(2); }
 
+    // Called with the index of a page about to be shown, before anything
+    // changes: a page built on first need is built here, in time to be drawn.
+    std::function<void(int page)> onWillShowPage;
     // Called with the new index on every page change.
     std::function<void(int page)> onPageChanged;
 

@@ -2,6 +2,7 @@
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
+#include "mainwindow/deferred_build.h"
 #include "mainwindow/horizontal_paging_coordinator.h"
 #include "platform/base/format.h"
 #include "platform/desktop/accessibility_trust.h"

@@ -40,6 +40,7 @@ class View;
 class Window;
 }  // namespace platform
 
+class DeferredBuild;
 class HorizontalPagingCoordinator;
 class InputController;
 class InvertedDiscoLampView;
@@ -112,8 +113,10 @@ public:
     // The stack of page 1's header and cards, whose fitting height sizes a
     // new window; none once the window's content is gone.
     std::shared_ptr<platform::View> mainLayoutRoot() const { return mainLayoutRoot_.lock(); }
-    // The stack of page 2: its title, then its card columns.
-    const std::shared_ptr<platform::StackView>& secondPageStack() const { return secondPageStack_; }
+    // The stack of page 2: its title, then its card columns. Page 2 is
+    // built on the main queue's turn after the window's, or when first
+    // turned to; asking for it builds it now.
+    std::shared_ptr<platform::StackView> secondPageStack();
     std::shared_ptr<HorizontalPagingCoordinator> pagingCoordinator() const;
     // The chevrons that turn to page 2 and back to page 1.
     const std::shared_ptr<platform::Button>& nextPageChevron() const { return nextPageChevron_; }
@@ -323,7 +326,8 @@ private:
     void buildInterface();
     std::shared_ptr<platform::View> buildHeader();
     std::shared_ptr<platform::View> buildFirstPageColumns();
-    // Page 2's background, title and card columns, in `secondPageStack_`.
+    // Page 2's title and card columns, in `secondPageStack_`, in its
+    // scroll view on the page's background.
     void buildSecondPage();
     // The view page 2's scroll view sits in: its breathing background.
     std::shared_ptr<platform::View> makeSecondPageHost();
@@ -350,6 +354,9 @@ private:
     std::optional<platform::EventMonitorToken> titleBarDoubleClickMonitor_;
     std::weak_ptr<platform::View> mainLayoutRoot_;
     std::shared_ptr<platform::StackView> secondPageStack_;
+    // Where page 2's stack goes once built.
+    std::weak_ptr<platform::View> secondPageDocument_;
+    std::unique_ptr<DeferredBuild> secondPageBuild_;
     std::shared_ptr<SecondPageBreathingBackgroundView> secondPageBackground_;
     std::shared_ptr<platform::Button> nextPageChevron_;
     std::shared_ptr<platform::Button> previousPageChevron_;

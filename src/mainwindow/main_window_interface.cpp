@@ -7,6 +7,7 @@
 #include "localization/product_identity.h"
 #include "mainwindow/app_background_view.h"
 #include "mainwindow/crystal_glass_button.h"
+#include "mainwindow/deferred_build.h"
 #include "mainwindow/flipped_document_view.h"
 #include "mainwindow/horizontal_paging_coordinator.h"
 #include "mainwindow/main_window_controller.h"
@@ -84,13 +85,24 @@ void MainWindowController::buildInterface() {
     background->setPlacement(Placement::filling());
     content->addSubview(background);
 
-    // The poem on the second page converts its script; that conversion's
-    // rules compile while the first page is built.
-    const std::jthread poemScriptReady = PoetryHeaderView::prepareLocalizedScriptInBackground();
+    // Page 2 shows only once turned to, so it is built after the window
+    // is drawn. The poem on it converts its script; that conversion's rules
+    // compile meanwhile.
+    const std::weak_ptr<MainWindowController> weakSelf =
+        std::static_pointer_cast<MainWindowController>(shared_from_this());
+    auto poemScriptReady = std::make_shared<std::jthread>(PoetryHeaderView::prepareLocalizedScriptInBackground());
+    secondPageBuild_ = std::make_unique<DeferredBuild>([weakSelf, poemScriptReady] {
+        if (poemScriptReady->joinable()) poemScriptReady->join();
+        if (auto self = weakSelf.lock()) self->buildSecondPage();
+    });
     auto header = buildHeader();
     auto firstPageColumns = buildFirstPageColumns();
-    buildSecondPage();
     assemblePages(background, header, firstPageColumns);
+    // Turned to sooner, page 2 is built then, in time for the flip to draw it.
+    pagingCoordinator()->onWillShowPage = [weakSelf](int) {
+        if (auto self = weakSelf.lock()) self->secondPageBuild_->runIfPending();
+    };
+    secondPageBuild_->schedule();
 
     // The status line has no card of its own: a quiet line in the bottom margin.
     statusLabel->setFont(Font::systemFont(11));
@@ -99,7 +111,7 @@ void MainWindowController::buildInterface() {
     statusLabel->setFixedHeight(14);
     background->addSubview(statusLabel);
 
-    // Last, so the buddy card's count line is there to show the restored number.
+    // The buddy card's count line, made with page 2, shows the restored number then.
     FlySimulationController::shared().activateSavedStateIfNeeded();
 }
 
@@ -177,8 +189,7 @@ void MainWindowController::assemblePages(const std::shared_ptr<View>& background
     firstPage->addSubview(firstScroll);
 
     auto secondDocument = FlippedDocumentView::make();
-    secondPageStack_->setPlacement(Placement::filling({0, 0, 12, 0}));
-    secondDocument->addSubview(secondPageStack_);
+    secondPageDocument_ = secondDocument;
     auto secondScroll = makePageScrollView();
     secondScroll->setDocumentView(secondDocument);
     secondScroll->setPlacement(Placement::filling({30, 30, 18, 32}));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "localization/interface_language.h"
+#include "mainwindow/deferred_build.h"
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/main_window_view_kit.h"
@@ -89,7 +90,15 @@ std::shared_ptr<Button> makeLargeButton(const std::string& title, double width) 
 
 }  // namespace
 
-std::shared_ptr<View> MainWindowController::makeSecondPageHost() { return secondPageBackground_; }
+std::shared_ptr<View> MainWindowController::makeSecondPageHost() {
+    secondPageBackground_ = SecondPageBreathingBackgroundView::make();
+    return secondPageBackground_;
+}
+
+std::shared_ptr<StackView> MainWindowController::secondPageStack() {
+    if (secondPageBuild_) secondPageBuild_->runIfPending();
+    return secondPageStack_;
+}
 
 std::shared_ptr<AppleSettingsCardView> MainWindowController::makeMusicCard() {
     const std::vector<std::shared_ptr<Button>> buttons = {makeWorkSceneMusicButton(L("安静工作"), 0),
@@ -243,8 +252,6 @@ std::shared_ptr<AppleSettingsCardView> MainWindowController::makeDiscoCard() {
 }
 
 void MainWindowController::buildSecondPage() {
-    secondPageBackground_ = SecondPageBreathingBackgroundView::make();
-
     auto poemContainer = View::make();
     poemContainer->setWantsLayer(true);
     auto& poemLayer = poemContainer->mutableLayer();
@@ -273,6 +280,8 @@ void MainWindowController::buildSecondPage() {
     auto title = makeLabel(byLanguage("更多工具", "More Tools"), 26, FontWeight::semibold);
     secondPageStack_ = column({title, columns}, 18);
     secondPageStack_->setFillsCrossAxis(*columns, true);
+    secondPageStack_->setPlacement(Placement::filling({0, 0, 12, 0}));
+    if (auto document = secondPageDocument_.lock()) document->addSubview(secondPageStack_);
 }
 
 }  // namespace tallowmere

@@ -161,6 +161,40 @@ INSTANTIATE_TEST_SUITE_P(Languages, MainWindowPageTwoLanguageTest,
                          ::testing::Values(InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english,
                                            InterfaceLanguage::cantonese));
 
+// Page 2 is built on the main queue's turn after the window's: a person
+// who turns to it sooner finds it whole all the same, as it fades in.
+class MainWindowPageTwoBuildTest : public MainWindowPageTwoTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainWindowPageTwoBuildTest, PageTwoIsWholeWhenTurnedTo) {
+    const bool turnedBeforeItsTurn = GetParam();
+    launch({"--finder-action"});
+    runUntilIdle();
+    menuBar.click(*delegate().statusItem());
+    ASSERT_TRUE(menus.choose(L("打开主界面")));
+    auto paging = delegate().mainWindowController()->pagingCoordinator();
+    const auto pageTwoTexts = [&paging] {
+        std::vector<std::string> texts;
+        collectTexts(*paging->pages().at(1), texts);
+        return std::find(texts.begin(), texts.end(), "更多工具") != texts.end();
+    };
+    EXPECT_FALSE(pageTwoTexts()) << "page 2 was built before the window was drawn";
+    if (!turnedBeforeItsTurn) {
+        runUntilIdle();
+        EXPECT_TRUE(pageTwoTexts()) << "page 2 waits for a person to turn to it";
+    }
+    // A quick flick: the fingers cross the threshold in one event, so no
+    // time passes and the queue does not turn before the page changes.
+    const auto frame = mainWindow()->frame();
+    mouse.moveTo({frame.midX(), frame.midY()});
+    trackpad.scroll(0, 0, platform::EventPhase::began);
+    trackpad.scroll(-80, 0, platform::EventPhase::changed);
+    EXPECT_EQ(paging->currentPage(), 1);
+    EXPECT_TRUE(pageTwoTexts()) << "page 2 fades in empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(TurnedTo, MainWindowPageTwoBuildTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BeforeItsTurn" : "AfterItsTurn"; });
+
 TEST_F(MainWindowPageTwoTest, AClickOnTheLampSpinsItAndSpeedsTheBackground) {
     openPageTwo();
     auto spinning = lamp();
