@@ -124,9 +124,15 @@ std::vector<StackView::Item> StackView::measure(std::optional<double> crossLengt
             item.main = view->fittingSize().width;
             item.cross = view->fittingHeightForWidth(item.main);
         } else {
-            const double ownWidth = view->fittingSize().width;
-            double width = ownWidth;
-            if (crossLength) width = fills ? *crossLength : std::min(ownWidth, *crossLength);
+            // A view that fills the given cross length is never measured at
+            // its own width: that would measure its texts for nothing.
+            double width = 0;
+            if (crossLength && fills) {
+                width = *crossLength;
+            } else {
+                const double ownWidth = view->fittingSize().width;
+                width = crossLength ? std::min(ownWidth, *crossLength) : ownWidth;
+            }
             item.cross = view->sizeConstraints().apply(LayoutAxis::horizontal, std::max(0.0, width));
             item.main = view->fittingHeightForWidth(item.cross);
         }
@@ -257,6 +263,9 @@ double StackView::measureFittingHeightForWidth(double width) const {
 }
 
 Size StackView::measureFittingSize() const {
+    // A fixed width is the answer whatever the arranged views measure; they
+    // are measured once, at that width, and not first at their own.
+    if (const auto fixed = sizeConstraints().fixed(LayoutAxis::horizontal)) return {*fixed, fittingHeightForWidth(*fixed)};
     const auto items = measure(std::nullopt);
     double width;
     if (orientation_ == LayoutAxis::horizontal) {
