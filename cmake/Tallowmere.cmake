@@ -5,7 +5,11 @@
 # tests GoogleTest and the fixtures. Each set is compiled once, in a holder
 # target that has the same flags as the targets that reuse it.
 option(TALLOWMERE_PCH "Precompile the most-included headers" ON)
-option(TALLOWMERE_UNITY_TESTS "Compile test files eight to a unit" ON)
+# Source files compiled eight to a unit: the headers, templates and inline
+# code they share are compiled once for the eight, about half of a cold
+# build. A file's own helpers keep names of their own for it.
+option(TALLOWMERE_UNITS "Compile source files eight to a unit" ON)
+set(TALLOWMERE_UNIT_SIZE 8 CACHE STRING "Source files to a unit (a large number puts a folder in one)")
 set(TALLOWMERE_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map>
     <memory> <optional> <set> <string> <string_view> <utility> <vector>)
 
@@ -44,7 +48,8 @@ function(tallowmere_library name)
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${sources} "")
   endif()
-  add_library(${name} STATIC ${sources})
+  tallowmere_sources(compiled ${name} ${sources})
+  add_library(${name} STATIC ${compiled})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_DIR MATCHES "^(platform/|localization)")
@@ -54,14 +59,12 @@ function(tallowmere_library name)
   endif()
 endfunction()
 
-# tallowmere_test_units(<out-var> <name> <sources>...)
-# Eight test files compiled as one: the headers, GoogleTest's templates and
-# the inline code they share are compiled once for the eight, about half the
-# test build's time. A file's own helpers keep names of their own for it.
-# The units include their files by a path relative to the unit, not CMake's
-# own unity files' absolute one, so a second clone of the project compiles
-# the same text and the compiler cache answers for it.
-function(tallowmere_test_units out name)
+# tallowmere_units(<out-var> <name> <sources>...)
+# The sources grouped TALLOWMERE_UNIT_SIZE to a unit. The units include their
+# files by a path relative to the unit, not CMake's own unity files' absolute
+# one, so a second clone of the project compiles the same text and the
+# compiler cache answers for it.
+function(tallowmere_units out name)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_units)
   set(units)
   set(text "")
@@ -74,7 +77,7 @@ function(tallowmere_test_units out name)
     string(APPEND text "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
     math(EXPR total "${total} - 1")
-    if(count EQUAL 8 OR total EQUAL 0)
+    if(count EQUAL TALLOWMERE_UNIT_SIZE OR total EQUAL 0)
       # Written only when it changes, so a reconfigure rebuilds nothing.
       file(CONFIGURE OUTPUT ${folder}/unit_${index}.cpp CONTENT "${text}" @ONLY)
       list(APPEND units ${folder}/unit_${index}.cpp)
@@ -84,6 +87,17 @@ function(tallowmere_test_units out name)
     endif()
   endforeach()
   set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
+# tallowmere_sources(<out-var> <name> <sources>...)
+# What a target compiles: its units, or the files themselves.
+function(tallowmere_sources out name)
+  if(TALLOWMERE_UNITS)
+    tallowmere_units(compiled ${name} ${ARGN})
+  else()
+    set(compiled ${ARGN})
+  endif()
+  set(${out} ${compiled} PARENT_SCOPE)
 endfunction()
 
 # tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...])
@@ -99,12 +113,8 @@ function(tallowmere_tests name)
   if(NOT sources)
     return()
   endif()
-  if(TALLOWMERE_UNITY_TESTS)
-    tallowmere_test_units(units ${name} ${sources})
-    add_executable(${name} ${units})
-  else()
-    add_executable(${name} ${sources})
-  endif()
+  tallowmere_sources(compiled ${name} ${sources})
+  add_executable(${name} ${compiled})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tallowmere_test_core GTest::gmock GTest::gtest_main)
   if(tallowmere_test_desktop IN_LIST ARG_DEPS OR tallowmere_test_web IN_LIST ARG_DEPS)
     tallowmere_reuse_pch(${name} tallowmere_test_desktop)

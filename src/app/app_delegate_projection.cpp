@@ -14,20 +14,12 @@ namespace tallowmere {
 
 using namespace platform;
 
-namespace {
-
-std::string brand(std::string_view chinese, std::string_view english) {
-    return ProductIdentity::localizedBrand(chinese, english);
-}
-
-}  // namespace
-
 void AppDelegate::setProjectionModeFromMenu(const MenuItem& sender) {
     auto& screens = DesktopLink::desktop().screens();
     const auto displays = onlineDisplayIDs();
     if (displays.size() < 2) {
-        showProjectionModeError(brand("请先连接第二台显示器，再切换投屏模式。",
-                                      "Connect a second display before switching projection mode."));
+        showProjectionModeError(ProductIdentity::localizedBrand(
+            "请先连接第二台显示器，再切换投屏模式。", "Connect a second display before switching projection mode."));
         return;
     }
     const bool wantMirror = sender.tag() == 1;
@@ -50,22 +42,24 @@ void AppDelegate::setProjectionModeFromMenu(const MenuItem& sender) {
 
     auto configuration = screens.beginConfiguration();
     if (!configuration) {
-        showProjectionModeError(brand("无法开始显示器配置，请稍后再试。",
-                                      "Unable to begin display configuration. Try again later."));
+        showProjectionModeError(ProductIdentity::localizedBrand(
+            "无法开始显示器配置，请稍后再试。", "Unable to begin display configuration. Try again later."));
         return;
     }
     for (DisplayID id : others) {
         // Nothing is applied until the whole configuration completes, so a
         // step that fails leaves every display as it was.
         if (!configuration->configureMirror(id, wantMirror ? main : 0)) {
-            showProjectionModeError(brand("当前显示器不支持所选投屏模式。",
-                                          "The connected display does not support the selected projection mode."));
+            showProjectionModeError(ProductIdentity::localizedBrand(
+                "当前显示器不支持所选投屏模式。",
+                "The connected display does not support the selected projection mode."));
             return;
         }
     }
     if (!screens.completeConfiguration(std::move(*configuration))) {
-        showProjectionModeError(brand("投屏模式切换失败，请关闭全屏应用后重试。",
-                                      "Projection mode could not be changed. Close full-screen apps and try again."));
+        showProjectionModeError(ProductIdentity::localizedBrand(
+            "投屏模式切换失败，请关闭全屏应用后重试。",
+            "Projection mode could not be changed. Close full-screen apps and try again."));
     }
 }
 
@@ -73,7 +67,7 @@ void AppDelegate::showProjectionModeError(const std::string& message) {
     Application::shared().activate(true);
     auto alert = Alert::make();
     alert->alertStyle = AlertStyle::warning;
-    alert->messageText = brand("投屏模式切换失败", "Projection Mode");
+    alert->messageText = ProductIdentity::localizedBrand("投屏模式切换失败", "Projection Mode");
     alert->informativeText = message;
     alert->addButton(L("好"));
     alert->runModal();

@@ -12,7 +12,7 @@ namespace tallowmere {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 void report(std::vector<std::string>* problems, std::string problem) {
     if (problems) problems->push_back(std::move(problem));
@@ -21,14 +21,14 @@ void report(std::vector<std::string>* problems, std::string problem) {
 // Parses without exceptions. A JSON object that names a member twice keeps
 // only one of them, which would hide a repeated key or language, so repeats
 // are reported while parsing.
-Json parseReportingRepeats(std::string_view json, std::vector<std::string>* problems) {
+OrderedJson parseReportingRepeats(std::string_view json, std::vector<std::string>* problems) {
     std::vector<std::set<std::string>> openObjects;
-    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    auto watch = [&](int, OrderedJson::parse_event_t event, OrderedJson& parsed) {
         if (!problems) return true;
         switch (event) {
-        case Json::parse_event_t::object_start: openObjects.emplace_back(); break;
-        case Json::parse_event_t::object_end: openObjects.pop_back(); break;
-        case Json::parse_event_t::key:
+        case OrderedJson::parse_event_t::object_start: openObjects.emplace_back(); break;
+        case OrderedJson::parse_event_t::object_end: openObjects.pop_back(); break;
+        case OrderedJson::parse_event_t::key:
             if (!openObjects.empty() && !openObjects.back().insert(parsed.get<std::string>()).second) {
                 report(problems, "repeated member \"" + parsed.get<std::string>() + "\"");
             }
@@ -37,7 +37,7 @@ Json parseReportingRepeats(std::string_view json, std::vector<std::string>* prob
         }
         return true;
     };
-    Json document = Json::parse(json.begin(), json.end(), watch, /*allow_exceptions=*/false);
+    OrderedJson document = OrderedJson::parse(json.begin(), json.end(), watch, /*allow_exceptions=*/false);
     if (document.is_discarded()) report(problems, "not valid JSON");
     return document;
 }
@@ -45,9 +45,9 @@ Json parseReportingRepeats(std::string_view json, std::vector<std::string>* prob
 // Rows are objects with a non-empty "key"; a row without one, or with a key
 // already read, is reported and skipped. `fill` reads the row's languages.
 template <typename Row, typename Index, typename Fill>
-void readKeyedRows(const Json& document, Index& index, std::vector<Row>& rows, std::vector<std::string>* problems,
-                   Fill fill) {
-    for (const Json& entry : document) {
+void readKeyedRows(const OrderedJson& document, Index& index, std::vector<Row>& rows,
+                   std::vector<std::string>* problems, Fill fill) {
+    for (const OrderedJson& entry : document) {
         auto key = entry.is_object() ? entry.find("key") : entry.end();
         if (!entry.is_object() || key == entry.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
             report(problems, "a row without a key: " + entry.dump());
@@ -68,12 +68,12 @@ void readKeyedRows(const Json& document, Index& index, std::vector<Row>& rows, s
 
 TranslationTable TranslationTable::parse(std::string_view json, std::vector<std::string>* problems) {
     TranslationTable table;
-    const Json document = parseReportingRepeats(json, problems);
+    const OrderedJson document = parseReportingRepeats(json, problems);
     if (!document.is_array()) {
         report(problems, "the translations are not an array of rows");
         return table;
     }
-    readKeyedRows(document, table.index_, table.rows_, problems, [&](const Json& entry, Row& row) {
+    readKeyedRows(document, table.index_, table.rows_, problems, [&](const OrderedJson& entry, Row& row) {
         for (const auto& [name, text] : entry.items()) {
             if (name == "key") continue;
             const auto language = InterfaceLanguage::fromCaseName(name);
@@ -119,7 +119,7 @@ std::optional<std::string_view> TranslationTable::text(std::string_view key, Int
 
 FallbackTable FallbackTable::parse(std::string_view json, std::vector<std::string>* problems) {
     FallbackTable table;
-    const Json document = parseReportingRepeats(json, problems);
+    const OrderedJson document = parseReportingRepeats(json, problems);
     if (!document.is_object()) {
         report(problems, "the fallback table is not an object of pairs");
         return table;
@@ -143,12 +143,12 @@ std::optional<std::string_view> FallbackTable::text(std::string_view key) const 
 
 PluralTable PluralTable::parse(std::string_view json, std::vector<std::string>* problems) {
     PluralTable table;
-    const Json document = parseReportingRepeats(json, problems);
+    const OrderedJson document = parseReportingRepeats(json, problems);
     if (!document.is_array()) {
         report(problems, "the plural forms are not an array of rows");
         return table;
     }
-    readKeyedRows(document, table.index_, table.rows_, problems, [&](const Json& entry, Row& row) {
+    readKeyedRows(document, table.index_, table.rows_, problems, [&](const OrderedJson& entry, Row& row) {
         for (const auto& [name, forms] : entry.items()) {
             if (name == "key") continue;
             const auto language = InterfaceLanguage::fromCaseName(name);

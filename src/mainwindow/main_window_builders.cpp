@@ -32,12 +32,11 @@ using namespace platform;
 
 namespace {
 
-bool isTrusted() { return DesktopLink::desktop().accessibility().isProcessTrusted(); }
-
 // The note features that need Accessibility carry in their titles.
 std::string authorizationSuffix() { return "（" + std::string(L("需授权")) + "）"; }
 
-std::shared_ptr<Label> makeLabel(const std::string& text, const Font& font, std::optional<Color> color = std::nullopt) {
+std::shared_ptr<Label> makeLabelInFont(const std::string& text, const Font& font,
+                                       std::optional<Color> color = std::nullopt) {
     auto label = Label::make(text);
     label->setFont(font);
     if (color) label->setTextColor(color);
@@ -63,7 +62,7 @@ Control::Action MainWindowController::action(void (MainWindowController::*method
 void MainWindowController::applyAuthorizationTitleStyle(Label& label, const std::string& title, const Font& font) const {
     const std::string suffix = authorizationSuffix();
     std::string shown = title;
-    if (isTrusted()) {
+    if (isAccessibilityTrusted()) {
         for (auto at = shown.find(suffix); at != std::string::npos; at = shown.find(suffix, at)) shown.erase(at, suffix.size());
     }
     AttributedString text(shown, TextAttributes{.font = font, .foregroundColor = Color::system(SystemColor::label)});
@@ -101,7 +100,9 @@ std::shared_ptr<View> MainWindowController::makeSettingRow(const std::string& sy
     auto titleLabel = Label::make();
     applyAuthorizationTitleStyle(*titleLabel, title, Font::systemFont(15, FontWeight::medium));
     std::vector<std::shared_ptr<Label>> texts{titleLabel};
-    if (!detail.empty()) texts.push_back(makeLabel(detail, Font::systemFont(12), Color::system(SystemColor::secondaryLabel)));
+    if (!detail.empty()) {
+        texts.push_back(makeLabelInFont(detail, Font::systemFont(12), Color::system(SystemColor::secondaryLabel)));
+    }
     // A long text wraps and the row grows taller; the control keeps its size.
     auto text = mainwindowkit::textColumn(texts, 1);
 
@@ -246,7 +247,8 @@ std::shared_ptr<Button> MainWindowController::makeWorkSceneMusicButton(const std
 
 std::shared_ptr<View> MainWindowController::makeFlySettingRow(const std::string& title,
                                                               std::shared_ptr<View> control) const {
-    auto row = StackView::makeHorizontal({makeLabel(title, Font::systemFont(15, FontWeight::medium)), View::make(), control});
+    auto row = StackView::makeHorizontal(
+        {makeLabelInFont(title, Font::systemFont(15, FontWeight::medium)), View::make(), control});
     row->setAlignment(StackAlignment::centerY);
     return row;
 }

@@ -4,6 +4,7 @@
 #include "localization/product_identity.h"
 #include "mainwindow/deferred_build.h"
 #include "mainwindow/horizontal_paging_coordinator.h"
+#include "mainwindow/main_window_view_kit.h"
 #include "platform/base/format.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
@@ -23,8 +24,6 @@ namespace tallowmere {
 using namespace platform;
 
 namespace {
-
-bool usesChineseTexts() { return ProductIdentity::usesChineseDisplayName(); }
 
 std::string quickLaunchKindName(QuickLaunchKind kind) {
     switch (kind) {
@@ -70,8 +69,8 @@ MainWindowController::MainWindowController(std::shared_ptr<SnapEngine> snapEngin
                                            std::shared_ptr<InputController> inputController,
                                            PreferredPID preferredPID, std::shared_ptr<Window> window)
     : WindowController(std::move(window)),
-      selvaneChromeStyleButton(Button::makeCheckBox(usesChineseTexts() ? "Chrome 增强读取（可选）"
-                                                                       : "Enhanced Chrome Reading (Optional)")),
+      selvaneChromeStyleButton(Button::makeCheckBox(
+          mainwindowkit::byLanguage("Chrome 增强读取（可选）", "Enhanced Chrome Reading (Optional)"))),
       dialThemePreviewView(MousePaletteView::make({})),
       quickLaunchIconStrip(QuickLaunchIconStripView::make({})),
       statusLabel(Label::make(L("就绪"))),

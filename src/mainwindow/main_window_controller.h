@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -323,6 +324,11 @@ protected:
     std::shared_ptr<InputController> inputController() const { return inputController_; }
 
 private:
+    // Whether the program may use Accessibility now.
+    static bool isAccessibilityTrusted();
+    // A feature switch's stored state; absent or not a Boolean: on.
+    static bool storedSwitchState(std::string_view key);
+
     void buildInterface();
     std::shared_ptr<platform::View> buildHeader();
     std::shared_ptr<platform::View> buildFirstPageColumns();

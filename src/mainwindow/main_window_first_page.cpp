@@ -39,9 +39,6 @@ constexpr double dialPreviewDisplayScale = 0.9;
 
 std::string authorizationTitle(std::string_view title) { return std::string(L(title)) + "（" + std::string(L("需授权")) + "）"; }
 
-// Absent or not a Boolean: on.
-bool missingMeansOn(std::string_view key) { return UserDefaults::standard().storedBoolean(key).value_or(true); }
-
 std::shared_ptr<ImageView> makeSymbolView(std::string_view symbol, const std::string& description, double side) {
     auto view = ImageView::make(symbolImage(symbol, description, {16, FontWeight::regular}));
     view->setContentTintColor(Color::system(SystemColor::blue));
@@ -70,17 +67,17 @@ std::shared_ptr<View> MainWindowController::buildFirstPageColumns() {
 
     // Switches' first states. The long-press destination is written back
     // once, which brings its older keys in line (a fresh domain has none).
-    gestureSwitch->setOn(missingMeansOn("gestureEnabled"));
-    naturalDirectionSwitch->setOn(missingMeansOn("naturalDirectionEnabled"));
-    mouseSwitch->setOn(missingMeansOn("mouseEnabled"));
-    edgeSnapSwitch->setOn(missingMeansOn("edgeSnapEnabled"));
+    gestureSwitch->setOn(storedSwitchState("gestureEnabled"));
+    naturalDirectionSwitch->setOn(storedSwitchState("naturalDirectionEnabled"));
+    mouseSwitch->setOn(storedSwitchState("mouseEnabled"));
+    edgeSnapSwitch->setOn(storedSwitchState("edgeSnapEnabled"));
     // Quick launch once needed Accessibility and was stored off without it;
     // it no longer does, so it comes back on once.
     if (!defaults.storedBoolean("quickLaunchPermissionDecoupledV1").value_or(false)) {
         defaults.set(LongPressDestinationPreference::quickLaunchEnabledKey, true);
         defaults.set("quickLaunchPermissionDecoupledV1", true);
     }
-    quickLaunchSwitch->setOn(missingMeansOn(LongPressDestinationPreference::quickLaunchEnabledKey));
+    quickLaunchSwitch->setOn(storedSwitchState(LongPressDestinationPreference::quickLaunchEnabledKey));
     LongPressDestinationPreference::storeCurrentInLine();
     quickLaunchLongPressSwitch->setOn(LongPressDestinationPreference::current() == LongPressDestination::quickLaunch);
     selvaneSwitch->setOn(SelvanePreferences::isEnabled());

@@ -29,10 +29,9 @@ using namespace platform;
 
 namespace {
 
-bool usesChineseTexts() { return ProductIdentity::usesChineseDisplayName(); }
-
 std::shared_ptr<Label> makeTitleLabel() {
-    const std::string title(usesChineseTexts() ? ProductIdentity::displayName : ProductIdentity::externalName);
+    const std::string title(ProductIdentity::usesChineseDisplayName() ? ProductIdentity::displayName
+                                                                      : ProductIdentity::externalName);
     const Font font = Font::systemFont(34);
     // Traditional Chinese glyphs of Taiwan sit high in the system font.
     const double baseline = InterfaceLanguage::current() == InterfaceLanguage::traditionalChineseTaiwan ? -4 : 0;
@@ -204,7 +203,8 @@ void MainWindowController::assemblePages(const std::shared_ptr<View>& background
     auto coordinator = HorizontalPagingCoordinator::install(background, {firstPage, secondPage});
 
     nextPageChevron_ = makeChevron("chevron.right.circle.fill", L("进入第二屏"));
-    previousPageChevron_ = makeChevron("chevron.left.circle.fill", usesChineseTexts() ? "返回主界面" : "Back to main screen");
+    previousPageChevron_ =
+        makeChevron("chevron.left.circle.fill", mainwindowkit::byLanguage("返回主界面", "Back to main screen"));
     std::weak_ptr<HorizontalPagingCoordinator> weakCoordinator = coordinator;
     nextPageChevron_->onAction = [weakCoordinator](Control&) {
         if (auto paging = weakCoordinator.lock()) paging->showSecondPage();

@@ -27,11 +27,6 @@ using namespace platform;
 
 namespace {
 
-bool isTrusted() { return DesktopLink::desktop().accessibility().isProcessTrusted(); }
-
-// Absent or not a Boolean: on.
-bool missingMeansOn(std::string_view key) { return UserDefaults::standard().storedBoolean(key).value_or(true); }
-
 // One poll lasts a minute; each prompt starts a new one.
 constexpr double permissionPollingInterval = 0.5;
 constexpr int permissionPollingTicks = 120;
@@ -45,13 +40,21 @@ void visitLabels(View& root, const std::function<void(Label&)>& visit) {
 
 }  // namespace
 
+bool MainWindowController::isAccessibilityTrusted() {
+    return DesktopLink::desktop().accessibility().isProcessTrusted();
+}
+
+bool MainWindowController::storedSwitchState(std::string_view key) {
+    return UserDefaults::standard().storedBoolean(key).value_or(true);
+}
+
 void MainWindowController::applyAccessibilityFeatureState(bool trusted) {
     // The switches show the person's choice; trust only decides what runs.
-    gestureSwitch->setOn(missingMeansOn("gestureEnabled"));
-    naturalDirectionSwitch->setOn(missingMeansOn("naturalDirectionEnabled"));
-    mouseSwitch->setOn(missingMeansOn("mouseEnabled"));
-    edgeSnapSwitch->setOn(missingMeansOn("edgeSnapEnabled"));
-    quickLaunchSwitch->setOn(missingMeansOn(LongPressDestinationPreference::quickLaunchEnabledKey));
+    gestureSwitch->setOn(storedSwitchState("gestureEnabled"));
+    naturalDirectionSwitch->setOn(storedSwitchState("naturalDirectionEnabled"));
+    mouseSwitch->setOn(storedSwitchState("mouseEnabled"));
+    edgeSnapSwitch->setOn(storedSwitchState("edgeSnapEnabled"));
+    quickLaunchSwitch->setOn(storedSwitchState(LongPressDestinationPreference::quickLaunchEnabledKey));
     const auto destination = LongPressDestinationPreference::current();
     quickLaunchLongPressSwitch->setOn(destination == LongPressDestination::quickLaunch);
     selvaneSwitch->setOn(SelvanePreferences::isEnabled());
@@ -102,7 +105,7 @@ void MainWindowController::startPermissionPolling() {
                 return;
             }
             ++*ticks;
-            if (isTrusted()) {
+            if (isAccessibilityTrusted()) {
                 self->refreshPermission();
                 timer.invalidate();
                 return;
@@ -119,7 +122,7 @@ bool MainWindowController::isPollingForPermission() const {
 }
 
 void MainWindowController::refreshAuthorizationTitleVisibility(std::shared_ptr<View> root) {
-    if (!isTrusted()) return;
+    if (!isAccessibilityTrusted()) return;
     if (!root) {
         auto window = this->window();
         root = window ? window->contentView() : nullptr;

@@ -7,6 +7,7 @@
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "mainwindow/main_window_controller.h"
+#include "mainwindow/main_window_view_kit.h"
 #include "platform/base/format.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
@@ -35,11 +36,7 @@ using namespace platform;
 
 namespace {
 
-bool isTrusted() { return DesktopLink::desktop().accessibility().isProcessTrusted(); }
-
-std::string byLanguage(const char* chinese, const char* english) {
-    return ProductIdentity::usesChineseDisplayName() ? chinese : english;
-}
+using mainwindowkit::byLanguage;
 
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
@@ -108,7 +105,7 @@ void showEnabled(const Buttons& buttons, const std::vector<Item>& enabled) {
 }  // namespace
 
 void MainWindowController::togglePermissionFeature(const Control& sender) {
-    const bool trusted = isTrusted();
+    const bool trusted = isAccessibilityTrusted();
     const bool needsPrompt = !trusted && isOn(sender);
     const std::pair<StandardGreenSwitch*, void (MainWindowController::*)()> toggles[] = {
         {gestureSwitch.get(), &MainWindowController::toggleGesture},
@@ -222,7 +219,7 @@ void MainWindowController::toggleSelvane() {
         defaults().set(SelvanePreferences::enabledKey, enabled);
         defaults().removeObject(SelvanePreferences::legacyEnabledKey);
     };
-    if (on && !isTrusted()) {
+    if (on && !isAccessibilityTrusted()) {
         // The bar reads other applications' text: without trust it is refused outright.
         selvaneSwitch->setOn(false);
         apply(false);

@@ -13,7 +13,7 @@ using namespace platform;
 
 namespace {
 
-bool isTrusted() { return DesktopLink::desktop().accessibility().isProcessTrusted(); }
+bool accessibilityTrusted() { return DesktopLink::desktop().accessibility().isProcessTrusted(); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void PermissionStatusDotView::stopTimer() {
 
 void PermissionStatusDotView::updateAnimationState() {
     stopTimer();
-    if (window() && !isTrusted()) startTimer();
+    if (window() && !accessibilityTrusted()) startTimer();
     setNeedsDisplay();
 }
 
@@ -48,7 +48,7 @@ void PermissionStatusDotView::startTimer() {
 }
 
 void PermissionStatusDotView::tick() {
-    if (isTrusted()) {
+    if (accessibilityTrusted()) {
         setNeedsDisplay();
         stopTimer();
         return;
@@ -65,7 +65,7 @@ void PermissionStatusDotView::tick() {
 
 void PermissionStatusDotView::draw(Canvas& canvas, Rect dirty) {
     (void)dirty;
-    if (isTrusted()) return;
+    if (accessibilityTrusted()) return;
     if (!animationTimer_ && window()) startTimer();
     const Rect b = bounds();
     canvas.save();

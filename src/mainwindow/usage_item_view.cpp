@@ -13,7 +13,7 @@ namespace {
 constexpr double iconSide = 40;
 constexpr double iconGap = 10;
 // A label keeps this much room at either side of its text.
-constexpr double labelSideInset = 2;
+constexpr double usageLabelSideInset = 2;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ bool needsMoreLines(const Label& label, double wrapWidth, int lines) {
 }  // namespace
 
 bool UsageItemView::textsNeedMoreLines(double width) const {
-    const double wrapWidth = std::max(1.0, width - iconSide - iconGap - 2 * labelSideInset);
+    const double wrapWidth = std::max(1.0, width - iconSide - iconGap - 2 * usageLabelSideInset);
     return needsMoreLines(*title_, wrapWidth, 1) || needsMoreLines(*detail_, wrapWidth, 2);
 }
 

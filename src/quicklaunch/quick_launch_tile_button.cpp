@@ -13,7 +13,7 @@ namespace {
 constexpr double iconTopInset = 11;
 constexpr double titleGap = 7;
 constexpr double titleSideInset = 7;
-constexpr double titleHeight = 16;
+constexpr double tileTitleHeight = 16;
 
 }  // namespace
 
@@ -45,7 +45,8 @@ QuickLaunchTileButton::QuickLaunchTileButton(const QuickLaunchEntry& entry) : Bu
     tileTitle_->setLineBreakMode(platform::LineBreakMode::byTruncatingTail);
     tileTitle_->setMaximumNumberOfLines(1);
     const double titleTop = iconTop - iconSide - titleGap;
-    tileTitle_->setFrame({{titleSideInset, titleTop - titleHeight}, {size.width - 2 * titleSideInset, titleHeight}});
+    tileTitle_->setFrame(
+        {{titleSideInset, titleTop - tileTitleHeight}, {size.width - 2 * titleSideInset, tileTitleHeight}});
     addSubview(tileTitle_);
 
     refreshAppearance();

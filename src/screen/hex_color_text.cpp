@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/text.h"
+
 namespace tallowmere::HexColorText {
 
 namespace {
 constexpr std::string_view digits = "0123456789ABCDEF";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 }  // namespace
 
 int componentByte(double component) {
@@ -39,7 +35,7 @@ std::optional<platform::Color> parse(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     int value = 0;
     for (char c : text) {
-        const int digit = hexValue(c);
+        const int digit = platform::Text::hexDigitValue(c);
         if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
     }

@@ -21,8 +21,6 @@ namespace tallowmere {
 
 namespace {
 
-platform::Desktop& desktop() { return platform::DesktopLink::desktop(); }
-
 // Every byte outside the unreserved characters becomes %XX, so the text
 // stays one value whatever the page does with "&", "=" or "#".
 std::string percentEncodedUnreserved(std::string_view text) {
@@ -76,7 +74,7 @@ void SelvaneActionPanel::copySelectedText() {
         performSourceCommandKey(8);
         return;
     }
-    auto& pasteboard = desktop().pasteboard();
+    auto& pasteboard = platform::DesktopLink::desktop().pasteboard();
     pasteboard.clearContents();
     if (!pasteboard.setString(selectedText_)) {
         hide();
@@ -108,7 +106,7 @@ void SelvaneActionPanel::performSourceCommandKey(std::uint16_t keyCode) {
     std::weak_ptr<SelvaneActionPanel> weak = weak_from_this();
     platform::AppContext::current().mainQueue().asyncAfter(keyPostDelaySeconds, [weak, pid, element, keyCode] {
         if (!weak.lock()) return;
-        auto& desk = desktop();
+        auto& desk = platform::DesktopLink::desktop();
         // The keys go to whatever has the focus then; only the same field may get them.
         const auto front = desk.frontmostApplication();
         const bool samePlace = desk.accessibility().isProcessTrusted() && front && front->processIdentifier() == pid &&
@@ -131,7 +129,7 @@ void SelvaneActionPanel::openWebActions(const std::vector<std::string_view>& bas
     const std::string encoded = percentEncodedUnreserved(selectedText_);
     for (std::string_view base : bases) {
         const std::string address = std::string(base) + encoded;
-        if (platform::Url::parse(address)) desktop().workspace().openURL(address);
+        if (platform::Url::parse(address)) platform::DesktopLink::desktop().workspace().openURL(address);
     }
     hide();
 }
@@ -144,7 +142,7 @@ void SelvaneActionPanel::jumpToURL() {
     if (!jumpURL_) return;
     const std::string address = *jumpURL_;
     hide();
-    desktop().workspace().openURL(address);
+    platform::DesktopLink::desktop().workspace().openURL(address);
 }
 
 void SelvaneActionPanel::excludeSourceApplication() {

@@ -36,15 +36,14 @@ namespace {
 constexpr const char* alertTitle = "倒计时锁屏";
 constexpr const char* lockSettingsURL = "x-apple.systempreferences:com.apple.Lock-Screen-Settings.extension";
 
-Date now() { return AppContext::current().clock().now(); }
-
 bool isPreset(int minutes) {
     return std::find(std::begin(CountdownLockController::presetMinutes), std::end(CountdownLockController::presetMinutes),
                      minutes) != std::end(CountdownLockController::presetMinutes);
 }
 
 std::string remainingText(Date deadline) {
-    const auto seconds = static_cast<long long>(std::max(0.0, std::ceil(deadline.timeIntervalSince(now()))));
+    const auto seconds = static_cast<long long>(
+        std::max(0.0, std::ceil(deadline.timeIntervalSince(AppContext::current().clock().now()))));
     return formatTemplate("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
@@ -171,7 +170,7 @@ void CountdownLockController::start(int minutes) {
         return;
     }
     if (timer_) timer_->invalidate();
-    deadline_ = now().addingTimeInterval(minutes * 60.0);
+    deadline_ = AppContext::current().clock().now().addingTimeInterval(minutes * 60.0);
     selectedMinutes_ = minutes;
     timer_ = Timer::scheduledTimer(1.0, true, [](Timer&) { CountdownLockController::shared().tick(); });
     updateMenu();
@@ -179,7 +178,7 @@ void CountdownLockController::start(int minutes) {
 
 void CountdownLockController::tick() {
     if (!deadline_) return;
-    if (deadline_->timeIntervalSince(now()) > 0) {
+    if (deadline_->timeIntervalSince(AppContext::current().clock().now()) > 0) {
         if (auto item = menuItem_.lock()) applyTitle(*item);
         return;
     }

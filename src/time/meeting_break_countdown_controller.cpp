@@ -28,8 +28,6 @@ using namespace platform;
 
 namespace {
 
-Date now() { return AppContext::current().clock().now(); }
-
 std::shared_ptr<Label> centredLabel(std::string text, Font font, Color color) {
     auto label = Label::make(std::move(text));
     label->setFont(std::move(font));
@@ -71,7 +69,7 @@ void MeetingBreakCountdownController::start(int minutes) {
     if (minutes < 1 || minutes > longestMinutes) return;
     stopCountdown(false);
     if (auto front = DesktopLink::desktop().workspace().frontmostApplication()) previousApplication_ = front;
-    endDate_ = now().addingTimeInterval(minutes * 60.0);
+    endDate_ = AppContext::current().clock().now().addingTimeInterval(minutes * 60.0);
     rebuildWindows();
 
     if (keyMonitor_) EventMonitors::shared().removeMonitor(*keyMonitor_);
@@ -119,7 +117,7 @@ void MeetingBreakCountdownController::stopFromMenu(MenuItem& /*sender*/) { stopC
 
 std::string MeetingBreakCountdownController::countdownText() const {
     if (!endDate_) return {};
-    const double remaining = std::ceil(endDate_->timeIntervalSince(now()));
+    const double remaining = std::ceil(endDate_->timeIntervalSince(AppContext::current().clock().now()));
     const auto shown = static_cast<long long>(std::max(remaining, 0.0));
     return formatTemplate("%02d:%02d", shown / 60, shown % 60);
 }
@@ -128,7 +126,7 @@ void MeetingBreakCountdownController::updateCountdown() {
     if (!endDate_) return;
     const std::string text = countdownText();
     for (const auto& label : countdownLabels_) label->setStringValue(text);
-    if (std::ceil(endDate_->timeIntervalSince(now())) <= 0) stopCountdown(true);
+    if (std::ceil(endDate_->timeIntervalSince(AppContext::current().clock().now())) <= 0) stopCountdown(true);
 }
 
 void MeetingBreakCountdownController::orderOutWindows() {

@@ -37,8 +37,6 @@ int storedClamped(const char* key, int low, int high) {
     return static_cast<int>(std::clamp<std::int64_t>(defaults().integer(key), low, high));
 }
 
-double uptime() { return AppContext::current().clock().uptime(); }
-
 // A random screen's visible frame; the main screen's, or a stand-in
 // rectangle, when there is none to choose from.
 ScreenRect randomScreenVisibleFrame() {
@@ -58,7 +56,7 @@ FlySimulationController& FlySimulationController::shared() {
     return AppContext::current().shared<FlySimulationController>();
 }
 
-FlySimulationController::FlySimulationController() : lastTick_(uptime()) {}
+FlySimulationController::FlySimulationController() : lastTick_(AppContext::current().clock().uptime()) {}
 
 FlySimulationController::~FlySimulationController() {
     if (timer_) timer_->invalidate();
@@ -105,7 +103,7 @@ void FlySimulationController::rebuildFlies() {
 
 void FlySimulationController::startTimerIfNeeded() {
     if (timer_) return;
-    lastTick_ = uptime();
+    lastTick_ = AppContext::current().clock().uptime();
     const std::weak_ptr<FlySimulationController> weakSelf = weak_from_this();
     timer_ = Timer::scheduledTimer(frameInterval, true, [weakSelf](Timer&) {
         if (auto self = weakSelf.lock()) self->tick();
@@ -154,7 +152,7 @@ std::shared_ptr<Fly> FlySimulationController::makeFly(std::optional<int> buddyTy
 }
 
 void FlySimulationController::tick() {
-    const double now = uptime();
+    const double now = AppContext::current().clock().uptime();
     const auto frame =
         BuddyFrame::make(now, now - lastTick_, DesktopLink::desktop().input().mouseLocation());
     lastTick_ = now;

@@ -1,5 +1,6 @@
 #include "windows/input_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "localization/interface_language.h"
@@ -72,6 +73,10 @@ InputController::InputController(std::shared_ptr<SnapEngine> snapEngine, std::sh
       mousePalette_(std::make_unique<MouseSnapPalette>()),
       quickLaunchPanel_(std::make_shared<QuickLaunchPanel>(std::move(quickLaunchStore))),
       selvanePanel_(selectionBar ? std::move(selectionBar) : std::make_shared<NoSelectionBar>()) {}
+
+platform::AXRect InputController::titleStrip(const platform::AXRect& frame) {
+    return {frame.origin, {frame.size.width, std::min(frame.size.height, titleStripHeight)}};
+}
 
 InputController::~InputController() {
     if (!platform::AppContext::hasCurrent()) return;

@@ -62,6 +62,8 @@ public:
 
     // Height of the strip at a window's top that takes swipes and drags.
     static constexpr double titleStripHeight = 48;
+    // That strip of a window with `frame`.
+    static platform::AXRect titleStrip(const platform::AXRect& frame);
     // A title-bar press becomes a drag once the pointer is this far away.
     static constexpr double dragThreshold = 7;
     // A press may become a text selection once the pointer is this far away.

@@ -19,10 +19,6 @@ using platform::EventPhase;
 
 namespace {
 
-platform::AXRect titleStrip(const platform::AXRect& frame) {
-    return {frame.origin, {frame.size.width, std::min(frame.size.height, InputController::titleStripHeight)}};
-}
-
 bool isSwipePhase(EventPhase phase) {
     return phase == EventPhase::began || phase == EventPhase::changed || phase == EventPhase::ended ||
            phase == EventPhase::cancelled;

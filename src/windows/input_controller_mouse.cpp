@@ -67,10 +67,6 @@ std::optional<AXElement> hitTest(ScreenPoint p) {
     return *hit;
 }
 
-AXRect titleStrip(const AXRect& frame) {
-    return {frame.origin, {frame.size.width, std::min(frame.size.height, InputController::titleStripHeight)}};
-}
-
 platform::Desktop& desktop() { return platform::DesktopLink::desktop(); }
 
 }  // namespace

@@ -23,8 +23,6 @@ using platform::Url;
 
 namespace {
 
-platform::Desktop& desktop() { return platform::DesktopLink::desktop(); }
-
 // Two documents are the same when their keys are: a file by its path with
 // "." and ".." resolved, anything else by its whole text.
 std::string documentKey(const Url& url) {
@@ -59,7 +57,7 @@ bool isSafeToOpen(const Url& url) {
 }
 
 std::shared_ptr<RunningApplication> runningApplication(const std::string& bundleIdentifier) {
-    for (const auto& app : desktop().workspace().runningApplications()) {
+    for (const auto& app : platform::DesktopLink::desktop().workspace().runningApplications()) {
         if (!app->isTerminated() && app->bundleIdentifier() == bundleIdentifier) return app;
     }
     return nullptr;
@@ -72,7 +70,9 @@ void LayoutRestore::start(std::weak_ptr<LayoutStore> store, const platform::Uuid
     auto respond = [&](platform::Result<int> result) {
         if (completion) completion(std::move(result));
     };
-    if (!desktop().accessibility().isProcessTrusted()) return respond(makeError(AppError::accessibilityRequired));
+    if (!platform::DesktopLink::desktop().accessibility().isProcessTrusted()) {
+        return respond(makeError(AppError::accessibilityRequired));
+    }
     auto owner = store.lock();
     const auto& layouts = owner ? owner->layouts : std::vector<WorkspaceLayout>{};
     auto found = std::find_if(layouts.begin(), layouts.end(), [&](const WorkspaceLayout& l) { return l.id == id; });
@@ -99,7 +99,7 @@ void LayoutRestore::after(double seconds, std::function<void(LayoutRestore&)> st
 
 bool LayoutRestore::launchMissingApplications() {
     std::set<std::string> running;
-    for (const auto& app : desktop().workspace().runningApplications()) {
+    for (const auto& app : platform::DesktopLink::desktop().workspace().runningApplications()) {
         if (auto identifier = app->bundleIdentifier()) running.insert(*identifier);
     }
     bool launched = false;
@@ -112,9 +112,9 @@ bool LayoutRestore::launchMissingApplications() {
             return w.bundleIdentifier == identifier && w.documentURL;
         });
         if (hasDocument) continue;
-        auto location = desktop().workspace().urlForApplication(identifier);
+        auto location = platform::DesktopLink::desktop().workspace().urlForApplication(identifier);
         if (!location) continue;
-        desktop().workspace().openApplication(*location, platform::OpenConfiguration{});
+        platform::DesktopLink::desktop().workspace().openApplication(*location, platform::OpenConfiguration{});
         launched = true;
     }
     return launched;
@@ -135,7 +135,7 @@ bool LayoutRestore::reopenDocuments() {
                 continue;
         }
         if (!isSafeToOpen(*url)) continue;
-        if (desktop().workspace().openURL(url->string())) opened = true;
+        if (platform::DesktopLink::desktop().workspace().openURL(url->string())) opened = true;
     }
     return opened;
 }

@@ -20,9 +20,9 @@ using platform::EventType;
 
 constexpr int reminderLevel = 1000;
 
-void collectTexts(const platform::View& view, std::vector<std::string>& texts) {
+void collectFieldTexts(const platform::View& view, std::vector<std::string>& texts) {
     if (auto field = dynamic_cast<const platform::TextField*>(&view)) texts.push_back(field->stringValue());
-    for (const auto& child : view.subviews()) collectTexts(*child, texts);
+    for (const auto& child : view.subviews()) collectFieldTexts(*child, texts);
 }
 
 class PomodoroTest : public AppDelegateTest {
@@ -83,7 +83,7 @@ TEST_F(PomodoroTest, EndsWithOneGlassAndAReminderOnEveryScreen) {
         EXPECT_EQ(panel->collectionBehavior().rawValue, 0x111u);
         EXPECT_EQ(panel->styleMask().rawValue, 0u);
         std::vector<std::string> texts;
-        collectTexts(*panel->contentView(), texts);
+        collectFieldTexts(*panel->contentView(), texts);
         EXPECT_EQ(texts, (std::vector<std::string>{"🍅", "时间到了！"}));
     }
     EXPECT_NE(std::find(frames.begin(), frames.end(), platform::ScreenRect{0, 0, 1440, 900}), frames.end());
@@ -170,7 +170,7 @@ TEST_F(PomodoroTest, ReminderSpeaksEnglishOutsideTheChineseLanguages) {
     const auto panels = reminderPanels();
     ASSERT_EQ(panels.size(), 1u);
     std::vector<std::string> texts;
-    collectTexts(*panels.front()->contentView(), texts);
+    collectFieldTexts(*panels.front()->contentView(), texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"🍅", "Time's up!"}));
 }
 

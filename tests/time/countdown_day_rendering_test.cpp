@@ -22,7 +22,7 @@
 
 namespace tallowmere::testing {
 namespace {
-constexpr double margin = 20, scale = 2;
+constexpr double pictureMargin = 20, pictureScale = 2;
 
 class CountdownDayRenderingTest : public DesktopTest {
 protected:
@@ -46,12 +46,13 @@ protected:
     // The window on a strip of desktop, written to `name`; its size in pixels.
     static platform::Size write(const platform::Window& window, const char* name) {
         const auto frame = window.frame();
-        auto made = platform::CairoCanvas::make({frame.width() + 2 * margin, frame.height() + 2 * margin}, scale);
+        auto made = platform::CairoCanvas::make({frame.width() + 2 * pictureMargin, frame.height() + 2 * pictureMargin},
+                                                pictureScale);
         EXPECT_TRUE(made.ok());
         auto& canvas = **made;
         canvas.setFillColor(platform::ScreenSnapshot::desktopColor);
-        canvas.fillRect({0, 0, frame.width() + 2 * margin, frame.height() + 2 * margin});
-        canvas.translate(margin - frame.minX(), margin - frame.minY());
+        canvas.fillRect({0, 0, frame.width() + 2 * pictureMargin, frame.height() + 2 * pictureMargin});
+        canvas.translate(pictureMargin - frame.minX(), pictureMargin - frame.minY());
         platform::ScreenSnapshot::drawOwnWindow(canvas, window);
         const auto bitmap = canvas.bitmap();
         EXPECT_TRUE(platform::writePng(bitmap, tallowmere::testing::renderingsFolder("time") / name).ok());
@@ -68,7 +69,7 @@ TEST_F(CountdownDayRenderingTest, CardEditorAndReminder) {
     auto card = controller.makeCardView();
     cardWindow->setContentView(card);
     card->layoutSubtreeIfNeeded();
-    EXPECT_EQ(write(*cardWindow, "countdown_card.png").width, (420 + 2 * margin) * scale);
+    EXPECT_EQ(write(*cardWindow, "countdown_card.png").width, (420 + 2 * pictureMargin) * pictureScale);
 
     controller.presentEditor();
     write(*controller.editorWindowController()->window(), "countdown_editor.png");
@@ -79,7 +80,7 @@ TEST_F(CountdownDayRenderingTest, CardEditorAndReminder) {
     runUntilIdle();
     ASSERT_TRUE(controller.dueWindowController());
     const auto size = write(*controller.dueWindowController()->window(), "countdown_reminder.png");
-    EXPECT_EQ(size.height, (CountdownDayController::reminderHeight + 2 * margin) * scale);
+    EXPECT_EQ(size.height, (CountdownDayController::reminderHeight + 2 * pictureMargin) * pictureScale);
 }
 
 }  // namespace

@@ -15,18 +15,11 @@ bool isUnreserved(unsigned char byte) {
 
 bool isSubDelimiter(unsigned char byte) { return byte != 0 && std::strchr("!$&'()*+,;=", byte) != nullptr; }
 
-int hexValue(char character) {
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-    return -1;
-}
-
 // Byte value of a well-formed escape at `index`, or -1.
 int escapeAt(std::string_view text, std::size_t index) {
     if (index + 2 >= text.size() || text[index] != '%') return -1;
-    const int high = hexValue(text[index + 1]);
-    const int low = hexValue(text[index + 2]);
+    const int high = Text::hexDigitValue(text[index + 1]);
+    const int low = Text::hexDigitValue(text[index + 2]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

@@ -65,13 +65,6 @@ bool isUnquotedCharacter(char c) {
            c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The text form over UTF-8, one pass, no recursion.
 class TextParser {
 public:
@@ -167,8 +160,8 @@ private:
             if (escaped == 'U' || escaped == 'u') {
                 char32_t unit = 0;
                 int digits = 0;
-                for (; digits < 4 && !atEnd() && hexValue(text_[at_]) >= 0; ++digits, ++at_) {
-                    unit = unit * 16 + static_cast<char32_t>(hexValue(text_[at_]));
+                for (; digits < 4 && !atEnd() && Text::hexDigitValue(text_[at_]) >= 0; ++digits, ++at_) {
+                    unit = unit * 16 + static_cast<char32_t>(Text::hexDigitValue(text_[at_]));
                 }
                 if (digits == 0) return syntaxError(at_, "\\U needs hexadecimal digits");
                 if (pendingHigh && isLowSurrogate(unit)) {

@@ -49,6 +49,8 @@ bool isWhitespaceOrNewline(char32_t character);
 // A to Z made a to z; every other byte as it is (what names, schemes and
 // extensions are compared in, whatever the locale).
 std::string lowercasedAscii(std::string text);
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other byte.
+int hexDigitValue(char c);
 
 // Appends the UTF-8 bytes of `c`.
 void appendUtf8(std::string& out, char32_t c);

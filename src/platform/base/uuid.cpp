@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/base/text.h"
+
 namespace tallowmere::platform {
 
 namespace {
@@ -16,13 +18,6 @@ bool isHyphenPosition(std::size_t index) {
         if (index == position) return true;
     }
     return false;
-}
-
-int hexValue(char character) {
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-    return -1;
 }
 
 void fillRandom(Uuid::Bytes& bytes) {
@@ -59,7 +54,7 @@ std::optional<Uuid> Uuid::fromString(std::string_view text) {
             if (text[index] != '-') return std::nullopt;
             continue;
         }
-        const int value = hexValue(text[index]);
+        const int value = Text::hexDigitValue(text[index]);
         if (value < 0) return std::nullopt;
         bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? value << 4 : value));
         ++nibble;

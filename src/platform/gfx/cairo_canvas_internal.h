@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/cairo_handles.h"
 #include "platform/gfx/graphics_state.h"
 #include "platform/gfx/path.h"
 
@@ -23,20 +24,9 @@ namespace tallowmere::platform {
 
 namespace cairo_internal {
 
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-
-struct PatternRelease {
-    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
-
-struct ContextRelease {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
+using cairo_handles::ContextPtr;
+using cairo_handles::PatternPtr;
+using cairo_handles::SurfacePtr;
 
 // A box of whole pixels, rows from the top, ends excluded.
 struct PixelBox {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/base/format.h"
+#include "platform/base/text.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -66,16 +67,7 @@ bool isWhiteSpace(ColorSpace space) {
     return space == ColorSpace::calibratedWhite || space == ColorSpace::deviceWhite;
 }
 
-double luminance(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
-
 double clampUnit(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view spaceName(ColorSpace space) {
     switch (space) {
@@ -139,7 +131,7 @@ std::optional<Color> Color::fromHex(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     int value = 0;
     for (char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = Text::hexDigitValue(c);
         if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
     }

@@ -59,6 +59,12 @@ struct RGBA {
     bool operator==(const RGBA&) const = default;
 };
 
+// The Rec. 709 luma of red, green and blue (each 0...1): the white level
+// of a colour, and the grey the image filters make of a pixel.
+constexpr double luminance(double red, double green, double blue) {
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+}
+
 // Hue, saturation and brightness, each 0...1 (hue 1 is a full turn).
 struct HSBA {
     double hue = 0, saturation = 0, brightness = 0, alpha = 1;

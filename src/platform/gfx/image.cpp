@@ -15,25 +15,6 @@ namespace tallowmere::platform {
 
 namespace {
 
-// A picture made when its pixels are first wanted.
-struct DeferredBitmap {
-    mutable std::function<Result<Bitmap>()> make;  // dropped once used
-    int pixelsWide = 0;
-    int pixelsHigh = 0;
-    double scale = 1;
-    mutable std::once_flag making;
-    mutable Bitmap made;
-
-    const Bitmap& bitmap() const {
-        std::call_once(making, [this] {
-            auto bitmap = make ? make() : Result<Bitmap>(Error{ErrorCode::internal, "nothing to draw"});
-            made = bitmap ? std::move(bitmap).value() : Bitmap(pixelsWide, pixelsHigh, scale);
-            make = nullptr;
-        });
-        return made;
-    }
-};
-
 // Width and height from the header: the signature, then the IHDR chunk.
 std::optional<std::pair<int, int>> pngHeaderSize(const Data& bytes) {
     static constexpr std::array<std::uint8_t, 16> start{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
@@ -53,6 +34,25 @@ std::optional<std::pair<int, int>> pngHeaderSize(const Data& bytes) {
 }  // namespace
 
 struct Image::Picture {
+    // A picture made when its pixels are first wanted.
+    struct DeferredBitmap {
+        mutable std::function<Result<Bitmap>()> make;  // dropped once used
+        int pixelsWide = 0;
+        int pixelsHigh = 0;
+        double scale = 1;
+        mutable std::once_flag making;
+        mutable Bitmap made;
+
+        const Bitmap& bitmap() const {
+            std::call_once(making, [this] {
+                auto bitmap = make ? make() : Result<Bitmap>(Error{ErrorCode::internal, "nothing to draw"});
+                made = bitmap ? std::move(bitmap).value() : Bitmap(pixelsWide, pixelsHigh, scale);
+                make = nullptr;
+            });
+            return made;
+        }
+    };
+
     std::variant<Bitmap, DrawHandler, DeferredBitmap> content;
 };
 
@@ -80,7 +80,7 @@ Result<Image> Image::fromPngData(const Data& bytes, double scale) {
 Image Image::madeOnDemand(int pixelsWide, int pixelsHigh, double scale, std::function<Result<Bitmap>()> make) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     auto picture = std::make_shared<Picture>();
-    auto& deferred = picture->content.emplace<DeferredBitmap>();
+    auto& deferred = picture->content.emplace<Picture::DeferredBitmap>();
     deferred.make = std::move(make);
     deferred.pixelsWide = std::max(pixelsWide, 0);
     deferred.pixelsHigh = std::max(pixelsHigh, 0);
@@ -96,7 +96,7 @@ std::optional<Image> Image::fromPngDataOnDemand(Data bytes, double scale) {
 }
 
 const Bitmap* Image::bitmap() const {
-    if (const auto* deferred = std::get_if<DeferredBitmap>(&picture_->content)) return &deferred->bitmap();
+    if (const auto* deferred = std::get_if<Picture::DeferredBitmap>(&picture_->content)) return &deferred->bitmap();
     return std::get_if<Bitmap>(&picture_->content);
 }
 

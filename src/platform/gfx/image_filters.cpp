@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/color.h"
+
 namespace tallowmere::platform {
 
 namespace {
 
 double unit(std::uint8_t channel) { return channel / 255.0; }
 std::uint8_t byte(double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
-// Rec. 709 luma, as the platform's filters weigh the channels.
-double luminance(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 
 template <class Change>
 Bitmap eachPixel(const Bitmap& input, const Change& change) {

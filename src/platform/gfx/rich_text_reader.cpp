@@ -48,13 +48,6 @@ char32_t windowsLatin1(unsigned char byte) {
     return byte;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view input) : in_(input) {}
@@ -153,8 +146,9 @@ private:
             if (groupStart_) state().destination = Destination::skipped;
             break;
         case '\'': {
-            if (at_ + 1 < in_.size() && hexDigit(in_[at_]) >= 0 && hexDigit(in_[at_ + 1]) >= 0) {
-                const auto byte = static_cast<unsigned char>(hexDigit(in_[at_]) * 16 + hexDigit(in_[at_ + 1]));
+            if (at_ + 1 < in_.size() && Text::hexDigitValue(in_[at_]) >= 0 && Text::hexDigitValue(in_[at_ + 1]) >= 0) {
+                const auto byte =
+                    static_cast<unsigned char>(Text::hexDigitValue(in_[at_]) * 16 + Text::hexDigitValue(in_[at_ + 1]));
                 at_ += 2;
                 if (skipPending_ > 0) {
                     --skipPending_;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/gfx/cairo_handles.h"
+
 namespace tallowmere::platform {
 
 namespace {
@@ -47,12 +49,6 @@ struct SvgLibrary {
 
 struct HandleRelease {
     void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
-};
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 
 constexpr double largestSide = 4096;
@@ -126,9 +122,8 @@ Result<Image> imageFromSvg(std::string_view document, double scale) {
     }
     const int pixelsWide = static_cast<int>(std::ceil(width * scale));
     const int pixelsHigh = static_cast<int>(std::ceil(height * scale));
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh));
-    std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface.get()));
+    cairo_handles::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh));
+    cairo_handles::ContextPtr context(cairo_create(surface.get()));
     const RsvgRectangle viewport{0, 0, static_cast<double>(pixelsWide), static_cast<double>(pixelsHigh)};
     if (!rsvg.renderDocument(handle.get(), context.get(), &viewport, &error)) {
         std::string message = error ? error->message : "The SVG document could not be drawn";

@@ -1,4 +1,5 @@
 #include "platform/system/files.h"
+#include "platform/system/files_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,9 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    return "\u201C" + path.filename().string() + "\u201D";
-}
+using files_internal::quoted;
 
 Error tooLarge(const fs::path& path) {
     return systemError(EFBIG, "The file " + quoted(path) + " couldn\u2019t be opened");

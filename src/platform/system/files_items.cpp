@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/system/files.h"
+#include "platform/system/files_internal.h"
 #include "platform/system/hidden_flag.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -20,9 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    return "\u201C" + path.filename().string() + "\u201D";
-}
+using files_internal::quoted;
 
 Error itemError(int errnum, const std::string& what) {
     return systemError(errnum, what);

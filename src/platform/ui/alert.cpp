@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 16> cancelTitles{
 
 constexpr double alertWidth = 420;
 constexpr double baseHeight = 160;
-constexpr double margin = 20;
+constexpr double alertMargin = 20;
 constexpr double buttonGap = 12;
 constexpr double minimumButtonWidth = 82;
 // A short message and informative text keep these heights, so small alerts
@@ -85,8 +85,8 @@ Alert::Button& Alert::addButton(std::string title) {
 namespace {
 
 // A wide accessory (a form of fields) widens the panel rather than being cut off.
-double panelWidth(const std::shared_ptr<View>& accessory) {
-    return accessory ? std::max(alertWidth, accessory->frame().width() + 2 * margin) : alertWidth;
+double alertWidthFor(const std::shared_ptr<View>& accessory) {
+    return accessory ? std::max(alertWidth, accessory->frame().width() + 2 * alertMargin) : alertWidth;
 }
 
 // The first view, in the order Tab visits them, that a person types into.
@@ -124,7 +124,7 @@ void Alert::prepare() {
     if (accessoryView && accessoryView->superview() != content) {
         content->addSubview(accessoryView);
     }
-    if (accessoryView) accessoryView->setFrameOrigin({margin, contentBottom});
+    if (accessoryView) accessoryView->setFrameOrigin({alertMargin, contentBottom});
     // Typing goes straight into the accessory's first input unless the
     // caller chose where it goes.
     if (accessoryView && !window_->initialFirstResponder.lock()) {
@@ -154,15 +154,16 @@ void Alert::placeControls(double contentBottom, double accessoryHeight) {
         double width, messageHeight, informativeHeight, height;
     };
     auto fitAt = [&](double width) {
-        const double textWidth = width - 2 * margin;
+        const double textWidth = width - 2 * alertMargin;
         Fit fit{width, std::max(messageHeight, message->fittingHeightForWidth(textWidth)),
                 std::max(informativeHeight, informative->fittingHeightForWidth(textWidth)), 0};
-        fit.height = contentBottom + accessoryHeight + fit.informativeHeight + messageGap + fit.messageHeight + margin;
+        fit.height =
+            contentBottom + accessoryHeight + fit.informativeHeight + messageGap + fit.messageHeight + alertMargin;
         return fit;
     };
     // The buttons stand in one row, so the panel is at least as wide as it.
     std::vector<std::shared_ptr<platform::Button>> buttons;
-    double buttonsWidth = 2 * margin - buttonGap;
+    double buttonsWidth = 2 * alertMargin - buttonGap;
     for (const auto& spec : buttons_) {
         auto button = platform::Button::make(spec.title);
         button->setKeyEquivalent(spec.keyEquivalent);
@@ -172,25 +173,25 @@ void Alert::placeControls(double contentBottom, double accessoryHeight) {
         buttonsWidth += width + buttonGap;
         buttons.push_back(std::move(button));
     }
-    Fit fit = fitAt(std::max(panelWidth(accessoryView), std::ceil(buttonsWidth)));
+    Fit fit = fitAt(std::max(alertWidthFor(accessoryView), std::ceil(buttonsWidth)));
     if (auto screen = DesktopLink::mainScreen()) {
         const double room = screen->visibleFrame().height() - Window::titleBarHeight;
         for (double wider : widerWidths) {
-            if (fit.height <= room || wider > screen->visibleFrame().width() - 2 * margin) break;
+            if (fit.height <= room || wider > screen->visibleFrame().width() - 2 * alertMargin) break;
             if (wider > fit.width) fit = fitAt(wider);
         }
     }
     window_->setContentSize({fit.width, fit.height});
-    const double textWidth = fit.width - 2 * margin;
+    const double textWidth = fit.width - 2 * alertMargin;
 
-    message->setFrame({margin, fit.height - margin - fit.messageHeight, textWidth, fit.messageHeight});
+    message->setFrame({alertMargin, fit.height - alertMargin - fit.messageHeight, textWidth, fit.messageHeight});
     controls_.push_back(message);
-    informative->setFrame({margin, contentBottom + accessoryHeight, textWidth, fit.informativeHeight});
+    informative->setFrame({alertMargin, contentBottom + accessoryHeight, textWidth, fit.informativeHeight});
     controls_.push_back(informative);
 
     if (showsSuppressionButton) {
         auto box = platform::Button::makeCheckBox("Do not show this message again", isSuppressed);
-        box->setFrame({margin, 58, textWidth, 20});
+        box->setFrame({alertMargin, 58, textWidth, 20});
         std::weak_ptr<Alert> weak = shared_from_this();
         box->onAction = [weak](Control& sender) {
             if (auto alert = weak.lock()) alert->isSuppressed = static_cast<platform::Button&>(sender).isOn();
@@ -200,7 +201,7 @@ void Alert::placeControls(double contentBottom, double accessoryHeight) {
 
     // The first button on the right, the others leftwards; a click or the
     // button's key ends the session with its response.
-    double right = fit.width - margin;
+    double right = fit.width - alertMargin;
     for (const auto& button : buttons) {
         const double width = button->frame().width();
         button->setFrameOrigin({right - width, 16});

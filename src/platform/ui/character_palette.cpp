@@ -23,7 +23,7 @@ namespace {
 using CharacterPaletteCatalogue::Category;
 
 constexpr double tabsHeight = 24;
-constexpr double margin = 8;
+constexpr double paletteMargin = 8;
 // From the pointer to the panel's nearest corner.
 constexpr double pointerGap = 16;
 
@@ -93,7 +93,7 @@ void CharacterPalette::makePanel() {
         titles.emplace_back(CharacterPaletteCatalogue::title(category));
     }
     tabs_ = SegmentedControl::make(std::move(titles));
-    tabs_->setFrame({margin, height - margin - tabsHeight, width - 2 * margin, tabsHeight});
+    tabs_->setFrame({paletteMargin, height - paletteMargin - tabsHeight, width - 2 * paletteMargin, tabsHeight});
     tabs_->setSelectedSegment(static_cast<int>(indexOf(category_)));
     tabs_->onAction = [this](Control& sender) {
         const auto selected = static_cast<SegmentedControl&>(sender).selectedSegment();
@@ -117,7 +117,7 @@ void CharacterPalette::makePanel() {
         item->onAction = [this, character](Control&) { type(character); };
         return item;
     };
-    auto scroll = ScrollView::make({0, 0, width, height - tabsHeight - 2 * margin});
+    auto scroll = ScrollView::make({0, 0, width, height - tabsHeight - 2 * paletteMargin});
     scroll->hasVerticalScroller = true;
     scroll->setBorderType(BorderType::none);
     scroll->setDocumentTracksWidth(true);

@@ -18,7 +18,7 @@ namespace tallowmere::platform {
 
 namespace {
 
-constexpr double margin = 10;
+constexpr double colorPanelMargin = 10;
 constexpr std::size_t swatchesPerRow = 8;
 constexpr double swatchWidth = 28;
 constexpr double swatchHeight = 22;
@@ -145,19 +145,19 @@ void ColorPanel::makePanel() {
 
     auto hexLabel = Label::make("Hex");
     hexLabel->setFont(Font::systemFont(Font::smallSystemFontSize));
-    hexLabel->setFrame({margin, margin + 3, 36, 16});
+    hexLabel->setFrame({colorPanelMargin, colorPanelMargin + 3, 36, 16});
     content->addSubview(hexLabel);
     hexField_ = TextField::make();
     hexField_->setFont(Font::monospacedSystemFont(Font::smallSystemFontSize));
     hexField_->setPlaceholderString("#RRGGBB");
-    hexField_->setFrame({margin + 40, margin, width - 2 * margin - 40, fieldHeight});
+    hexField_->setFrame({colorPanelMargin + 40, colorPanelMargin, width - 2 * colorPanelMargin - 40, fieldHeight});
     hexField_->onAction = [this](Control&) { confirmHex(); };
     content->addSubview(hexField_);
 
     const std::size_t rows = (palette.size() + swatchesPerRow - 1) / swatchesPerRow;
     const double gridHeight = rows * swatchHeight + (rows - 1) * swatchGap;
-    const double gridBottom = margin + fieldHeight + margin;
-    grid_ = View::make(Rect{margin, gridBottom, width - 2 * margin, gridHeight});
+    const double gridBottom = colorPanelMargin + fieldHeight + colorPanelMargin;
+    grid_ = View::make(Rect{colorPanelMargin, gridBottom, width - 2 * colorPanelMargin, gridHeight});
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const double x = (i % swatchesPerRow) * (swatchWidth + swatchGap);
         const double y = gridHeight - swatchHeight - (i / swatchesPerRow) * (swatchHeight + swatchGap);
@@ -167,7 +167,9 @@ void ColorPanel::makePanel() {
     }
     content->addSubview(grid_);
 
-    preview_ = Swatch::make({margin, gridBottom + gridHeight + margin, width - 2 * margin, previewHeight}, color_);
+    preview_ = Swatch::make(
+        {colorPanelMargin, gridBottom + gridHeight + colorPanelMargin, width - 2 * colorPanelMargin, previewHeight},
+        color_);
     // It shows the colour in use; nothing happens on a click.
     static_cast<Swatch&>(*preview_).setEnabled(false);
     content->addSubview(preview_);

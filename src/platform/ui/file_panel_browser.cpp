@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double panelWidth = 640;
-constexpr double margin = 16;
+constexpr double browserWidth = 640;
+constexpr double browserMargin = 16;
 constexpr double lineHeight = 16;
 constexpr double listHeight = 240;
 
@@ -70,23 +70,23 @@ void FilePanelBrowser::build() {
                                   : 1 + std::count(options_.message.begin(), options_.message.end(), '\n');
     const double messageHeight = static_cast<double>(messageLines) * lineHeight;
     const double nameHeight = options_.forSaving ? 32 : 0;
-    const double height = margin + messageHeight + 8 + 28 + 8 + listHeight + 8 + nameHeight + 28 + margin;
-    window_->setContentSize({panelWidth, height});
-    double top = height - margin;
+    const double height = browserMargin + messageHeight + 8 + 28 + 8 + listHeight + 8 + nameHeight + 28 + browserMargin;
+    window_->setContentSize({browserWidth, height});
+    double top = height - browserMargin;
 
     if (messageLines > 0) {
         auto message = Label::makeWrapping(options_.message);
-        message->setFrame({margin, top - messageHeight, panelWidth - 2 * margin, messageHeight});
+        message->setFrame({browserMargin, top - messageHeight, browserWidth - 2 * browserMargin, messageHeight});
         content->addSubview(message);
         labels_.push_back(message);
         top -= messageHeight + 8;
     }
 
     auto up = Button::make("\u2191");
-    up->setFrame({margin, top - 26, 36, 26});
+    up->setFrame({browserMargin, top - 26, 36, 26});
     up->onAction = [this](Control&) { openEnclosingFolder(); };
     pathField_ = TextField::make();
-    pathField_->setFrame({margin + 44, top - 26, panelWidth - 2 * margin - 44, 24});
+    pathField_->setFrame({browserMargin + 44, top - 26, browserWidth - 2 * browserMargin - 44, 24});
     pathField_->onAction = [this](Control& field) { goTo(static_cast<TextField&>(field).stringValue()); };
     content->addSubview(up);
     content->addSubview(pathField_);
@@ -94,7 +94,7 @@ void FilePanelBrowser::build() {
     top -= 28 + 8;
 
     table_ = TableView::make();
-    TableColumn column("name", panelWidth - 2 * margin - 20);
+    TableColumn column("name", browserWidth - 2 * browserMargin - 20);
     table_->addColumn(column);
     table_->setHeaderHidden(true);
     table_->allowsMultipleSelection = options_.allowsMultipleSelection;
@@ -113,16 +113,16 @@ void FilePanelBrowser::build() {
         else
             choose({items_[row]});
     };
-    scroll_ = ScrollView::make({margin, top - listHeight, panelWidth - 2 * margin, listHeight});
+    scroll_ = ScrollView::make({browserMargin, top - listHeight, browserWidth - 2 * browserMargin, listHeight});
     scroll_->setDocumentView(table_);
     content->addSubview(scroll_);
     top -= listHeight + 8;
 
     if (options_.forSaving) {
         auto label = Label::make("Save As:");
-        label->setFrame({margin, top - 22, 70, 18});
+        label->setFrame({browserMargin, top - 22, 70, 18});
         nameField_ = TextField::make(options_.initialName);
-        nameField_->setFrame({margin + 76, top - 24, panelWidth - 2 * margin - 76, 24});
+        nameField_->setFrame({browserMargin + 76, top - 24, browserWidth - 2 * browserMargin - 76, 24});
         content->addSubview(label);
         content->addSubview(nameField_);
         labels_.push_back(label);
@@ -132,11 +132,11 @@ void FilePanelBrowser::build() {
     auto confirmButton = Button::make(prompt);
     confirmButton->setKeyEquivalent("\r");
     const double confirmWidth = std::max(90.0, confirmButton->intrinsicContentSize().width + 24);
-    confirmButton->setFrame({panelWidth - margin - confirmWidth, margin, confirmWidth, 28});
+    confirmButton->setFrame({browserWidth - browserMargin - confirmWidth, browserMargin, confirmWidth, 28});
     confirmButton->onAction = [this](Control&) { confirm(); };
     auto cancelButton = Button::make("Cancel");
     cancelButton->setKeyEquivalent("\x1b");
-    cancelButton->setFrame({panelWidth - margin - confirmWidth - 12 - 90, margin, 90, 28});
+    cancelButton->setFrame({browserWidth - browserMargin - confirmWidth - 12 - 90, browserMargin, 90, 28});
     cancelButton->onAction = [this](Control&) { cancel(); };
     content->addSubview(cancelButton);
     content->addSubview(confirmButton);
