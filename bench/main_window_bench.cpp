@@ -123,6 +123,8 @@ void drawPageFlipFrames(benchmark::State& state, PageChange change) {
     loadFonts();
     auto controller = makeController();
     auto window = controller->window();
+    // Page 2 is built on a later turn of the main queue; the flip has it whole.
+    controller->secondPageStack();
     auto pages = controller->pagingCoordinator()->pages();
     for (const auto& page : pages) {
         page->setHidden(false);

@@ -113,6 +113,12 @@ int main(int argc, char** argv) {
         channel = std::move(claim->channel);
     }
 
+    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included. Installed
+    // before the helper threads below start: their first call into the drawing libraries loads
+    // them, and a thread made meanwhile waits for that load to end (about 10 ms).
+    auto signals = TerminationSignals::install(mainQueue, [](int) { platform::Application::shared().terminate(); });
+    if (!signals) std::fprintf(stderr, "tallowmere: %s\n", signals.error().message.c_str());
+
     // Shown on a display, the viewer's window opens meanwhile.
     auto viewerWindow = platform::DesktopViewer::beginOpeningIfRequested(std::string(ProductIdentity::externalName));
     // The main window that opens at the end of the start, and a first frame on a display, need text:
@@ -137,10 +143,6 @@ int main(int argc, char** argv) {
 
     // Finder finds the program's Finder extension in the program's bundle, and loads it when first needed.
     platform::FinderSyncExtensionHost::shared().installProgramExtension();
-
-    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included.
-    auto signals = TerminationSignals::install(mainQueue, [](int) { platform::Application::shared().terminate(); });
-    if (!signals) std::fprintf(stderr, "tallowmere: %s\n", signals.error().message.c_str());
 
     auto& application = platform::Application::shared();
     application.setArguments(arguments);

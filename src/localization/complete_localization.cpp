@@ -16,10 +16,10 @@ bool isArrayOfStrings(const Json& value) {
     return true;
 }
 
-std::vector<std::string> takeStrings(Json& array) {
-    std::vector<std::string> result;
+std::vector<std::string_view> takeStrings(Json& array, TextStore& store) {
+    std::vector<std::string_view> result;
     result.reserve(array.size());
-    for (Json& element : array) result.push_back(std::move(element.get_ref<std::string&>()));
+    for (Json& element : array) result.push_back(store.keep(std::move(element.get_ref<std::string&>())));
     return result;
 }
 
@@ -36,9 +36,9 @@ CompleteLocalization::Catalog CompleteLocalization::Catalog::parse(std::string_v
     auto translations = document.find("translations");
     if (translations == document.end() || !translations->is_object()) return catalog;
 
-    catalog.keys_ = takeStrings(*keys);
+    catalog.keys_ = takeStrings(*keys, catalog.store_);
     for (auto& [language, texts] : translations->items()) {
-        if (isArrayOfStrings(texts)) catalog.translations_.emplace(language, takeStrings(texts));
+        if (isArrayOfStrings(texts)) catalog.translations_.emplace(language, takeStrings(texts, catalog.store_));
     }
     catalog.indexKeys();
     return catalog;
@@ -49,7 +49,7 @@ CompleteLocalization::Catalog CompleteLocalization::Catalog::fromTables(const re
     catalog.keys_.assign(tables.keys.begin(), tables.keys.end());
     for (const auto& language : tables.languages) {
         catalog.translations_.emplace(std::string(language.caseName),
-                                      std::vector<std::string>(language.texts.begin(), language.texts.end()));
+                                      std::vector<std::string_view>(language.texts.begin(), language.texts.end()));
     }
     catalog.indexKeys();
     return catalog;

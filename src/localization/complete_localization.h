@@ -8,6 +8,7 @@
 
 #include "localization/catalog_tables.h"
 #include "localization/text_map.h"
+#include "localization/text_store.h"
 
 namespace tallowmere {
 
@@ -33,16 +34,19 @@ public:
         // language's array ends before the key's position.
         std::optional<std::string_view> text(std::string_view key, std::string_view languageCaseName) const;
 
-        const std::vector<std::string>& keys() const { return keys_; }
-        const TextMap<std::vector<std::string>>& translations() const { return translations_; }
+        // Views of the catalogue's own texts, or of the program's data for
+        // the shipped catalogue, which it then copies nothing of.
+        const std::vector<std::string_view>& keys() const { return keys_; }
+        const TextMap<std::vector<std::string_view>>& translations() const { return translations_; }
         bool isEmpty() const { return keys_.empty() && translations_.empty(); }
 
     private:
         void indexKeys();
 
-        std::vector<std::string> keys_;
-        TextMap<std::vector<std::string>> translations_;
-        TextMap<std::size_t> keyIndex_;
+        TextStore store_;
+        std::vector<std::string_view> keys_;
+        TextMap<std::vector<std::string_view>> translations_;
+        TextViewMap<std::size_t> keyIndex_;
     };
 
     // The lookup in the program's own catalogue, parsed at its first use.

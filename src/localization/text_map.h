@@ -17,4 +17,8 @@ struct TextHash {
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
+// Keyed by views of texts that outlive the map (a table's own or the program's).
+template <typename Value>
+using TextViewMap = std::unordered_map<std::string_view, Value>;
+
 }  // namespace tallowmere

@@ -43,21 +43,23 @@ OrderedJson parseReportingRepeats(std::string_view json, std::vector<std::string
 }
 
 // Rows are objects with a non-empty "key"; a row without one, or with a key
-// already read, is reported and skipped. `fill` reads the row's languages.
-template <typename Row, typename Index, typename Fill>
+// already read, is reported and skipped. `keepKey` makes the row's key of the
+// key's text, `fill` reads the row's languages.
+template <typename Row, typename Index, typename KeepKey, typename Fill>
 void readKeyedRows(const OrderedJson& document, Index& index, std::vector<Row>& rows,
-                   std::vector<std::string>* problems, Fill fill) {
+                   std::vector<std::string>* problems, KeepKey keepKey, Fill fill) {
     for (const OrderedJson& entry : document) {
         auto key = entry.is_object() ? entry.find("key") : entry.end();
         if (!entry.is_object() || key == entry.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
             report(problems, "a row without a key: " + entry.dump());
             continue;
         }
-        Row row{key->get<std::string>(), {}};
-        if (index.contains(row.key)) {
-            report(problems, "repeated key \"" + row.key + "\"");
+        const std::string& keyText = key->get_ref<const std::string&>();
+        if (index.contains(std::string_view(keyText))) {
+            report(problems, "repeated key \"" + keyText + "\"");
             continue;
         }
+        Row row{keepKey(keyText), {}};
         fill(entry, row);
         index.emplace(row.key, rows.size());
         rows.push_back(std::move(row));
@@ -73,16 +75,18 @@ TranslationTable TranslationTable::parse(std::string_view json, std::vector<std:
         report(problems, "the translations are not an array of rows");
         return table;
     }
-    readKeyedRows(document, table.index_, table.rows_, problems, [&](const OrderedJson& entry, Row& row) {
+    const auto keep = [&table](const std::string& text) { return table.store_.keep(text); };
+    readKeyedRows(document, table.index_, table.rows_, problems, keep, [&](const OrderedJson& entry, Row& row) {
         for (const auto& [name, text] : entry.items()) {
             if (name == "key") continue;
             const auto language = InterfaceLanguage::fromCaseName(name);
+            const std::string quotedKey = "\"" + std::string(row.key) + "\"";
             if (!language || *language == InterfaceLanguage::simplifiedChinese) {
-                report(problems, "\"" + row.key + "\": \"" + name + "\" is not a language to translate into");
+                report(problems, quotedKey + ": \"" + name + "\" is not a language to translate into");
             } else if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
-                report(problems, "\"" + row.key + "\": no " + name + " text");
+                report(problems, quotedKey + ": no " + name + " text");
             } else {
-                row.texts[language->index()] = text.get<std::string>();
+                row.texts[language->index()] = keep(text.get_ref<const std::string&>());
             }
         }
     });
@@ -92,15 +96,16 @@ TranslationTable TranslationTable::parse(std::string_view json, std::vector<std:
 TranslationTable TranslationTable::fromTables(const resources::TranslationTables& tables) {
     TranslationTable table;
     table.rows_.reserve(tables.keys.size());
+    table.index_.reserve(tables.keys.size());
     for (const std::string_view key : tables.keys) {
-        table.index_.emplace(std::string(key), table.rows_.size());
-        table.rows_.push_back(Row{std::string(key), {}});
+        table.index_.emplace(key, table.rows_.size());
+        table.rows_.push_back(Row{key, {}});
     }
     for (const auto& column : tables.languages) {
         const auto language = InterfaceLanguage::fromCaseName(column.caseName);
         if (!language || *language == InterfaceLanguage::simplifiedChinese) continue;
         for (const auto& [row, text] : column.texts) {
-            if (row < table.rows_.size()) table.rows_[row].texts[language->index()] = std::string(text);
+            if (row < table.rows_.size()) table.rows_[row].texts[language->index()] = text;
         }
     }
     return table;
@@ -148,7 +153,8 @@ PluralTable PluralTable::parse(std::string_view json, std::vector<std::string>* 
         report(problems, "the plural forms are not an array of rows");
         return table;
     }
-    readKeyedRows(document, table.index_, table.rows_, problems, [&](const OrderedJson& entry, Row& row) {
+    const auto copy = [](const std::string& text) { return text; };
+    readKeyedRows(document, table.index_, table.rows_, problems, copy, [&](const OrderedJson& entry, Row& row) {
         for (const auto& [name, forms] : entry.items()) {
             if (name == "key") continue;
             const auto language = InterfaceLanguage::fromCaseName(name);

@@ -8,6 +8,7 @@
 
 #include "localization/interface_language.h"
 #include "localization/text_map.h"
+#include "localization/text_store.h"
 
 namespace tallowmere::resources {
 struct TranslationTables;
@@ -21,9 +22,11 @@ namespace tallowmere {
 // by their case names). The first layer of the UI string lookup.
 class TranslationTable {
 public:
+    // Views of the table's own texts, or of the program's data for the
+    // shipped rows, which the table then copies nothing of.
     struct Row {
-        std::string key;
-        std::array<std::optional<std::string>, InterfaceLanguage::count> texts;
+        std::string_view key;
+        std::array<std::optional<std::string_view>, InterfaceLanguage::count> texts;
     };
 
     // Reads the rows, keeping their order. Malformed rows or texts are left
@@ -39,8 +42,9 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
 
 private:
+    TextStore store_;
     std::vector<Row> rows_;
-    TextMap<std::size_t> index_;
+    TextViewMap<std::size_t> index_;
 };
 
 // A fallback table: source text to text in one language, read from a JSON

@@ -429,6 +429,28 @@ TEST_F(ProgramTest, AHeadlessStartLoadsNoDrawingOrDisplayLibraryUntilSomethingIs
     EXPECT_EQ(first.exitStatus(), 0) << trace();
 }
 
+TEST_F(ProgramTest, TheHashLibraryLoadsAtTheFirstHashAndTheDigestIsRight) {
+    Program first({"--finder-action"}, home() / "first.err");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    EXPECT_FALSE(loadedLibraries(first.pid()).contains("libcrypto")) << "libcrypto loaded at start";
+
+    const fs::path file = home() / "hello.txt";
+    ASSERT_TRUE(platform::Files::writeAtomically(file, std::string_view("hello\n")).ok());
+    Program hash({"--finder-action", "tallowmere-finder://hash-sha256?path=" +
+                                         platform::PercentCodec::encode(file.string(), platform::UrlComponent::queryItem)},
+                 home() / "hash.err");
+    EXPECT_EQ(hash.exitStatus(), 0);
+    // sha256sum's answer for "hello\n".
+    ASSERT_TRUE(eventually([&] {
+        return trace().find("5891b5b522d5df086d0ff0b110fbd9d21bb4fc7163af34d08286a2e846f6be03") != std::string::npos;
+    })) << trace();
+    EXPECT_TRUE(loadedLibraries(first.pid()).contains("libcrypto"));
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.exitStatus(), 0) << trace();
+}
+
 TEST_F(ProgramTest, ADisplayThatWillNotOpenIsReportedAndTheProgramRunsHeadless) {
     // No server listens on this display number.
     Program first({"--finder-action"}, home() / "first.err",

@@ -20,16 +20,17 @@ using Language = InterfaceLanguage;
 
 // The format placeholders of a text in order ("%@", "%d", "%1$@", "%.1f");
 // "%%" is a literal percent sign.
-std::vector<std::string> placeholders(const std::string& text) {
+std::vector<std::string> placeholders(std::string_view text) {
     static const std::regex placeholder(R"(%(?:\d+\$)?[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|z)?[@dDiuUxXoOfeEgGcCsSp%])");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
+    const char* end = text.data() + text.size();
+    for (auto it = std::cregex_iterator(text.data(), end, placeholder); it != std::cregex_iterator(); ++it) {
         if (it->str() != "%%") found.push_back(it->str());
     }
     return found;
 }
 
-void expectKeepsPlaceholders(const std::string& key, const std::string& text, std::string_view where) {
+void expectKeepsPlaceholders(std::string_view key, std::string_view text, std::string_view where) {
     EXPECT_FALSE(text.empty()) << where << ": empty text for \"" << key << "\"";
     EXPECT_EQ(placeholders(text), placeholders(key)) << where << ": \"" << key << "\" → \"" << text << "\"";
 }
