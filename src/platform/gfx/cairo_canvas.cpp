@@ -103,7 +103,11 @@ Result<std::unique_ptr<CairoCanvas>> CairoCanvas::make(Size size, double scale) 
     auto surface = std::make_unique<Surface>();
     surface->pixelsWide = static_cast<int>(wide);
     surface->pixelsHigh = static_cast<int>(high);
-    surface->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface->pixelsWide, surface->pixelsHigh));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, surface->pixelsWide);
+    surface->pixels = PixelMemory::allocate(static_cast<std::size_t>(stride) * static_cast<std::size_t>(surface->pixelsHigh));
+    if (!surface->pixels) return Error{ErrorCode::internal, "Cannot make a drawing surface"};
+    surface->surface.reset(cairo_image_surface_create_for_data(surface->pixels->data(), CAIRO_FORMAT_ARGB32,
+                                                               surface->pixelsWide, surface->pixelsHigh, stride));
     if (cairo_surface_status(surface->surface.get()) != CAIRO_STATUS_SUCCESS)
         return Error{ErrorCode::internal, "Cannot make a drawing surface"};
     surface->cr = cairo_create(surface->surface.get());

@@ -19,6 +19,7 @@
 #include "platform/gfx/cairo_handles.h"
 #include "platform/gfx/graphics_state.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/pixel_memory.h"
 
 namespace tallowmere::platform {
 
@@ -178,6 +179,7 @@ void withEffects(const Target& target, const GraphicsState& state, Appearance ap
 using namespace cairo_internal;
 
 struct CairoCanvas::Surface {
+    std::unique_ptr<PixelMemory> pixels;  // the surface's own; it goes after the surface
     SurfacePtr surface;
     cairo_t* cr = nullptr;
     cairo_matrix_t device;  // canvas points (y up) to pixels (y down)

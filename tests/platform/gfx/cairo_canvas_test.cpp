@@ -31,6 +31,25 @@ protected:
 constexpr Pixel opaqueRed{255, 0, 0, 255};
 constexpr Pixel transparent{0, 0, 0, 0};
 
+// A screen-sized canvas has pixels of its own from the system (in huge
+// pages where offered), a small one from the heap: both start clear, and
+// every row is the canvas's.
+TEST_F(CairoCanvasTest, SmallAndScreenSizedCanvasesStartClearAndReachTheirLastPixel) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        for (Size size : {Size{40, 30}, Size{1512, 982}}) {
+            auto canvas = makeCanvas(size, scale);
+            canvas->setFillColor(Color::sRGB(1, 0, 0));
+            canvas->fillRect({size.width - 1, 0, 1, 1});  // the bottom-right point
+            const Bitmap bitmap = canvas->bitmap();
+            EXPECT_EQ(bitmap.pixel(bitmap.pixelsWide() - 1, bitmap.pixelsHigh() - 1), opaqueRed);
+            EXPECT_EQ(bitmap.pixel(0, 0), transparent);
+            EXPECT_EQ(bitmap.pixel(bitmap.pixelsWide() / 2, bitmap.pixelsHigh() / 2), transparent);
+            EXPECT_EQ(bitmap.pixel(0, bitmap.pixelsHigh() - 1), transparent);
+        }
+    }
+}
+
 TEST_F(CairoCanvasTest, RoundedRectFillsItsCentreButNotItsCorners) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
