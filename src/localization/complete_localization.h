@@ -13,12 +13,12 @@
 namespace tallowmere {
 
 // The complete translation catalogue: every listed source text in each of the
-// sixteen languages other than Simplified Chinese, parsed once from the JSON
-// document compiled into the program. The fourth layer of the UI string
-// lookup; silent on every failure.
+// sixteen languages other than Simplified Chinese, as tables the build wrote
+// from the catalogue document. The fourth layer of the UI string lookup;
+// silent on every failure.
 class CompleteLocalization {
 public:
-    // One parsed catalogue document.
+    // One catalogue: parsed from a document, or viewing the build's tables.
     class Catalog {
     public:
         // Reads a catalogue document: {"keys": [...], "translations":
@@ -49,7 +49,7 @@ public:
         TextViewMap<std::size_t> keyIndex_;
     };
 
-    // The lookup in the program's own catalogue, parsed at its first use.
+    // The lookup in the program's own catalogue, indexed at its first use.
     static std::optional<std::string_view> text(std::string_view key, std::string_view languageCaseName);
     // The program's own catalogue, as the build read it from catalogJSON.
     static const Catalog& catalog();
