@@ -54,7 +54,8 @@ BENCHMARK_CAPTURE(lookUpInCurrentLanguage, sourceLanguage, InterfaceLanguage::si
 // The anchor: a bare hash lookup of the same key in a map of the catalogue's size.
 void bareMapFind(benchmark::State& state) {
     std::unordered_map<std::string, std::string> texts;
-    for (const std::string& key : CompleteLocalization::catalog().keys()) texts.emplace(key, key + " (translated)");
+    for (const std::string_view key : CompleteLocalization::catalog().keys())
+        texts.emplace(key, std::string(key) + " (translated)");
     const std::string key = "窗口手势控制";
     for (auto _ : state) benchmark::DoNotOptimize(texts.find(key));
 }

@@ -2,8 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace tallowmere::platform {
 
@@ -13,37 +13,30 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 
 // Below this a picture is mostly smaller than one huge page, and the heap
 // serves it (its memory is often already there).
-constexpr std::size_t smallestMapped = 2 * hugePage;
+constexpr std::size_t smallestAligned = 2 * hugePage;
 
 }  // namespace
 
 std::unique_ptr<PixelMemory> PixelMemory::allocate(std::size_t bytes) {
-    if (bytes < smallestMapped) {
+    if (bytes < smallestAligned) {
         auto* data = static_cast<unsigned char*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
         if (!data) return nullptr;
-        return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes, nullptr, 0));
+        return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes));
     }
-    // Mapped a huge page longer than needed, so the pixels can start on a
-    // huge page's boundary; the kernel's fresh pages are zero.
-    const std::size_t mappingSize = bytes + hugePage;
-    void* mapping = ::mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-    auto* data = reinterpret_cast<unsigned char*>((start + hugePage - 1) & ~(hugePage - 1));
+    // Still from the heap, not mapped afresh each time: the heap keeps a
+    // freed picture's pages, so a picture made for every frame (a window's
+    // at scale 2) faults only the first time.
+    const std::size_t aligned = (bytes + hugePage - 1) & ~(hugePage - 1);
+    auto* data = static_cast<unsigned char*>(std::aligned_alloc(hugePage, aligned));
+    if (!data) return nullptr;
     // A hint: where huge pages are off, the pixels are in small pages as before.
-    ::madvise(data, bytes, MADV_HUGEPAGE);
-    return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes, mapping, mappingSize));
+    ::madvise(data, aligned, MADV_HUGEPAGE);
+    std::memset(data, 0, bytes);
+    return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes));
 }
 
-PixelMemory::PixelMemory(unsigned char* data, std::size_t size, void* mapping, std::size_t mappingSize)
-    : data_(data), size_(size), mapping_(mapping), mappingSize_(mappingSize) {}
+PixelMemory::PixelMemory(unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
-PixelMemory::~PixelMemory() {
-    if (mapping_) {
-        ::munmap(mapping_, mappingSize_);
-    } else {
-        std::free(data_);
-    }
-}
+PixelMemory::~PixelMemory() { std::free(data_); }
 
 }  // namespace tallowmere::platform

@@ -21,12 +21,10 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    PixelMemory(unsigned char* data, std::size_t size, void* mapping, std::size_t mappingSize);
+    PixelMemory(unsigned char* data, std::size_t size);
 
     unsigned char* data_;
     std::size_t size_;
-    void* mapping_;  // what to unmap; null for memory from the heap
-    std::size_t mappingSize_;
 };
 
 }  // namespace tallowmere::platform
