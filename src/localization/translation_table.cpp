@@ -80,11 +80,11 @@ TranslationTable TranslationTable::parse(std::string_view json, std::vector<std:
         for (const auto& [name, text] : entry.items()) {
             if (name == "key") continue;
             const auto language = InterfaceLanguage::fromCaseName(name);
-            const std::string quotedKey = "\"" + std::string(row.key) + "\"";
+            const auto quotedKey = [&row] { return "\"" + std::string(row.key) + "\""; };
             if (!language || *language == InterfaceLanguage::simplifiedChinese) {
-                report(problems, quotedKey + ": \"" + name + "\" is not a language to translate into");
+                report(problems, quotedKey() + ": \"" + name + "\" is not a language to translate into");
             } else if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
-                report(problems, quotedKey + ": no " + name + " text");
+                report(problems, quotedKey() + ": no " + name + " text");
             } else {
                 row.texts[language->index()] = keep(text.get_ref<const std::string&>());
             }

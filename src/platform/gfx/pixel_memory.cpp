@@ -21,7 +21,7 @@ std::unique_ptr<PixelMemory> PixelMemory::allocate(std::size_t bytes) {
     if (bytes < smallestAligned) {
         auto* data = static_cast<unsigned char*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
         if (!data) return nullptr;
-        return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes));
+        return std::unique_ptr<PixelMemory>(new PixelMemory(data));
     }
     // Still from the heap, not mapped afresh each time: the heap keeps a
     // freed picture's pages, so a picture made for every frame (a window's
@@ -32,10 +32,10 @@ std::unique_ptr<PixelMemory> PixelMemory::allocate(std::size_t bytes) {
     // A hint: where huge pages are off, the pixels are in small pages as before.
     ::madvise(data, aligned, MADV_HUGEPAGE);
     std::memset(data, 0, bytes);
-    return std::unique_ptr<PixelMemory>(new PixelMemory(data, bytes));
+    return std::unique_ptr<PixelMemory>(new PixelMemory(data));
 }
 
-PixelMemory::PixelMemory(unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+PixelMemory::PixelMemory(unsigned char* data) : data_(data) {}
 
 PixelMemory::~PixelMemory() { std::free(data_); }
 

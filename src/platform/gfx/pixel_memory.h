@@ -18,13 +18,11 @@ public:
     PixelMemory& operator=(const PixelMemory&) = delete;
 
     unsigned char* data() const { return data_; }
-    std::size_t size() const { return size_; }
 
 private:
-    PixelMemory(unsigned char* data, std::size_t size);
+    explicit PixelMemory(unsigned char* data);
 
     unsigned char* data_;
-    std::size_t size_;
 };
 
 }  // namespace tallowmere::platform

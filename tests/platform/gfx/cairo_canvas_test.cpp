@@ -31,13 +31,18 @@ protected:
 constexpr Pixel opaqueRed{255, 0, 0, 255};
 constexpr Pixel transparent{0, 0, 0, 0};
 
-// A screen-sized canvas has pixels of its own from the system (in huge
-// pages where offered), a small one from the heap: both start clear, and
-// every row is the canvas's.
+// A screen-sized canvas takes huge-page-aligned pixels, a small one plain
+// heap memory: both start clear, even where a freed canvas of the same size
+// painted red before, and every row is the canvas's.
 TEST_F(CairoCanvasTest, SmallAndScreenSizedCanvasesStartClearAndReachTheirLastPixel) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         for (Size size : {Size{40, 30}, Size{1512, 982}}) {
+            {
+                auto before = makeCanvas(size, scale);
+                before->setFillColor(Color::sRGB(1, 0, 0));
+                before->fillRect({0, 0, size.width, size.height});
+            }
             auto canvas = makeCanvas(size, scale);
             canvas->setFillColor(Color::sRGB(1, 0, 0));
             canvas->fillRect({size.width - 1, 0, 1, 1});  // the bottom-right point
