@@ -1,9 +1,7 @@
 #include "platform/runtime/serial_queue.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
@@ -11,12 +9,23 @@
 namespace tallowmere::platform {
 
 namespace {
-thread_local std::vector<const SerialQueue*> runningQueues;
 
+// The queues running an item on this thread, innermost first, chained
+// through the marks on the stack. A thread_local with a destructor would be
+// registered under the dynamic loader's lock at its first use, so the main
+// thread's first sync would wait for a library another thread is loading.
 struct RunningMark {
-    explicit RunningMark(const SerialQueue* q) { runningQueues.push_back(q); }
-    ~RunningMark() { runningQueues.pop_back(); }
+    explicit RunningMark(const SerialQueue* q) : queue(q), outer(innermost) { innermost = this; }
+    ~RunningMark() { innermost = outer; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+    const SerialQueue* queue;
+    const RunningMark* outer;
+    static thread_local const RunningMark* innermost;
 };
+thread_local const RunningMark* RunningMark::innermost = nullptr;
+
 }  // namespace
 
 // State the deterministic mode's main-queue items need after the queue is gone.
@@ -46,7 +55,10 @@ SerialQueue::~SerialQueue() {
 }
 
 bool SerialQueue::isCurrent() const {
-    return std::find(runningQueues.begin(), runningQueues.end(), this) != runningQueues.end();
+    for (const RunningMark* mark = RunningMark::innermost; mark; mark = mark->outer) {
+        if (mark->queue == this) return true;
+    }
+    return false;
 }
 
 void SerialQueue::runItem(const std::function<void()>& block) {
