@@ -419,11 +419,13 @@ TEST_F(ProgramTest, AHeadlessStartLoadsNoDrawingOrDisplayLibraryUntilSomethingIs
         EXPECT_FALSE(loadedLibraries(first.pid()).contains(library)) << library << " loaded at start";
     }
 
-    // The first picture loads them, and draws.
+    // The first picture loads them, and draws; each library loads on its own,
+    // so drawing leaves the hash library out.
     Program snapshot({"--snapshot", (home() / "screen.png").string()}, home() / "snapshot.err");
     EXPECT_EQ(snapshot.exitStatus(), 0) << platform::Files::readText(home() / "snapshot.err").valueOr(std::string());
     EXPECT_EQ(pngSize(home() / "screen.png"), (std::pair<std::uint32_t, std::uint32_t>{1512, 982}));
     EXPECT_TRUE(loadedLibraries(first.pid()).contains("libcairo"));
+    EXPECT_FALSE(loadedLibraries(first.pid()).contains("libcrypto")) << "drawing loaded the hash library";
 
     first.signal(SIGTERM);
     EXPECT_EQ(first.exitStatus(), 0) << trace();
