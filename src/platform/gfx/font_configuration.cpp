@@ -14,13 +14,37 @@ extern const std::string_view programFontConfiguration;
 
 namespace tallowmere::platform {
 
+namespace {
+
+// The system's configuration as fontconfig's own start loads it, less the
+// list of its template files: to make that list it reads and parses every
+// file of the template folder (some sixty), which only its tools show.
+// Where the system's files name no cache folder, fontconfig's own loading
+// supplies one.
+FcConfig* loadSystemConfiguration() {
+    if (FcConfig* config = FcConfigCreate()) {
+        bool namesCache = false;
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+            if (FcStrList* caches = FcConfigGetCacheDirs(config)) {
+                namesCache = FcStrListNext(caches) != nullptr;
+                FcStrListDone(caches);
+            }
+        }
+        if (namesCache) return config;
+        FcConfigDestroy(config);
+    }
+    return FcInitLoadConfig();
+}
+
+}  // namespace
+
 void useProgramFontConfiguration() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Loading the system's files is what the first font map would do
         // anyway; only the small rule file of ours is extra. On any failure
         // fontconfig keeps its own configuration and text still draws.
-        FcConfig* config = FcInitLoadConfig();
+        FcConfig* config = loadSystemConfiguration();
         if (!config) return;
         // The embedded text is followed by a NUL byte.
         const auto* rules = reinterpret_cast<const FcChar8*>(resources::programFontConfiguration.data());
