@@ -110,7 +110,7 @@ ScreenPainter::Look ScreenPainter::currentLook() const {
     const auto frame = screen_->frame();
     RecordingCanvas recording(frame.size, scale_);
     recording.translate(-frame.minX(), -frame.minY());
-    ScreenSnapshot::drawScreen(recording, *screen_, std::nullopt, ScreenSnapshot::ScreenParts::withoutViews);
+    ScreenSnapshot::drawScreen(recording, *screen_, std::nullopt, {.views = false, .otherWindows = otherWindowsShown_});
     return {currentAppearance(), !MenuTracker::shared().openMenus().empty(), recording.operations()};
 }
 
@@ -165,7 +165,7 @@ ScreenPainter::PixelArea ScreenPainter::pixelsOf(Rect screenRect) const {
 void ScreenPainter::paint(std::optional<Rect> region) {
     canvas_->save();
     if (region) canvas_->clipToRect(*region);
-    ScreenSnapshot::drawScreen(*canvas_, *screen_, region);
+    ScreenSnapshot::drawScreen(*canvas_, *screen_, region, {.otherWindows = otherWindowsShown_});
     canvas_->restore();
 }
 

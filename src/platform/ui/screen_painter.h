@@ -41,6 +41,12 @@ public:
     };
     std::vector<PixelArea> update();
 
+    // Whether other applications' windows are painted (they are unless told
+    // otherwise). A first frame may leave them for the next one: their first
+    // texts and pictures cost more than the rest of the screen.
+    void setOtherWindowsShown(bool shown) { otherWindowsShown_ = shown; }
+    bool otherWindowsShown() const { return otherWindowsShown_; }
+
     // The picture, or part of it.
     Bitmap bitmap() const;
     Bitmap bitmap(const PixelArea& area) const;
@@ -74,6 +80,7 @@ private:
     std::shared_ptr<Screen> screen_;
     double scale_;
     std::unique_ptr<CairoCanvas> canvas_;
+    bool otherWindowsShown_ = true;
     std::optional<Look> painted_;
     // Views marked for display after this are not painted yet.
     std::uint64_t paintedMark_ = 0;

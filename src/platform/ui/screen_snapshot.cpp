@@ -229,7 +229,7 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
     canvas.clipToRect(frame);
     canvas.setFillColor(window.backgroundColor());
     const auto content = local(window.contentRectForFrameRect(window.frame()));
-    const auto view = parts == ScreenParts::everything ? window.contentView() : nullptr;
+    const auto view = parts.views ? window.contentView() : nullptr;
     // The content view's own background hides the window's beneath it.
     if (const auto hidden = view ? view->opaqueBackgroundArea(canvas) : std::nullopt)
         canvas.fillAround(Path::rect(frame), hidden->offsetBy(content.minX(), content.minY()));
@@ -467,7 +467,7 @@ void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optio
         if (region && !local(window->screenFrame()).intersects(*region)) continue;
         if (window->isOwnWindow()) {
             if (auto own = application.windowWithNumber(window->windowNumber())) drawOwnWindow(canvas, *own, region, parts);
-        } else {
+        } else if (parts.otherWindows) {
             ScreenSnapshot::drawOtherWindow(canvas, *window);
         }
     }

@@ -154,6 +154,10 @@ void DesktopViewer::drawFrame() {
             // cannot be painted keeps its place, empty.
             auto painter = ScreenPainter::make(screens[i], geometry().scale());
             shown = {screens[i], rect, painter ? std::move(*painter) : nullptr};
+            // The first frame a person waits for shows the desktop, the Dock,
+            // the menu bar and the program's own windows; other applications'
+            // windows, whose first texts cost the most, follow a frame later.
+            if (!shownOnDisplay_ && shown.painter) shown.painter->setOtherWindowsShown(false);
         }
         if (!shown.painter) continue;
         // Only what changed goes to the window.
@@ -168,6 +172,11 @@ void DesktopViewer::drawFrame() {
     // Once: the moment a person starting the program first sees it.
     if (!shownOnDisplay_) UiTrace::shared().record("desktop shown on the display");
     shownOnDisplay_ = true;
+    for (auto& shown : shown_) {
+        if (!shown.painter || shown.painter->otherWindowsShown()) continue;
+        shown.painter->setOtherWindowsShown(true);
+        pacer_.setNeedsFrame();
+    }
 }
 
 void DesktopViewer::receive(const ViewerInput& input) {

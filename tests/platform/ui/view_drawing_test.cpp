@@ -413,6 +413,29 @@ TEST_F(ViewDrawingTest, ChangesBesideTheViewsRepaintTheWholeScreen) {
     EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap(), 0), 0);
 }
 
+// The viewer's first frame leaves other applications' windows out; showing
+// them again repaints the screen whole, as a fresh painter draws it.
+TEST_F(ViewDrawingTest, OtherApplicationsWindowsLeftOutComeBackWithTheNextRepaint) {
+    auto shown = showReferenceWindow();
+    setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                         {.title = "Notes", .frame = {700, 200, 400, 300}});
+    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+    auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+    ASSERT_TRUE(painter && fresh);
+    (*fresh)->update();
+    auto& p = **painter;
+    p.setOtherWindowsShown(false);
+    p.update();
+    EXPECT_GT(differingPixels(p.bitmap(), (*fresh)->bitmap(), 0), 400 * 300 / 2) << "the editor's window was painted";
+    EXPECT_TRUE(p.update().empty());
+
+    p.setOtherWindowsShown(true);
+    const auto areas = p.update();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas.front(), (ScreenPainter::PixelArea{0, 0, 1440, 900}));
+    EXPECT_EQ(differingPixels(p.bitmap(), (*fresh)->bitmap(), 0), 0);
+}
+
 // A page halfway through a fade, over an opaque window background: a
 // shadowed card with a switch, a translucent badge with a label on it, a
 // swatch in the card's shadow, and a view that counts its drawing.
