@@ -15,6 +15,7 @@
 #include "app/instance_request.h"
 #include "app/termination_signals.h"
 #include "localization/product_identity.h"
+#include "platform/base/locale_services.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
     auto signals = TerminationSignals::install(mainQueue, [](int) { platform::Application::shared().terminate(); });
     if (!signals) std::fprintf(stderr, "tallowmere: %s\n", signals.error().message.c_str());
 
+    // The start's first calendar (the menu bar's date) and first sorted list read ICU's data: it is
+    // loaded meanwhile.
+    const std::jthread localeServicesReady = platform::prepareLocaleServicesInBackground();
     // Shown on a display, the viewer's window opens meanwhile.
     auto viewerWindow = platform::DesktopViewer::beginOpeningIfRequested(std::string(ProductIdentity::externalName));
     // The main window that opens at the end of the start, and a first frame on a display, need text:
