@@ -42,6 +42,14 @@ TEST_F(SerialQueueTest, SyncFromItsOwnQueueIsAProgrammingError) {
             queue.sync([&] { queue.sync([] {}); });
         },
         "sync called from its own queue");
+    // Also from another queue's item that its own item is waiting on.
+    EXPECT_DEATH(
+        {
+            SerialQueue outer("com.quenlow.tallowmere.outer");
+            SerialQueue inner("com.quenlow.tallowmere.inner");
+            outer.sync([&] { inner.sync([&] { outer.sync([] {}); }); });
+        },
+        "'com.quenlow.tallowmere.outer': sync called from its own queue");
 }
 
 TEST(SerialQueueThreadedTest, RunsOnItsOwnThreadInOrderAndSyncWaits) {
