@@ -638,19 +638,19 @@ TEST_F(ProgramTest, TheMainStatusItemsFirstChoiceOpensPageOneOfTheMainWindow) {
     testing::commandOutput(xdotool + "mousemove --window " + id + " 1400 40 click 1");
     EXPECT_TRUE(eventually([&] { return trace().find("ui: menu item chosen \"打开主界面\"") != std::string::npos; }))
         << trace();
-    ASSERT_TRUE(eventually([&] { return trace().find("ui: window shown \"塔洛梅百宝箱\"") != std::string::npos; }))
-        << trace();
-
-    // How large the window is, in screen space: "at (x, y, width × height)".
-    // Once shown it is centred on the visible frame, between the 64-point
-    // Dock and the menu bar.
-    const std::string shown = trace().substr(trace().find("ui: window shown \"塔洛梅百宝箱\""));
+    // The window slides into place after it shows; the trace gives its
+    // frame once it rests there, in screen space: "at (x, y, width × height)".
+    // It is centred on the visible frame, between the 64-point Dock and the
+    // menu bar.
+    const std::string settled = "ui: window frame \"塔洛梅百宝箱\"";
+    ASSERT_TRUE(eventually([&] { return trace().find(settled) != std::string::npos; })) << trace();
+    const std::string line = trace().substr(trace().find(settled));
     double x = 0, y = 0, width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(shown.substr(shown.find(" at (")).c_str(), " at (%lf, %lf, %lf × %lf)", &x, &y, &width, &height),
+    ASSERT_EQ(std::sscanf(line.substr(line.find(" at (")).c_str(), " at (%lf, %lf, %lf × %lf)", &x, &y, &width, &height),
               4)
-        << shown;
-    x = (1512 - width) / 2;
-    y = (64 + 982 - 24) / 2.0 - height / 2;
+        << line;
+    EXPECT_NEAR(x, (1512 - width) / 2, 1) << line;
+    EXPECT_NEAR(y, (64 + 982 - 24) / 2.0 - height / 2, 1) << line;
     const fs::path picture = home() / "screen.png";
     Program snapshot({"--snapshot", picture.string()}, home() / "snapshot.err");
     ASSERT_EQ(snapshot.exitStatus(), 0) << platform::Files::readText(home() / "snapshot.err").valueOr(std::string());
@@ -794,7 +794,8 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
     const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
     ASSERT_FALSE(statusItem.empty());
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, "打开主界面"));
-    ASSERT_TRUE(eventually([&] { return trace().find("ui: window shown \"塔洛梅百宝箱\"") != std::string::npos; }))
+    // Its controls are aimed at once the window has slid into place.
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: window frame \"塔洛梅百宝箱\"") != std::string::npos; }))
         << trace();
     const std::string languages = listedPixel("AXPopUpButton \"简体中文\"");
     ASSERT_FALSE(languages.empty());

@@ -90,6 +90,36 @@ void Window::applyAlpha(double alpha) {
     if (isOnScreen() != wasOnScreen) onScreenDidChange();
 }
 
+// Where a window shown on screen comes to rest, so that whoever reads the
+// trace (a person, a test aiming a click) knows the frame is final.
+void Window::traceSettledFrame() {
+    if (settledFrameTrace_) settledFrameTrace_->cancel();
+    settledFrameTrace_.reset();
+    if (!isOnScreen()) return;
+    trace(std::string(dynamic_cast<const Panel*>(this) ? "panel" : "window") + " frame", "at " + rectForTrace(frame_));
+}
+
+// A window moved frame after frame (a buddy in flight, a title bar dragged)
+// is traced once it has stood still for a few frames, not at every step.
+void Window::traceFrameOnceSettled() {
+    if (!tracesOrdering_ || !isOnScreen()) return;
+    lastFrameChangeUptime_ = AppContext::current().clock().uptime();
+    if (!settledFrameTrace_) traceFrameIfStill();
+}
+
+void Window::traceFrameIfStill() {
+    constexpr double stillFor = 3 * Animation::frameInterval;
+    const double still = AppContext::current().clock().uptime() - lastFrameChangeUptime_;
+    if (settledFrameTrace_ && still + 1e-9 >= stillFor) {
+        traceSettledFrame();
+        return;
+    }
+    std::weak_ptr<Window> weak = weak_from_this();
+    settledFrameTrace_ = AppContext::current().mainQueue().asyncAfter(stillFor - still, [weak] {
+        if (auto self = weak.lock()) self->traceFrameIfStill();
+    });
+}
+
 void Window::onScreenDidChange() {
     const std::string kind = dynamic_cast<const Panel*>(this) ? "panel" : "window";
     if (isOnScreen()) {
@@ -148,6 +178,7 @@ std::shared_ptr<Animation> Window::setFrame(ScreenRect frame, bool display, bool
         auto mix = [p](double a, double b) { return a + (b - a) * p; };
         self->applyFrame({mix(from.minX(), frame.minX()), mix(from.minY(), frame.minY()),
                           mix(from.width(), frame.width()), mix(from.height(), frame.height())});
+        if (p >= 1) self->traceSettledFrame();
     });
     frameAnimation_->start();
     return frameAnimation_;
@@ -158,6 +189,8 @@ void Window::applyFrame(ScreenRect frame) {
     const bool resized = frame.size != frame_.size;
     frame_ = frame;
     if (windowNumber_ != 0) DesktopLink::desktop().windowServer().setOwnWindowFrame(windowNumber_, frame_);
+    // An animation's steps are not traced one by one: its last one is.
+    if ((moved || resized) && !(frameAnimation_ && frameAnimation_->isRunning())) traceFrameOnceSettled();
     if (resized && contentView_) {
         const auto content = contentRectForFrameRect(frame_);
         contentView_->setFrame({0, 0, content.width(), content.height()});

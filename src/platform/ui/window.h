@@ -250,6 +250,9 @@ protected:
 private:
     friend class WindowController;
     void applyFrame(ScreenRect frame);
+    void traceSettledFrame();
+    void traceFrameOnceSettled();
+    void traceFrameIfStill();
     void resignKey();
     void orderIn();
     void applyAlpha(double alpha);
@@ -285,6 +288,8 @@ private:
     std::weak_ptr<WindowController> windowController_;
     bool hasBeenKey_ = false;
     std::shared_ptr<Animation> frameAnimation_;
+    std::shared_ptr<WorkItem> settledFrameTrace_;
+    double lastFrameChangeUptime_ = 0;
     std::shared_ptr<Animation> alphaAnimation_;
     std::shared_ptr<Window> attachedSheet_;
     std::weak_ptr<Window> sheetParent_;
