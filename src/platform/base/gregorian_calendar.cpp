@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
@@ -27,9 +28,40 @@ bool isUnknown(const icu::TimeZone& zone) {
     return identifier == icu::UnicodeString(u"Etc/Unknown");
 }
 
+// The host's zone, detected once and kept until the system's zone changes.
+// ICU's detection refills one static buffer, so it never runs on two threads
+// at once: ours under this lock, and ICU's own (its default zone, which a
+// formatter made without a zone takes, detects the host's zone at its first
+// use) is made to happen before ours. Never destroyed: a thread may still ask
+// while the process exits.
+struct HostTimeZone {
+    std::mutex mutex;
+    std::unique_ptr<icu::TimeZone> zone;  // null until detected, and after a change
+
+    static HostTimeZone& shared() {
+        static HostTimeZone* const host = new HostTimeZone;
+        return *host;
+    }
+
+    std::unique_ptr<icu::TimeZone> copy() {
+        std::lock_guard lock(mutex);
+        if (!zone) {
+            delete icu::TimeZone::createDefault();
+            zone.reset(icu::TimeZone::detectHostTimeZone());
+            if (!zone || isUnknown(*zone)) zone.reset(icu::TimeZone::getGMT()->clone());
+        }
+        return std::unique_ptr<icu::TimeZone>(zone->clone());
+    }
+
+    void forget() {
+        std::lock_guard lock(mutex);
+        zone.reset();
+    }
+};
+
 // The zone the user's clock shows: TZ when it names a zone (POSIX allows a
-// leading ':'), else the host's. ICU's own default is cached for the process,
-// so it would miss a TZ changed after start; this asks afresh each time.
+// leading ':'), else the host's. TZ is read each time, so a calendar made
+// after it changes uses the new zone.
 std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
     if (const char* variable = std::getenv("TZ"); variable && *variable) {
         std::string_view name(variable);
@@ -38,9 +70,7 @@ std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
             icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
         if (zone && !isUnknown(*zone)) return zone;
     }
-    std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-    if (host && !isUnknown(*host)) return host;
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
+    return HostTimeZone::shared().copy();
 }
 
 // Calendar arithmetic on one field: ICU keeps the wall-clock time and holds
@@ -88,6 +118,8 @@ GregorianCalendar GregorianCalendar::current() {
     }
     return GregorianCalendar(std::move(engine));
 }
+
+void GregorianCalendar::hostTimeZoneDidChange() { HostTimeZone::shared().forget(); }
 
 Result<GregorianCalendar> GregorianCalendar::inTimeZone(std::string_view identifier) {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(

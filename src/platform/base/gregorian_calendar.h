@@ -18,13 +18,18 @@ namespace tallowmere::platform {
 //
 // The zone is read from the environment when the calendar is made (TZ when it
 // names a zone, else the host's), so a calendar made after TZ changes uses the
-// new zone. A calendar keeps ICU state: use one from one thread at a time.
+// new zone. The host's zone is detected once per process and again after
+// `hostTimeZoneDidChange`. Calendars are made on any thread; a calendar keeps
+// ICU state: use one from one thread at a time.
 class GregorianCalendar {
 public:
     static constexpr int firstWeekday = 2;  // Monday, in the 1 = Sunday numbering
 
     // The user's calendar, in the zone the environment names now.
     static GregorianCalendar current();
+    // The system's zone changed: the next calendar detects the host's zone
+    // again. Any thread.
+    static void hostTimeZoneDidChange();
     // The same calendar in the named zone ("Asia/Shanghai"); notFound for a
     // name ICU does not know.
     static Result<GregorianCalendar> inTimeZone(std::string_view identifier);

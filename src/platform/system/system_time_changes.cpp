@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/base/gregorian_calendar.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/notification_center.h"
@@ -103,7 +104,10 @@ SystemTimeChanges::~SystemTimeChanges() {
     watcher_.join();
 }
 
-void SystemTimeChanges::timeZoneDidChange() { notifications_.post(timeZoneDidChangeNotification); }
+void SystemTimeChanges::timeZoneDidChange() {
+    GregorianCalendar::hostTimeZoneDidChange();
+    notifications_.post(timeZoneDidChangeNotification);
+}
 
 void SystemTimeChanges::clockDidChange() { notifications_.post(clockDidChangeNotification); }
 
@@ -122,8 +126,10 @@ void SystemTimeChanges::watch() {
         }
         if (handles[0].revents) return;
         if (handles[1].revents && watch_->readZoneEvents()) {
-            // A replaced link has a new target to watch.
+            // A replaced link has a new target to watch. Calendars made
+            // once the observers hear of it are in the new zone.
             watch_->watchZone();
+            GregorianCalendar::hostTimeZoneDidChange();
             post(timeZoneDidChangeNotification);
         }
         if (handles[2].revents && watch_->readClockSet()) post(clockDidChangeNotification);

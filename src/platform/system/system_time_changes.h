@@ -36,7 +36,8 @@ public:
     SystemTimeChanges(const SystemTimeChanges&) = delete;
     SystemTimeChanges& operator=(const SystemTimeChanges&) = delete;
 
-    // Post the notifications; on the main queue's thread.
+    // Post the notifications; on the main queue's thread. A zone change
+    // first has the host's zone detected again.
     void timeZoneDidChange();
     void clockDidChange();
 

@@ -1,6 +1,12 @@
 #include "platform/base/gregorian_calendar.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,29 @@ TEST(GregorianCalendarTest, ReadsTheZoneFromTheEnvironmentEachTimeOneIsMade) {
         EXPECT_FALSE(GregorianCalendar::current().timeZoneIdentifier().empty());
     }
     EXPECT_EQ(GregorianCalendar::inTimeZone("Not/AZone").error().code, ErrorCode::notFound);
+}
+
+TEST(GregorianCalendarTest, CalendarsInTheHostsZoneAreMadeOnManyThreadsWhileTheZoneChanges) {
+    // ICU's detection of the host's zone fills one static buffer; the
+    // program's threads make calendars at once as its start shows the date.
+    const char* set = std::getenv("TZ");
+    const std::optional<std::string> previous = set ? std::optional<std::string>(set) : std::nullopt;
+    ::unsetenv("TZ");
+    GregorianCalendar::hostTimeZoneDidChange();  // detected again, without TZ
+    const std::string host = GregorianCalendar::current().timeZoneIdentifier();
+    std::atomic<int> disagreeing{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int calendar = 0; calendar < 25; ++calendar) {
+                if (thread == 0) GregorianCalendar::hostTimeZoneDidChange();
+                if (GregorianCalendar::current().timeZoneIdentifier() != host) ++disagreeing;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    if (previous) ::setenv("TZ", previous->c_str(), 1);
+    EXPECT_EQ(disagreeing, 0);
 }
 
 TEST(GregorianCalendarTest, DaysAndStartsOfDaysInTheCalendarsZone) {
