@@ -30,7 +30,9 @@ public:
 
 private:
     std::shared_ptr<TextMeasurer> measurer_;
-    mutable std::mutex mutex_;  // background queues measure too
+    // Background queues measure too. Held while the measurer under it
+    // measures (and takes the fonts lock): first in the lock order.
+    mutable std::mutex mutex_;
     mutable std::unordered_map<std::string, Size> sizes_;
     mutable std::vector<std::pair<Font, LineMetrics>> metrics_;
 };

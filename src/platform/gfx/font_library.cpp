@@ -67,14 +67,16 @@ std::shared_ptr<FontLibrary> FontLibrary::makeFromFontconfig() {
     return std::make_shared<FontLibrary>(TypefaceSource(fontconfigTypefaces));
 }
 
-FontLibrary::FontLibrary(std::vector<Typeface> typefaces) : typefaces_(std::move(typefaces)) {}
+FontLibrary::FontLibrary(std::vector<Typeface> typefaces) : loaded_(true), typefaces_(std::move(typefaces)) {}
 
 FontLibrary::FontLibrary(TypefaceSource source) : source_(std::move(source)) {}
 
 std::vector<Typeface>& FontLibrary::loaded() const {
-    std::call_once(loading_, [this] {
+    if (!loaded_.load(std::memory_order_acquire)) {
+        const auto fonts = pango_text::lockFonts();
         if (source_) typefaces_ = std::exchange(source_, nullptr)();
-    });
+        loaded_.store(true, std::memory_order_release);
+    }
     return typefaces_;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +72,12 @@ public:
 private:
     std::vector<Typeface>& loaded() const;
 
-    mutable TypefaceSource source_;
-    mutable std::once_flag loading_;
+    mutable TypefaceSource source_;  // until the first load, under the fonts lock
+    // Set once the faces are loaded. The load runs under the fonts lock
+    // (pango lists the faces), which a thread asking for a face may already
+    // hold: the lock is all that orders the load, so nothing waits for a
+    // load that waits for it.
+    mutable std::atomic<bool> loaded_{false};
     mutable std::vector<Typeface> typefaces_;
     SystemFontReplacement replacement_;
 };

@@ -34,7 +34,9 @@ using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescription
 PangoFontMap* sharedFontMap();
 
 // Pango is not thread-safe: whoever uses the shared map, or anything made
-// from it (contexts, layouts, fonts), holds this lock meanwhile.
+// from it (contexts, layouts, fonts), holds this lock meanwhile. Its place
+// in the program's lock order (docs/architecture.md, "Locks"): after a
+// measurer's cache, before the leaves.
 std::unique_lock<std::recursive_mutex> lockFonts();
 
 // Sizes are absolute: one pango unit of size is one user-space point.

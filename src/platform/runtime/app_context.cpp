@@ -62,18 +62,45 @@ AppContext& AppContext::current() {
 
 bool AppContext::hasCurrent() { return currentContext != nullptr; }
 
-void AppContext::beginMaking(std::type_index type) {
-    if (std::find(making_.begin(), making_.end(), type) != making_.end()) {
-        std::fprintf(stderr, "AppContext: %s needs itself while being made\n", type.name());
-        std::abort();
+void* AppContext::findOrBeginMaking(std::type_index type) {
+    const auto thisThread = std::this_thread::get_id();
+    std::unique_lock lock(servicesMutex_);
+    for (;;) {
+        if (auto it = index_.find(type); it != index_.end()) return services_[it->second].instance.get();
+        const auto making = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.type == type; });
+        if (making == making_.end()) {
+            making_.push_back({type, thisThread});
+            return nullptr;
+        }
+        if (making->thread == thisThread) {
+            std::fprintf(stderr, "AppContext: %s needs itself while being made\n", type.name());
+            std::abort();
+        }
+        servicesMade_.wait(lock);
     }
-    making_.push_back(type);
 }
 
-void AppContext::store(std::type_index type, std::shared_ptr<void> instance) {
-    std::erase(making_, type);
+void AppContext::publish(std::type_index type, std::shared_ptr<void> instance) {
+    {
+        std::lock_guard lock(servicesMutex_);
+        std::erase_if(making_, [&](const Making& m) { return m.type == type; });
+        store(type, instance);
+    }
+    servicesMade_.notify_all();
+}
+
+void AppContext::replace(std::type_index type, std::shared_ptr<void> instance) {
+    {
+        std::lock_guard lock(servicesMutex_);
+        store(type, instance);
+    }
+    // `instance` now holds the one replaced, which dies here, outside the lock.
+    servicesMade_.notify_all();
+}
+
+void AppContext::store(std::type_index type, std::shared_ptr<void>& instance) {
     if (auto it = index_.find(type); it != index_.end()) {
-        services_[it->second].instance = std::move(instance);
+        services_[it->second].instance.swap(instance);
         return;
     }
     index_.emplace(type, services_.size());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -56,13 +58,14 @@ public:
 
     // The process-wide instance of T, made on first use by `T::makeShared()`
     // when T declares it, otherwise by T's default constructor. Safe from any
-    // thread: background queues reach shared instances too. The lock is
-    // recursive because making one instance often asks for another.
+    // thread: background queues reach shared instances too. It is made with
+    // no lock of the context's held (making one often asks for another, and
+    // may take locks of its own), then published; a second thread asking for
+    // it meanwhile waits for it. A thread that needs the instance it is
+    // making is a construction cycle and ends the process.
     template <class T>
     T& shared() {
-        std::lock_guard lock(servicesMutex_);
-        if (auto* existing = sharedIfMade<T>()) return *existing;
-        beginMaking(typeid(T));
+        if (void* existing = findOrBeginMaking(typeid(T))) return *static_cast<T*>(existing);
         std::shared_ptr<T> made;
         if constexpr (requires { { T::makeShared() } -> std::convertible_to<std::shared_ptr<T>>; }) {
             made = T::makeShared();
@@ -70,15 +73,14 @@ public:
             made = std::make_shared<T>();
         }
         T& result = *made;
-        store(typeid(T), std::move(made));
+        publish(typeid(T), std::move(made));
         return result;
     }
 
     // Puts `instance` in place as the shared T (a test's stand-in, say).
     template <class T>
     void setShared(std::shared_ptr<T> instance) {
-        std::lock_guard lock(servicesMutex_);
-        store(typeid(T), std::move(instance));
+        replace(typeid(T), std::move(instance));
     }
 
     template <class T>
@@ -89,8 +91,13 @@ public:
     }
 
 private:
-    void beginMaking(std::type_index type);
-    void store(std::type_index type, std::shared_ptr<void> instance);
+    // The instance of `type`, or null when this thread is to make it (after
+    // waiting for another thread making it).
+    void* findOrBeginMaking(std::type_index type);
+    void publish(std::type_index type, std::shared_ptr<void> instance);
+    void replace(std::type_index type, std::shared_ptr<void> instance);
+    // Under servicesMutex_; `instance` is left holding the one it replaces.
+    void store(std::type_index type, std::shared_ptr<void>& instance);
 
     Options options_;
     const std::uint64_t serial_;
@@ -98,14 +105,22 @@ private:
     VirtualClock* virtualClock_ = nullptr;
     std::unique_ptr<MainQueue> mainQueue_;
     NotificationCenter notificationCenter_;
-    std::recursive_mutex servicesMutex_;
+    // A leaf of the program's lock order (docs/architecture.md, "Locks"):
+    // held only to look up, publish or drop an instance, never while one is
+    // made or destroyed, and no other lock is taken under it.
+    std::mutex servicesMutex_;
+    std::condition_variable servicesMade_;
     struct Service {
         std::type_index type;
         std::shared_ptr<void> instance;
     };
     std::vector<Service> services_;  // in order of creation
     std::unordered_map<std::type_index, std::size_t> index_;
-    std::vector<std::type_index> making_;  // guards against construction cycles
+    struct Making {
+        std::type_index type;
+        std::thread::id thread;
+    };
+    std::vector<Making> making_;  // instances being made, and by which thread
     AppContext* previous_ = nullptr;
 };
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/gfx/font_library.h"
+#include "platform/gfx/pango_text.h"
 #include "support/fixture.h"
 
 namespace tallowmere::platform {
@@ -100,6 +104,24 @@ TEST_F(FontTest, AReplacementAnswersSystemAndMenuFontsButNotNamedOnes) {
 
     FontLibrary::shared().setSystemFontReplacement({});
     EXPECT_TRUE(Font::systemFont(12).isSystemFont());
+}
+
+TEST(FontLibraryTest, FacesAreFirstLoadedUnderTheFontsLock) {
+    // Text is laid out under the fonts lock and may ask for a face (a system
+    // font replaced by a named one): a first load that took the lock only
+    // inside would wait for a layout that waits for the load.
+    std::recursive_mutex* const fonts = pango_text::lockFonts().mutex();
+    bool heldWhileLoading = false;
+    FontLibrary library(FontLibrary::TypefaceSource([&] {
+        std::thread([&] {
+            const bool free = fonts->try_lock();
+            if (free) fonts->unlock();
+            heldWhileLoading = !free;
+        }).join();
+        return std::vector<Typeface>{{"Menlo-Regular", "Menlo"}};
+    }));
+    EXPECT_TRUE(library.typeface("Menlo"));
+    EXPECT_TRUE(heldWhileLoading);
 }
 
 }  // namespace
