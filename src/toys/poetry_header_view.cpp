@@ -165,8 +165,9 @@ std::string PoetryHeaderView::localizedScript(const std::string& text) {
 }
 
 std::jthread PoetryHeaderView::prepareLocalizedScriptInBackground() {
-    // The first conversion in a process compiles its rules, tens of
-    // milliseconds; ICU keeps them, so a later one on any thread is quick.
+    // The first conversion in a process compiles its rules, a few
+    // milliseconds; the program keeps them compiled, so a later one on any
+    // thread is quick.
     return std::jthread([traditional = writesTraditional(InterfaceLanguage::current())] {
         (void)(traditional ? Text::simplifiedToTraditional({}) : Text::traditionalToSimplified({}));
     });

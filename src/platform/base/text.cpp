@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
@@ -124,21 +125,35 @@ std::unique_ptr<icu::Transliterator> makeRuleBasedTransliterator(const char* id)
     return U_SUCCESS(status) ? std::move(made) : makeTransliterator(id);
 }
 
-icu::Transliterator* hansToHant() {
-    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeRuleBasedTransliterator("Hans-Hant");
-    return transliterator.get();
+// A conversion compiled once per process. Compiling the rules takes
+// milliseconds, ICU does not keep what createFromRules compiled, and a copy
+// of a compiled transliterator costs as much as compiling again; so each
+// thread converts with the one, in turn (ICU asks that a transliterator
+// shared between threads be synchronized). Kept for the process's life: a
+// thread may convert while the process exits.
+struct SharedTransliterator {
+    std::mutex turn;  // a leaf: nothing else is locked while it is held
+    const std::unique_ptr<icu::Transliterator> transliterator;
+};
+
+SharedTransliterator& hansToHant() {
+    static auto* const shared = new SharedTransliterator{{}, makeRuleBasedTransliterator("Hans-Hant")};
+    return *shared;
 }
 
-icu::Transliterator* hantToHans() {
-    thread_local std::unique_ptr<icu::Transliterator> transliterator = makeRuleBasedTransliterator("Hant-Hans");
-    return transliterator.get();
+SharedTransliterator& hantToHans() {
+    static auto* const shared = new SharedTransliterator{{}, makeRuleBasedTransliterator("Hant-Hans")};
+    return *shared;
 }
 
-// The text through `transliterator`; unchanged without one (ICU lacks the data).
-std::string transliterated(icu::Transliterator* transliterator, std::string_view text) {
-    if (!transliterator) return std::string(text);
+// The text through the conversion; unchanged without one (ICU lacks the data).
+std::string transliterated(SharedTransliterator& shared, std::string_view text) {
+    if (!shared.transliterator) return std::string(text);
     icu::UnicodeString converted = toUnicode(text);
-    transliterator->transliterate(converted);
+    {
+        std::lock_guard lock(shared.turn);
+        shared.transliterator->transliterate(converted);
+    }
     return toUtf8(converted);
 }
 
