@@ -136,8 +136,15 @@ Error notAnswered() {
     return Error{ErrorCode::timedOut, "The running instance of the program did not answer in time", 0};
 }
 
+// Closed before it said anything: the instance is quitting or was too busy
+// to read the request, which it never took. Worth another look.
+Error closedUnanswered() { return Error{ErrorCode::notFound, "The running instance closed the connection", 0}; }
+
+bool isClosedByPeer(int error) { return error == ECONNRESET || error == EPIPE; }
+
 // Hands the request to the instance listening in the folder. Nobody
-// listening (yet) is notFound, so the caller can look again.
+// listening (yet), a full listen queue, or a connection closed before any
+// answer is notFound, so the caller can look again.
 Result<void> handOver(int folderFd, const InstanceRequest& request, SteadyClock::time_point deadline) {
     platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.isValid()) return platform::systemError(errno, "A socket couldn\u2019t be made");
@@ -158,6 +165,8 @@ Result<void> handOver(int folderFd, const InstanceRequest& request, SteadyClock:
         const ssize_t written = ::send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
+        } else if (isClosedByPeer(errno)) {
+            return closedUnanswered();
         } else if (errno != EAGAIN && errno != EINTR) {
             return platform::systemError(errno, "The request couldn\u2019t be sent");
         }
@@ -172,10 +181,13 @@ Result<void> handOver(int folderFd, const InstanceRequest& request, SteadyClock:
         if (read > 0) {
             reply.append(buffer, static_cast<std::size_t>(read));
             if (reply.size() > maximumReplyBytes) break;
+        } else if (reply.empty() && isClosedByPeer(errno)) {
+            return closedUnanswered();
         } else if (errno != EAGAIN && errno != EINTR) {
             return platform::systemError(errno, "The answer couldn\u2019t be read");
         }
     }
+    if (reply.empty()) return closedUnanswered();
     if (reply == acceptedReply) return {};
     std::string why = "The running instance of the program refused the request";
     // The instance's own words, when it gave some that can be shown.
@@ -205,7 +217,8 @@ Result<platform::UniqueFd> handOverOrLock(int folderFd, const InstanceRequest& r
         auto handed = handOver(folderFd, request, deadline);
         if (handed) return platform::UniqueFd();
         if (handed.error().code != ErrorCode::notFound) return handed.error();
-        // The lock is held but nobody listens: an instance starting or ending.
+        // The lock is held but nobody took the request: an instance
+        // starting, ending, or with every place taken.
         if (SteadyClock::now() >= deadline) return notAnswered();
         ::poll(nullptr, 0, retryMilliseconds);
     }
@@ -316,7 +329,10 @@ void InstanceChannel::serve() {
     for (;;) {
         entries.clear();
         entries.push_back({stop_.get(), POLLIN, 0});
-        entries.push_back({listener_.get(), POLLIN, 0});
+        // With every place taken, later launches wait in the listen queue
+        // (and then retry) until a connection ends; none is cut off to make room.
+        const bool hasRoom = connections.size() < static_cast<std::size_t>(maximumConnections);
+        entries.push_back({listener_.get(), static_cast<short>(hasRoom ? POLLIN : 0), 0});
         int timeout = -1;
         for (const Connection& connection : connections) {
             entries.push_back({connection.fd.get(), POLLIN, 0});
@@ -345,25 +361,17 @@ void InstanceChannel::serve() {
         std::erase_if(connections, [](const Connection& connection) { return connection.finished; });
 
         if (ready <= 0 || !(entries[1].revents & POLLIN)) continue;
-        for (;;) {
+        while (connections.size() < static_cast<std::size_t>(maximumConnections)) {
             platform::UniqueFd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
             if (!peer.isValid()) break;
             if (!peerIsThisUser(peer.get())) {
                 logDropped("a peer of another user");
                 continue;
             }
-            if (connections.size() >= static_cast<std::size_t>(maximumConnections)) makeRoom(connections);
             connections.push_back(
                 Connection{std::move(peer), {}, deadlineAfter(requestDeadline), SteadyClock::now()});
         }
     }
-}
-
-void InstanceChannel::makeRoom(std::vector<Connection>& connections) {
-    const auto idlest = std::min_element(connections.begin(), connections.end(),
-                                         [](const auto& a, const auto& b) { return a.lastHeard < b.lastHeard; });
-    logDropped("too many connections at once; the peer idle longest made room");
-    connections.erase(idlest);
 }
 
 void InstanceChannel::readFrom(Connection& connection) {

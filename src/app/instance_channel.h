@@ -21,8 +21,10 @@ namespace tallowmere {
 // log (a few lines a minute at most, however many peers), and the channel
 // goes on serving. Connections are served side by side on the channel's own
 // thread, each with a deadline, so no peer can hold the others up: a peer
-// idle for `idleDeadline` is dropped, and when every place is taken the
-// peer idle longest makes room for a new one.
+// idle for `idleDeadline` is dropped. While every place is taken, new peers
+// wait to be accepted; a connection whose request is arriving is never cut
+// off. A launch that finds the channel full, or is cut off unanswered (an
+// instance quitting), looks again until its own deadline.
 class InstanceChannel {
 public:
     // The instance's answer to one request: accepted, or refused with why.
@@ -98,8 +100,6 @@ private:
     // Takes what arrived; answers once the peer has said all it will.
     void readFrom(Connection& connection);
     void answer(Connection& connection);
-    // A place for a new connection: the peer idle longest goes when none is free.
-    void makeRoom(std::vector<Connection>& connections);
     void logDropped(const std::string& why);
 
     platform::UniqueFd folder_;

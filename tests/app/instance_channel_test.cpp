@@ -254,6 +254,32 @@ TEST_F(InstanceChannelTest, IdlePeersInEveryPlaceHoldNoLaunchUpAndAFloodLogsAFew
     EXPECT_LE(droppedLog().size(), 8u) << "every dropped request took a line";
 }
 
+TEST_F(InstanceChannelTest, RequestsStillArrivingAreNeverCutOffAndALaunchMeetingAFullChannelGivesUpInTime) {
+    auto instance = becomeInstance();
+    ASSERT_TRUE(instance);
+    // Every place holds a launch whose request has begun to arrive.
+    const std::string request = InstanceRequest{{"tallowmere-finder://copy?directory=/tmp"}}.encoded();
+    const std::size_t half = request.size() / 2;
+    std::vector<std::unique_ptr<RawPeer>> arriving;
+    for (int peer = 0; peer < InstanceChannel::maximumConnections; ++peer) {
+        arriving.push_back(std::make_unique<RawPeer>(instance->socketPath()));
+        ASSERT_TRUE(arriving.back()->connected());
+        arriving.back()->send(request.substr(0, half));
+    }
+    // Well inside the peers' idle deadline, so none of them may be dropped.
+    auto later = launch({"tallowmere-finder://terminal?directory=/tmp"}, 0.3);
+    ASSERT_FALSE(later.ok()) << "a full channel took a launch";
+    EXPECT_EQ(later.error().code, platform::ErrorCode::timedOut);
+
+    for (auto& peer : arriving) {
+        peer->send(request.substr(half));
+        peer->finish();
+        EXPECT_EQ(peer->answer(), "ok\n") << "a request that was arriving was cut off";
+    }
+    EXPECT_GE(inbox.waitFor(InstanceChannel::maximumConnections).size(),
+              static_cast<std::size_t>(InstanceChannel::maximumConnections));
+}
+
 TEST_F(InstanceChannelTest, ALaunchGivesUpWhenTheLockIsHeldButNobodyAnswers) {
     fs::create_directories(folder());
     platform::UniqueFd lock(::open((folder() / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
