@@ -30,4 +30,12 @@ std::optional<std::vector<std::string>> programArguments(std::span<const std::ui
     return arguments;
 }
 
+std::optional<std::string> label(std::span<const std::uint8_t> bytes) {
+    auto root = platform::PropertyList::read(bytes);
+    if (!root) return std::nullopt;
+    const PropertyValue* value = root->find("Label");
+    if (!value || !value->asString()) return std::nullopt;
+    return *value->asString();
+}
+
 }  // namespace tallowmere::LaunchAgentPropertyList

@@ -22,6 +22,8 @@ platform::Result<platform::Data> make(std::string_view label, const std::string&
 // The agent's program arguments; none unless the list holds an array of
 // strings there.
 std::optional<std::vector<std::string>> programArguments(std::span<const std::uint8_t> bytes);
+// The agent's label; none unless the list is a dictionary with a string there.
+std::optional<std::string> label(std::span<const std::uint8_t> bytes);
 
 }  // namespace LaunchAgentPropertyList
 

@@ -1,8 +1,11 @@
 #include "shell/launch_at_login_manager.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <span>
 #include <system_error>
 
 #include "localization/interface_language.h"
@@ -11,11 +14,13 @@
 #include "platform/desktop/login_item_service.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/workspace.h"
+#include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/process_runner.h"
 #include "platform/system/stored_file.h"
 #include "platform/system/system_error.h"
+#include "platform/system/system_log.h"
 #include "shell/launch_agent_property_list.h"
 
 namespace tallowmere::LaunchAtLoginManager {
@@ -32,16 +37,62 @@ Error approvalError(int code) {
     return Error{platform::ErrorCode::permissionDenied, L("请在系统设置的登录项中允许本应用自动启动。"), code};
 }
 
-Result<void> deleteAgentIfPresent() {
-    std::error_code error;
-    std::filesystem::remove(agentURL(), error);
-    if (error) return platform::systemError(error.value(), "The launch agent couldn\u2019t be removed");
+// An agent the program wrote is far smaller; more is not one.
+constexpr std::size_t agentSizeLimit = 64 * 1024;
+
+enum class AgentFile { none, ours, other };
+
+// What stands at the agent's path: the program's own agent only when it is
+// a regular file (not a link to one) holding a property list with the
+// program's label.
+AgentFile agentFile() {
+    struct stat info {};
+    if (::lstat(agentURL().c_str(), &info) != 0) return errno == ENOENT ? AgentFile::none : AgentFile::other;
+    if (!S_ISREG(info.st_mode)) return AgentFile::other;
+    auto bytes = platform::Files::read(agentURL(), agentSizeLimit);
+    if (!bytes) return AgentFile::other;
+    const auto label = LaunchAgentPropertyList::label(std::span<const std::uint8_t>(*bytes));
+    return label == agentLabel ? AgentFile::ours : AgentFile::other;
+}
+
+// Whatever else stands at the agent's path is somebody's: it is moved aside
+// and the system log says so, never removed, written through or taken for
+// the program's agent.
+Result<void> keepOtherAgentAside() {
+    auto aside = platform::Files::keepAside(agentURL(), platform::AppContext::current().clock().now());
+    if (!aside) {
+        platform::SystemLog::shared().log("The launch agent \u201C" + agentURL().string() +
+                                          "\u201D isn\u2019t this program\u2019s and couldn\u2019t be kept aside: " +
+                                          aside.error().message);
+        return aside.error();
+    }
+    platform::SystemLog::shared().log("The launch agent \u201C" + agentURL().string() +
+                                      "\u201D isn\u2019t this program\u2019s and was kept aside as \u201C" +
+                                      aside->string() + "\u201D");
+    return {};
+}
+
+// Leaves nothing at the agent's path: the program's own agent is deleted,
+// anything else kept aside.
+Result<void> clearAgentPath() {
+    switch (agentFile()) {
+    case AgentFile::none: return {};
+    case AgentFile::other: return keepOtherAgentAside();
+    case AgentFile::ours: break;
+    }
+    if (::unlink(agentURL().c_str()) != 0 && errno != ENOENT) {
+        return platform::systemError(errno, "The launch agent couldn\u2019t be removed");
+    }
     return {};
 }
 
 Result<void> writeAgent() {
     auto bytes = LaunchAgentPropertyList::make(agentLabel, bundlePath());
     if (!bytes) return bytes.error();
+    // Never written through a link or over somebody's file.
+    if (agentFile() == AgentFile::other) {
+        if (auto kept = keepOtherAgentAside(); !kept) return kept;
+    }
     return platform::Files::writeAtomically(agentURL(), *bytes);
 }
 
@@ -72,14 +123,14 @@ Result<void> setAgentEnabled(bool enabled) {
     const std::string agent = agentURL().string();
     if (!enabled) {
         (void)runLaunchctl({"bootout", domain, agent});  // an agent that is not loaded is normal
-        return deleteAgentIfPresent();
+        return clearAgentPath();
     }
     if (auto folder = platform::Files::createDirectories(platform::Paths::launchAgents()); !folder) return folder;
     (void)runLaunchctl({"bootout", domain, agent});  // an earlier copy is unloaded first
     if (auto written = writeAgent(); !written) return written;
     if (auto loaded = runLaunchctl({"bootstrap", domain, agent}); !loaded) {
         // A failed enable leaves no agent behind, so isEnabled stays false.
-        (void)deleteAgentIfPresent();
+        (void)clearAgentPath();
         return loaded;
     }
     return {};
@@ -120,8 +171,12 @@ void synchronizePathIfEnabled() {
         }
         return;
     }
-    std::error_code error;
-    if (!std::filesystem::exists(agentURL(), error)) return;
+    // Only the program's own old agent says it was to start at login.
+    switch (agentFile()) {
+    case AgentFile::none: return;
+    case AgentFile::other: (void)keepOtherAgentAside(); return;
+    case AgentFile::ours: break;
+    }
     if (service.status() != LoginItemService::Status::enabled) {
         // The old agent stays until the login item takes over; the next start tries again.
         if (!service.registerMainApp()) return;
@@ -131,7 +186,7 @@ void synchronizePathIfEnabled() {
 
 Result<void> removeLegacyAgent() {
     (void)runLaunchctl({"bootout", launchDomain(), agentURL().string()});
-    return deleteAgentIfPresent();
+    return clearAgentPath();
 }
 
 Result<void> runLaunchctl(const std::vector<std::string>& arguments) {

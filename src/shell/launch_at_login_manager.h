@@ -38,9 +38,12 @@ bool isEnabled();
 // login items are opened before the failure is returned.
 platform::Result<void> setEnabled(bool enabled);
 // At start-up: points an enabled agent at where the program now lives, or
-// migrates an old agent to the login item. Reports nothing.
+// migrates an old agent to the login item. Reports nothing to the person.
 void synchronizePathIfEnabled();
-// Unloads and deletes the agent file.
+// Unloads the agent and deletes its file. Only the program's own agent (a
+// regular file with its label) is deleted or taken as a sign to start at
+// login; anything else at that path is kept aside, and the system log says
+// where.
 platform::Result<void> removeLegacyAgent();
 // Runs launchctl once and waits; its output is read while it runs.
 platform::Result<void> runLaunchctl(const std::vector<std::string>& arguments);

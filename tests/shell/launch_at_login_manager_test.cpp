@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
 #include "platform/system/process_runner.h"
+#include "platform/system/system_log.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
@@ -334,6 +336,93 @@ TEST_F(LaunchAtLoginTest, NewerSystemStartUpMigratesAnOldAgentOnceTheLoginItemTa
     EXPECT_EQ(service.status(), Status::enabled);
     EXPECT_FALSE(fs::exists(agent()));
     EXPECT_EQ(runs, (Runs{{"bootout", domain(), agent()}}));
+}
+
+// What kept aside a thing that stood at the agent's path; none when nothing was.
+std::optional<fs::path> keptAside(const fs::path& agent) {
+    for (const auto& entry : fs::directory_iterator(agent.parent_path())) {
+        if (entry.path().filename().string().starts_with(agent.filename().string() + ".unreadable-")) return entry.path();
+    }
+    return std::nullopt;
+}
+
+TEST_F(LaunchAtLoginTest, OnlyTheProgramsOwnOldAgentIsRemovedOrSwitchesLoginOnAndAnythingElseIsKeptAside) {
+    const fs::path agentPath = agent();
+    const fs::path elsewhere = home() / "elsewhere.plist";
+    const PropertyValue otherAgent(PropertyValue::Dictionary{
+        {"Label", "com.example.other"},
+        {"ProgramArguments", PropertyValue::Array{"/usr/bin/open", "-gj", bundlePath()}},
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        fs::file_type kind;  // of what stood there
+        bool ours;
+    } cases[] = {
+        {"the program's own agent", [&] { leaveAgentPointingAt(bundlePath()); }, fs::file_type::regular, true},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(agentPath.c_str(), 0600), 0); }, fs::file_type::fifo, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", agentPath); }, fs::file_type::symlink, false},
+        {"a link to the program's agent elsewhere",
+         [&] {
+             leaveAgentPointingAt(bundlePath());
+             fs::rename(agentPath, elsewhere);
+             fs::create_symlink(elsewhere, agentPath);
+         },
+         fs::file_type::symlink, false},
+        {"50 MB of garbage",
+         [&] {
+             ASSERT_TRUE(platform::Files::writeAtomically(agentPath, std::string_view("garbage")).ok());
+             fs::resize_file(agentPath, 50 << 20);
+         },
+         fs::file_type::regular, false},
+        {"another program's agent",
+         [&] { ASSERT_TRUE(platform::Files::writeAtomically(agentPath, *platform::PropertyList::write(otherAgent)).ok()); },
+         fs::file_type::regular, false},
+        {"a folder", [&] { fs::create_directory(agentPath); }, fs::file_type::directory, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(agentPath.parent_path());
+        fs::remove(elsewhere);
+        fs::create_directories(agentPath.parent_path());
+        if (service.status() != Status::notRegistered) {
+            ASSERT_TRUE(service.unregisterMainApp().ok());
+        }
+        c.place();
+        const std::string elsewhereBefore = platform::Files::readText(elsewhere).valueOr("<none>");
+
+        Manager::synchronizePathIfEnabled();
+
+        EXPECT_EQ(service.status() == Status::enabled, c.ours) << "login at start follows only the program's agent";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(agentPath))) << "the path is left clear";
+        const auto kept = keptAside(agentPath);
+        ASSERT_EQ(kept.has_value(), !c.ours);
+        if (c.ours) continue;
+        EXPECT_EQ(fs::symlink_status(*kept).type(), c.kind) << "kept as it was";
+        const auto lines = platform::SystemLog::shared().lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("kept aside as \u201C" + kept->string()), std::string::npos) << lines.back();
+        EXPECT_EQ(platform::Files::readText(elsewhere).valueOr("<none>"), elsewhereBefore) << "a link's target changed";
+    }
+}
+
+TEST_F(LaunchAtLoginTest, OlderSystemWritesItsAgentInPlaceOfALinkNeverThroughIt) {
+    onOlderSystem();
+    const fs::path victim = home() / "victim.txt";
+    ASSERT_TRUE(platform::Files::writeAtomically(victim, std::string_view("mine\n")).ok());
+    fs::create_directories(fs::path(agent()).parent_path());
+    fs::create_symlink(victim, agent());
+
+    ASSERT_TRUE(Manager::setEnabled(true).ok());
+    EXPECT_EQ(platform::Files::readText(victim).valueOr(std::string()), "mine\n");
+    EXPECT_EQ(fs::symlink_status(agent()).type(), fs::file_type::regular);
+    EXPECT_TRUE(agentContents().has_value());
+    EXPECT_TRUE(keptAside(agent())) << "the link was kept aside";
+
+    // Switched off, only the program's agent goes; the link stays kept.
+    ASSERT_TRUE(Manager::setEnabled(false).ok());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(agent())));
+    EXPECT_EQ(fs::symlink_status(*keptAside(agent())).type(), fs::file_type::symlink);
 }
 
 TEST_F(LaunchAtLoginTest, TheSimulatedLaunchctlKeepsItsContract) {
