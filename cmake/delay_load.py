@@ -104,6 +104,10 @@ extern const unsigned char tallowmere_delay_symbol_libraries[] = {{
 extern const char* const tallowmere_delay_libraries[] = {{
 {quoted(sonames)}
 }};
+// Where the loader found each when the program was built.
+extern const char* const tallowmere_delay_library_paths[] = {{
+{quoted(paths[soname] for soname in sonames)}
+}};
 extern const std::size_t tallowmere_delay_library_count = {len(sonames)};
 }}
 """)

@@ -6,13 +6,24 @@
 // headless instance that never draws or measures text never loads them,
 // which halves what the dynamic loader does at start; a first frame does not
 // wait for libcrypto.
+//
+// Before anything of the program runs, each library is looked for where the
+// loader will look and its header read, so that one that is missing or broken
+// stops the program at once with one line naming it (exit status 1), not at
+// its first call, mid-run.
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 extern "C" {
 extern const char* const tallowmere_delay_symbols[];
@@ -20,6 +31,7 @@ extern const std::size_t tallowmere_delay_symbol_count;
 // The library, by its index below, that defines each symbol.
 extern const unsigned char tallowmere_delay_symbol_libraries[];
 extern const char* const tallowmere_delay_libraries[];
+extern const char* const tallowmere_delay_library_paths[];
 extern const std::size_t tallowmere_delay_library_count;
 // One jump target per stub; the stub's own resolver entry until resolved.
 extern void* tallowmere_delay_slots[];
@@ -30,9 +42,72 @@ __attribute__((visibility("hidden"))) void* tallowmere_delay_resolve(std::size_t
 
 namespace {
 
+// Without the library the program cannot go on: one line, and an exit
+// that leaves no core behind.
 [[noreturn]] void fail(const char* what, const char* name, const char* detail) {
     std::fprintf(stderr, "tallowmere: cannot %s %s: %s\n", what, name, detail ? detail : "unknown error");
-    std::abort();
+    std::_Exit(1);
+}
+
+enum class Verdict { loadable, forAnotherMachine, broken };
+
+// What the loader makes of the file open at `fd`, from its header, with
+// the loader's own words for a fault. A file for another machine or word
+// size is passed over by the loader, which looks on; anything else it cannot
+// use stops the load.
+Verdict examine(int fd, const char** why) {
+    Elf64_Ehdr header{};
+    if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+        *why = "file too short";
+        return Verdict::broken;
+    }
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        *why = "invalid ELF header";
+        return Verdict::broken;
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_machine != EM_X86_64) return Verdict::forAnotherMachine;
+    if (header.e_type != ET_DYN) {
+        *why = "only ET_DYN and ET_EXEC can be loaded";
+        return Verdict::broken;
+    }
+    return Verdict::loadable;
+}
+
+// True when the library at `path` is there and loadable; a broken one stops
+// the program.
+bool isLoadableAt(const std::string& path, const char* name) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const char* why = nullptr;
+    const Verdict verdict = examine(fd, &why);
+    ::close(fd);
+    if (verdict == Verdict::broken) fail("load", name, (path + ": " + why).c_str());
+    return verdict == Verdict::loadable;
+}
+
+// True when a folder of LD_LIBRARY_PATH, looked through in order as the
+// loader splits it, holds the library loadable.
+bool isLoadableOnLibraryPath(const char* name) {
+    const char* variable = std::getenv("LD_LIBRARY_PATH");
+    if (!variable) return false;
+    std::string_view rest(variable);
+    for (;;) {
+        const std::size_t end = rest.find_first_of(":;");
+        std::string folder(rest.substr(0, end));
+        if (folder.empty()) folder = ".";  // an empty entry is the current folder
+        if (isLoadableAt(folder + "/" + name, name)) return true;
+        if (end == std::string_view::npos) return false;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+__attribute__((constructor)) void checkDelayedLibraries() {
+    for (std::size_t index = 0; index < tallowmere_delay_library_count; ++index) {
+        const char* name = tallowmere_delay_libraries[index];
+        if (isLoadableOnLibraryPath(name) || isLoadableAt(tallowmere_delay_library_paths[index], name)) continue;
+        // Not where it was at build time: only the loader can tell where it went.
+        if (!::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
+    }
 }
 
 struct DelayedLibrary {
