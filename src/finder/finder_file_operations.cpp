@@ -75,6 +75,8 @@ FinderFileOperations& FinderFileOperations::shared() {
     return AppContext::current().shared<FinderFileOperations>();
 }
 
+FinderFileOperations::~FinderFileOperations() { worker_.stop(); }
+
 void FinderFileOperations::handle(std::string_view action, const fs::path& directory, const Paths& paths) {
     if (action == "hide") return setHidden(true, paths);
     if (action == "unhide") return setHidden(false, paths);
@@ -142,6 +144,7 @@ void FinderFileOperations::calculateHashes(const Paths& paths, std::string_view 
         std::vector<std::string> lines;
         for (const auto& file : files) {
             auto digest = digestOf(file, algorithm);
+            if (SerialQueue::isStopRequested()) return;
             if (!digest) continue;
             lines.push_back(files.size() == 1 ? *digest : *digest + "  " + file.filename().string());
         }
@@ -190,7 +193,10 @@ void FinderFileOperations::transfer(const Paths& paths, const fs::path& destinat
             return reportLater("不能把文件夹放进它自身或它里面的文件夹，未执行操作：\n" + joined(plan.nested));
         }
         if (!plan.clashes.empty()) return reportLater("目标位置已有同名项目，未执行操作：\n" + joined(plan.clashes));
-        if (auto done = plan.perform(!move); !done) return reportLater(done.error().message);
+        if (auto done = plan.perform(!move); !done) {
+            if (SerialQueue::isStopRequested()) return;
+            return reportLater(done.error().message);
+        }
         std::vector<fs::path> targets;
         for (const auto& step : plan.moves) targets.push_back(step.target);
         onMain([urls = fileURLs(targets)] { Workspace::shared().activateFileViewerSelecting(urls); });
@@ -221,7 +227,10 @@ void FinderFileOperations::dissolveFolders(const Paths& paths) {
         if (!plan) return reportLater(plan.error().message);
         if (!plan->nested.empty()) return reportLater("所选文件夹相互包含，未执行解散：\n" + joined(plan->nested));
         if (!plan->clashes.empty()) return reportLater("上一级存在同名项目，未执行解散：\n" + joined(plan->clashes));
-        if (auto done = plan->perform(false); !done) return reportLater(done.error().message);
+        if (auto done = plan->perform(false); !done) {
+            if (SerialQueue::isStopRequested()) return;
+            return reportLater(done.error().message);
+        }
         onMain([urls = fileURLs(folders)] {
             Workspace::shared().recycleURLs(urls, [](auto, std::optional<Error> error) {
                 if (error) showError(error->message);

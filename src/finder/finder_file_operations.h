@@ -13,10 +13,15 @@ namespace tallowmere {
 // hidden flags, AirDrop, hashes, dissolving folders, copying and moving.
 // File work runs one job at a time on `worker`; dialogs and alerts on the
 // main thread. One per process (`shared()`).
+//
+// When it goes (the program quits), the job under way stops at its next read
+// or item instead of running to its end: a copy is removed, a hash is not
+// shown, and the jobs waiting never start.
 class FinderFileOperations {
 public:
     static FinderFileOperations& shared();
     FinderFileOperations() = default;
+    ~FinderFileOperations();
     FinderFileOperations(const FinderFileOperations&) = delete;
     FinderFileOperations& operator=(const FinderFileOperations&) = delete;
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/base/text.h"
+#include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
 
 namespace tallowmere {
@@ -79,6 +80,7 @@ Result<FinderTransferPlan> FinderTransferPlan::dissolve(const std::vector<fs::pa
 
 Result<void> FinderTransferPlan::perform(bool copy) const {
     for (const auto& move : moves) {
+        if (SerialQueue::isStopRequested()) return Error{ErrorCode::cancelled, "The job was stopped.", 0};
         auto result = copy ? Files::copyItem(move.source, move.target) : Files::moveItem(move.source, move.target);
         if (!result) return result;
     }

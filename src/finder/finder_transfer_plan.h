@@ -37,6 +37,8 @@ struct FinderTransferPlan {
     // Runs the moves in order, copying or moving, and stops at the first
     // failure, which it returns: what was done before it stays done and the
     // rest is not touched, so the job can be finished from where it stopped.
+    // A queue asked to stop stops it the same way (cancelled), between items
+    // or inside a copy, which is then removed.
     platform::Result<void> perform(bool copy) const;
 
     static std::vector<std::string> sortedNames(const std::vector<std::string>& names);

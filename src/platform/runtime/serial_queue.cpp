@@ -61,6 +61,35 @@ bool SerialQueue::isCurrent() const {
     return false;
 }
 
+bool SerialQueue::isStopRequested() {
+    for (const RunningMark* mark = RunningMark::innermost; mark; mark = mark->outer) {
+        if (mark->queue->stopRequested_.load(std::memory_order_relaxed)) return true;
+    }
+    return false;
+}
+
+void SerialQueue::stop() {
+    if (isCurrent()) {
+        std::fprintf(stderr, "SerialQueue '%s': stop called from its own queue\n", label_.c_str());
+        std::abort();
+    }
+    if (deterministicTarget_) {
+        stopRequested_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->alive = false;
+        return;
+    }
+    std::deque<std::function<void()>> dropped;
+    {
+        // Asked and emptied at once: the running item, ending, finds no next one.
+        std::unique_lock lock(mutex_);
+        stopRequested_ = true;
+        dropped.swap(items_);
+        idle_.wait(lock, [this] { return !running_; });
+    }
+    // `dropped` dies here, outside the lock: its captures may post.
+}
+
 void SerialQueue::runItem(const std::function<void()>& block) {
     RunningMark mark(this);
     block();
@@ -79,6 +108,7 @@ void SerialQueue::async(std::function<void()> block) {
     }
     {
         std::lock_guard lock(mutex_);
+        if (stopRequested_) return;
         items_.push_back(std::move(block));
         if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +21,11 @@ class MainQueue;
 //
 // `sync` from the queue's own work would deadlock on a Mac; here it is
 // detected and ends the process with a message, as a programming error.
+//
+// Work that is worthless once its owner goes (a hash nobody will see, a copy
+// the program is quitting in the middle of) is ended with `stop`: long work
+// checks `isStopRequested` between reads or items and ends early, leaving
+// nothing half done behind.
 class SerialQueue {
 public:
     // Made in the current AppContext, which decides threaded or deterministic.
@@ -38,6 +44,15 @@ public:
     // True while this thread runs an item of this queue.
     bool isCurrent() const;
 
+    // Drops the items not yet started and every item posted later, asks the
+    // running one to stop, and waits for it to end. Not from the queue's own
+    // work (that ends the process, as `sync` does).
+    void stop();
+    // True while this thread runs an item of a queue asked to stop: long
+    // work asks between reads or items, and when it is, undoes what it
+    // started and ends without a report.
+    static bool isStopRequested();
+
 private:
     struct Shared;
     void runItem(const std::function<void()>& block);
@@ -51,7 +66,8 @@ private:
     std::condition_variable idle_;
     std::deque<std::function<void()>> items_;
     bool running_ = false;  // an item is executing
-    bool stopping_ = false;
+    bool stopping_ = false;  // the queue is going: the worker ends once the items have run
+    std::atomic<bool> stopRequested_{false};  // `stop`: nothing more runs, the running item ends early
     std::thread worker_;
 };
 

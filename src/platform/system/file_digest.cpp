@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/runtime/serial_queue.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere::platform::FileDigest {
@@ -90,6 +91,8 @@ Result<std::string> hexOfFile(const std::filesystem::path& path, DigestAlgorithm
     constexpr std::size_t bufferSize = 512 << 10;
     const auto buffer = std::make_unique<char[]>(bufferSize);
     for (;;) {
+        // A hash nobody will see ends at the next read.
+        if (SerialQueue::isStopRequested()) return Error{ErrorCode::cancelled, "The digest was stopped.", 0};
         ssize_t count = ::read(fd, buffer.get(), bufferSize);
         if (count < 0) {
             if (errno == EINTR) continue;

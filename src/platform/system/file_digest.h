@@ -13,7 +13,8 @@ enum class DigestAlgorithm { md5, sha1, sha224, sha256, sha384, sha512, sha512_2
 // Message digests as lower-case hexadecimal text.
 namespace FileDigest {
 std::string hex(std::string_view bytes, DigestAlgorithm algorithm);
-// Streams the file, so a large file is never held in memory.
+// Streams the file, so a large file is never held in memory. Run on a
+// queue asked to stop, it ends at its next read (cancelled).
 Result<std::string> hexOfFile(const std::filesystem::path& path, DigestAlgorithm algorithm);
 }  // namespace FileDigest
 

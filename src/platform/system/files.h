@@ -98,8 +98,8 @@ Result<void> moveItem(const std::filesystem::path& from, const std::filesystem::
 
 // Copies an item (a folder with everything in it) to `to`, which must not
 // exist; links are copied as links, modes and modification times kept. A
-// folder is never copied into itself. A copy that fails leaves nothing at
-// `to`.
+// folder is never copied into itself. A copy that fails, or whose queue is
+// asked to stop (cancelled), leaves nothing at `to`.
 Result<void> copyItem(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Removes an item and everything in it.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
 #include "platform/system/files_internal.h"
 #include "platform/system/hidden_flag.h"
@@ -39,10 +40,16 @@ Error intoItselfError(const fs::path& from, const char* verb) {
                  quoted(from) + " couldn\u2019t be " + verb + " into itself or a folder inside it.", EINVAL};
 }
 
-// Copies the rest of `in` to `out`, the kernel copying where it can.
+Error stoppedError(const fs::path& from) {
+    return Error{ErrorCode::cancelled, quoted(from) + " wasn\u2019t copied: the job was stopped.", ECANCELED};
+}
+
+// Copies the rest of `in` to `out`, the kernel copying where it can. A
+// queue asked to stop ends it between steps, each a fraction of a second.
 Result<void> copyContents(int in, int out, const fs::path& from) {
     for (;;) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (SerialQueue::isStopRequested()) return stoppedError(from);
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 64 << 20, 0);
         if (copied > 0) continue;
         if (copied == 0) return {};
         if (errno == EINTR) continue;
@@ -56,6 +63,7 @@ Result<void> copyContents(int in, int out, const fs::path& from) {
     constexpr std::size_t bufferSize = 1 << 20;
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     for (;;) {
+        if (SerialQueue::isStopRequested()) return stoppedError(from);
         const ssize_t count = ::read(in, buffer.get(), bufferSize);
         if (count < 0) {
             if (errno == EINTR) continue;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/runtime/serial_queue.h"
 #include "support/fixture.h"
@@ -68,6 +72,46 @@ TEST(SerialQueueThreadedTest, RunsOnItsOwnThreadInOrderAndSyncWaits) {
     queue.sync([&] { seen = log; });
     EXPECT_EQ(seen, "abcdef");
     EXPECT_TRUE(offMain);
+}
+
+TEST(SerialQueueThreadedTest, StopEndsTheRunningItemAtItsNextCheckAndDropsTheRest) {
+    AppContext context;
+    SerialQueue queue("com.quenlow.tallowmere.stopping");
+    SerialQueue other("com.quenlow.tallowmere.other");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool askedToStop = false;
+    std::atomic<bool> laterItemRan{false};
+    bool otherQueueAsked = true;
+    queue.async([&] {
+        {
+            std::lock_guard lock(mutex);
+            started = true;
+        }
+        changed.notify_all();
+        // Long work, checking between its steps; a stop that never comes
+        // lets it end after a few seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        askedToStop = SerialQueue::isStopRequested();
+    });
+    queue.async([&] { laterItemRan = true; });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    EXPECT_FALSE(SerialQueue::isStopRequested()) << "only work on the stopped queue is asked";
+
+    queue.stop();
+    EXPECT_TRUE(askedToStop) << "stop waited for the item to run to its end";
+    queue.async([&] { laterItemRan = true; });
+    queue.sync([] {});  // after whatever is still queued
+    other.sync([&] { otherQueueAsked = SerialQueue::isStopRequested(); });
+    EXPECT_FALSE(otherQueueAsked);
+    EXPECT_FALSE(laterItemRan) << "items posted before or after a stop ran";
 }
 
 }  // namespace
