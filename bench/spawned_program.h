@@ -89,6 +89,21 @@ public:
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
 
+    // Sends SIGTERM and waits for the end; the exit status, or -1 when the
+    // program did not exit by itself (a signal ended it).
+    int terminate() {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        return waitForExit();
+    }
+    // Waits for the program to end by itself; as `terminate` answers.
+    int waitForExit() {
+        int status = 0;
+        const bool ended = waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // Reads standard error until a line holds `text`; false when the
     // program ended first.
     bool waitForLine(const std::string& text) {

@@ -1,6 +1,8 @@
 #include "finder/finder_request.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace tallowmere {
 
@@ -18,8 +20,25 @@ bool isAcceptablePath(const std::string& path) {
     return path.starts_with('/') && path.find('\0') == std::string::npos;
 }
 
+bool hasDotSegment(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // "." and ".." resolved as file URLs resolve them; ".." stops at the root.
+// A path with neither comes back from the file URL as it went in, less its
+// trailing slashes: most paths of a large request take that short way.
 std::filesystem::path standardized(const std::string& path, bool isDirectory) {
+    if (!hasDotSegment(path)) {
+        std::string_view trimmed(path);
+        while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.remove_suffix(1);
+        return std::string(trimmed);
+    }
     return Url::fileUrl(path, isDirectory).standardized().fileSystemPath().value_or(path);
 }
 
@@ -73,9 +92,14 @@ std::optional<FinderRequest::Paths> FinderRequest::checkedPaths() const {
     if (!std::all_of(paths.begin(), paths.end(), isAcceptablePath)) return std::nullopt;
     Paths checked;
     checked.directory = standardized(directory, true);
+    // A request may name tens of thousands of items: each is looked up once,
+    // by its text with doubled slashes made one (paths compare by their parts).
+    std::unordered_set<std::string> seen;
+    seen.reserve(paths.size());
     for (const auto& path : paths) {
         auto item = standardized(path, false);
-        if (std::find(checked.items.begin(), checked.items.end(), item) == checked.items.end())
+        const bool plain = item.native().find("//") == std::string::npos;
+        if (seen.insert(plain ? item.native() : item.lexically_normal().native()).second)
             checked.items.push_back(std::move(item));
     }
     return checked;

@@ -67,7 +67,7 @@ TEST(FinderRequestTest, RefusesPathsThatAreNotAbsoluteOrHoldNul) {
 }
 
 TEST(FinderRequestTest, StandardizesAndDropsDuplicateItems) {
-    FinderRequest request{"hide", "/a/./b/../c/", {"/a/x/./f", "/a/x/f", "/a/y/../x/f", "/a/g", "/../../a/g"}, {}};
+    FinderRequest request{"hide", "/a/./b/../c/", {"/a/x/./f", "/a/x/f", "/a/y/../x/f", "/a/g", "/../../a/g", "/a//g", "/a/g/"}, {}};
     auto paths = request.checkedPaths();
     ASSERT_TRUE(paths);
     EXPECT_EQ(paths->directory, "/a/c");
