@@ -140,11 +140,15 @@ fs::path AtomicFileWriter::resolvedDestination(const fs::path& destination) {
 
 Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     // A person who keeps the file elsewhere, behind a link, keeps it there.
-    const fs::path destination = resolvedDestination(destination_);
+    const fs::path destination = links == Links::follow ? resolvedDestination(destination_) : destination_;
     const std::string name = destination.filename().string();
     if (name.empty() || name == "." || name == "..") {
         return Error{ErrorCode::invalidArgument,
                      "No file name in \u201C" + destination.string() + "\u201D.", EINVAL};
+    }
+    if (struct stat named {}; links == Links::refuse && ::lstat(destination.c_str(), &named) == 0 &&
+                              S_ISLNK(named.st_mode)) {
+        return Error{ErrorCode::unsupported, saveFailure(destination) + " because it is a link.", ELOOP};
     }
     const fs::path folder = folderOf(destination);
     const std::string stem = temporaryStem(destination);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "platform/system/links.h"
 
 namespace tallowmere::platform {
 
@@ -41,7 +42,9 @@ public:
     mode_t mode() const { return mode_; }
 
     // A destination that is a link to a regular file is written where the
-    // link points, and stays a link.
+    // link points, and stays a link; with Links::refuse a link is not
+    // written at all (unsupported, ELOOP), and a link put there meanwhile is
+    // replaced, never written through.
     Result<void> write(std::string_view bytes) const;
 
     // Where a write to `destination` lands: the regular file a link names,
@@ -60,6 +63,7 @@ public:
     // to or its mode is adjusted: the earliest moment another process could
     // open it. Tests look at the file here.
     std::function<void(const std::filesystem::path& temporary)> onTemporaryCreated;
+    Links links = Links::follow;
 
 private:
     std::filesystem::path destination_;
