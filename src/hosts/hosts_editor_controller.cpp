@@ -192,7 +192,7 @@ Result<void> HostsEditorController::persistLibrary() {
     if (auto made = platform::Files::createDirectories(url->parent_path()); !made) return made.error();
     auto bytes = library.encode();
     if (!bytes) return bytes.error();
-    return platform::Files::writeAtomically(*url, *bytes);
+    return platform::StoredFile(*url, librarySizeLimit).write(*bytes, platform::Files::defaultFileMode);
 }
 
 bool HostsEditorController::updateProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,

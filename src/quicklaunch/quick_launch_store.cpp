@@ -154,7 +154,10 @@ Result<void> QuickLaunchStore::persist() {
     }
     auto json = QuickLaunchEntryCoding::encode(entries_);
     if (!json) return json.error();
-    if (auto written = platform::Files::writeAtomically(fileURL_, *json); !written) return written.error();
+    if (auto written = platform::StoredFile(fileURL_, sizeLimit).write(*json, platform::Files::defaultFileMode);
+        !written) {
+        return written.error();
+    }
     PersistentConfiguration::shared().setQuickLaunchData(Data(json->begin(), json->end()));
     return {};
 }

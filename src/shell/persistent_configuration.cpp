@@ -7,7 +7,6 @@
 #include "platform/base/format.h"
 #include "platform/base/property_list.h"
 #include "platform/runtime/app_context.h"
-#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/stored_file.h"
@@ -72,7 +71,7 @@ void PersistentConfiguration::restoreFromFile() {
     // Taken before the read: a file replaced meanwhile is a new version, and
     // so is written over as usual.
     const auto version = platform::FileVersion::of(fileURL_);
-    auto bytes = platform::StoredFile(fileURL_).read();
+    auto bytes = platform::StoredFile(fileURL_, sizeLimit).read();
     if (!bytes) {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
         return;
@@ -87,10 +86,11 @@ void PersistentConfiguration::restoreFromFile() {
         ioQueue_.sync([&] { cachedQuickLaunchData_ = *blob->asData(); });
     }
     // Without its time stamp, a file of the written shape compares with
-    // what the next write would hold.
+    // what the next write would hold; one opened to others since is not
+    // what this program wrote, and is written again.
     auto record = *root->asDictionary();
     const auto stamp = record.find("updatedAt");
-    if (version && stamp != record.end() && stamp->second.asDate()) {
+    if (version && version->mode == fileMode && stamp != record.end() && stamp->second.asDate()) {
         record.erase(stamp);
         known_ = KnownContents{std::move(record), *version};
     }
@@ -112,7 +112,7 @@ void PersistentConfiguration::restorePreferences(const PropertyValue& stored) {
 
 void PersistentConfiguration::keepUnreadableFileAside() {
     auto& clock = platform::AppContext::current().clock();
-    if (!platform::StoredFile(fileURL_).keepAside(clock.now()).keptAs) fileIsProtected_ = true;
+    if (!platform::StoredFile(fileURL_, sizeLimit).keepAside(clock.now()).keptAs) fileIsProtected_ = true;
 }
 
 void PersistentConfiguration::domainDidChange() {
@@ -161,10 +161,8 @@ bool PersistentConfiguration::write(const PropertyValue& root) {
     auto bytes = platform::PropertyList::write(root, platform::PropertyListFormat::xml);
     if (!bytes) return false;  // the previous file stays
     // Created with its final mode, so no reader ever finds it more open.
-    platform::AtomicFileWriter writer(fileURL_, fileMode);
-    writer.onTemporaryCreated = onTemporaryFileCreated;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto written = writer.write(text);
+    auto written = platform::StoredFile(fileURL_, sizeLimit).write(text, fileMode, onTemporaryFileCreated);
     if (!written) logWriteFailure(written.error().message);
     return written.ok();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,11 @@ public:
     };
 
     static constexpr std::int64_t schemaVersion = 1;
+    // The largest file written, and so the largest read: the preferences
+    // (at most UserDefaults::storedSizeLimit as a binary list) and the
+    // quick-launch list, in XML, which spells data in base64 and escapes
+    // text, take several times their binary size.
+    static constexpr std::size_t sizeLimit = 64 * 1024 * 1024;
     static constexpr std::string_view queueLabel = "com.quenlow.tallowmere.configuration";
     // A long-press choice already in the live domain is newer than the
     // file's: while any of these is live, none of them is restored.
