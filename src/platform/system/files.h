@@ -12,7 +12,7 @@
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
-#include "platform/system/links.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 

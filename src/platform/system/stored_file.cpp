@@ -20,7 +20,7 @@ Result<Data> StoredFile::read() const {
     return Files::read(path_, sizeLimit_);
 }
 
-Result<void> StoredFile::write(std::string_view bytes, mode_t mode,
+Result<void> StoredFile::write(std::string_view bytes, mode_t mode, Durability durability,
                                std::function<void(const std::filesystem::path&)> onTemporaryCreated) const {
     if (bytes.size() > sizeLimit_) {
         return Error{ErrorCode::invalidArgument,
@@ -32,6 +32,7 @@ Result<void> StoredFile::write(std::string_view bytes, mode_t mode,
     removeLeftovers();
     AtomicFileWriter writer(path_, mode);
     writer.onTemporaryCreated = std::move(onTemporaryCreated);
+    writer.durability = durability;
     return writer.write(bytes);
 }
 

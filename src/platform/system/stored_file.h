@@ -12,6 +12,7 @@
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 
@@ -53,7 +54,7 @@ public:
     // after removing what earlier saves cut short left beside it. Bytes over
     // the size limit are refused (invalidArgument, EFBIG) and the file stays
     // as it was.
-    Result<void> write(std::string_view bytes, mode_t mode,
+    Result<void> write(std::string_view bytes, mode_t mode, Durability durability = Durability::flushed,
                        std::function<void(const std::filesystem::path& temporary)> onTemporaryCreated = {}) const;
 
     // "9.1 MB": a size as the messages about stores give it.

@@ -56,7 +56,7 @@ Result<void> writeDomain(const fs::path& path, const PropertyValue::Dictionary& 
         return folder.error();
     return StoredFile(path, UserDefaults::storedSizeLimit)
         .write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), fileMode,
-               onTemporaryCreated);
+               Durability::flushed, onTemporaryCreated);
 }
 
 Error protectedFileError(const fs::path& path) {

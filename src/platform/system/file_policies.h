@@ -8,4 +8,10 @@ enum class Links {
     refuse,  // a file in a folder others may write: a link there is refused (ELOOP)
 };
 
+// Whether a write waits until its bytes are on the disk.
+enum class Durability {
+    flushed,    // what the person made or changed
+    unflushed,  // only what the program would make again (default values)
+};
+
 }  // namespace tallowmere::platform
