@@ -205,9 +205,17 @@ std::vector<fs::path> shownItemsOfFolder(const fs::path& folder) {
     std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
         return a.isFolder != b.isFolder ? a.isFolder : a.name < b.name;
     });
+    // Each path made once from its whole text: `folder / name` would copy
+    // and grow the folder's path for every item.
     std::vector<fs::path> items;
     items.reserve(shown.size());
-    for (const auto& each : shown) items.push_back(folder / each.name);
+    std::string prefix = folder.string();
+    if (!prefix.ends_with('/')) prefix.push_back('/');
+    for (const auto& each : shown) {
+        std::string path;
+        path.reserve(prefix.size() + each.name.size());
+        items.emplace_back(std::move(path.append(prefix).append(each.name)));
+    }
     return items;
 }
 
