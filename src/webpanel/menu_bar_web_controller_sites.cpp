@@ -33,6 +33,16 @@ namespace {
 
 platform::Data bytesOf(const std::string& text) { return platform::Data(text.begin(), text.end()); }
 
+// Tells the person that something of theirs could not be stored.
+void sayNotKept(const std::string& message, const std::string& detail) {
+    auto alert = platform::Alert::make();
+    alert->messageText = message;
+    alert->informativeText = detail;
+    alert->addButton("好");
+    platform::Application::shared().activate(true);
+    alert->runModal();
+}
+
 // The name a site is listed under: as typed, else the address's host.
 std::string siteName(const std::string& typed, const platform::Url& url) {
     std::string name = platform::Text::trimmingWhitespaceAndNewlines(typed);
@@ -83,12 +93,7 @@ bool MenuBarWebController::persist(std::vector<MenuBarWebSite> previous) {
     const auto encoded = bytesOf(MenuBarWebStoredState::encodeSites(sites_));
     if (UserDefaults::standard().trySet(storageKey, encoded)) return true;
     sites_ = std::move(previous);
-    auto alert = platform::Alert::make();
-    alert->messageText = "网页列表无法保存";
-    alert->informativeText = "网页列表太大，偏好设置存不下，这次的修改没有保存。";
-    alert->addButton("好");
-    platform::Application::shared().activate(true);
-    alert->runModal();
+    sayNotKept("网页列表无法保存", "网页列表太大，偏好设置存不下，这次的修改没有保存。");
     return false;
 }
 
@@ -351,12 +356,8 @@ void MenuBarWebController::reportUnarchivedCookies() {
     if (std::exchange(unarchivedCookiesReported_, true)) return;
     // Not from inside the store's answer: the alert runs its own loop.
     platform::AppContext::current().mainQueue().async([] {
-        auto alert = platform::Alert::make();
-        alert->messageText = "网页 Cookie 无法保存";
-        alert->informativeText = "网页的 Cookie 太多，偏好设置存不下。下次启动时，网页面板会恢复上一次保存的 Cookie。";
-        alert->addButton("好");
-        platform::Application::shared().activate(true);
-        alert->runModal();
+        sayNotKept("网页 Cookie 无法保存",
+                   "网页的 Cookie 太多，偏好设置存不下。下次启动时，网页面板会恢复上一次保存的 Cookie。");
     });
 }
 
