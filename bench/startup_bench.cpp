@@ -4,8 +4,11 @@
 // empty program linked as the program is: the loader's floor); then to the
 // end of the start-up sequence (the Finder-launch check that opens the main
 // window, in English and in Chinese), and what the program costs while it
-// sits idle afterwards. The targets: ready within 6 x the start of `true`,
-// the main window within 10 x, and an idle program that never wakes.
+// sits idle afterwards. The targets: ready within 4 x the start of `true`,
+// on a first start (which stores only default values, so waits for no
+// disk) as on a later one, each read against `true` started beside it in
+// the same iteration; the main window within 10 x; and an idle program that
+// never wakes.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -106,15 +109,21 @@ void headlessProcessStartToReady(benchmark::State& state, bool firstStart) {
         state.SkipWithError("the program did not finish launching");
         return;
     }
+    double program = 0, anchor = 0;
     for (auto _ : state) {
         bench::TemporaryHome firstHome;
         const auto seconds = secondsToReady(firstStart ? firstHome.path() : laterHome.path());
-        if (!seconds) {
+        const auto anchorStart = Clock::now();
+        if (!seconds || !runToEnd("/bin/true")) {
             state.SkipWithError("the program did not finish launching");
             return;
         }
+        anchor += std::chrono::duration<double>(Clock::now() - anchorStart).count();
+        program += *seconds;
         state.SetIterationTime(*seconds);
     }
+    state.counters["trueMs"] = 1e3 * anchor / static_cast<double>(state.iterations());
+    state.counters["ratioToTrue"] = program / anchor;
 }
 BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStart, false)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -1,6 +1,7 @@
 #include "finder/finder_file_operations.h"
 
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "finder/finder_alerts.h"
@@ -12,6 +13,7 @@
 #include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
+#include "platform/system/hidden_flag.h"
 #include "platform/system/process_runner.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
@@ -99,11 +101,21 @@ void FinderFileOperations::reportLater(std::string message) {
 void FinderFileOperations::setHidden(bool hidden, const Paths& paths) {
     if (paths.empty()) return;
     worker_.async([hidden, paths] {
+        std::set<fs::path> failedPaths;
+        {
+            // Each folder's list is read and written once for the whole
+            // request, however many of its items the request names.
+            HiddenFlag::Batch batch;
+            for (const auto& item : paths) {
+                auto ran = ProcessRunner::run(
+                    {"/usr/bin/chflags", {hidden ? "hidden" : "nohidden", item.string()}, {}, ProcessOutput::discarded});
+                if (!ran || !ran->succeeded()) failedPaths.insert(item);
+            }
+            for (const auto& failure : batch.finish()) failedPaths.insert(failure.item);
+        }
         std::vector<std::string> failed;
         for (const auto& item : paths) {
-            auto ran = ProcessRunner::run(
-                {"/usr/bin/chflags", {hidden ? "hidden" : "nohidden", item.string()}, {}, ProcessOutput::discarded});
-            if (!ran || !ran->succeeded()) failed.push_back(item.filename().string());
+            if (failedPaths.contains(item)) failed.push_back(item.filename().string());
         }
         const std::string changed = paths.front().parent_path().string();
         onMain([failed = std::move(failed), changed] {

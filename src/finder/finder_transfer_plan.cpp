@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
+#include "platform/system/hidden_flag.h"
 
 namespace tallowmere {
 
@@ -79,6 +80,9 @@ Result<FinderTransferPlan> FinderTransferPlan::dissolve(const std::vector<fs::pa
 }
 
 Result<void> FinderTransferPlan::perform(bool copy) const {
+    // The hidden marks travel with the items: each folder's list is read and
+    // written once for the whole plan, not once for each item.
+    platform::HiddenFlag::Batch marks;
     for (const auto& move : moves) {
         if (SerialQueue::isStopRequested()) return Error{ErrorCode::cancelled, "The job was stopped.", 0};
         auto result = copy ? Files::copyItem(move.source, move.target) : Files::moveItem(move.source, move.target);

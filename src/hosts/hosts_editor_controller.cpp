@@ -156,7 +156,7 @@ void HostsEditorController::loadLibraryIfNeeded() {
     // it is ready. The write stores whatever the library holds by then.
     std::weak_ptr<HostsEditorController> weak = weak_from_this();
     platform::AppContext::current().mainQueue().async([weak] {
-        if (auto self = weak.lock()) (void)self->persistLibrary();
+        if (auto self = weak.lock()) (void)self->persistLibrary(platform::Durability::unflushed);
     });
 }
 
@@ -182,7 +182,7 @@ void HostsEditorController::keepUnreadableLibraryAside(const platform::StoredFil
     setStatus(libraryNotice_->first, libraryNotice_->second);
 }
 
-Result<void> HostsEditorController::persistLibrary() {
+Result<void> HostsEditorController::persistLibrary(platform::Durability durability) {
     if (libraryWritesBlocked_) {
         return Error{ErrorCode::ioFailed,
                      "The unreadable hosts library couldn\u2019t be kept aside, so it isn\u2019t written over.", 0};
@@ -192,7 +192,7 @@ Result<void> HostsEditorController::persistLibrary() {
     if (auto made = platform::Files::createDirectories(url->parent_path()); !made) return made.error();
     auto bytes = library.encode();
     if (!bytes) return bytes.error();
-    return platform::Files::writeAtomically(*url, *bytes);
+    return platform::StoredFile(*url, librarySizeLimit).write(*bytes, platform::Files::defaultFileMode, durability);
 }
 
 bool HostsEditorController::updateProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,

@@ -12,6 +12,7 @@
 #include "hosts/hosts_sidebar_node.h"
 #include "platform/base/result.h"
 #include "platform/gfx/color.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 class Button;
@@ -118,8 +119,10 @@ public:
     // ~/Library/Application Support/Tallowmere/hosts-library.json (the
     // Application Support folder is created if missing).
     platform::Result<std::filesystem::path> libraryFileURL() const;
-    // Writes the library, atomically.
-    platform::Result<void> persistLibrary();
+    // Writes the library, atomically. The default library a first start
+    // makes is written unflushed: it is made again should a power cut lose
+    // it, so the start need not wait for the disk.
+    platform::Result<void> persistLibrary(platform::Durability durability = platform::Durability::flushed);
     // Sets one profile's content and date and writes the library. False only
     // when the changed library could not be written (the change stays in
     // memory); an unknown id changes and writes nothing.

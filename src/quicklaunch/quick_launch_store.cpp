@@ -117,7 +117,7 @@ void QuickLaunchStore::load() {
 
 void QuickLaunchStore::persistDefaultsOnNextTurn() {
     // Main thread only, and cancelled when the store goes: `this` outlives it.
-    pendingDefaultsWrite_ = platform::WorkItem::make([this] { (void)persist(); });
+    pendingDefaultsWrite_ = platform::WorkItem::make([this] { (void)persist(platform::Durability::unflushed); });
     platform::AppContext::current().mainQueue().async(pendingDefaultsWrite_);
 }
 
@@ -127,7 +127,7 @@ void QuickLaunchStore::keepFileAside(const platform::StoredFile& file) {
 
 void QuickLaunchStore::installDefaultEntries() {
     entries_ = defaultEntries();
-    (void)persist();
+    (void)persist(platform::Durability::unflushed);
 }
 
 std::vector<QuickLaunchEntry> QuickLaunchStore::defaultEntries() {
@@ -144,7 +144,7 @@ std::vector<QuickLaunchEntry> QuickLaunchStore::defaultEntries() {
     };
 }
 
-Result<void> QuickLaunchStore::persist() {
+Result<void> QuickLaunchStore::persist(platform::Durability durability) {
     if (auto pending = std::exchange(pendingDefaultsWrite_, nullptr)) pending->cancel();
     if (unreadableFile_ && !unreadableFile_->keptAs) {
         return Error{ErrorCode::permissionDenied,
@@ -154,8 +154,11 @@ Result<void> QuickLaunchStore::persist() {
     }
     auto json = QuickLaunchEntryCoding::encode(entries_);
     if (!json) return json.error();
-    if (auto written = platform::Files::writeAtomically(fileURL_, *json); !written) return written.error();
-    PersistentConfiguration::shared().setQuickLaunchData(Data(json->begin(), json->end()));
+    const platform::StoredFile file(fileURL_, sizeLimit);
+    if (auto written = file.write(*json, platform::Files::defaultFileMode, durability); !written) {
+        return written.error();
+    }
+    PersistentConfiguration::shared().setQuickLaunchData(Data(json->begin(), json->end()), durability);
     return {};
 }
 

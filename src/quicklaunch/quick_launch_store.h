@@ -60,7 +60,7 @@ public:
     // error is dropped.
     void installDefaultEntries();
     // Writes the file, then (only when that worked) the mirror.
-    platform::Result<void> persist();
+    platform::Result<void> persist() { return persist(platform::Durability::flushed); }
 
     // A bundle whose name ends in ".app"; an empty name takes the
     // application's own.
@@ -95,12 +95,15 @@ public:
 
 private:
     void load();
+    // Default entries alone are written unflushed: the program makes them
+    // again, so they need not wait for the disk.
+    platform::Result<void> persist(platform::Durability durability);
     // Keeps bytes that did not decode beside the file, so a list written by
     // another version is never lost to the defaults.
     void keepFileAside(const platform::StoredFile& file);
     // A fresh user's defaults are written on the next turn of the main
-    // queue, so a first start does not wait for two flushed writes before
-    // it is ready; any write before then makes this one needless.
+    // queue, so a first start is ready before it writes them; any write
+    // before then makes this one needless.
     void persistDefaultsOnNextTurn();
     // The three default entries, Chrome where the workspace finds it.
     static std::vector<QuickLaunchEntry> defaultEntries();

@@ -7,7 +7,6 @@
 #include "platform/base/format.h"
 #include "platform/base/property_list.h"
 #include "platform/runtime/app_context.h"
-#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/stored_file.h"
@@ -72,7 +71,10 @@ void PersistentConfiguration::restoreFromFile() {
     // Taken before the read: a file replaced meanwhile is a new version, and
     // so is written over as usual.
     const auto version = platform::FileVersion::of(fileURL_);
-    auto bytes = platform::StoredFile(fileURL_).read();
+    auto bytes = platform::StoredFile(fileURL_, sizeLimit).read();
+    // Whatever was there, the person's or not, is only replaced by a
+    // flushed write.
+    if (bytes || bytes.error().code != platform::ErrorCode::notFound) mayLeaveFlushToSystem_ = false;
     if (!bytes) {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
         return;
@@ -87,10 +89,11 @@ void PersistentConfiguration::restoreFromFile() {
         ioQueue_.sync([&] { cachedQuickLaunchData_ = *blob->asData(); });
     }
     // Without its time stamp, a file of the written shape compares with
-    // what the next write would hold.
+    // what the next write would hold; one opened to others since is not
+    // what this program wrote, and is written again.
     auto record = *root->asDictionary();
     const auto stamp = record.find("updatedAt");
-    if (version && stamp != record.end() && stamp->second.asDate()) {
+    if (version && version->mode == fileMode && stamp != record.end() && stamp->second.asDate()) {
         record.erase(stamp);
         known_ = KnownContents{std::move(record), *version};
     }
@@ -112,7 +115,7 @@ void PersistentConfiguration::restorePreferences(const PropertyValue& stored) {
 
 void PersistentConfiguration::keepUnreadableFileAside() {
     auto& clock = platform::AppContext::current().clock();
-    if (!platform::StoredFile(fileURL_).keepAside(clock.now()).keptAs) fileIsProtected_ = true;
+    if (!platform::StoredFile(fileURL_, sizeLimit).keepAside(clock.now()).keptAs) fileIsProtected_ = true;
 }
 
 void PersistentConfiguration::domainDidChange() {
@@ -148,23 +151,34 @@ void PersistentConfiguration::persistNow() {
     auto record = currentRecord();
     if (known_ && known_->record == record && platform::FileVersion::of(fileURL_) == known_->version) return;
 
+    // Until the file holds something of the person's, it holds what the
+    // next start would make again, and a first start need not wait for
+    // the disk.
+    bool blobIsDefault = false;
+    ioQueue_.sync([&] { blobIsDefault = quickLaunchDataIsDefault_; });
+    const auto* preferences = record.at("preferences").asDictionary();
+    const bool onlyDefaults =
+        preferences && preferences->empty() && (!record.contains("quickLaunchData") || blobIsDefault);
+    const auto durability = mayLeaveFlushToSystem_ && onlyDefaults ? platform::Durability::unflushed
+                                                                   : platform::Durability::flushed;
+    if (durability == platform::Durability::flushed) mayLeaveFlushToSystem_ = false;
+
     PropertyValue::Dictionary root = record;
     root.emplace("updatedAt", platform::AppContext::current().clock().now());
     const PropertyValue document(std::move(root));
     bool written = false;
-    ioQueue_.sync([&] { written = write(document); });
+    ioQueue_.sync([&] { written = write(document, durability); });
     const auto version = written ? platform::FileVersion::of(fileURL_) : std::nullopt;
     known_ = version ? std::optional(KnownContents{std::move(record), *version}) : std::nullopt;
 }
 
-bool PersistentConfiguration::write(const PropertyValue& root) {
+bool PersistentConfiguration::write(const PropertyValue& root, platform::Durability durability) {
     auto bytes = platform::PropertyList::write(root, platform::PropertyListFormat::xml);
     if (!bytes) return false;  // the previous file stays
     // Created with its final mode, so no reader ever finds it more open.
-    platform::AtomicFileWriter writer(fileURL_, fileMode);
-    writer.onTemporaryCreated = onTemporaryFileCreated;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto written = writer.write(text);
+    auto written =
+        platform::StoredFile(fileURL_, sizeLimit).write(text, fileMode, durability, onTemporaryFileCreated);
     if (!written) logWriteFailure(written.error().message);
     return written.ok();
 }
@@ -184,8 +198,11 @@ std::optional<platform::Data> PersistentConfiguration::quickLaunchData() {
     return copy;
 }
 
-void PersistentConfiguration::setQuickLaunchData(platform::Data data) {
-    ioQueue_.sync([&] { cachedQuickLaunchData_ = std::move(data); });
+void PersistentConfiguration::setQuickLaunchData(platform::Data data, platform::Durability durability) {
+    ioQueue_.sync([&] {
+        cachedQuickLaunchData_ = std::move(data);
+        quickLaunchDataIsDefault_ = durability == platform::Durability::unflushed;
+    });
     persistNow();
 }
 

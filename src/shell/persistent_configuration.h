@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/base/property_value.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/serial_queue.h"
+#include "platform/system/file_policies.h"
 #include "platform/system/file_version.h"
 
 namespace tallowmere {
@@ -40,6 +42,11 @@ public:
     };
 
     static constexpr std::int64_t schemaVersion = 1;
+    // The largest file written, and so the largest read: the preferences
+    // (at most UserDefaults::storedSizeLimit as a binary list) and the
+    // quick-launch list, in XML, which spells data in base64 and escapes
+    // text, take several times their binary size.
+    static constexpr std::size_t sizeLimit = 64 * 1024 * 1024;
     static constexpr std::string_view queueLabel = "com.quenlow.tallowmere.configuration";
     // A long-press choice already in the live domain is newer than the
     // file's: while any of these is live, none of them is restored.
@@ -74,7 +81,10 @@ public:
 
     std::optional<platform::Data> quickLaunchData();
     // Replaces the blob, then writes the file: it is on disk on return.
-    void setQuickLaunchData(platform::Data data);
+    // Unflushed for the quick-launch store's default entries, which the
+    // program makes again: while the file holds nothing else, its writes
+    // leave the flushing to the system.
+    void setQuickLaunchData(platform::Data data, platform::Durability durability = platform::Durability::flushed);
 
     // Fires on the writing queue when a write's temporary file has been
     // created, before any byte is in it: the earliest moment another
@@ -91,12 +101,16 @@ private:
     void domainDidChange();
     // The root without its time stamp, as `persistNow()` would write it.
     platform::PropertyValue::Dictionary currentRecord();
-    bool write(const platform::PropertyValue& root);
+    bool write(const platform::PropertyValue& root, platform::Durability durability);
 
     platform::NotificationCenter& notifications_;
     std::filesystem::path fileURL_;
     platform::SerialQueue ioQueue_;
     std::optional<platform::Data> cachedQuickLaunchData_;  // on ioQueue_ only
+    bool quickLaunchDataIsDefault_ = false;                // on ioQueue_ only
+    // True until a file is found or a flushed write made: writes of default
+    // values alone may leave the flushing to the system meanwhile.
+    bool mayLeaveFlushToSystem_ = true;
     platform::ObserverToken observer_;
     State state_ = State::idle;
     bool fileIsProtected_ = false;

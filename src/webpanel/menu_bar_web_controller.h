@@ -140,8 +140,12 @@ public:
     // The modal add and edit dialog: the texts as typed, once the address
     // is a web address; none when cancelled or refused.
     std::optional<EditedSite> editAlert(const std::string& title, const MenuBarWebSite* site);
-    // Stores `sites`, unless an unreadable stored list could not be kept aside.
-    void persist();
+    // Stores `sites_`, unless an unreadable stored list could not be kept
+    // aside. A list the preferences cannot keep is not stored: the person is
+    // told, and `sites_` goes back to `previous`. Whether the list stands.
+    bool persist(std::vector<MenuBarWebSite> previous);
+    // Tells the person, once a run, that the cookies could not be archived.
+    void reportUnarchivedCookies();
     // Puts the archived cookies into the web view's store before its first
     // page loads, then lets that page load.
     void restoreCookies(platform::WebView& into);
@@ -294,6 +298,7 @@ private:
     // One read of the store at a time; a change meanwhile reads it again.
     bool cookieArchiveInFlight_ = false;
     bool cookieArchiveAgain_ = false;
+    bool unarchivedCookiesReported_ = false;
     std::optional<platform::Url> pendingInitialURL_;
     bool pendingPlaybackAfterLoad_ = false;
     bool wantsWebMediaPlaying_ = false;

@@ -33,6 +33,16 @@ namespace {
 
 platform::Data bytesOf(const std::string& text) { return platform::Data(text.begin(), text.end()); }
 
+// Tells the person that something of theirs could not be stored.
+void sayNotKept(const std::string& message, const std::string& detail) {
+    auto alert = platform::Alert::make();
+    alert->messageText = message;
+    alert->informativeText = detail;
+    alert->addButton("好");
+    platform::Application::shared().activate(true);
+    alert->runModal();
+}
+
 // The name a site is listed under: as typed, else the address's host.
 std::string siteName(const std::string& typed, const platform::Url& url) {
     std::string name = platform::Text::trimmingWhitespaceAndNewlines(typed);
@@ -78,9 +88,13 @@ void MenuBarWebController::readStoredSites() {
                                       ") couldn\u2019t be read nor kept aside, so they aren\u2019t written over");
 }
 
-void MenuBarWebController::persist() {
-    if (sitesAreProtected_) return;
-    UserDefaults::standard().set(storageKey, bytesOf(MenuBarWebStoredState::encodeSites(sites_)));
+bool MenuBarWebController::persist(std::vector<MenuBarWebSite> previous) {
+    if (sitesAreProtected_) return true;
+    const auto encoded = bytesOf(MenuBarWebStoredState::encodeSites(sites_));
+    if (UserDefaults::standard().trySet(storageKey, encoded)) return true;
+    sites_ = std::move(previous);
+    sayNotKept("网页列表无法保存", "网页列表太大，偏好设置存不下，这次的修改没有保存。");
+    return false;
 }
 
 std::optional<std::size_t> MenuBarWebController::siteIndex(const MenuItem& sender) const {
@@ -196,8 +210,9 @@ void MenuBarWebController::addSite() {
     if (!edited) return;
     const auto url = normalizedURL(edited->url);
     if (!url) return;
+    auto previous = sites_;
     sites_.push_back({platform::Uuid::random(), siteName(edited->name, *url), url->string()});
-    persist();
+    if (!persist(std::move(previous))) return;
     currentHomeURL_ = url;
     present(*url, false);
 }
@@ -213,9 +228,10 @@ void MenuBarWebController::editSite(MenuItem& sender) {
     if (!url) return;
     const auto current = std::find_if(sites_.begin(), sites_.end(), [&](const auto& each) { return each.id == site.id; });
     if (current == sites_.end()) return;
+    auto previous = sites_;
     current->name = siteName(edited->name, *url);
     current->url = url->string();
-    persist();
+    persist(std::move(previous));
 }
 
 void MenuBarWebController::removeSite(MenuItem& sender) {
@@ -228,8 +244,9 @@ void MenuBarWebController::removeSite(MenuItem& sender) {
     alert->addButton("删除");
     alert->addButton("取消");
     if (alert->runModal() != platform::ModalResponses::alertFirstButton) return;
+    auto previous = sites_;
     std::erase_if(sites_, [&](const auto& each) { return each.id == site.id; });
-    persist();
+    persist(std::move(previous));
 }
 
 std::optional<MenuBarWebController::EditedSite> MenuBarWebController::editAlert(const std::string& title,
@@ -324,10 +341,23 @@ void MenuBarWebController::archiveCookies(platform::WebView& store) {
         auto self = weak.lock();
         if (!self) return;
         self->cookieArchiveInFlight_ = false;
-        UserDefaults::standard().set(cookieArchiveKey, bytesOf(MenuBarWebCookieArchive::encode(cookies)));
+        const auto archived =
+            UserDefaults::standard().trySet(cookieArchiveKey, bytesOf(MenuBarWebCookieArchive::encode(cookies)));
+        if (!archived) self->reportUnarchivedCookies();
         if (std::exchange(self->cookieArchiveAgain_, false)) {
             if (auto again = std::static_pointer_cast<platform::WebView>(weakStore.lock())) self->archiveCookies(*again);
         }
+    });
+}
+
+void MenuBarWebController::reportUnarchivedCookies() {
+    // The archive is taken again after every change of the cookies: said
+    // once, not at every page. The system log has the sizes.
+    if (std::exchange(unarchivedCookiesReported_, true)) return;
+    // Not from inside the store's answer: the alert runs its own loop.
+    platform::AppContext::current().mainQueue().async([] {
+        sayNotKept("网页 Cookie 无法保存",
+                   "网页的 Cookie 太多，偏好设置存不下。下次启动时，网页面板会恢复上一次保存的 Cookie。");
     });
 }
 

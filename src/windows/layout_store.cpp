@@ -14,6 +14,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
+#include "platform/system/stored_file.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/desktop_link.h"
 #include "shell/app_error.h"
@@ -112,7 +113,7 @@ Result<void> LayoutStore::persist() {
     }
     auto json = WorkspaceLayoutCoding::encode(layouts);
     if (!json) return json.error();
-    return platform::Files::writeAtomically(fileURL_, *json);
+    return platform::StoredFile(fileURL_, sizeLimit).write(*json, platform::Files::defaultFileMode);
 }
 
 Result<void> LayoutStore::capture(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/login_item_service.h"
 #include "platform/desktop/workspace.h"
+#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/ui/menu_item.h"
@@ -280,6 +281,24 @@ TEST_F(AppDelegateLifecycleTest, StopWritesTheMirrorLastThenClearsTheSession) {
     const auto mirrored = mirroredPreferences();
     EXPECT_TRUE(mirrored.count("displayAwakeAlways")) << "the keep-awake period is kept for the next start";
     EXPECT_FALSE(mirrored.count("themeMode"));
+}
+
+TEST_F(AppDelegateLifecycleTest, AFirstStartWaitsForTheDiskOnlyOnceSomethingIsThePersons) {
+    // A fresh home: not even the fixture's choice of language stored.
+    defaults().setPersistentDomain({}, defaults().identifier());
+    ASSERT_TRUE(defaults().synchronize());
+    const auto flushed = platform::AtomicFileWriter::flushedWriteCount();
+    launch({"--finder-action"});
+    runUntilIdle();
+    // Written, but holding only what the next start would make again.
+    EXPECT_TRUE(std::filesystem::exists(mirrorFile()));
+    EXPECT_TRUE(std::filesystem::exists(platform::Paths::applicationSupport() / "Perrowgate" / "quick-launch.json"));
+    EXPECT_EQ(platform::AtomicFileWriter::flushedWriteCount(), flushed) << "the start waited for the disk";
+
+    defaults().set("themeMode", PropertyValue("dark"));
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(platform::AtomicFileWriter::flushedWriteCount(), flushed + 2)
+        << "the person's setting did not reach the disk in the preferences and the mirror";
 }
 
 TEST_F(AppDelegateLifecycleTest, KeepDisplayAwakeSurvivesARestart) {

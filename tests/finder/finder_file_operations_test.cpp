@@ -1,6 +1,7 @@
 #include "finder/finder_file_operations.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include "platform/desktop/workspace.h"
 #include "platform/system/command_table.h"
 #include "platform/system/hidden_flag.h"
+#include "platform/system/system_log.h"
 #include "platform/system/trash.h"
+#include "support/entry_watch.h"
 
 namespace tallowmere {
 namespace {
@@ -167,6 +170,109 @@ TEST_F(FinderFileOperationsTest, UnhideAllReachesEveryEntryAndNamesFailures) {
     EXPECT_TRUE(touched.empty());
     run("unhide-all", {}, work / "gone");
     EXPECT_EQ(alerts.count(), 2u);
+}
+
+TEST_F(FinderFileOperationsTest, HideNeverWritesThroughNorOverWhatStandsAtTheList) {
+    // A folder others can write may hold anything at ".hidden"; the name is
+    // one a shell would run, were it ever appended to a script.
+    const std::string name = "echo PWNED;#";
+    const std::string script = "export PATH=/usr/bin\n";
+    const auto victim = makeFile(home() / "victim" / "bashrc", script);
+    struct Case {
+        const char* what;
+        std::function<void(const Path& list)> place;
+        // What the list holds after "hide"; none when the hide is refused.
+        std::optional<std::string> listAfter;
+        // Whether what stood there is whole where it was kept, when it was.
+        std::function<bool(const Path& kept)> keptWhole;
+    } cases[] = {
+        {"a link to a file elsewhere", [&](const Path& list) { fs::create_symlink(victim, list); }, std::nullopt, {}},
+        {"a pipe", [](const Path& list) { ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0); }, name + "\n",
+         [](const Path& kept) { return fs::is_fifo(kept); }},
+        {"a folder", [&](const Path& list) { makeFile(list / "inside", "x"); }, name + "\n",
+         [](const Path& kept) { return readFile(kept / "inside") == "x"; }},
+        {"a list over the read limit",
+         [](const Path& list) {
+             // Sparse: the size is what counts, not the bytes.
+             const int fd = ::open(list.c_str(), O_CREAT | O_WRONLY, 0644);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::ftruncate(fd, platform::HiddenFlag::listSizeLimit + 1), 0);
+             ::close(fd);
+         },
+         name + "\n", [](const Path& kept) { return fs::file_size(kept) == platform::HiddenFlag::listSizeLimit + 1; }},
+        {"a list that is not UTF-8", [&](const Path& list) { makeFile(list, "caf\xe9\n\xff\xfe\n"); },
+         "caf\xe9\n\xff\xfe\n" + name + "\n", {}},
+        {"a list", [&](const Path& list) { makeFile(list, "a\nb"); }, "a\nb\n" + name + "\n", {}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = makeFolder(work / std::to_string(index++));
+        const auto list = folder / ".hidden";
+        const auto item = makeFile(folder / name);
+        c.place(list);
+        const auto before = namesIn(folder);
+        const std::size_t alertsBefore = alerts.count();
+        run("hide", {item});
+
+        EXPECT_EQ(readFile(victim), script) << "the hide wrote through the link";
+        if (!c.listAfter) {
+            EXPECT_TRUE(fs::is_symlink(list));
+            EXPECT_EQ(namesIn(folder), before);
+            EXPECT_FALSE(isHidden(item));
+            ASSERT_EQ(alerts.count(), alertsBefore + 1) << "the refusal was not said";
+            EXPECT_EQ(alerts.last().messageText, "文件操作未完成");
+            EXPECT_EQ(alerts.last().informativeText, "以下项目处理失败：\n" + name);
+            continue;
+        }
+        EXPECT_EQ(alerts.count(), alertsBefore);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(list)));
+        EXPECT_EQ(readFile(list), *c.listAfter);
+        EXPECT_TRUE(isHidden(item));
+        std::vector<std::string> aside;
+        for (const auto& entry : namesIn(folder)) {
+            if (entry.starts_with(".hidden.unreadable-")) aside.push_back(entry);
+        }
+        if (!c.keptWhole) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u) << "what stood at the list was not kept";
+        EXPECT_TRUE(c.keptWhole(folder / aside[0]));
+        const auto lines = platform::SystemLog::shared().lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const auto& line) { return line.find(aside[0]) != std::string::npos; }))
+            << "keeping it aside was not said";
+    }
+}
+
+TEST_F(FinderFileOperationsTest, HidingManyItemsOfAFolderReadsAndWritesItsListOnce) {
+    makeFile(work / ".hidden", "kept by another program\n");
+    std::vector<Path> items;
+    for (int i = 0; i < 200; ++i) items.push_back(makeFile(work / ("item " + std::to_string(i))));
+    testing::EntryWatch watch(work, ".hidden");
+    struct Case {
+        const char* action;
+        std::vector<Path> paths;
+        std::size_t linesAfter;
+    } cases[] = {
+        {"hide", items, 201},
+        {"unhide", {items.begin(), items.begin() + 150}, 51},
+        {"unhide-all", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        run(c.action, c.paths);
+        const auto counts = watch.counts();
+        // unhide-all also lists the folder, which reads nothing of the list.
+        EXPECT_EQ(counts.opens, 1) << "reads of the list";
+        EXPECT_EQ(counts.replacements, 1) << "writes of the list";
+        const auto text = readFile(work / ".hidden");
+        watch.counts();  // the test's own read
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.linesAfter);
+    }
+    EXPECT_EQ(readFile(work / ".hidden"), "kept by another program\n");
+    EXPECT_TRUE(alerts.shown().empty());
 }
 
 // --- AirDrop --------------------------------------------------------------------

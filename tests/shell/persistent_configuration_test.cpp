@@ -302,6 +302,17 @@ TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSetting
     });
 }
 
+TEST_F(PersistentConfigurationTest, AFileOpenedToOthersIsClosedAgainByTheNextStart) {
+    defaults().set("themeMode", "dark");
+    mirror().activate();
+    fs::permissions(fileURL(), fs::perms(0644));
+    inNextRun([&] {
+        PersistentConfiguration::shared().activate();
+        EXPECT_EQ(modeOf(fileURL()), 0600u) << "the start skipped the write of the same settings";
+        EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "dark"}}));
+    });
+}
+
 TEST_F(PersistentConfigurationTest, ABurstOfChangesIsMirroredOneByOneAndTheDomainWrittenOnce) {
     mirror().activate();
     int domainWrites = 0;

@@ -1,5 +1,6 @@
 #include "platform/base/property_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -419,6 +420,43 @@ Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
         plist_to_xml_free(output);
     }
     return bytes;
+}
+
+namespace {
+
+// Each object: a marker, a count of up to nine bytes, an offset-table entry
+// and one reference to it, each of at most eight bytes. Shared objects are
+// stored once, so counting one object a reference is never too few.
+constexpr std::size_t boundPerObject = 1 + 9 + 8 + 8;
+
+}  // namespace
+
+std::size_t binarySizeBound(std::string_view key) {
+    // ASCII stays one byte a character; anything else becomes UTF-16, at
+    // most two bytes for each byte of UTF-8 (U+FFFD for a stray byte).
+    const bool ascii =
+        std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return boundPerObject + (ascii ? key.size() : 2 * key.size());
+}
+
+std::size_t binarySizeBound(const PropertyValue& value) {
+    if (const auto* text = value.asString()) return binarySizeBound(std::string_view(*text));
+    if (const auto* data = value.asData()) return boundPerObject + data->size();
+    if (const auto* array = value.asArray()) {
+        std::size_t bound = boundPerObject;
+        for (const auto& element : *array) bound += binarySizeBound(element);
+        return bound;
+    }
+    if (const auto* dictionary = value.asDictionary()) {
+        std::size_t bound = boundPerObject;
+        for (const auto& [key, element] : *dictionary) {
+            bound += binarySizeBound(std::string_view(key)) + binarySizeBound(element);
+        }
+        return bound;
+    }
+    // An integer of up to sixteen bytes, a real or a date of eight, a
+    // Boolean in its marker.
+    return boundPerObject + 16;
 }
 
 }  // namespace tallowmere::platform::PropertyList

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +40,15 @@ Result<PropertyValue> read(std::string_view bytes);
 
 // XML is tab-indented with sorted dictionary keys and base64 data lines.
 Result<Data> write(const PropertyValue& value, PropertyListFormat format = PropertyListFormat::xml);
+
+// Never less than what a value (or a dictionary key) adds to a binary list:
+// its objects, their offsets and the references to them. Bounds add up, so
+// a store can keep the bound of a whole dictionary current as entries come
+// and go, at the cost of the entry alone. A list also has its fixed header
+// and trailer, `binaryListOverhead`.
+std::size_t binarySizeBound(const PropertyValue& value);
+std::size_t binarySizeBound(std::string_view key);
+constexpr std::size_t binaryListOverhead = 8 + 32;
 
 }  // namespace PropertyList
 

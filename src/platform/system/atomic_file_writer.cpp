@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t maxNameBytesInTemporary = 200;
 constexpr int creationAttempts = 64;
 constexpr std::size_t suffixDigits = 16;
+
+std::atomic<std::uint64_t> flushedWrites{0};
 
 fs::path folderOf(const fs::path& destination) {
     fs::path folder = destination.parent_path();
@@ -140,11 +143,15 @@ fs::path AtomicFileWriter::resolvedDestination(const fs::path& destination) {
 
 Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     // A person who keeps the file elsewhere, behind a link, keeps it there.
-    const fs::path destination = resolvedDestination(destination_);
+    const fs::path destination = links == Links::follow ? resolvedDestination(destination_) : destination_;
     const std::string name = destination.filename().string();
     if (name.empty() || name == "." || name == "..") {
         return Error{ErrorCode::invalidArgument,
                      "No file name in \u201C" + destination.string() + "\u201D.", EINVAL};
+    }
+    if (struct stat named {}; links == Links::refuse && ::lstat(destination.c_str(), &named) == 0 &&
+                              S_ISLNK(named.st_mode)) {
+        return Error{ErrorCode::unsupported, saveFailure(destination) + " because it is a link.", ELOOP};
     }
     const fs::path folder = folderOf(destination);
     const std::string stem = temporaryStem(destination);
@@ -179,7 +186,9 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     if (::fchmod(fd.get(), mode_ & 07777) != 0)
         return systemError(errno, saveFailure(destination));
     if (int error = writeAll(fd.get(), bytes)) return systemError(error, saveFailure(destination));
-    if (::fsync(fd.get()) != 0) return systemError(errno, saveFailure(destination));
+    if (durability == Durability::flushed && ::fsync(fd.get()) != 0) {
+        return systemError(errno, saveFailure(destination));
+    }
     if (int error = fd.close()) return systemError(error, saveFailure(destination));
 
     if (int error = publish(temporary.path(), destination, existing_ == Existing::replace)) {
@@ -192,7 +201,10 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
         return systemError(error, saveFailure(destination));
     }
     temporary.markPublished();
-    flushFolder(folder);
+    if (durability == Durability::flushed) {
+        flushFolder(folder);
+        flushedWrites.fetch_add(1, std::memory_order_relaxed);
+    }
     return {};
 }
 
@@ -228,6 +240,8 @@ std::size_t AtomicFileWriter::removeLeftovers(const fs::path& destination) {
     return removeLeftoversIn(folderOf(destination),
                              [&](std::string_view name) { return isTemporaryName(name, stem); });
 }
+
+std::uint64_t AtomicFileWriter::flushedWriteCount() { return flushedWrites.load(std::memory_order_relaxed); }
 
 std::size_t AtomicFileWriter::removeLeftoversInFolder(const fs::path& folder) {
     return removeLeftoversIn(folder, [](std::string_view name) {

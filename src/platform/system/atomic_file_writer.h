@@ -3,11 +3,13 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 
@@ -20,6 +22,11 @@ namespace tallowmere::platform {
 //      exactly `mode`;
 //   2. the bytes are written and flushed to the disk;
 //   3. it is renamed over the destination and the folder is flushed.
+//
+// Unflushed, steps 2 and 3 leave the flushing to the system: readers still
+// see the old file or the whole new one, but a power cut soon after may
+// lose the new one. That suits a file holding only what the program would
+// make again (its default values), which need not wait for the disk.
 //
 // Any failure removes the temporary file and leaves the destination as it was.
 // A process killed mid-write leaves its temporary file behind
@@ -41,7 +48,9 @@ public:
     mode_t mode() const { return mode_; }
 
     // A destination that is a link to a regular file is written where the
-    // link points, and stays a link.
+    // link points, and stays a link; with Links::refuse a link is not
+    // written at all (unsupported, ELOOP), and a link put there meanwhile is
+    // replaced, never written through.
     Result<void> write(std::string_view bytes) const;
 
     // Where a write to `destination` lands: the regular file a link names,
@@ -56,10 +65,16 @@ public:
     // whose names are not known in advance (dated backups).
     static std::size_t removeLeftoversInFolder(const std::filesystem::path& folder);
 
+    // How many writes of this process have waited for the disk: what a
+    // start or an action costs in flushes.
+    static std::uint64_t flushedWriteCount();
+
     // Fires right after the temporary file is created, before it is written
     // to or its mode is adjusted: the earliest moment another process could
     // open it. Tests look at the file here.
     std::function<void(const std::filesystem::path& temporary)> onTemporaryCreated;
+    Links links = Links::follow;
+    Durability durability = Durability::flushed;
 
 private:
     std::filesystem::path destination_;

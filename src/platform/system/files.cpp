@@ -37,10 +37,16 @@ Error readFailure(int errnum, const fs::path& path) {
     return systemError(errnum, "The file " + quoted(path) + " couldn\u2019t be opened");
 }
 
+Error linkRefusal(const fs::path& path) {
+    return Error{ErrorCode::unsupported, "The file " + quoted(path) + " couldn\u2019t be opened because it is a link.",
+                 ELOOP};
+}
+
 // Why what `info` describes is not read: a folder, anything but a regular
 // file, or a file over the limit. Nothing when it may be read.
 std::optional<Error> refusal(const struct stat& info, const fs::path& path, std::size_t limit) {
     if (S_ISDIR(info.st_mode)) return readFailure(EISDIR, path);
+    if (S_ISLNK(info.st_mode)) return linkRefusal(path);
     if (!S_ISREG(info.st_mode)) {
         return Error{ErrorCode::unsupported,
                      "The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a file.", EINVAL};
@@ -50,16 +56,24 @@ std::optional<Error> refusal(const struct stat& info, const fs::path& path, std:
 }
 
 template <typename Bytes>
-Result<Bytes> readBytes(const fs::path& path, std::size_t limit) {
+Result<Bytes> readBytes(const fs::path& path, std::size_t limit, Links links) {
+    const bool follow = links == Links::follow;
     // Looked at before it is opened: opening a device or a pipe may block or
     // act on hardware.
     struct stat named {};
-    if (::stat(path.c_str(), &named) != 0) return readFailure(errno, path);
+    if ((follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) != 0) {
+        return readFailure(errno, path);
+    }
     if (auto refused = refusal(named, path, limit)) return *refused;
 
-    // Without blocking: the path may have been swapped for a pipe since.
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isValid()) return readFailure(errno, path);
+    // Without blocking: the path may have been swapped for a pipe, or a
+    // link, since.
+    const UniqueFd file(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    if (!file.isValid()) {
+        if (errno == ELOOP && !follow) return linkRefusal(path);
+        return readFailure(errno, path);
+    }
     const int fd = file.get();
 
     struct stat info {};
@@ -98,12 +112,12 @@ std::string compactTimestamp(Date now) {
 
 }  // namespace
 
-Result<Data> read(const fs::path& path, std::size_t limit) {
-    return readBytes<Data>(path, limit);
+Result<Data> read(const fs::path& path, std::size_t limit, Links links) {
+    return readBytes<Data>(path, limit, links);
 }
 
-Result<std::string> readText(const fs::path& path, std::size_t limit) {
-    return readBytes<std::string>(path, limit);
+Result<std::string> readText(const fs::path& path, std::size_t limit, Links links) {
+    return readBytes<std::string>(path, limit, links);
 }
 
 Result<void> writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {

@@ -12,6 +12,7 @@
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 
@@ -30,11 +31,13 @@ constexpr std::size_t defaultReadLimit = 64 * 1024 * 1024;
 
 // The whole file. A missing file is notFound, so callers can tell "nothing
 // stored yet" from "stored but unreadable". Only a regular file is read (a
-// link is followed to one): a device, a pipe, a socket or a folder is
-// unsupported and never opened for reading, so a read never blocks nor runs
-// on for ever; a file larger than `limit` is ioFailed (EFBIG).
-Result<Data> read(const std::filesystem::path& path, std::size_t limit = defaultReadLimit);
-Result<std::string> readText(const std::filesystem::path& path, std::size_t limit = defaultReadLimit);
+// link is followed to one unless refused): a device, a pipe, a socket or a
+// folder is unsupported and never opened for reading, so a read never blocks
+// nor runs on for ever; a file larger than `limit` is ioFailed (EFBIG).
+Result<Data> read(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
+                  Links links = Links::follow);
+Result<std::string> readText(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
+                             Links links = Links::follow);
 
 // Replaces the file in one step with exactly `mode` (see AtomicFileWriter).
 Result<void> writeAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -148,36 +148,82 @@ bool somethingAt(const fs::path& path) {
 
 }  // namespace
 
-Result<std::vector<fs::path>> contentsOfDirectory(const fs::path& folder) {
+namespace {
+
+// Calls `take(name, folderFd, type)` for each entry of the folder but "."
+// and "..".
+template <typename Take>
+Result<void> forEachEntry(const fs::path& folder, Take take) {
     DIR* stream = ::opendir(folder.c_str());
     if (!stream) return itemError(errno, "The folder " + quoted(folder) + " couldn\u2019t be opened");
-    std::vector<fs::path> entries;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || name == HiddenFlag::listName) continue;
-        entries.push_back(folder / std::string(name));
+        if (name != "." && name != "..") take(name, ::dirfd(stream), entry->d_type);
+        errno = 0;
     }
     const int readError = errno;
     ::closedir(stream);
     if (readError != 0) return itemError(readError, "The folder " + quoted(folder) + " couldn\u2019t be read");
-    std::sort(entries.begin(), entries.end());
+    return {};
+}
+
+// Whether the entry is a folder, a link followed: the kind the folder's own
+// listing gave where it is sure, else a stat of the entry.
+bool isFolderEntry(int folderFd, const std::string& name, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat info {};
+    return ::fstatat(folderFd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+Result<std::vector<fs::path>> contentsOfDirectory(const fs::path& folder) {
+    std::vector<std::string> names;
+    const auto listed = forEachEntry(folder, [&](std::string_view name, int, unsigned char) {
+        if (name != HiddenFlag::listName) names.emplace_back(name);
+    });
+    if (!listed) return listed.error();
+    std::sort(names.begin(), names.end());
+    std::vector<fs::path> entries;
+    entries.reserve(names.size());
+    for (const auto& name : names) entries.push_back(folder / name);
     return entries;
 }
 
 std::vector<fs::path> shownItemsOfFolder(const fs::path& folder) {
-    std::vector<fs::path> items;
-    if (auto listed = contentsOfDirectory(folder)) {
-        for (const auto& item : *listed) {
-            if (!item.filename().string().starts_with('.') && !HiddenFlag::isHidden(item)) items.push_back(item);
-        }
-    }
-    auto isFolder = [](const fs::path& path) {
-        bool directory = false;
-        return fileExists(path, &directory) && directory;
+    struct Shown {
+        bool isFolder;
+        std::string name;
     };
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const fs::path& a, const fs::path& b) { return isFolder(a) && !isFolder(b); });
+    std::vector<Shown> shown;
+    // Read once for the whole listing: a listing costs its entries, not
+    // its entries times the list.
+    const auto hidden = HiddenFlag::MarkedNames::in(folder);
+    const auto listed = forEachEntry(folder, [&](std::string_view entry, int folderFd, unsigned char type) {
+        if (entry.starts_with('.')) return;  // dot files, ".hidden" among them
+        std::string name(entry);
+        if (hidden.contains(name)) return;
+        const bool isFolder = isFolderEntry(folderFd, name, type);
+        shown.push_back({isFolder, std::move(name)});
+    });
+    if (!listed) return {};
+    // Folders first, each group by name.
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return a.isFolder != b.isFolder ? a.isFolder : a.name < b.name;
+    });
+    // Each path made once from its whole text: `folder / name` would copy
+    // and grow the folder's path for every item.
+    std::vector<fs::path> items;
+    items.reserve(shown.size());
+    std::string prefix = folder.string();
+    if (!prefix.ends_with('/')) prefix.push_back('/');
+    for (const auto& each : shown) {
+        std::string path;
+        path.reserve(prefix.size() + each.name.size());
+        items.emplace_back(std::move(path.append(prefix).append(each.name)));
+    }
     return items;
 }
 

@@ -1,23 +1,49 @@
 #include "platform/system/hidden_flag.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
-#include <string>
-#include <vector>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
-#include "platform/system/files.h"
-#include "platform/system/stored_file.h"
+#include "platform/system/hidden_list.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere::platform::HiddenFlag {
 
+namespace fs = std::filesystem;
+
+// One folder's part of a batch.
+struct PendingFolder {
+    fs::path folder;
+    // Every mark set, in order, with its item; and the last one of each name.
+    std::vector<std::pair<std::string, bool>> marks;
+    std::vector<fs::path> items;
+    std::unordered_map<std::string, bool> latest;
+    // The list as read for `isHidden`, once.
+    std::optional<MarkedNames> readNames;
+    // Why nothing can be marked here (the list is a link), found once.
+    std::optional<std::optional<Error>> refusal;
+};
+
+struct Batch::Changes {
+    std::vector<PendingFolder> folders;
+    std::unordered_map<std::string, std::size_t> folderIndex;
+
+    PendingFolder& pending(const fs::path& folder) {
+        const auto [found, added] = folderIndex.try_emplace(folder.string(), folders.size());
+        if (added) folders.emplace_back().folder = folder;
+        return folders[found->second];
+    }
+};
+
 namespace {
 
-namespace fs = std::filesystem;
+// The batch open on this thread, if any: the stand-in for chflags runs on
+// the thread that starts it, inside the batch its caller opened.
+thread_local Batch::Changes* openChanges = nullptr;
 
 // One read-modify-write of a folder's list at a time in this process.
 std::mutex& listMutex() {
@@ -25,88 +51,114 @@ std::mutex& listMutex() {
     return mutex;
 }
 
-fs::path listOf(const fs::path& item) {
-    return item.parent_path() / listName;
+fs::path listIn(const fs::path& folder) { return folder / listName; }
+
+// Why marks cannot go into the folder's list now: it is a link.
+std::optional<Error> listLinkRefusal(const fs::path& folder) {
+    struct stat info {};
+    const fs::path list = listIn(folder);
+    if (::lstat(list.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+    return systemError(ELOOP, list.string());
 }
 
-std::vector<std::string> readNames(const fs::path& list) {
-    std::vector<std::string> names;
-    auto bytes = StoredFile(list).read();
-    if (!bytes) return names;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        names.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
-Result<void> writeNames(const fs::path& list, const std::vector<std::string>& names) {
-    const bool empty = std::all_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); });
-    if (empty) {
-        if (::unlink(list.c_str()) != 0 && errno != ENOENT) return systemError(errno, list.string());
-        return {};
-    }
-    std::string text;
-    for (const auto& name : names) text += name + "\n";
-    return Files::writeAtomically(list, text);
-}
-
-Result<void> setMarkLocked(const fs::path& item, bool hidden) {
-    const std::string name = item.filename().string();
-    const auto list = listOf(item);
-    auto names = readNames(list);
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (hidden == (found != names.end())) return {};
-    if (hidden) {
-        if (name.find('\n') != std::string::npos) return systemError(EINVAL, item.string());
-        names.push_back(name);
-    } else {
-        names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    }
-    return writeNames(list, names);
-}
-
-bool isMarkedLocked(const fs::path& item) {
-    const auto names = readNames(listOf(item));
-    return std::find(names.begin(), names.end(), item.filename().string()) != names.end();
+// Reads, changes and writes one folder's list.
+Result<void> writeMarks(const PendingFolder& folder) {
+    std::lock_guard lock(listMutex());
+    const fs::path path = listIn(folder.folder);
+    auto list = HiddenList::read(path);
+    if (!list.apply(folder.marks) && list.state() != HiddenList::State::link) return {};
+    return list.save(path);
 }
 
 }  // namespace
 
-bool isHidden(const fs::path& item) {
-    std::lock_guard lock(listMutex());
-    return isMarkedLocked(item);
+MarkedNames MarkedNames::in(const fs::path& folder) {
+    MarkedNames marked;
+    auto list = HiddenList::read(listIn(folder));
+    auto& lines = list.lines();
+    marked.names_.reserve(lines.size());
+    for (const auto& line : lines) marked.names_.insert(line);
+    return marked;
 }
 
-Result<void> setHidden(const fs::path& item, bool hidden) {
+bool isHidden(const fs::path& item) {
     const std::string name = item.filename().string();
-    if (name.empty() || name == "." || name == ".." || name == listName) return systemError(EINVAL, item.string());
-    if (name.find('\n') != std::string::npos) return systemError(EINVAL, item.string());
+    if (!openChanges) return MarkedNames::in(item.parent_path()).contains(name);
+    auto& folder = openChanges->pending(item.parent_path());
+    if (const auto found = folder.latest.find(name); found != folder.latest.end()) return found->second;
+    if (!folder.readNames) folder.readNames = MarkedNames::in(folder.folder);
+    return folder.readNames->contains(name);
+}
+
+namespace {
+
+// Sets the mark of an item that need not exist any more (one moved away).
+Result<void> mark(const fs::path& item, bool hidden) {
+    const std::string name = item.filename().string();
+    if (name.empty() || name == "." || name == ".." || name == listName || name.find('\n') != std::string::npos) {
+        return systemError(EINVAL, item.string());
+    }
+    if (!openChanges) {
+        Batch batch;
+        if (auto marked = mark(item, hidden); !marked) return marked;
+        auto failures = batch.finish();
+        if (!failures.empty()) return failures.front().error;
+        return {};
+    }
+    auto& folder = openChanges->pending(item.parent_path());
+    if (!folder.refusal) folder.refusal = listLinkRefusal(folder.folder);
+    if (*folder.refusal) return **folder.refusal;
+    folder.marks.emplace_back(name, hidden);
+    folder.items.push_back(item);
+    folder.latest[name] = hidden;
+    return {};
+}
+
+}  // namespace
+
+Result<void> setHidden(const fs::path& item, bool hidden) {
     struct stat info {};
     if (::lstat(item.c_str(), &info) != 0) return systemError(errno, item.string());
-    std::lock_guard lock(listMutex());
-    return setMarkLocked(item, hidden);
+    return mark(item, hidden);
 }
 
 void carry(const fs::path& from, const fs::path& to) {
-    std::lock_guard lock(listMutex());
-    if (!isMarkedLocked(from)) return;
-    (void)setMarkLocked(from, false);
-    (void)setMarkLocked(to, true);
+    Batch batch;
+    if (!isHidden(from)) return;
+    (void)mark(from, false);
+    (void)mark(to, true);
 }
 
 void copy(const fs::path& from, const fs::path& to) {
-    std::lock_guard lock(listMutex());
-    if (isMarkedLocked(from)) (void)setMarkLocked(to, true);
+    Batch batch;
+    if (isHidden(from)) (void)mark(to, true);
 }
 
 void forget(const fs::path& item) {
-    std::lock_guard lock(listMutex());
-    if (isMarkedLocked(item)) (void)setMarkLocked(item, false);
+    Batch batch;
+    if (isHidden(item)) (void)mark(item, false);
+}
+
+Batch::Batch() {
+    if (openChanges) return;  // joins the batch already open
+    changes_ = std::make_unique<Changes>();
+    openChanges = changes_.get();
+}
+
+Batch::~Batch() { (void)finish(); }
+
+std::vector<Batch::Failure> Batch::finish() {
+    if (!changes_) return {};
+    const auto changes = std::move(changes_);
+    openChanges = nullptr;
+    std::vector<Failure> failures;
+    for (const auto& folder : changes->folders) {
+        if (folder.marks.empty()) continue;
+        if (auto written = writeMarks(folder); !written) {
+            for (const auto& item : folder.items) failures.push_back({item, written.error()});
+        }
+    }
+    return failures;
 }
 
 }  // namespace tallowmere::platform::HiddenFlag

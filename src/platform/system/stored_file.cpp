@@ -1,17 +1,45 @@
 #include "platform/system/stored_file.h"
 
+#include <cerrno>
+
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/system_log.h"
 
 namespace tallowmere::platform {
 
-Result<Data> StoredFile::read() const {
+void StoredFile::removeLeftovers() const {
     AtomicFileWriter::removeLeftovers(path_);
     if (const auto target = AtomicFileWriter::resolvedDestination(path_); target != path_) {
         AtomicFileWriter::removeLeftovers(target);
     }
+}
+
+Result<Data> StoredFile::read() const {
+    removeLeftovers();
     return Files::read(path_, sizeLimit_);
+}
+
+Result<void> StoredFile::write(std::string_view bytes, mode_t mode, Durability durability,
+                               std::function<void(const std::filesystem::path&)> onTemporaryCreated) const {
+    if (bytes.size() > sizeLimit_) {
+        return Error{ErrorCode::invalidArgument,
+                     "The file \u201C" + path_.filename().string() + "\u201D wasn\u2019t saved: at " +
+                         describeSize(bytes.size()) + " it would be larger than the " + describeSize(sizeLimit_) +
+                         " the program reads back at its start",
+                     EFBIG};
+    }
+    removeLeftovers();
+    AtomicFileWriter writer(path_, mode);
+    writer.onTemporaryCreated = std::move(onTemporaryCreated);
+    writer.durability = durability;
+    return writer.write(bytes);
+}
+
+std::string StoredFile::describeSize(std::size_t bytes) {
+    constexpr std::size_t megabyte = 1024 * 1024;
+    const std::size_t tenths = (bytes * 10 + megabyte / 2) / megabyte;
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MB";
 }
 
 UnreadableFile StoredFile::keepAside(Date now) const {

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
+#include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
 
@@ -23,7 +29,9 @@ struct UnreadableFile {
 // a read of it ends at once: only a regular file is read (a link to one is
 // followed, for a person who keeps the store elsewhere), without blocking,
 // and never past the store's size limit. What cannot be read is kept aside,
-// and the system log says where.
+// and the system log says where. A write the next read could not take is
+// refused, so a store never saves what would cost it everything at its next
+// start.
 class StoredFile {
 public:
     // Large enough for any list a person builds by hand, small enough to read
@@ -37,15 +45,30 @@ public:
     std::size_t sizeLimit() const { return sizeLimit_; }
 
     // Removes what saves cut short by a crash left beside the file, then
-    // reads it. notFound means nothing is stored yet; any other failure,
-    // that something is there which cannot be read.
+    // reads it: the store's read at its start. notFound means nothing is
+    // stored yet; any other failure, that something is there which cannot be
+    // read.
     Result<Data> read() const;
+
+    // Replaces the file in one step with exactly `mode` (AtomicFileWriter),
+    // after removing what earlier saves cut short left beside it. Bytes over
+    // the size limit are refused (invalidArgument, EFBIG) and the file stays
+    // as it was.
+    Result<void> write(std::string_view bytes, mode_t mode, Durability durability = Durability::flushed,
+                       std::function<void(const std::filesystem::path& temporary)> onTemporaryCreated = {}) const;
+
+    // "9.1 MB": a size as the messages about stores give it.
+    static std::string describeSize(std::size_t bytes);
 
     // Moves what could not be read aside (Files::keepAside) and writes one
     // system-log line naming the file and where it went, or why it stayed.
     UnreadableFile keepAside(Date now) const;
 
 private:
+    // Removes the temporary files of this store's writes that a crash left,
+    // beside the file and beside what its link names.
+    void removeLeftovers() const;
+
     std::filesystem::path path_;
     std::size_t sizeLimit_;
 };

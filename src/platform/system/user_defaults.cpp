@@ -1,11 +1,11 @@
 #include "platform/system/user_defaults.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/base/property_list.h"
 #include "platform/base/text.h"
 #include "platform/runtime/app_context.h"
-#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/preference_reading.h"
@@ -30,8 +30,22 @@ bool isDomainName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-bool isStorable(const PropertyValue& value) {
-    return PropertyList::write(value, storedFormat).ok();
+// The bytes the value takes as a list of its own; none when a property list
+// cannot hold it.
+std::optional<std::size_t> storedSize(const PropertyValue& value) {
+    auto bytes = PropertyList::write(value, storedFormat);
+    return bytes ? std::optional(bytes->size()) : std::nullopt;
+}
+
+std::size_t entryBound(std::string_view key, const PropertyValue& value) {
+    return PropertyList::binarySizeBound(key) + PropertyList::binarySizeBound(value);
+}
+
+std::size_t domainBound(const PropertyValue::Dictionary& domain) {
+    std::size_t bound =
+        PropertyList::binaryListOverhead + PropertyList::binarySizeBound(PropertyValue(PropertyValue::Dictionary{}));
+    for (const auto& [key, value] : domain) bound += entryBound(key, value);
+    return bound;
 }
 
 Result<void> writeDomain(const fs::path& path, const PropertyValue::Dictionary& domain,
@@ -40,9 +54,9 @@ Result<void> writeDomain(const fs::path& path, const PropertyValue::Dictionary& 
     if (!bytes) return bytes.error();
     if (auto folder = Files::createDirectories(path.parent_path(), folderMode); !folder)
         return folder.error();
-    AtomicFileWriter writer(path, fileMode);
-    writer.onTemporaryCreated = onTemporaryCreated;
-    return writer.write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return StoredFile(path, UserDefaults::storedSizeLimit)
+        .write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), fileMode,
+               Durability::flushed, onTemporaryCreated);
 }
 
 Error protectedFileError(const fs::path& path) {
@@ -70,6 +84,7 @@ UserDefaults::UserDefaults(std::string identifier, AppContext& context)
       clock_(context.clock()),
       log_(context.shared<SystemLog>()),
       writeQueue_(writeQueueLabel) {
+    domainBound_ = domainBound(domain_);
     if (!isDomainName(identifier_)) {
         // Nothing can be stored under such a name; keep the domain in memory.
         fileIsProtected_ = true;
@@ -81,13 +96,14 @@ UserDefaults::UserDefaults(std::string identifier, AppContext& context)
 UserDefaults::~UserDefaults() { writeQueue_.sync([this] { writePending(); }); }
 
 void UserDefaults::load() {
-    const StoredFile file(filePath_);
+    const StoredFile file(filePath_, storedSizeLimit);
     auto bytes = file.read();
     if (!bytes && bytes.error().code == ErrorCode::notFound) return;  // nothing stored yet
     if (bytes) {
         auto root = PropertyList::read(*bytes);
         if (root && root->asDictionary()) {
             domain_ = std::move(*root->asDictionary());
+            domainBound_ = domainBound(domain_);
             return;
         }
     }
@@ -183,7 +199,7 @@ void UserDefaults::change(Change&& apply) {
     bool firstUnwritten = false;
     {
         std::lock_guard lock(mutex_);
-        if (!apply(domain_)) return;
+        if (!apply(domain_, domainBound_)) return;
         ++domainVersion_;
         changeCount_.fetch_add(1, std::memory_order_release);
         firstUnwritten = !std::exchange(writeScheduled_, true);
@@ -216,19 +232,61 @@ void UserDefaults::writePending() {
     lastWrite_ = std::move(written);
 }
 
-void UserDefaults::set(std::string_view key, PropertyValue value) {
-    if (!isStorable(value)) return;
-    change([&](PropertyValue::Dictionary& domain) {
-        auto [slot, inserted] = domain.try_emplace(std::string(key), value);
-        if (inserted) return true;
-        if (slot->second == value) return false;
-        slot->second = std::move(value);
+bool UserDefaults::fitsStoredFile(const PropertyValue::Dictionary& domain, std::size_t bound) {
+    if (bound <= storedSizeLimit) return true;
+    // Near the limit the bound is not enough: the real list decides.
+    const auto size = storedSize(PropertyValue(domain));
+    return size && *size <= storedSizeLimit;
+}
+
+Error UserDefaults::oversizeRefusalLocked(std::string_view key, std::size_t valueSize) {
+    std::string message = "The preference \u201C" + Text::repairUtf8(key) + "\u201D (" +
+                          StoredFile::describeSize(valueSize) +
+                          ") wasn\u2019t kept: the stored preferences would be larger than the " +
+                          StoredFile::describeSize(storedSizeLimit) + " the program reads back at its start";
+    // Once a run: a value refused again and again (a growing archive) is
+    // one fault, not a flood.
+    if (keysRefusedForSize_.insert(std::string(key)).second) log_.log(message);
+    return Error{ErrorCode::invalidArgument, std::move(message), EFBIG};
+}
+
+Result<void> UserDefaults::trySet(std::string_view key, PropertyValue value) {
+    const auto size = storedSize(value);
+    if (!size) {
+        return Error{ErrorCode::invalidArgument,
+                     "The preference \u201C" + Text::repairUtf8(key) + "\u201D can\u2019t be stored in a property list", 0};
+    }
+    const std::size_t valueBound = entryBound(key, value);
+    std::optional<Error> refusal;
+    change([&](PropertyValue::Dictionary& domain, std::size_t& bound) {
+        const std::string name(key);
+        const auto slot = domain.find(name);
+        if (slot != domain.end() && slot->second == value) return false;
+        const std::size_t newBound = bound - (slot != domain.end() ? entryBound(key, slot->second) : 0) + valueBound;
+        if (newBound > storedSizeLimit) {
+            auto candidate = domain;
+            candidate[name] = value;
+            if (!fitsStoredFile(candidate, newBound)) {
+                refusal = oversizeRefusalLocked(key, *size);
+                return false;
+            }
+        }
+        domain.insert_or_assign(name, std::move(value));
+        bound = newBound;
         return true;
     });
+    if (refusal) return *refusal;
+    return {};
 }
 
 void UserDefaults::removeObject(std::string_view key) {
-    change([&](PropertyValue::Dictionary& domain) { return domain.erase(std::string(key)) > 0; });
+    change([&](PropertyValue::Dictionary& domain, std::size_t& bound) {
+        const auto slot = domain.find(std::string(key));
+        if (slot == domain.end()) return false;
+        bound -= entryBound(key, slot->second);
+        domain.erase(slot);
+        return true;
+    });
 }
 
 void UserDefaults::registerDefaults(const PropertyValue::Dictionary& defaults) {
@@ -252,10 +310,17 @@ std::optional<PropertyValue::Dictionary> UserDefaults::persistentDomain(
 }
 
 void UserDefaults::setPersistentDomain(PropertyValue::Dictionary domain, std::string_view name) {
-    if (name != identifier_ || !isStorable(PropertyValue(domain))) return;
-    change([&](PropertyValue::Dictionary& current) {
+    if (name != identifier_) return;
+    const auto size = storedSize(PropertyValue(domain));
+    if (!size) return;
+    change([&](PropertyValue::Dictionary& current, std::size_t& bound) {
         if (current == domain) return false;
+        if (*size > storedSizeLimit) {
+            (void)oversizeRefusalLocked(identifier_, *size);
+            return false;
+        }
         current = std::move(domain);
+        bound = domainBound(current);
         return true;
     });
 }

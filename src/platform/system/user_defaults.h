@@ -40,6 +40,10 @@ class SystemLog;
 // fails keeps the change in memory and is tried again with the next change or
 // `synchronize()`.
 //
+// The file never grows past what the next start reads (`storedSizeLimit`):
+// a value that would take it past is refused, said once in the system log,
+// and the domain keeps what it had; nothing else is lost.
+//
 // A stored file that cannot be read is kept aside ("<name>.unreadable-<time>")
 // and the domain starts empty; it is never overwritten. Changes other
 // processes make to the file later are not picked up. Temporary files that an
@@ -84,9 +88,16 @@ public:
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
     std::optional<Data> data(std::string_view key) const;
 
+    // The largest file written, and so the largest read at the start.
+    static constexpr std::size_t storedSizeLimit = 8 * 1024 * 1024;
+
     // A value a property list cannot hold (text with U+0000, a date out of
-    // range) is refused and changes nothing.
-    void set(std::string_view key, PropertyValue value);
+    // range), or one that would take the stored file past
+    // `storedSizeLimit`, is refused and changes nothing; the refusal says
+    // why, for a caller that tells the person.
+    Result<void> trySet(std::string_view key, PropertyValue value);
+    // The same, for callers a refusal does not concern.
+    void set(std::string_view key, PropertyValue value) { (void)trySet(key, std::move(value)); }
     void removeObject(std::string_view key);
 
     // Fallbacks for keys the stored domain lacks; merged into earlier ones,
@@ -119,9 +130,15 @@ public:
 
 private:
     // Changes the domain under the lock and has the file written; posts when
-    // it changed.
+    // it changed. `apply(domain, bound)` returns whether it changed the
+    // domain, and keeps `bound` (domainBound_) current.
     template <typename Change>
     void change(Change&& change);
+    // Whether `domain` fits the stored file, by its bound where that is
+    // enough, else by writing it out.
+    static bool fitsStoredFile(const PropertyValue::Dictionary& domain, std::size_t bound);
+    // The refusal of a value that would not fit, said once per key.
+    Error oversizeRefusalLocked(std::string_view key, std::size_t valueSize);
     const PropertyValue* findLocked(std::string_view key) const;
     // Stored text as readers need it: bytes that are not UTF-8 repaired, and
     // the key named once in the system log.
@@ -140,6 +157,9 @@ private:
     PropertyValue::Dictionary domain_;
     PropertyValue::Dictionary registered_;
     mutable std::set<std::string> keysReadAsRepairedText_;
+    std::set<std::string> keysRefusedForSize_;
+    // Never less than the size of the domain as a binary list.
+    std::size_t domainBound_ = 0;
     // Versions of the stored domain: the one in memory, the one in the file.
     std::uint64_t domainVersion_ = 0;
     std::uint64_t writtenVersion_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/base/property_list.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -312,6 +314,40 @@ TEST_F(PropertyListTest, TextThatIsNotUtf8KeepsItsBytesWhereverItsFormatCanHoldT
     ASSERT_TRUE(repaired.ok());
     ASSERT_TRUE(repaired->find("men\uFFFD"));
     EXPECT_EQ(*repaired->find("men\uFFFD")->asString(), "caf\uFFFD cr\uFFFDme");
+}
+
+TEST_F(PropertyListTest, ASizeBoundIsNeverBelowTheBinaryListsSize) {
+    const auto manyOf = [](std::size_t count, auto make) {
+        Array array;
+        for (std::size_t i = 0; i < count; ++i) array.push_back(make(i));
+        return array;
+    };
+    Dictionary flags;
+    for (int i = 0; i < 1000; ++i) flags.emplace("f" + std::to_string(i), i % 2 == 0);
+    PropertyValue nested = Array{};
+    for (int depth = 0; depth < 50; ++depth) nested = Array{nested, depth};
+    struct Case {
+        const char* name;
+        PropertyValue value;
+    } cases[] = {
+        {"ASCII with one other letter, all UTF-16", std::string(1000, 'a') + "\u00e9"},
+        {"Chinese", "塔洛梅百宝箱的菜单栏网页"},
+        {"bytes that are not UTF-8", std::string(100, '\xff')},
+        {"the widest integer", std::numeric_limits<std::int64_t>::min()},
+        {"a real", 2.5},
+        {"a date", Date::fromTimeIntervalSince1970(1796891400)},
+        {"data past 64 KB", Data(70000, 7)},
+        {"many small objects", flags},
+        {"one text many times", manyOf(1000, [](std::size_t) { return PropertyValue("same"); })},
+        {"many numbers", manyOf(300, [](std::size_t i) { return PropertyValue(static_cast<std::int64_t>(i)); })},
+        {"deep nesting", nested},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto written = PropertyList::write(c.value, PropertyListFormat::binary);
+        ASSERT_TRUE(written);
+        EXPECT_GE(PropertyList::binarySizeBound(c.value) + PropertyList::binaryListOverhead, written->size());
+    }
 }
 
 TEST_F(PropertyListTest, KeyedArchiveReferencesHaveTheWrongShape) {

@@ -11,6 +11,7 @@
 #include "platform/system/hidden_flag.h"
 #include "platform/system/process_runner.h"
 #include "platform/system/trash.h"
+#include "support/entry_watch.h"
 #include "support/fixture.h"
 
 namespace tallowmere::platform {
@@ -95,6 +96,25 @@ TEST_F(FileItemsTest, ListingKeepsHiddenEntriesButNotTheBookkeeping) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(*listed, (std::vector<fs::path>{work / ".dot", work / "a", work / "b"}));
     EXPECT_FALSE(Files::contentsOfDirectory(work / "none"));
+}
+
+TEST_F(FileItemsTest, AListingReadsTheHiddenListOnceAndSweepsNothing) {
+    for (const char* name : {"b.txt", "a.txt", ".dot", "hidden.txt", "A folder/inside"}) write(work / name, "");
+    fs::create_directory_symlink(work / "A folder", work / "link to a folder");
+    write(work / ".hidden", "hidden.txt\nmissing\n");
+    // What a write of the list cut short by a crash left: a person's
+    // folder is never swept on a read, only before the list's next write.
+    const auto leftover = write(work / "..hidden.tmp-0123456789abcdef", "hidden.txt\n");
+    testing::EntryWatch watch(work, ".hidden");
+
+    EXPECT_EQ(Files::shownItemsOfFolder(work),
+              (std::vector<fs::path>{work / "A folder", work / "link to a folder", work / "a.txt", work / "b.txt"}));
+    EXPECT_EQ(watch.counts().opens, 1);
+    EXPECT_TRUE(fs::exists(leftover));
+    ASSERT_TRUE(HiddenFlag::setHidden(work / "a.txt", true));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(read(work / ".hidden"), "hidden.txt\nmissing\na.txt\n");
+    EXPECT_TRUE(Files::shownItemsOfFolder(work / "none").empty());
 }
 
 TEST_F(FileItemsTest, ChflagsKeepsTheNameInTheFoldersList) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -235,6 +237,48 @@ TEST_F(UserDefaultsTest, StoredTextThatIsNotUtf8IsRepairedForItsReadersAndSaidOn
                              "in place of the bad bytes",
                              "The preference \u201Cnames\u201D holds text that is not UTF-8; it is read with U+FFFD "
                              "in place of the bad bytes"}));
+    });
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileCouldNotHoldIsRefusedAndEveryOtherIsKept) {
+    constexpr std::size_t limit = UserDefaults::storedSizeLimit;
+    defaults().set("themeMode", "dark");
+    // Close to the limit among many small neighbours, whose sizes are only
+    // estimated: the real list decides, and it fits.
+    for (int i = 0; i < 300; ++i) defaults().set("k" + std::to_string(i), i);
+    const Data nearly(limit - 16 * 1024, 'x');
+    ASSERT_TRUE(defaults().trySet("archive", nearly));
+
+    struct Case {
+        const char* name;
+        const char* key;
+        std::size_t size;
+    } cases[] = {
+        {"larger than the file may be", "cookies", 9 * 1024 * 1024},
+        {"the same again", "cookies", 9 * 1024 * 1024},
+        {"small enough alone, not beside the others", "second", limit / 2},
+        {"larger in place of a value kept", "archive", limit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = defaults().data(c.key);
+        const auto set = defaults().trySet(c.key, Data(c.size, 'y'));
+        ASSERT_FALSE(set);
+        EXPECT_EQ(set.error().systemCode, EFBIG);
+        EXPECT_EQ(defaults().data(c.key), before);
+    }
+    const auto lines = SystemLog::shared().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) { return line.find("\u201Ccookies\u201D (9 MB)") != std::string::npos; }),
+              1)
+        << "a refusal is said once a run";
+
+    EXPECT_TRUE(defaults().synchronize());
+    inFreshContext([&](UserDefaults& fresh) {
+        EXPECT_EQ(fresh.string("themeMode"), "dark");
+        EXPECT_EQ(fresh.integer("k299"), 299);
+        EXPECT_EQ(fresh.data("archive"), nearly);
+        EXPECT_FALSE(fresh.data("cookies"));
     });
 }
 

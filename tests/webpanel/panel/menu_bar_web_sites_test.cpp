@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
@@ -167,6 +168,41 @@ TEST_F(MenuBarWebSitesTest, TwoSitesOfOneNameAreEditedAndRemovedByTheirOwnId) {
     alerts.answer(ModalResponses::alertFirstButton + 1);
     secondRemove->action(*secondRemove);
     EXPECT_EQ(controller().sites().size(), 1u);
+}
+
+TEST_F(MenuBarWebSitesTest, AListThePreferencesCannotKeepIsNotSavedAndTheChangeIsUndone) {
+    addSite("Kept", "https://kept.example/");
+    const auto kept = controller().sites();
+    // A name pasted from somewhere huge: the list would no longer fit the
+    // preferences file, and the next start would lose every setting.
+    const std::string huge(9 * 1024 * 1024, 'n');
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"adding", [&] { addSite(huge, "https://huge.example/"); }},
+        {"editing",
+         [&] {
+             auto manage = item(*controller().makeMenuItem()->submenu(), "管理网页");
+             auto edit = manage->submenu()->items()[0];
+             typeInDialog(huge, "https://kept.example/");
+             edit->action(*edit);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto shown = alerts.count();
+        c.act();
+        ASSERT_EQ(alerts.count(), shown + 2) << "the refusal was not said";
+        EXPECT_EQ(alerts.last().messageText, "网页列表无法保存");
+        EXPECT_EQ(alerts.last().informativeText, "网页列表太大，偏好设置存不下，这次的修改没有保存。");
+        EXPECT_EQ(controller().sites(), kept);
+        EXPECT_EQ(storedSites(), kept);
+    }
+    const auto lines = platform::SystemLog::shared().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line.find(MenuBarWebController::storageKey) != std::string::npos;
+    })) << "the refusal was not logged";
 }
 
 TEST_F(MenuBarWebSitesTest, AMenuObjectThatNamesNoSiteDoesNothing) {

@@ -1,0 +1,156 @@
+// A person's folder at real sizes. Listing it as the Finder window does
+// (Files::shownItemsOfFolder), with a ".hidden" naming a tenth of its files,
+// at 1,000, 10,000 and 100,000 files, against the floor of a bare readdir
+// and lstat loop over the same folder, timed beside it in each iteration.
+// The targets: growth linear in the entries (the fit, and the cost an entry
+// that stays flat), and at most 1.5 x the floor. Then hiding 1,000 files of
+// one folder through Finder's action: one read and one write of the list,
+// counted, whatever the number of files.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "finder/finder_file_operations.h"
+#include "platform/runtime/app_context.h"
+#include "platform/system/files.h"
+
+namespace tallowmere {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A folder of `count` empty files, a tenth of them named in its ".hidden",
+// made once for each size and removed when the program ends.
+class PersonsFolder {
+public:
+    static const fs::path& of(std::size_t count) {
+        static std::map<std::size_t, PersonsFolder> folders;
+        return folders.try_emplace(count, count).first->second.path_;
+    }
+    explicit PersonsFolder(std::size_t count) {
+        char pattern[] = "/tmp/tallowmere-listing-bench-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+        std::string hidden;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = "photo " + std::to_string(i) + ".jpg";
+            const int fd = ::open((path_ / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) std::abort();
+            ::close(fd);
+            if (i % 10 == 0) hidden += name + "\n";
+        }
+        if (!platform::Files::writeAtomically(path_ / ".hidden", hidden)) std::abort();
+    }
+    PersonsFolder(const PersonsFolder&) = delete;
+    ~PersonsFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The floor: each entry's name read and its kind looked at, nothing more.
+std::size_t readdirAndLstat(const fs::path& folder) {
+    std::size_t seen = 0;
+    DIR* stream = ::opendir(folder.c_str());
+    if (!stream) return 0;
+    const std::string prefix = folder.string() + "/";
+    while (const dirent* entry = ::readdir(stream)) {
+        struct stat info {};
+        if (::lstat((prefix + entry->d_name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ++seen;
+    }
+    ::closedir(stream);
+    return seen;
+}
+
+double secondsOf(auto work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void listingAFolderWithAHiddenList(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto& folder = PersonsFolder::of(count);
+    double listing = 0, floor = 0;
+    for (auto _ : state) {
+        std::size_t shown = 0;
+        const double seconds = secondsOf([&] { shown = platform::Files::shownItemsOfFolder(folder).size(); });
+        floor += secondsOf([&] { benchmark::DoNotOptimize(readdirAndLstat(folder)); });
+        listing += seconds;
+        if (shown != count - (count + 9) / 10) state.SkipWithError("the listing showed the wrong items");
+        state.SetIterationTime(seconds);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["nsPerEntry"] = 1e9 * listing / static_cast<double>(state.iterations() * count);
+    state.counters["floorMs"] = 1e3 * floor / static_cast<double>(state.iterations());
+    state.counters["ratioToFloor"] = listing / floor;
+}
+BENCHMARK(listingAFolderWithAHiddenList)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Reads and writes of a folder's ".hidden", seen through inotify.
+class ListAccesses {
+public:
+    explicit ListAccesses(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_TO | IN_DELETE);
+    }
+    ~ListAccesses() { ::close(fd_); }
+    void count(int& reads, int& writes) {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::string_view(event->name) == ".hidden") {
+                    ++((event->mask & IN_OPEN) ? reads : writes);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    int fd_;
+};
+
+void hidingAThousandFilesOfOneFolder(benchmark::State& state) {
+    // Its list names a tenth of its files; a thousand others are hidden and
+    // shown again, so the list is there to be read each time.
+    const PersonsFolder persons(2000);
+    const auto& folder = persons.path();
+    std::vector<fs::path> items;
+    for (std::size_t i = 0; items.size() < 1000; ++i) {
+        if (i % 10 != 0) items.push_back(folder / ("photo " + std::to_string(i) + ".jpg"));
+    }
+    platform::AppContext context({.deterministic = true});
+    auto& operations = FinderFileOperations::shared();
+    int reads = 0, writes = 0;
+    for (auto _ : state) {
+        ListAccesses accesses(folder);
+        operations.handle("hide", folder, items);
+        context.mainQueue().runUntilIdle();
+        accesses.count(reads, writes);
+        state.PauseTiming();
+        operations.handle("unhide", folder, items);
+        context.mainQueue().runUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["listReadsPerHide"] = double(reads) / double(state.iterations());
+    state.counters["listWritesPerHide"] = double(writes) / double(state.iterations());
+}
+BENCHMARK(hidingAThousandFilesOfOneFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tallowmere
