@@ -170,6 +170,16 @@ TextPosition TextLayout::positionOnLine(std::size_t line, double x) const {
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(engine(layout_), pangoUnitsOf(x), pangoUnitsOf(target.top + target.height / 2), &index,
                              &trailing);
+    // Pango keeps a hit on the trailing half of a wrapped line's last
+    // character before it, as it has no place after it on that line; that
+    // place is the line's end, upstream.
+    const auto start = static_cast<std::size_t>(std::max(0, index));
+    if (trailing == 0 && line + 1 < lines_.size() && Text::nextGraphemeBoundary(text_, start) == target.range.end()) {
+        PangoRectangle box;
+        pango_layout_index_to_pos(engine(layout_), index, &box);
+        const double middle = points(box.x) + points(box.width) / 2;
+        if (box.width >= 0 ? x > middle : x < middle) return {target.range.end(), true};
+    }
     return positionFromHit(line, index, trailing);
 }
 
