@@ -98,6 +98,10 @@ TEST(TextEditorTest, AWrappedLinesEndIsReachedUpstream) {
     EXPECT_GT(atEnd.x, first.x);
     edited.perform(TextCommand::moveDown);
     EXPECT_GT(edited.layout.caret(edited.editor.caretPosition()).top, first.top);
+    // A click right of the first line's end lands there too, not on the next line.
+    const TextPosition clicked = edited.layout.positionAt({295, first.top + first.height / 2});
+    EXPECT_EQ(clicked, (TextPosition{end.caret, true}));
+    EXPECT_EQ(edited.layout.caret(clicked).top, first.top);
 }
 
 TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {

@@ -97,6 +97,20 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
     }
 }
 
+// CR then LF is one separator, also when the LF comes in after the CR and
+// the CR ends a chunk (a page of text) of its own.
+TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
+    for (const std::size_t before : {std::size_t{3}, std::size_t{4095}, std::size_t{4096}}) {
+        SCOPED_TRACE(before);
+        std::string text = std::string(before, 'x') + "\rb\n";
+        TextStorage storage(text);
+        const ParagraphChange change = storage.replace({before + 1, 0}, "\n");
+        text.insert(before + 1, "\n");
+        expectSameParagraphs(storage, text);
+        EXPECT_EQ(change, (ParagraphChange{0, 2, 2})) << "the CR's paragraph changed too";
+    }
+}
+
 TEST(TextStorageTest, NeverHoldsBrokenText) {
     TextStorage storage(std::string("ok \xC3 \xFF\n"));
     EXPECT_EQ(storage.string(), "ok \uFFFD \uFFFD\n");
