@@ -72,6 +72,8 @@ double TextLayoutManager::estimatedHeight(std::size_t paragraph) const {
 void TextLayoutManager::textDidChange(const ParagraphChange& change) {
     // A new text is estimated when it is first asked about.
     if (change.first == 0 && change.removed == heights_.count()) estimated_ = false;
+    movedWhatFollows_ = true;
+    const double before = estimated_ ? heights_.top(change.first + change.removed) - heights_.top(change.first) : 0;
     if (estimated_) {
         heights_.replace(change.first, change.removed, change.inserted,
                          [this](std::size_t paragraph) { return estimatedHeight(paragraph); });
@@ -83,6 +85,12 @@ void TextLayoutManager::textDidChange(const ParagraphChange& change) {
             kept.emplace(paragraph - change.removed + change.inserted, std::move(laid));
     }
     laid_ = std::move(kept);
+    // An edit's few paragraphs are drawn next anyway: laid out now, their
+    // real heights say whether the text below them moves.
+    static constexpr std::size_t fewParagraphs = 8;
+    if (!estimated_ || change.inserted > fewParagraphs) return;
+    for (std::size_t i = 0; i < change.inserted; ++i) layout(change.first + i);
+    movedWhatFollows_ = heights_.top(change.first + change.inserted) - heights_.top(change.first) != before;
 }
 
 void TextLayoutManager::forgetOldLayouts() {

@@ -34,8 +34,12 @@ public:
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment);
 
-    // The storage changed (its `onChange`).
+    // The storage changed (its `onChange`). The paragraphs it brings are
+    // laid out at once when they are few, as an edit's are.
     void textDidChange(const ParagraphChange& change);
+    // Whether that change moved the paragraphs after it (their heights
+    // together are not what they were), so they must be drawn again too.
+    bool lastChangeMovedWhatFollows() const { return movedWhatFollows_; }
 
     // Of all paragraphs, estimated where not laid out.
     double height() { return heights().total(); }
@@ -79,6 +83,7 @@ private:
     double characterWidth_ = 0;
     bool fontMeasured_ = false;
     bool estimated_ = false;
+    bool movedWhatFollows_ = true;
 
     ParagraphHeights heights_;
     std::unordered_map<std::size_t, Laid> laid_;

@@ -42,7 +42,13 @@ bool isEditingCommand(TextCommand command) {
 std::shared_ptr<TextView> TextView::make(Rect frame) { return std::shared_ptr<TextView>(new TextView(frame)); }
 
 TextView::TextView(Rect frame) : View(frame) {
-    storage_.onChange = [this](const ParagraphChange& change) { layout_.textDidChange(change); };
+    storage_.onChange = [this](const ParagraphChange& change) {
+        layout_.textDidChange(change);
+        // Several changes at once (an undo) are marked from the first down.
+        changed_ = ChangedParagraphs{std::min(change.first, changed_ ? changed_->first : change.first),
+                                     change.first + change.inserted,
+                                     changed_.has_value() || layout_.lastChangeMovedWhatFollows()};
+    };
     layout_.setWrapWidth(wrapWidthFor(frame.width()));
     editor_.setSelection({0, 0, false});
     setCursor(CursorShape::iBeam);
@@ -52,8 +58,9 @@ double TextView::wrapWidthFor(double viewWidth) const {
     return std::max(1.0, viewWidth - 2 * inset_.width - 2 * lineFragmentPadding);
 }
 
-void TextView::setString(std::string text) {
+void TextView::setString(std::string_view text) {
     editor_.setString(text);
+    changed_.reset();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
     updateCaretBlink(true);
@@ -61,7 +68,8 @@ void TextView::setString(std::string text) {
 
 void TextView::setSelectedRange(TextRange range) {
     editor_.selectRange(range);
-    setNeedsDisplay();
+    markLinesForDisplay(markedSelection_);
+    markLinesForDisplay(markedSelection_ = editor_.selectedRange());
     updateCaretBlink(true);
 }
 
@@ -101,7 +109,12 @@ Size TextView::usedTextSize() const { return {layout_.wrapWidth(), layout_.heigh
 
 double TextView::measureFittingHeightForWidth(double width) const {
     layout_.setWrapWidth(wrapWidthFor(width));
-    return sizeConstraints().apply(LayoutAxis::vertical, layout_.height() + 2 * inset_.height);
+    measuredHeight_ = layout_.height();
+    return sizeConstraints().apply(LayoutAxis::vertical, measuredHeight_ + 2 * inset_.height);
+}
+
+void TextView::followTextHeight() {
+    if (layout_.height() != measuredHeight_) invalidateIntrinsicContentSize();
 }
 
 void TextView::viewDidChangeSize(Size oldSize) {
@@ -117,7 +130,6 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
     const Rect visible = visibleRect();
     const Rect area = dirty.intersection(visible.isEmpty() ? bounds() : visible);
     if (area.isEmpty()) return;
-    const double heightBefore = layout_.height();
     canvas.save();
     if (drawsBackground) {
         canvas.setFillColor(backgroundColor_.value_or(Color::system(SystemColor::textBackground)));
@@ -150,7 +162,7 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
     }
     canvas.restore();
     // Heights learnt while laying out: the frame follows at the next layout.
-    if (layout_.height() != heightBefore) invalidateIntrinsicContentSize();
+    followTextHeight();
 }
 
 Rect TextView::caretRect() const {
@@ -211,16 +223,33 @@ bool TextView::resignFirstResponder() {
 // --- Changes --------------------------------------------------------------------
 
 void TextView::textDidChange() {
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    if (changed_) {
+        // The lines the edit touched; all below them when it moved them.
+        const Point origin = containerOrigin();
+        const double top = origin.y + layout_.paragraphTop(changed_->first);
+        const double bottom = changed_->movedWhatFollows ? bounds().maxY() : origin.y + layout_.paragraphTop(changed_->end);
+        setNeedsDisplayInRect({0, top, bounds().width(), bottom - top});
+        changed_.reset();
+    }
+    followTextHeight();
     selectionDidChange();
     noteEdit();
 }
 
 void TextView::selectionDidChange() {
-    setNeedsDisplay();
+    markLinesForDisplay(markedSelection_);
+    markLinesForDisplay(markedSelection_ = editor_.selectedRange());
     scrollRectToVisible(caretRect());
     updateCaretBlink(true);
+}
+
+void TextView::markLinesForDisplay(TextRange range) {
+    const Point origin = containerOrigin();
+    const std::size_t end = std::min(range.end(), storage_.length());
+    const CaretPlace first = layout_.caret({std::min(range.location, end), false});
+    const CaretPlace last = range.length == 0 ? first : layout_.caret({end, false});
+    const double top = origin.y + first.top;
+    setNeedsDisplayInRect({0, top, bounds().width(), origin.y + last.top + last.height - top});
 }
 
 void TextView::scrollRangeToVisible(TextRange range) {

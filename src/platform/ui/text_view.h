@@ -48,7 +48,7 @@ public:
     bool stringEquals(std::string_view text) const { return storage_.equals(text); }
     // Replaces the text (no callback fires, nothing to undo); the caret
     // goes to the end.
-    void setString(std::string text);
+    void setString(std::string_view text);
     // The selection in UTF-8 bytes.
     TextRange selectedRange() const { return editor_.selectedRange(); }
     void setSelectedRange(TextRange range);
@@ -119,6 +119,10 @@ private:
     // After an edit by the person: the callbacks, the size, the caret.
     void textDidChange();
     void selectionDidChange();
+    // Marks the lines a range spans, the width of the view.
+    void markLinesForDisplay(TextRange range);
+    // The frame follows the text's height when it changed.
+    void followTextHeight();
     void scrollRectToVisible(Rect rect);
     Rect caretRect() const;
     bool inKeyWindow() const;
@@ -135,6 +139,19 @@ private:
     Size inset_;
     bool editable_ = true;
     bool selectable_ = true;
+
+    // What the edits since the last marking touched: from the first
+    // paragraph to `end`, or to the bottom when they moved what follows.
+    struct ChangedParagraphs {
+        std::size_t first;
+        std::size_t end;
+        bool movedWhatFollows;
+    };
+    std::optional<ChangedParagraphs> changed_;
+    // The selection as last marked for display, and the text's height as
+    // last measured.
+    TextRange markedSelection_;
+    mutable double measuredHeight_ = -1;
 
     Granularity clickGranularity_ = Granularity::character;
     // What the press selected, which a drag extends from.
