@@ -293,7 +293,7 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
 
     if (!succeeded) {
         setStatus("未保存", Color::system(SystemColor::secondaryLabel));
-        saveButton->setEnabled(textView->string() != loadedContent);
+        saveButton->setEnabled(!textView->stringEquals(loadedContent));
         // The person dismissed the password prompt: nothing to explain.
         if (containsIgnoringCase(result.standardError, "User canceled") ||
             containsIgnoringCase(result.standardError, "-128")) {

@@ -343,7 +343,7 @@ std::optional<std::size_t> HostsEditorController::rowForNode(const std::string& 
 void HostsEditorController::select(const std::shared_ptr<HostsSidebarNode>& node) {
     if (!node) return;
     platform::Result<void> stored;
-    if (selectedNode && selectedNode->key != node->key && textView->string() != loadedContent) {
+    if (selectedNode && selectedNode->key != node->key && !textView->stringEquals(loadedContent)) {
         if (const auto* profile = std::get_if<HostsSidebarNode::Profile>(&selectedNode->kind)) {
             stored = storeProfile(profile->categoryID, profile->profileID, textView->string());
         }
@@ -413,7 +413,7 @@ void HostsEditorController::loadCategory(const platform::Uuid& categoryID) {
 
 void HostsEditorController::textDidChange() {
     if (isSaving) return;
-    const bool dirty = textView->string() != loadedContent;
+    const bool dirty = !textView->stringEquals(loadedContent);
     saveButton->setEnabled(dirty);
     if (dirty) setStatus("有未保存的更改", Color::system(SystemColor::orange));
 }

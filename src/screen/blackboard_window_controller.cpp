@@ -162,7 +162,7 @@ void BlackboardWindowController::buildEditor() {
     editor_ = CenteredBlackboardTextView::make({0, 0, 552, 180});
     editor_->setAutoresizingMask(AutoresizingMask::widthSizable);
     editor_->isRichText = false;
-    editor_->allowsUndo = true;
+    editor_->setAllowsUndo(true);
     editor_->setTextContainerInset({12, 12});
     editor_->setAlignment(TextAlignment::center);
     editor_->setFont(Font::systemFont(20));

@@ -4,6 +4,8 @@
 
 #include "hosts_fixture.h"
 #include "platform/desktop/event.h"
+#include "platform/gfx/recording_canvas.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -244,6 +246,50 @@ TEST_F(HostsEditorWindowTest, EditingSavingAndLeavingAProfile) {
     clickRow("当前系统 Hosts");
     EXPECT_EQ(controller().textView->string(), "127.0.0.1 localhost\n");
     EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
+}
+
+// The person edits the text where they click, as in any Mac text view.
+TEST_F(HostsEditorWindowTest, TypingGoesWhereThePersonClickedAndTheKeysMoveByLines) {
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "127.0.0.1 localhost\n10.0.0.1 dev.local\n"}});
+    open();
+    clickRow("Dev");
+    auto& editor = *controller().textView;
+    window().contentView()->layoutSubtreeIfNeeded();
+    // The editor's monospaced lines from its inset, each a line high.
+    const platform::Font font = editor.font();
+    const double lineHeight = platform::TextLayout::make("", font)->size().height;
+    const auto at = [&](std::size_t line, std::size_t column) {
+        const double x = platform::TextLayout::make(std::string(column, '0'), font)->size().width;
+        const platform::Size inset = editor.textContainerInset();
+        return editor.convertToScreen({inset.width + platform::TextView::lineFragmentPadding + x,
+                                       inset.height + (double(line) + 0.5) * lineHeight});
+    };
+
+    mouse.click(at(4, 3));  // below the text: its end
+    keyboard.type("10.0.0.2 api");
+    mouse.click(at(0, 9));  // between "127.0.0.1" and " localhost"
+    keyboard.type("Z");
+    runUntilIdle();
+    EXPECT_EQ(editor.string(), "127.0.0.1Z localhost\n10.0.0.1 dev.local\n10.0.0.2 api");
+    EXPECT_TRUE(controller().saveButton->isEnabled());
+
+    platform::RecordingCanvas canvas({2000, 2000});
+    editor.display(canvas);
+    std::optional<platform::Rect> caret;
+    for (const auto& fill : canvas.operationsOf<platform::RecordingCanvas::FillOp>())
+        if (fill.path.bounds().width() == 1) caret = fill.path.bounds();
+    ASSERT_TRUE(caret) << "no caret drawn";
+    EXPECT_NEAR(caret->minX(), editor.convertFromScreen(at(0, 10)).x, 1) << "drawn after the Z";
+
+    keyboard.press(platform::KeyCode::downArrow);
+    keyboard.press(platform::KeyCode::downArrow);
+    keyboard.type("Y");
+    EXPECT_EQ(editor.string(), "127.0.0.1Z localhost\n10.0.0.1 dev.local\n10.0.0.2 aYpi")
+        << "down keeps to the column";
+    keyboard.press(platform::KeyCode::upArrow, {}, platform::ModifierFlags{platform::ModifierFlags::command});
+    keyboard.press(platform::KeyCode::downArrow, {}, platform::ModifierFlags{platform::ModifierFlags::shift});
+    EXPECT_EQ(editor.selectedRange(), (platform::TextRange{0, 21})) << "shift-down selects the first line";
 }
 
 TEST_F(HostsEditorWindowTest, InvalidProfileTextStaysUnsavedBehindTheAlert) {

@@ -163,6 +163,20 @@ TEST_F(BlackboardTest, StylesAndTheGradientSwitchSetTheColours) {
     EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_editor.png").ok());
 }
 
+TEST_F(BlackboardTest, CommandZTakesBackTheLastTypedWord) {
+    board().editorWindow()->makeKeyAndOrderFront();
+    auto& editor = *board().editor();
+    mouse.click(editor.convertToScreen(editor.bounds().center()));
+    keyboard.type("back at ten");
+    const platform::ModifierFlags command{platform::ModifierFlags::command};
+    keyboard.press('z', command);
+    EXPECT_EQ(editor.string(), "back at ");
+    keyboard.press('z', command);
+    EXPECT_EQ(editor.string(), "back ");
+    keyboard.press('z', platform::ModifierFlags{platform::ModifierFlags::command | platform::ModifierFlags::shift});
+    EXPECT_EQ(editor.string(), "back at ");
+}
+
 TEST_F(BlackboardTest, TheEditorCentresItsLinesAndKeepsTheGradientBoxOffItsButtons) {
     measureWithRealFonts();
     board().editor()->setString("开会\n稍后回来\n请在门口稍等一下");

@@ -204,6 +204,28 @@ TEST_F(CountdownDayTest, EditorStartsFromTheStoredDayOrAWeekAhead) {
     EXPECT_EQ(controller().editorEmojiField()->stringValue(), "🎄");
 }
 
+TEST_F(CountdownDayTest, TheDayIsTypedIntoTheDatePicker) {
+    clock().setNow(at("2026-05-01T10:00:00-04:00"));
+    controller().presentEditor();
+    auto picker = controller().editorDatePicker();
+    picker->window()->contentView()->layoutSubtreeIfNeeded();
+    const platform::Rect b = picker->bounds();
+    // The end of the shown date "2026/05/08", just before the stepper: the day.
+    mouse.click(picker->convertToScreen({b.maxX() - 34, b.midY()}));
+    keyboard.type("25");
+    EXPECT_EQ(platform::GregorianCalendar::current().day(picker->dateValue()), (CalendarDay{2026, 5, 25}));
+
+    // Shift-Tab to the month; "1" could begin 10 to 12, "2" makes it December.
+    keyboard.press(platform::KeyCode::tab, "\t", platform::ModifierFlags{platform::ModifierFlags::shift});
+    keyboard.type("1");
+    EXPECT_EQ(picker->displayedText(), "2026/01/25") << "the typed digit shows in its part";
+    keyboard.type("2");
+    controller().saveEditor();
+    EXPECT_EQ(platform::GregorianCalendar::current().day(
+                  Date::fromTimeIntervalSince1970(defaults().real(CountdownDayController::targetDateKey))),
+              (CalendarDay{2026, 12, 25}));
+}
+
 TEST_F(CountdownDayTest, ClearingDisablesClearAndKeepsTheEmoji) {
     useEnglish(false);
     clock().setNow(at("2026-05-01T10:00:00-04:00"));

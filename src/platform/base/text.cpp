@@ -280,6 +280,73 @@ std::pair<std::size_t, std::size_t> wordAround(std::string_view text, std::size_
     return word;
 }
 
+namespace {
+
+// Runs `ask` on `breaks` set to `text`; `fallback` when ICU cannot answer.
+template <class Ask>
+std::size_t askBreaks(icu::BreakIterator* breaks, std::string_view text, std::size_t fallback, Ask ask) {
+    UErrorCode status = U_ZERO_ERROR;
+    UText utext = UTEXT_INITIALIZER;
+    utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
+    std::size_t answer = fallback;
+    if (breaks && U_SUCCESS(status)) {
+        breaks->setText(&utext, status);
+        if (U_SUCCESS(status)) answer = ask(*breaks);
+    }
+    utext_close(&utext);
+    return answer;
+}
+
+// The boundary ICU gave, or `otherwise` when it gave none.
+std::size_t boundaryOr(int32_t boundary, std::size_t otherwise) {
+    return boundary == icu::BreakIterator::DONE ? otherwise : static_cast<std::size_t>(boundary);
+}
+
+bool endsWord(const icu::BreakIterator& breaks) { return breaks.getRuleStatus() >= UBRK_WORD_NONE_LIMIT; }
+
+}  // namespace
+
+std::size_t nextGraphemeBoundary(std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) return text.size();
+    return askBreaks(characterBreaks(), text, text.size(), [&](icu::BreakIterator& breaks) {
+        return boundaryOr(breaks.following(static_cast<int32_t>(offset)), text.size());
+    });
+}
+
+std::size_t previousGraphemeBoundary(std::string_view text, std::size_t offset) {
+    if (offset == 0) return 0;
+    offset = std::min(offset, text.size());
+    return askBreaks(characterBreaks(), text, 0, [&](icu::BreakIterator& breaks) {
+        return boundaryOr(breaks.preceding(static_cast<int32_t>(offset)), 0);
+    });
+}
+
+std::size_t nextWordEnd(std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) return text.size();
+    return askBreaks(wordBreaks(), text, text.size(), [&](icu::BreakIterator& breaks) {
+        for (int32_t end = breaks.following(static_cast<int32_t>(offset)); end != icu::BreakIterator::DONE;
+             end = breaks.next()) {
+            if (endsWord(breaks)) return static_cast<std::size_t>(end);
+        }
+        return text.size();
+    });
+}
+
+std::size_t previousWordStart(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    return askBreaks(wordBreaks(), text, 0, [&](icu::BreakIterator& breaks) {
+        for (int32_t end = static_cast<int32_t>(offset); end > 0;) {
+            const int32_t start = breaks.preceding(end);
+            if (start == icu::BreakIterator::DONE) return std::size_t{0};
+            // The rule status belongs to the boundary that ends a segment.
+            breaks.following(start);
+            if (endsWord(breaks)) return static_cast<std::size_t>(start);
+            end = start;
+        }
+        return std::size_t{0};
+    });
+}
+
 std::size_t graphemeCount(std::string_view text) {
     std::size_t counted = 0;
     graphemeBoundary(text, text.size(), &counted);

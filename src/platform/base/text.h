@@ -35,6 +35,15 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view text);
 // own, Chinese and Japanese by dictionary words. At the end of the text, the
 // word before it; {0, 0} for empty text.
 std::pair<std::size_t, std::size_t> wordAround(std::string_view text, std::size_t offset);
+// The character boundary after (before) `offset`: text.size() (0) at the
+// ends. Only the characters near `offset` are read.
+std::size_t nextGraphemeBoundary(std::string_view text, std::size_t offset);
+std::size_t previousGraphemeBoundary(std::string_view text, std::size_t offset);
+// Where the word after `offset` ends (text.size() when no word follows),
+// and where the word before it starts (0 when none precedes): the moves
+// of the caret by words, which pass over spaces and punctuation.
+std::size_t nextWordEnd(std::string_view text, std::size_t offset);
+std::size_t previousWordStart(std::string_view text, std::size_t offset);
 // The first `count` user-perceived characters (all of the text when shorter).
 std::string prefixGraphemes(std::string_view text, std::size_t count);
 

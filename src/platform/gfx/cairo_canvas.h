@@ -67,6 +67,7 @@ protected:
                  CompositingOperation operation) override;
     void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
                 TextAlignment alignment) override;
+    void onTextLayout(const TextLayout& layout, Point origin, const Color& color) override;
     std::unique_ptr<CanvasLayer> onMakeLayer(Rect area, const std::function<void()>& draw) override;
     bool onDrawLayer(const CanvasLayer& layer) override;
     bool onRedrawLayer(CanvasLayer& layer, const std::vector<Rect>& changed,

@@ -89,4 +89,33 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     }
 }
 
+void CairoCanvas::onTextLayout(const TextLayout& layout, Point origin, const Color& color) {
+    const GraphicsState& st = state();
+    if (!drawable(st.transform)) return;
+    const bool flipped = st.transform.flipsOrientation();
+    const cairo_matrix_t matrix = userMatrix(surface_->device, st.transform);
+    auto* engineLayout = static_cast<PangoLayout*>(layout.engineLayout());
+    auto fonts = pango_text::lockFonts();
+    PangoRectangle ink;
+    pango_layout_get_extents(engineLayout, &ink, nullptr);
+    const double ySign = flipped ? 1 : -1;
+    const auto drawn = [&] {
+        const double x0 = origin.x + ink.x / double(PANGO_SCALE), x1 = x0 + ink.width / double(PANGO_SCALE);
+        const double y0 = origin.y + ySign * ink.y / double(PANGO_SCALE);
+        const double y1 = y0 + ySign * ink.height / double(PANGO_SCALE);
+        return pixelsCovering(matrix, x0, std::min(y0, y1), x1, std::max(y0, y1)).outset(2);
+    };
+    // The layout was shaped once, in points; it is painted through the
+    // device's transform as it stands, so its glyphs stay where the text
+    // system measured them.
+    withEffects(surface_->target(), st, appearance(), Painting::severalOperations, drawn, [&](cairo_t* cr, double alpha) {
+        cairo_set_matrix(cr, &matrix);
+        cairo_translate(cr, origin.x, origin.y);
+        if (!flipped) cairo_scale(cr, 1, -1);
+        setSourceColor(cr, color, appearance(), alpha);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout(cr, engineLayout);
+    });
+}
+
 }  // namespace tallowmere::platform

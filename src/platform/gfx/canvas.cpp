@@ -144,6 +144,24 @@ void Canvas::drawText(const AttributedString& text, Rect box, TextAlignment alig
     onText(text, origin, box.width(), alignment);
 }
 
+void Canvas::drawTextLayout(const TextLayout& layout, Point origin, const Color& color) {
+    if (!layout.text().empty() && finite(origin)) onTextLayout(layout, origin, color);
+}
+
+void Canvas::onTextLayout(const TextLayout& layout, Point origin, const Color& color) {
+    TextAttributes attributes;
+    attributes.font = layout.font();
+    attributes.foregroundColor = color;
+    AttributedString text(layout.text(), attributes);
+    if (layout.wrapWidth()) {
+        onText(text, origin, layout.wrapWidth(), layout.alignment());
+        return;
+    }
+    // Unboxed text grows toward +y from its origin.
+    const bool flipped = state_.transform.flipsOrientation();
+    onText(text, flipped ? origin : Point{origin.x, origin.y - layout.size().height}, std::nullopt, TextAlignment::left);
+}
+
 int Canvas::saveForLayerContent() {
     save();
     state_.alpha = 1;

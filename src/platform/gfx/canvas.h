@@ -17,6 +17,7 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
 #include "platform/gfx/text_alignment.h"
+#include "platform/gfx/text_layout.h"
 
 namespace tallowmere::platform {
 
@@ -124,6 +125,10 @@ public:
     // a flipped space, +y otherwise), each line placed across the box by
     // `alignment`; not clipped to the box.
     void drawText(const AttributedString& text, Rect box, TextAlignment alignment = TextAlignment::left);
+    // A text laid out beforehand, in `color`, as it was laid out (no
+    // shaping again). `origin` is its box's top-left corner as the device
+    // shows it: the edge toward -y in a flipped space, +y otherwise.
+    void drawTextLayout(const TextLayout& layout, Point origin, const Color& color);
 
     // Layers. `makeLayer` runs `draw` (drawing through this canvas, from the
     // current state at full opacity, without shadow) into a new layer that
@@ -169,6 +174,9 @@ protected:
     // absent wrapping: lines start at the origin).
     virtual void onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
                         TextAlignment alignment) = 0;
+    // A backend that cannot draw a layout as it stands draws its text anew
+    // (the recording canvas records it as text).
+    virtual void onTextLayout(const TextLayout& layout, Point origin, const Color& color);
     // Backends that keep layers override these.
     virtual std::unique_ptr<CanvasLayer> onMakeLayer(Rect area, const std::function<void()>& draw) {
         (void)area;

@@ -29,6 +29,20 @@ std::unique_ptr<icu::Calendar> calendarFor(const std::string& zone, Date date) {
     return U_SUCCESS(status) ? std::move(calendar) : nullptr;
 }
 
+// The digits a part shows, and the largest number it takes.
+std::size_t digitsOf(DateElement element) { return element == DateElement::year ? 4 : 2; }
+int largestOf(DateElement element) {
+    switch (element) {
+    case DateElement::year: return 9999;
+    case DateElement::month: return 12;
+    case DateElement::day: return 31;
+    case DateElement::hour: return 23;
+    case DateElement::minute:
+    case DateElement::second: return 59;
+    }
+    return 0;
+}
+
 UCalendarDateFields fieldOf(DateElement element) {
     switch (element) {
     case DateElement::year: return UCAL_YEAR;
@@ -78,6 +92,7 @@ void DatePicker::setTimeZone(std::string identifier) {
 
 void DatePicker::setSelectedElement(DateElement element) {
     if (!shows(element)) return;
+    if (element != selected_) commitTyped();
     selected_ = element;
     setNeedsDisplay();
 }
@@ -133,11 +148,63 @@ std::string DatePicker::displayedText() const {
         text += (std::snprintf(buffer, sizeof buffer, "%02d:%02d", get(UCAL_HOUR_OF_DAY), get(UCAL_MINUTE)), buffer);
         if (shows(DateElement::second)) text += (std::snprintf(buffer, sizeof buffer, ":%02d", get(UCAL_SECOND)), buffer);
     }
-    return U_SUCCESS(status) ? text : std::string();
+    if (U_FAILURE(status)) return {};
+    // Digits typed so far stand in the place of their part.
+    if (!typed_.empty()) {
+        for (const auto& part : parts()) {
+            if (part.element != selected_) continue;
+            text.replace(part.start, part.length, std::string(part.length - std::min(part.length, typed_.size()), '0') + typed_);
+        }
+    }
+    return text;
+}
+
+void DatePicker::typeDigit(char digit) {
+    const std::size_t digits = digitsOf(selected_);
+    const int largest = largestOf(selected_);
+    std::string next = typed_ + digit;
+    if (next.size() > digits || std::stoi(next) > largest) next = std::string(1, digit);
+    typed_ = next;
+    // Complete when no further digit could make a number the part takes.
+    if (typed_.size() == digits || std::stoi(typed_) * 10 > largest) {
+        commitTyped();
+        return;
+    }
+    setNeedsDisplay();
+}
+
+void DatePicker::commitTyped() {
+    if (typed_.empty()) return;
+    const int number = std::stoi(typed_);
+    typed_.clear();
+    setNeedsDisplay();
+    auto calendar = calendarFor(timeZone_, value_);
+    const bool countsFromOne = selected_ == DateElement::year || selected_ == DateElement::month || selected_ == DateElement::day;
+    if (!calendar || (countsFromOne && number == 0)) return;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCalendarDateFields field = fieldOf(selected_);
+    // A day past the month's last is the last; a month keeps the day
+    // within the new month.
+    if (field == UCAL_DATE) {
+        calendar->set(UCAL_DATE, std::min(number, calendar->getActualMaximum(UCAL_DATE, status)));
+    } else if (field == UCAL_MONTH || field == UCAL_YEAR) {
+        const int day = calendar->get(UCAL_DATE, status);
+        calendar->set(UCAL_DATE, 1);
+        calendar->set(field, field == UCAL_MONTH ? number - 1 : number);
+        calendar->set(UCAL_DATE, std::min(day, calendar->getActualMaximum(UCAL_DATE, status)));
+    } else {
+        calendar->set(field, number);
+    }
+    const UDate milliseconds = calendar->getTime(status);
+    if (U_FAILURE(status)) return;
+    auto self = weak_from_this().lock();
+    setDateValue(Date::fromTimeIntervalSince1970(milliseconds / 1000.0));
+    sendAction();
 }
 
 void DatePicker::step(int delta) {
     if (!isEnabled() || delta == 0) return;
+    commitTyped();
     auto calendar = calendarFor(timeZone_, value_);
     if (!calendar) return;
     UErrorCode status = U_ZERO_ERROR;
@@ -150,12 +217,19 @@ void DatePicker::step(int delta) {
     sendAction();
 }
 
-void DatePicker::moveSelection(int direction) {
+bool DatePicker::moveSelection(int direction) {
     const auto shown = parts();
     auto it = std::find_if(shown.begin(), shown.end(), [&](const Part& p) { return p.element == selected_; });
-    if (it == shown.end() || shown.empty()) return;
+    if (it == shown.end()) return false;
     const auto index = static_cast<int>(it - shown.begin()) + direction;
-    if (index >= 0 && index < static_cast<int>(shown.size())) setSelectedElement(shown[static_cast<std::size_t>(index)].element);
+    if (index < 0 || index >= static_cast<int>(shown.size())) return false;
+    setSelectedElement(shown[static_cast<std::size_t>(index)].element);
+    return true;
+}
+
+bool DatePicker::resignFirstResponder() {
+    commitTyped();
+    return true;
 }
 
 Rect DatePicker::stepperRect() const {
@@ -224,12 +298,27 @@ void DatePicker::keyDown(const Event& event) {
         Control::keyDown(event);
         return;
     }
+    const ModifierFlags flags = event.modifierFlags.deviceIndependent();
+    const bool plain = !flags.contains(ModifierFlags::command) && !flags.contains(ModifierFlags::control);
+    if (plain && event.characters.size() == 1 && event.characters[0] >= '0' && event.characters[0] <= '9') {
+        typeDigit(event.characters[0]);
+        return;
+    }
     switch (event.keyCode) {
     case KeyCode::upArrow: step(1); return;
     case KeyCode::downArrow: step(-1); return;
     case KeyCode::leftArrow: moveSelection(-1); return;
     case KeyCode::rightArrow: moveSelection(1); return;
-    default: Control::keyDown(event); return;
+    case KeyCode::tab:
+        // Between the parts, then on to the next control.
+        if (plain && moveSelection(flags.contains(ModifierFlags::shift) ? -1 : 1)) return;
+        commitTyped();
+        Control::keyDown(event);
+        return;
+    default:
+        commitTyped();
+        Control::keyDown(event);
+        return;
     }
 }
 

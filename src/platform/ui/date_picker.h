@@ -25,11 +25,14 @@ enum class DatePickerElements : unsigned {
 enum class DateElement { year, month, day, hour, minute, second };
 
 // A date shown as text ("2025/05/01", with "09:30" when the time is shown)
-// with a stepper. The person picks a part (a click on it, or the left and
-// right arrow keys) and steps it with the stepper or the up and down arrow
-// keys; each step keeps the date within the minimum and maximum and runs
-// `onAction`. Dates are read in the picker's time zone (the system's when
-// none is set), with the Gregorian calendar.
+// with a stepper. The person picks a part (a click on it, the left and
+// right arrow keys, Tab and Shift-Tab) and steps it with the stepper or the
+// up and down arrow keys, or types its number: digits typed into a part
+// make its value as they come ("2" then "5" is the 25th), and it is set
+// once no further digit could fit, or when the person moves on. Each change
+// keeps the date within the minimum and maximum (a day past the month's
+// last is its last) and runs `onAction`. Dates are read in the picker's
+// time zone (the system's when none is set), with the Gregorian calendar.
 class DatePicker : public Control {
 public:
     static std::shared_ptr<DatePicker> make(Date value = {});
@@ -61,6 +64,7 @@ public:
     Size intrinsicContentSize() const override;
     void draw(Canvas& canvas, Rect dirty) override;
     bool acceptsFirstResponder() const override { return isEnabled(); }
+    bool resignFirstResponder() override;
     void mouseDown(const Event& event) override;
     void keyDown(const Event& event) override;
 
@@ -76,7 +80,13 @@ private:
         std::size_t start, length;
     };
     std::vector<Part> parts() const;
-    void moveSelection(int direction);
+    // False when there is no part that way.
+    bool moveSelection(int direction);
+    // A digit typed into the selected part; the typed number set once it
+    // is complete.
+    void typeDigit(char digit);
+    // Sets the number typed so far, if any, into the selected part.
+    void commitTyped();
 
     Date value_;
     std::optional<Date> minDate_;
@@ -84,6 +94,8 @@ private:
     DatePickerElements elements_ = DatePickerElements::yearMonthDay;
     std::string timeZone_;
     DateElement selected_ = DateElement::day;
+    // The digits typed into the selected part, not set yet.
+    std::string typed_;
 };
 
 }  // namespace tallowmere::platform

@@ -8,7 +8,9 @@
 namespace tallowmere::platform {
 
 // A text field for passwords: it edits like any field but shows one bullet
-// per character, and Accessibility reads it as secure.
+// per character, with the caret and the selection over the bullets of the
+// characters they stand by; the text never goes to the pasteboard, and
+// Accessibility reads it as secure.
 class SecureTextField : public TextField {
 public:
     static std::shared_ptr<SecureTextField> make(std::string text = {});
@@ -19,6 +21,9 @@ public:
 protected:
     explicit SecureTextField(Rect frame) : TextField(frame) {}
     std::string displayedText() const override;
+    std::size_t displayedOffset(std::size_t offset) const override;
+    std::size_t offsetOfDisplayed(std::size_t displayed) const override;
+    bool allowsCopying() const override { return false; }
 };
 
 }  // namespace tallowmere::platform

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "platform/desktop/pasteboard.h"
 #include "platform/gfx/canvas.h"
 #include "platform/ui/control_drawing.h"
+#include "platform/ui/text_field_editing.h"
+#include "platform/ui/text_key_bindings.h"
+#include "platform/ui/view_event_router.h"
+#include "platform/ui/window.h"
 
 namespace tallowmere::platform {
 
@@ -16,19 +21,27 @@ std::shared_ptr<TextField> TextField::make(std::string text) {
 
 TextField::TextField(Rect frame) : Control(frame) {}
 
+TextField::~TextField() = default;
+
 const std::string& TextField::stringValue() const { return string_; }
 
 void TextField::setStringValue(std::string value) {
     string_ = Text::repairUtf8(value);
     attributedString_.reset();
-    if (editor_) editor_->setText(string_);
+    if (editing_) {
+        editing_->editor.setString(string_);
+        editing_->relay();
+    }
     invalidateIntrinsicContentSize();
 }
 
 void TextField::setAttributedStringValue(std::optional<AttributedString> value) {
     string_ = value ? Text::repairUtf8(value->text()) : std::string();
     attributedString_ = std::move(value);
-    if (editor_) editor_->setText(string_);
+    if (editing_) {
+        editing_->editor.setString(string_);
+        editing_->relay();
+    }
     invalidateIntrinsicContentSize();
 }
 
@@ -74,25 +87,26 @@ bool TextField::wraps() const {
 
 void TextField::setEditable(bool editable) {
     editable_ = editable;
-    if (!editable && editor_) endEditing();
+    if (!editable && editing_) endEditing();
     setNeedsDisplay();
 }
 
 std::optional<TextRange> TextField::selectedRange() const {
-    if (!editor_) return std::nullopt;
-    return editor_->selectedRange();
+    if (!editing_) return std::nullopt;
+    return editing_->editor.selectedRange();
 }
 
 void TextField::setSelectedRange(TextRange range) {
-    if (!editor_) return;
-    editor_->setSelectedRange(range);
+    if (!editing_) return;
+    editing_->editor.selectRange(range);
+    editing_->scrollToCaret();
     setNeedsDisplay();
 }
 
 void TextField::insertText(std::string_view text) {
-    if (!editor_) return;
+    if (!editing_) return;
     auto self = weak_from_this().lock();
-    editor_->insert(text);
+    editing_->editor.insertText(text);
     noteChange();
 }
 
@@ -108,7 +122,7 @@ AttributedString TextField::displayedAttributedText() const {
     TextAttributes defaults;
     defaults.font = font();
     defaults.foregroundColor = textColor_.value_or(Color::system(editable_ ? SystemColor::text : SystemColor::label));
-    const bool styled = attributedString_ && !editor_;
+    const bool styled = attributedString_ && !editing_;
     return ControlDrawing::withDefaults(styled ? *attributedString_ : AttributedString(displayedText()), defaults, !isEnabled());
 }
 
@@ -185,41 +199,73 @@ void TextField::draw(Canvas& canvas, Rect dirty) {
         attributes.foregroundColor = Color::system(SystemColor::placeholderText);
         ControlDrawing::drawText(canvas, AttributedString(placeholder_, attributes), textBox, alignment, flipped);
     }
+    canvas.clipToRect(b);
+    if (editing_) {
+        // The line being edited, as the editor laid it out: the caret and
+        // the selection stand where its characters are.
+        const bool active = inKeyWindow();
+        if (!editing_->editor.selection().isEmpty()) {
+            canvas.setFillColor(active ? Color::system(SystemColor::selectedContentBackground).withAlphaComponent(0.35)
+                                       : Color::system(SystemColor::unemphasizedSelectedContentBackground));
+            for (const Rect& rect : editing_->selectionRects()) canvas.fillRect(rect);
+        }
+        const Color color = textColor_.value_or(Color::system(SystemColor::text));
+        canvas.drawTextLayout(editing_->line(), editing_->lineOrigin(), color);
+        if (caretShows()) {
+            if (!editing_->blink.isRunning()) updateCaretBlink(false);
+            if (editing_->blink.isOn()) {
+                canvas.setFillColor(color);
+                canvas.fillRect(editing_->caretRect());
+            }
+        }
+        canvas.restore();
+        return;
+    }
     AttributedString text = displayedAttributedText();
-    if (!wraps() && !editor_ && !attributedString_ && lineBreakMode_ == LineBreakMode::byTruncatingTail) {
+    if (!wraps() && !attributedString_ && lineBreakMode_ == LineBreakMode::byTruncatingTail) {
         TextAttributes attributes = text.attributesAt(0);
         text = AttributedString(ControlDrawing::truncatedToWidth(text.text(), font(), textBox.width()), attributes);
     }
-    if (editor_) {
-        // The selection, or the caret, of a single-line editor.
-        const TextRange selection = editor_->selectedRange();
-        const std::string shown = displayedText();
-        const auto xAt = [&](std::size_t offset) {
-            const std::size_t clamped = std::min(offset, shown.size());
-            return textBox.minX() + ControlDrawing::measure(std::string_view(shown).substr(0, clamped), font()).width;
-        };
-        const double lineHeight = ControlDrawing::lineHeight(font());
-        const double top = textBox.midY() - lineHeight / 2;
-        if (selection.length > 0) {
-            canvas.setFillColor(Color::system(SystemColor::selectedContentBackground).withAlphaComponent(0.35));
-            canvas.fillRect({xAt(selection.location), top, xAt(selection.end()) - xAt(selection.location), lineHeight});
-        } else {
-            canvas.setStrokeColor(Color::system(SystemColor::text));
-            canvas.setLineWidth(1);
-            const double x = xAt(selection.location) + 0.5;
-            canvas.strokeLine({x, top}, {x, top + lineHeight});
-        }
-    }
-    canvas.clipToRect(b);
     ControlDrawing::drawText(canvas, text, textBox, alignment, flipped, wraps(), wraps());
     canvas.restore();
+}
+
+bool TextField::inKeyWindow() const {
+    if (auto shown = window()) return shown->isKeyWindow();
+    auto router = eventRouter();
+    return router && router->windowIsKey();
+}
+
+bool TextField::caretShows() const {
+    return editing_ && isFirstResponder() && editing_->editor.selection().isEmpty() && inKeyWindow();
+}
+
+void TextField::updateCaretBlink(bool restart) {
+    if (!editing_) return;
+    if (!caretShows()) {
+        editing_->blink.stop();
+        return;
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    editing_->blink.run(restart, [weak] {
+        auto self = std::static_pointer_cast<TextField>(weak.lock());
+        if (self && self->editing_) self->setNeedsDisplayInRect(self->editing_->caretRect());
+    });
+}
+
+void TextField::windowKeyStatusDidChange(bool isKey) {
+    (void)isKey;
+    updateCaretBlink(true);
+    setNeedsDisplay();
 }
 
 bool TextField::becomeFirstResponder() {
     if (!isEnabled() || !isSelectable()) return false;
     if (editable_) {
-        editor_.emplace(string_);
-        editor_->selectAll();
+        // Taking the keys selects all of the text; a click then puts the
+        // caret where it was.
+        editing_ = std::make_unique<Editing>(*this, string_);
+        editing_->editor.selectRange({0, string_.size()});
         changedThisRound_ = false;
         setNeedsDisplay();
     }
@@ -232,56 +278,146 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::endEditing() {
-    if (!editor_) return;
+    if (!editing_) return;
     auto self = weak_from_this().lock();
-    editor_.reset();
+    editing_.reset();
     changedThisRound_ = false;
     setNeedsDisplay();
     if (onTextDidEndEditing) onTextDidEndEditing(*this);
 }
 
 void TextField::noteChange() {
-    string_ = editor_->text();
+    string_ = editing_->storage.string();
     attributedString_.reset();
+    editing_->relay();
     invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+    updateCaretBlink(true);
     noteEdit();
 }
 
 void TextField::mouseDown(const Event& event) {
     // A label that cannot be selected lets the click through to what holds it.
-    if (!isEnabled() || !isSelectable()) Control::mouseDown(event);
+    if (!isEnabled() || !isSelectable()) {
+        Control::mouseDown(event);
+        return;
+    }
+    if (!editing_) return;
+    auto& editor = editing_->editor;
+    const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
+    const TextRange selected = editor.selectedRange();
+    editing_->pressedWords = event.clickCount >= 2;
+    if (event.clickCount >= 3) {
+        editor.selectRange({0, editing_->storage.length()});
+        editing_->pressed = editor.selectedRange();
+    } else if (event.clickCount == 2) {
+        editing_->pressed = editor.wordRange(at.offset);
+        editor.selectRange(editing_->pressed);
+    } else if (extendsSelection(event)) {
+        const std::size_t anchor = at.offset < selected.location ? selected.end() : selected.location;
+        editing_->pressed = {anchor, 0};
+        editor.setSelection({anchor, at.offset, false});
+    } else {
+        editing_->pressed = {at.offset, 0};
+        editor.setSelection({at.offset, at.offset, at.upstream});
+    }
+    editing_->scrollToCaret();
+    setNeedsDisplay();
+    updateCaretBlink(true);
+}
+
+void TextField::mouseDragged(const Event& event) {
+    if (!editing_) {
+        Control::mouseDragged(event);
+        return;
+    }
+    auto& editor = editing_->editor;
+    const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
+    const TextRange reached = editing_->pressedWords ? editor.wordRange(at.offset) : TextRange{at.offset, 0};
+    const TextRange& pressed = editing_->pressed;
+    if (reached.location < pressed.location) editor.setSelection({pressed.end(), reached.location, false});
+    else editor.setSelection({pressed.location, reached.end(), false});
+    editing_->scrollToCaret();
+    setNeedsDisplay();
+    updateCaretBlink(true);
+}
+
+bool TextField::perform(TextCommand command, bool extend) {
+    auto& editor = editing_->editor;
+    switch (command) {
+    case TextCommand::insertNewline:
+    case TextCommand::insertTab:
+    case TextCommand::insertBacktab:
+    case TextCommand::cancel: return false;
+    case TextCommand::copy:
+    case TextCommand::cut: {
+        const TextRange selected = editor.selectedRange();
+        if (!allowsCopying() || selected.length == 0) return true;
+        auto& pasteboard = Pasteboard::general();
+        pasteboard.clearContents();
+        pasteboard.setString(editing_->storage.substring(selected));
+        if (command == TextCommand::cut) {
+            editor.insertText({});
+            noteChange();
+        }
+        return true;
+    }
+    case TextCommand::paste:
+        if (auto pasted = Pasteboard::general().string()) {
+            editor.insertText(*pasted);
+            noteChange();
+        }
+        return true;
+    case TextCommand::undo:
+    case TextCommand::redo:
+        if (command == TextCommand::undo ? editor.undo() : editor.redo()) noteChange();
+        return true;
+    // One line, nothing to scroll: these go to its ends.
+    case TextCommand::scrollToDocumentStart:
+    case TextCommand::scrollPageUp: command = TextCommand::moveToDocumentStart; break;
+    case TextCommand::scrollToDocumentEnd:
+    case TextCommand::scrollPageDown: command = TextCommand::moveToDocumentEnd; break;
+    default: break;
+    }
+    switch (editor.perform(command, extend, *editing_, 0)) {
+    case TextEditor::Outcome::changed: noteChange(); break;
+    case TextEditor::Outcome::moved:
+        editing_->scrollToCaret();
+        setNeedsDisplay();
+        updateCaretBlink(true);
+        break;
+    case TextEditor::Outcome::none: break;
+    }
+    return true;
 }
 
 void TextField::keyDown(const Event& event) {
-    if (!editor_ || !isEnabled()) {
+    if (!editing_ || !isEnabled()) {
         Control::keyDown(event);
         return;
     }
     auto self = weak_from_this().lock();
-    switch (editor_->handleKey(event, false)) {
-    case TextEditOutcome::changed:
-        noteChange();
-        return;
-    case TextEditOutcome::moved:
-        setNeedsDisplay();
-        return;
-    case TextEditOutcome::insertNewline: {
+    const auto command = textCommandForKey(event);
+    if (command == TextCommand::insertNewline) {
         // Return ends this round of editing; the field keeps the keys with
         // its text selected, as the platform's fields do.
         changedThisRound_ = false;
-        editor_->selectAll();
+        editing_->editor.selectRange({0, string_.size()});
         setNeedsDisplay();
         if (onTextDidEndEditing) onTextDidEndEditing(*this);
         if (!sendAction()) Control::keyDown(event);
         return;
     }
-    case TextEditOutcome::ignored:
-    case TextEditOutcome::insertTab:
-    case TextEditOutcome::insertBacktab:
-    case TextEditOutcome::cancel:
-        Control::keyDown(event);
+    if (command) {
+        if (!perform(*command, extendsSelection(event))) Control::keyDown(event);
         return;
     }
+    if (const std::string typed = typedText(event); !typed.empty()) {
+        editing_->editor.insertText(typed, TextEditKind::typing);
+        noteChange();
+        return;
+    }
+    Control::keyDown(event);
 }
 
 }  // namespace tallowmere::platform

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/gfx/attributed_string.h"
+#include "platform/text/text_command.h"
 #include "platform/ui/control.h"
-#include "platform/ui/editable_text.h"
 #include "platform/ui/text_control_common.h"
 
 namespace tallowmere::platform {
@@ -21,10 +21,15 @@ enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncat
 // editing ends when it loses the keys or on Return, which also runs
 // `onAction`. Return, Tab and Escape that the field does not use go on to
 // the window (Return then presses the default button, Tab moves on).
+// It edits with the text system's keys and positions: a click puts the
+// caret at the character under it, a drag selects, a double click selects
+// a word; taking the keys from the keyboard selects all of the text. A
+// line longer than the box scrolls to keep the caret in it.
 class TextField : public Control, public TextControlCommon<TextField> {
 public:
     // An editable, bezeled, single-line field.
     static std::shared_ptr<TextField> make(std::string text = {});
+    ~TextField() override;
 
     // --- Text -----------------------------------------------------------------
     const std::string& stringValue() const;
@@ -65,7 +70,7 @@ public:
     bool isSelectable() const { return selectable_ || editable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
     // True while the field has the keys and edits.
-    bool isEditing() const { return editor_.has_value(); }
+    bool isEditing() const { return editing_ != nullptr; }
     // The selection while editing (all of the text selected when editing starts).
     std::optional<TextRange> selectedRange() const;
     void setSelectedRange(TextRange range);
@@ -82,7 +87,9 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
     void keyDown(const Event& event) override;
+    void windowKeyStatusDidChange(bool isKey) override;
 
 protected:
     explicit TextField(Rect frame);
@@ -90,13 +97,27 @@ protected:
     // The height when wrapped to `width` (insets included).
     double wrappedHeight(double width) const;
 
-    // The text as shown (a secure field shows bullets).
+    // The text as shown (a secure field shows bullets), and where an
+    // offset of the text stands in it, and back.
     virtual std::string displayedText() const { return stringValue(); }
+    virtual std::size_t displayedOffset(std::size_t offset) const { return offset; }
+    virtual std::size_t offsetOfDisplayed(std::size_t displayed) const { return displayed; }
+    // Whether the text may go to the pasteboard (not a password).
+    virtual bool allowsCopying() const { return true; }
     AttributedString displayedAttributedText() const;
 
 private:
+    // The text while it is edited: its storage, selection and undo, and
+    // its line as shown. Defined with the field's drawing.
+    class Editing;
+
     void noteChange();
     void endEditing();
+    // Runs a command of a key; false when the key goes on to the window.
+    bool perform(TextCommand command, bool extend);
+    void updateCaretBlink(bool restart);
+    bool inKeyWindow() const;
+    bool caretShows() const;
 
     std::string string_;
     std::optional<AttributedString> attributedString_;
@@ -109,7 +130,7 @@ private:
     std::optional<double> preferredMaxLayoutWidth_;
     bool editable_ = true;
     bool selectable_ = true;
-    std::optional<EditableText> editor_;
+    std::unique_ptr<Editing> editing_;
 };
 
 }  // namespace tallowmere::platform

@@ -186,6 +186,12 @@ public:
     // --- Drawing ----------------------------------------------------------------
     bool needsDisplay() const { return needsDisplay_; }
     void setNeedsDisplay(bool needs = true);
+    // Marks only `rect` (bounds coordinates) as changed, so a painter may
+    // repaint just that part: a caret's blink, one edited line.
+    void setNeedsDisplayInRect(Rect rect);
+    // What is marked since the view was last drawn, when only part of it
+    // is (the union of the rects); none when all of it is, or nothing.
+    std::optional<Rect> needsDisplayRect() const { return needsDisplay_ ? partlyMarked_ : std::nullopt; }
     // Marks the view for display for a change of its own layer only (an
     // animation's frame): what it keeps of its subviews stays good.
     void setLayerNeedsDisplay();
@@ -282,6 +288,9 @@ public:
     virtual bool becomeFirstResponder() { return true; }
     // Asked when the window moves keys elsewhere; false keeps them here.
     virtual bool resignFirstResponder() { return true; }
+    // Told to the first responder when its window becomes or stops being
+    // the key window (a caret blinks only in the key window).
+    virtual void windowKeyStatusDidChange(bool isKey) { (void)isKey; }
     // True while this view's window has it as first responder.
     bool isFirstResponder() const { return firstResponder_; }
     // For the window: records the outcome of a first-responder change.
@@ -431,6 +440,7 @@ private:
     std::optional<CursorShape> cursor_;
 
     bool needsDisplay_ = true;
+    std::optional<Rect> partlyMarked_;
     std::uint64_t displayMark_;
     // The last mark that may change how the subviews draw here: all but
     // those of the view's alpha and its own layer.

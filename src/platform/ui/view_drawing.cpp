@@ -29,7 +29,17 @@ std::uint64_t nextDisplayMark() { return ++displayMarks; }
 
 void View::setNeedsDisplay(bool needs) {
     needsDisplay_ = needs;
+    partlyMarked_.reset();
     if (needs) subviewsMark_ = displayMark_ = nextDisplayMark();
+}
+
+void View::setNeedsDisplayInRect(Rect rect) {
+    const Rect part = rect.intersection(bounds());
+    if (part.isEmpty()) return;
+    // Already marked whole, it stays so.
+    const bool whole = needsDisplay_ && !partlyMarked_;
+    setNeedsDisplay();
+    if (!whole) partlyMarked_ = partlyMarked_ ? partlyMarked_->unionWith(part) : part;
 }
 
 void View::setLayerNeedsDisplay() {
@@ -103,9 +113,10 @@ void View::displayWithin(Canvas& canvas, const std::optional<Rect>& dirty) {
     const Rect b = bounds();
     const bool clips = clipsToBounds();
     if (clips) canvas.clip(layer_.cornerRadius > 0 ? Path::roundedRect(b, layer_.cornerRadius) : Path::rect(b));
-    draw(canvas, b);
     std::optional<Rect> dirtyHere;
     if (dirty) dirtyHere = rectFromCorners(fromSuperview(dirty->origin), fromSuperview({dirty->maxX(), dirty->maxY()}));
+    // A view draws what is repainted of it: a long text only the lines there.
+    draw(canvas, dirtyHere ? dirtyHere->intersection(b) : b);
     // A long document scrolled in a clip view is mostly out of sight.
     if (clips) dirtyHere = dirtyHere ? dirtyHere->intersection(b) : b;
     displaySubviews(canvas, dirtyHere);
@@ -120,6 +131,7 @@ void View::displayWithin(Canvas& canvas, const std::optional<Rect>& dirty) {
     canvas.setAppearance(outerAppearance);
     canvas.restore();
     needsDisplay_ = false;
+    partlyMarked_.reset();
 }
 
 void View::displaySubviews(Canvas& canvas, const std::optional<Rect>& dirty) {

@@ -39,6 +39,7 @@ void ViewEventRouter::setWindowIsKey(bool isKey) {
     if (isKey == windowIsKey_) return;
     windowIsKey_ = isKey;
     updateTracking();
+    if (auto first = firstResponder()) first->windowKeyStatusDidChange(isKey);
 }
 
 bool ViewEventRouter::dispatch(const Event& event, Point locationInWindow) {

@@ -27,6 +27,7 @@ TEST_F(ComboBoxTest, PickingFromTheListSetsTheTextAndTypingLeavesTheList) {
     EXPECT_EQ(picks, 1);
 
     driver.click(sizes->convertToWindow({10, 11}));
+    driver.key(KeyCode::a, "a", ModifierFlags{ModifierFlags::command});
     driver.type("72");
     EXPECT_EQ(sizes->stringValue(), "72");
     EXPECT_EQ(sizes->indexOfSelectedItem(), std::nullopt) << "typed text is not a list item";

@@ -34,9 +34,9 @@ protected:
 
 TEST_F(TextFieldTest, TypingIntoAFocusedFieldChangesItsValueAndNotifies) {
     auto field = addField(TextField::make("old"));
-    driver.click(*field);
+    ASSERT_TRUE(field->makeFirstResponder());
     ASSERT_TRUE(field->isEditing());
-    EXPECT_EQ(field->selectedRange(), (TextRange{0, 3})) << "focusing selects everything";
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 3})) << "taking the keys selects everything";
 
     driver.type("hi");
     EXPECT_EQ(field->stringValue(), "hi");
@@ -68,7 +68,7 @@ TEST_F(TextFieldTest, EditingKeysWorkOnWholeCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto field = addField(TextField::make(c.start));
-        driver.click(*field);
+        field->makeFirstResponder();
         for (auto key : c.keys) driver.key(key);
         if (!c.typed.empty()) driver.type(c.typed);
         EXPECT_EQ(field->stringValue(), c.expected);

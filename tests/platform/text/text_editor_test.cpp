@@ -1,0 +1,133 @@
+#include "platform/text/text_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/text_layout_manager.h"
+
+namespace tallowmere::platform {
+namespace {
+
+// A text being edited, laid out 300 points wide in a monospaced face, as an
+// editor view holds it. `|` marks the caret in the texts of the cases, and
+// `[` `]` a selection from its anchor `[` to its caret `]`.
+struct Edited {
+    TextStorage storage;
+    TextLayoutManager layout{storage};
+    TextEditor editor{storage};
+
+    explicit Edited(std::string marked) {
+        storage.onChange = [this](const ParagraphChange& change) { layout.textDidChange(change); };
+        layout.setFont(Font::monospacedSystemFont(14));
+        layout.setWrapWidth(300);
+        const auto take = [&](const char* mark) {
+            const std::size_t at = marked.find(mark);
+            if (at != std::string::npos) marked.erase(at, 1);
+            return at;
+        };
+        const std::size_t caret = take("|");
+        const std::size_t anchor = take("[");
+        const std::size_t end = take("]");
+        editor.setString(marked);
+        if (caret != std::string::npos) editor.setSelection({caret, caret, false});
+        else editor.setSelection({anchor, end, false});
+    }
+    // The text with the caret or the selection marked again.
+    std::string marked() const {
+        std::string text = storage.string();
+        const TextSelection s = editor.selection();
+        if (s.isEmpty()) return text.insert(s.caret, "|");
+        text.insert(std::max(s.anchor, s.caret), s.anchor > s.caret ? "[" : "]");
+        text.insert(std::min(s.anchor, s.caret), s.anchor > s.caret ? "]" : "[");
+        return text;
+    }
+    void perform(TextCommand command, bool extend = false) { editor.perform(command, extend, layout, 40); }
+};
+
+TEST(TextEditorTest, CommandsMoveAndDeleteAsTheMacsKeysDo) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<TextCommand> commands;
+        bool extend;
+        std::string after;
+    } cases[] = {
+        {"option-right goes to the end of the word", "|hello, world", {TextCommand::moveWordRight}, false, "hello|, world"},
+        {"and on past punctuation to the next word's end", "hello|, world", {TextCommand::moveWordRight}, false, "hello, world|"},
+        {"option-left to the start of the word", "hello, wor|ld", {TextCommand::moveWordLeft}, false, "hello, |world"},
+        {"Chinese moves by its words", "|我们喜欢编程", {TextCommand::moveWordRight}, false, "我们|喜欢编程"},
+        {"a word move crosses a line break", "one|\ntwo three", {TextCommand::moveWordRight}, false, "one\ntwo| three"},
+        {"left collapses a selection to its start", "a[bc]d", {TextCommand::moveLeft}, false, "a|bcd"},
+        {"shift-right extends by a character", "a|bcd", {TextCommand::moveRight, TextCommand::moveRight}, true, "a[bc]d"},
+        {"right steps over an emoji with its skin tone", "|👍🏽x", {TextCommand::moveRight}, false, "👍🏽|x"},
+        {"up keeps the column it began in", "abcdef\nab\nabcd|ef", {TextCommand::moveUp, TextCommand::moveUp}, false,
+         "abcd|ef\nab\nabcdef"},
+        {"down from the last line goes to the end", "ab|c\nde", {TextCommand::moveDown, TextCommand::moveDown}, false,
+         "abc\nde|"},
+        {"shift-down selects a line", "|one\ntwo", {TextCommand::moveDown}, true, "[one\n]two"},
+        {"command-right goes to the line's end", "a|bc\ndef", {TextCommand::moveToLineEnd}, false, "abc|\ndef"},
+        {"option-up to the paragraph's start, then the previous one's", "ab\ncd|ef",
+         {TextCommand::moveToParagraphStart, TextCommand::moveToParagraphStart}, false, "|ab\ncdef"},
+        {"delete takes the line break", "ab\n|cd", {TextCommand::deleteBackward}, false, "ab|cd"},
+        {"delete takes CR LF as one", "ab\r\n|cd", {TextCommand::deleteBackward}, false, "ab|cd"},
+        {"option-delete takes a word", "one two|", {TextCommand::deleteWordBackward}, false, "one |"},
+        {"forward delete joins the next paragraph", "ab|\ncd", {TextCommand::deleteForward}, false, "ab|cd"},
+        {"command-delete takes the line before the caret", "x\nab cd|", {TextCommand::deleteToLineStart}, false, "x\n|"},
+        {"delete takes the whole combined letter", "e\u0301|", {TextCommand::deleteBackward}, false, "|"},
+        {"command-up to the start", "ab\ncd|", {TextCommand::moveToDocumentStart}, true, "]ab\ncd["},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edited edited(c.before);
+        for (TextCommand command : c.commands) edited.perform(command, c.extend);
+        EXPECT_EQ(edited.marked(), c.after);
+    }
+}
+
+TEST(TextEditorTest, AWrappedLinesEndIsReachedUpstream) {
+    // Three lines at this width; command-right stays on the first.
+    Edited edited("|" + std::string(30, 'a') + " " + std::string(30, 'b') + " " + std::string(10, 'c'));
+    edited.perform(TextCommand::moveToLineEnd);
+    const TextSelection end = edited.editor.selection();
+    EXPECT_TRUE(end.upstream);
+    const CaretPlace first = edited.layout.caret({0, false});
+    const CaretPlace atEnd = edited.layout.caret(edited.editor.caretPosition());
+    EXPECT_EQ(atEnd.top, first.top) << "the caret stays on the first line";
+    EXPECT_GT(atEnd.x, first.x);
+    edited.perform(TextCommand::moveDown);
+    EXPECT_GT(edited.layout.caret(edited.editor.caretPosition()).top, first.top);
+    // A click right of the first line's end lands there too, not on the next line.
+    const TextPosition clicked = edited.layout.positionAt({295, first.top + first.height / 2});
+    EXPECT_EQ(clicked, (TextPosition{end.caret, true}));
+    EXPECT_EQ(edited.layout.caret(clicked).top, first.top);
+}
+
+TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {
+    Edited edited("|");
+    edited.editor.setAllowsUndo(true);
+    for (char c : std::string("hello world")) edited.editor.insertText(std::string(1, c), TextEditKind::typing);
+    edited.perform(TextCommand::deleteBackward);
+    edited.perform(TextCommand::deleteBackward);
+    ASSERT_EQ(edited.marked(), "hello wor|");
+
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "hello world|") << "the deletions go back together";
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "hello |") << "then the last word";
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "|") << "then the first, with its space";
+    EXPECT_FALSE(edited.editor.undo());
+
+    ASSERT_TRUE(edited.editor.redo());
+    EXPECT_EQ(edited.marked(), "hello |");
+    // A move ends the group: what is typed after it is undone on its own.
+    edited.perform(TextCommand::moveLeft);
+    edited.editor.insertText("x", TextEditKind::typing);
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "hello| ");
+}
+
+}  // namespace
+}  // namespace tallowmere::platform

@@ -1,0 +1,127 @@
+#include "platform/text/text_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tallowmere::platform {
+namespace {
+
+// Paragraphs as a plain reading of the text finds them: characters and
+// separators, split at LF, CR, CR LF and U+2029.
+struct PlainParagraph {
+    std::size_t start;
+    std::string characters;
+};
+std::vector<PlainParagraph> plainParagraphs(const std::string& text) {
+    std::vector<PlainParagraph> paragraphs{{0, {}}};
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t separator = 0;
+        if (text.compare(i, 2, "\r\n") == 0) separator = 2;
+        else if (text[i] == '\n' || text[i] == '\r') separator = 1;
+        else if (text.compare(i, 3, "\u2029") == 0) separator = 3;
+        if (separator == 0) {
+            paragraphs.back().characters += text[i++];
+            continue;
+        }
+        i += separator;
+        paragraphs.push_back({i, {}});
+    }
+    return paragraphs;
+}
+
+void expectSameParagraphs(const TextStorage& storage, const std::string& text) {
+    ASSERT_EQ(storage.string(), text);
+    ASSERT_EQ(storage.length(), text.size());
+    const auto expected = plainParagraphs(text);
+    ASSERT_EQ(storage.paragraphCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(storage.paragraph(i), expected[i].characters) << "paragraph " << i;
+        ASSERT_EQ(storage.paragraphStart(i), expected[i].start) << "paragraph " << i;
+        ASSERT_EQ(storage.paragraphIndex(expected[i].start), i);
+        ASSERT_EQ(storage.paragraphIndex(expected[i].start + expected[i].characters.size()), i);
+    }
+}
+
+TEST(TextStorageTest, FindsParagraphsAtEverySeparator) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> paragraphs;
+    } cases[] = {
+        {"", {""}},
+        {"127.0.0.1 localhost", {"127.0.0.1 localhost"}},
+        {"a\n", {"a", ""}},
+        {"a\r\nb\rc\u2029d\u2028e", {"a", "b", "c", "d\u2028e"}},
+        {"\n\n", {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextStorage storage(c.text);
+        ASSERT_EQ(storage.paragraphCount(), c.paragraphs.size());
+        for (std::size_t i = 0; i < c.paragraphs.size(); ++i) EXPECT_EQ(storage.paragraph(i), c.paragraphs[i]);
+    }
+}
+
+TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
+    // Long enough for many chunks; the edits join and split paragraphs,
+    // put CR before LF and take it away, and cross chunk edges.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "10.0.0." + std::to_string(i % 250) + (i % 7 == 0 ? " 中文\r\n" : " host\n");
+    TextStorage storage(text);
+    std::vector<ParagraphChange> told;
+    storage.onChange = [&](const ParagraphChange& change) { told.push_back(change); };
+    const std::string pieces[] = {"", "x", "\n", "\r", "\r\n", "ab\ncd", "\u2029", "é", std::string(5000, 'z') + "\n"};
+    std::mt19937 random(7);
+    for (int step = 0; step < 400; ++step) {
+        const auto before = plainParagraphs(text);
+        std::size_t location = random() % (text.size() + 1);
+        std::size_t length = random() % 3 == 0 ? random() % 9000 : random() % 4;
+        while (location > 0 && location < text.size() && (static_cast<unsigned char>(text[location]) & 0xC0) == 0x80) --location;
+        length = std::min(length, text.size() - location);
+        while (location + length < text.size() && (static_cast<unsigned char>(text[location + length]) & 0xC0) == 0x80) ++length;
+        const std::string& inserted = pieces[random() % std::size(pieces)];
+        const ParagraphChange change = storage.replace({location, length}, inserted);
+        text.replace(location, length, inserted);
+        SCOPED_TRACE("step " + std::to_string(step));
+        expectSameParagraphs(storage, text);
+        ASSERT_EQ(told.back(), change);
+
+        // Outside the change, the paragraphs are those of before.
+        const auto after = plainParagraphs(text);
+        ASSERT_EQ(after.size(), before.size() - change.removed + change.inserted);
+        for (std::size_t i = 0; i < change.first; ++i) ASSERT_EQ(after[i].characters, before[i].characters);
+        for (std::size_t i = change.first + change.removed; i < before.size(); ++i)
+            ASSERT_EQ(after[i - change.removed + change.inserted].characters, before[i].characters) << i;
+    }
+}
+
+// CR then LF is one separator, also when the LF comes in after the CR and
+// the CR ends a chunk (a page of text) of its own.
+TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
+    for (const std::size_t before : {std::size_t{3}, std::size_t{4095}, std::size_t{4096}}) {
+        SCOPED_TRACE(before);
+        std::string text = std::string(before, 'x') + "\rb\n";
+        TextStorage storage(text);
+        const ParagraphChange change = storage.replace({before + 1, 0}, "\n");
+        text.insert(before + 1, "\n");
+        expectSameParagraphs(storage, text);
+        EXPECT_EQ(change, (ParagraphChange{0, 2, 2})) << "the CR's paragraph changed too";
+    }
+}
+
+TEST(TextStorageTest, NeverHoldsBrokenText) {
+    TextStorage storage(std::string("ok \xC3 \xFF\n"));
+    EXPECT_EQ(storage.string(), "ok \uFFFD \uFFFD\n");
+    storage.replace({1, 0}, "\xE4\xB8");
+    EXPECT_EQ(storage.string(), "o\uFFFDk \uFFFD \uFFFD\n");
+    // A range that cuts a character is moved to its start.
+    storage.replace({2, 1}, "-");
+    EXPECT_EQ(storage.string(), "o-k \uFFFD \uFFFD\n");
+    EXPECT_TRUE(storage.equals("o-k \uFFFD \uFFFD\n"));
+    EXPECT_FALSE(storage.equals("o-k \uFFFD \uFFFD?"));
+}
+
+}  // namespace
+}  // namespace tallowmere::platform

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/pasteboard.h"
+#include "platform/gfx/recording_canvas.h"
+#include "platform/gfx/text_layout.h"
+#include "platform/ui/secure_text_field.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
+#include "support/desktop/desktop_fixture.h"
+
+namespace tallowmere::platform {
+namespace {
+
+// Fields in a window, edited with the person's pointer and keys.
+class TextFieldEditingTest : public testing::DesktopTest {
+protected:
+    std::shared_ptr<Window> window =
+        Window::make(ScreenRect{200, 200, 320, 80}, WindowStyleMask{WindowStyleMask::titled});
+
+    template <class Field>
+    std::shared_ptr<Field> show(std::shared_ptr<Field> field) {
+        field->setFrame({20, 28, 200, 24});
+        auto content = View::make({0, 0, 320, 80});
+        content->addSubview(field);
+        window->setContentView(content);
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+        return field;
+    }
+    // Where the text after `shown` (as the field shows it) begins, on screen.
+    ScreenPoint after(const TextField& field, std::string_view shown, double dx = 0) const {
+        const double x = field.textInset().width + TextLayout::make(shown, field.font())->size().width;
+        return field.convertToScreen({x + dx, field.bounds().midY()});
+    }
+    // The caret as drawn, in the field's coordinates.
+    static std::optional<Rect> caretOf(TextField& field) {
+        RecordingCanvas canvas({1000, 1000});
+        field.display(canvas);
+        for (const auto& fill : canvas.operationsOf<RecordingCanvas::FillOp>())
+            if (fill.path.bounds().width() == 1) return fill.path.bounds();
+        return std::nullopt;
+    }
+};
+
+TEST_F(TextFieldEditingTest, AClickPutsTheCaretAtTheCharacterAndADragOrDoubleClickSelects) {
+    auto field = show(TextField::make("hello world"));
+    mouse.click(after(*field, "hello", 1));
+    keyboard.type(",");
+    EXPECT_EQ(field->stringValue(), "hello, world");
+
+    mouse.drag(after(*field, ""), after(*field, "hello,", -1));
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 6}));
+    mouse.doubleClick(after(*field, "hello, wo"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{7, 5}));
+
+    // A line longer than the box scrolls to keep the caret in it.
+    keyboard.press(KeyCode::rightArrow);
+    keyboard.type(std::string(60, 'x'));
+    const auto caret = caretOf(*field);
+    ASSERT_TRUE(caret);
+    EXPECT_LE(caret->maxX(), field->bounds().maxX() - field->textInset().width + 1);
+}
+
+TEST_F(TextFieldEditingTest, ASecureFieldsCaretStandsByItsBullets) {
+    auto field = show(SecureTextField::make("pa👍ss"));
+    // On the right half of the third bullet: after the third character.
+    mouse.click(after(*field, "••", 0.75 * TextLayout::make("•", field->font())->size().width));
+    keyboard.type("X");
+    EXPECT_EQ(field->stringValue(), "pa👍Xss");
+    keyboard.press(KeyCode::leftArrow);
+    const auto caret = caretOf(*field);
+    ASSERT_TRUE(caret);
+    EXPECT_NEAR(caret->minX(), field->convertFromScreen(after(*field, "•••")).x, 1)
+        << "after the third bullet, for the third character";
+
+    RecordingCanvas canvas({1000, 1000});
+    field->display(canvas);
+    EXPECT_EQ(canvas.drawnTexts(), std::vector<std::string>{"••••••"});
+    Pasteboard::general().clearContents();
+    keyboard.press('a', ModifierFlags{ModifierFlags::command});
+    keyboard.press('c', ModifierFlags{ModifierFlags::command});
+    EXPECT_FALSE(Pasteboard::general().string()) << "a password is not copied";
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
