@@ -78,7 +78,7 @@ public:
         platform::AppContext::current().virtualClock()->advance(seconds);
         platform::AppContext::current().mainQueue().runUntilIdle();
     }
-    AppDelegate& delegate() { return *delegate_; }
+    AppDelegate& delegate() const { return *delegate_; }
 
 private:
     bench::ProgramInTemporaryHome home_{{.deterministic = true}};
@@ -191,6 +191,7 @@ public:
         state_.counters["xFloor"] = (work_ + frames_) / (work_ + floorPaints_);
         state_.counters["menuPixels"] = menuPixels_;
         state_.counters["menuShare"] = menuShare_;
+        state_.counters["paintedPixels"] = steps_ > 0 ? paintedPixels_ / steps_ : 0;
     }
 
     // Times `event` (the program's work) and the frame it brings.
@@ -199,17 +200,24 @@ public:
         event();
         work_ += secondsSince(start);
         start = Clock::now();
-        benchmark::DoNotOptimize(painter_->update());
+        const auto areas = painter_->update();
         frames_ += secondsSince(start);
+        ++steps_;
+        for (const auto& area : areas) paintedPixels_ += double(area.width) * area.height;
         state_.PauseTiming();
         paintMenuAlone();
         state_.ResumeTiming();
     }
+    // The same, out of the time measured (inside the loop).
     void stepUntimed(const std::function<void()>& event) {
         state_.PauseTiming();
+        stepBefore(event);
+        state_.ResumeTiming();
+    }
+    // The same, before the loop.
+    void stepBefore(const std::function<void()>& event) {
         event();
         painter_->update();
-        state_.ResumeTiming();
     }
 
     void openMenu() {
@@ -247,12 +255,13 @@ private:
     ProgramOnAScene program_;
     std::unique_ptr<platform::ScreenPainter> painter_;
     std::unique_ptr<platform::CairoCanvas> canvas_;
-    double work_ = 0, frames_ = 0, floorPaints_ = 0, menuPixels_ = 0, menuShare_ = 0;
+    double work_ = 0, frames_ = 0, floorPaints_ = 0, menuPixels_ = 0, menuShare_ = 0, paintedPixels_ = 0;
+    int steps_ = 0;
 };
 
 void BM_StatusMenuWheelNotchToItsFrame(benchmark::State& state) {
     StatusMenuFrames menu(state, double(state.range(0)));
-    menu.stepUntimed([&] { menu.openMenu(); });
+    menu.stepBefore([&] { menu.openMenu(); });
     for (auto _ : state) {
         menu.stepTimed([&] { menu.wheel(-1); });
         if (menu.atTheEnd()) menu.stepUntimed([&] { menu.wheel(100); });

@@ -24,6 +24,8 @@ namespace {
 
 // Past this many separate areas one repaint of their union is cheaper.
 constexpr std::size_t mostAreas = 8;
+// Pixels past the screen's edge that any shape reaches at most.
+constexpr int beyondTheScreen = 1 << 20;
 
 void visitTree(View& view, const std::function<void(View&)>& visit) {
     if (view.isHidden()) return;
@@ -184,7 +186,14 @@ void ScreenPainter::paintArea(const PixelArea& area) {
         const PixelArea painted{x0, y0, x1 - x0, y1 - y0};
         std::optional<CairoCanvas::SavedPixels> saved;
         if (margin > 0) saved = canvas_->savePixels(boundsOf(painted));
-        canvas_->watchShadowsCutBy(boundsOf(painted));
+        // A shadow's shape past the screen's edge is cut there in any
+        // picture of the screen, a whole one too: only the inner edges count.
+        auto watched = boundsOf(painted);
+        if (watched.x0 == 0) watched.x0 = -beyondTheScreen;
+        if (watched.y0 == 0) watched.y0 = -beyondTheScreen;
+        if (watched.x1 == whole.width) watched.x1 += beyondTheScreen;
+        if (watched.y1 == whole.height) watched.y1 += beyondTheScreen;
+        canvas_->watchShadowsCutBy(watched);
         paint(aligned(painted));
         const int needed = canvas_->marginOfCutShadows();
         canvas_->watchShadowsCutBy(std::nullopt);

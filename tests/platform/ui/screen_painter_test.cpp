@@ -67,6 +67,11 @@ protected:
         label = Label::make("Ready");
         label->setFrame({20, 20, 200, 24});
         content->addSubview(label);
+        // A card whose shadow a screen's edge can cut.
+        auto card = View::make({240, 60, 100, 100});
+        card->mutableLayer().backgroundColor = Color::white();
+        card->mutableLayer().shadow = Shadow{{0, -3}, 8, Color::black().withAlphaComponent(0.3)};
+        content->addSubview(card);
         own->setContentView(content);
         own->orderFront();
     }
@@ -108,6 +113,8 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the editor dragged by its title bar", [&] { mouse.dragTitleBar(*editor, {900, 500}); }},
         {"the program's label changed", [&] { label->setStringValue("Saved"); }},
         {"the program's window moved", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
+        {"the program's window moved over the screen's right edge", [&] { own->setFrameOrigin(ScreenPoint{1120, 140}); }},
+        {"and back", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
         {"a menu taller than the screen opened over the windows",
          [&] {
              menu = Menu::make("Actions");
