@@ -128,8 +128,11 @@ void BM_UnchangedFrameWithFinderOnAFolder(benchmark::State& state) {
     if (!painter) return state.SkipWithError("no painter");
     painter->update();
     FolderReads reads(platform::Paths::home());
-    for (auto _ : state) benchmark::DoNotOptimize(painter->update());
+    double repainted = 0;
+    for (auto _ : state) repainted += !painter->update().empty();
     state.counters["folderReads"] = reads.take();
+    // Frames that painted anything: none should.
+    state.counters["repainted"] = repainted;
 }
 BENCHMARK(BM_UnchangedFrameWithFinderOnAFolder)
     ->Arg(100)

@@ -91,10 +91,26 @@ private:
     std::uint64_t state_ = 0;
 };
 
-// Ids of the layers, kept apart by kind: windows by their number, menus by
-// their level, the rest one each.
+// Ids of the layers, kept apart by kind: windows by their number (the
+// program's and others' share the window server's numbers), menus by their
+// level, the rest one each.
 std::uint64_t layerId(ScreenLayer::Kind kind, std::uint64_t number = 0) {
+    if (kind == ScreenLayer::Kind::ownWindow) kind = ScreenLayer::Kind::otherWindow;
     return (static_cast<std::uint64_t>(kind) << 56) | (number & ((std::uint64_t{1} << 56) - 1));
+}
+
+// What of `rect` lies outside `cover`, when that is one rectangle; else
+// all of `rect`.
+Rect outside(const Rect& rect, const Rect& cover) {
+    if (!rect.intersects(cover)) return rect;
+    const bool acrossX = cover.minX() <= rect.minX() && cover.maxX() >= rect.maxX();
+    const bool acrossY = cover.minY() <= rect.minY() && cover.maxY() >= rect.maxY();
+    if (acrossX && acrossY) return {};
+    if (acrossX && cover.minY() <= rect.minY()) return {rect.minX(), cover.maxY(), rect.width(), rect.maxY() - cover.maxY()};
+    if (acrossX && cover.maxY() >= rect.maxY()) return {rect.minX(), rect.minY(), rect.width(), cover.minY() - rect.minY()};
+    if (acrossY && cover.minX() <= rect.minX()) return {cover.maxX(), rect.minY(), rect.maxX() - cover.maxX(), rect.height()};
+    if (acrossY && cover.maxX() >= rect.maxX()) return {rect.minX(), rect.minY(), cover.minX() - rect.minX(), rect.height()};
+    return rect;
 }
 
 std::optional<ScreenLayers::Look> ownWindowLook(const ScreenLayer& layer) {
@@ -115,8 +131,9 @@ std::optional<ScreenLayers::Look> ownWindowLook(const ScreenLayer& layer) {
         .add(WindowFrameControls::isAvailable(window, Button::close))
         .add(WindowFrameControls::isAvailable(window, Button::miniaturize))
         .add(WindowFrameControls::isAvailable(window, Button::fullScreen));
+    const bool opaque = window.alphaValue() >= 1 && window.backgroundColor().rgba(currentAppearance()).alpha >= 1;
     return ScreenLayers::Look{layerId(layer.kind, static_cast<std::uint64_t>(window.windowNumber())), frame,
-                              digest.value()};
+                              digest.value(), opaque};
 }
 
 // Finder draws its window's folder: the listing, the sidebar, the
@@ -147,8 +164,9 @@ ScreenLayers::Look otherWindowLook(const ScreenLayer& layer) {
     auto desktop = app ? app->owningDesktop() : nullptr;
     if (desktop && spec.content.empty() && app->bundleIdentifier() == Desktop::finderBundleIdentifier)
         addFinderContents(digest, window, *desktop);
+    // Painted white over its frame first.
     return {layerId(layer.kind, static_cast<std::uint64_t>(window.windowNumber())), localRect(window.screenFrame()),
-            digest.value()};
+            digest.value(), window.alpha() >= 1};
 }
 
 ScreenLayers::Look menuBarLook() {
@@ -260,36 +278,67 @@ std::optional<ScreenLayers::Look> ScreenLayers::lookOf(const ScreenLayer& layer)
     return std::nullopt;
 }
 
-std::vector<Rect> ScreenLayers::changes(const std::vector<Look>& before, const std::vector<Look>& after) {
-    std::vector<Rect> changed;
-    const auto add = [&](const Rect& rect) {
-        if (!rect.isEmpty()) changed.push_back(rect);
+std::uint64_t ScreenLayers::windowLayerId(int windowNumber) {
+    return layerId(ScreenLayer::Kind::otherWindow, static_cast<std::uint64_t>(windowNumber));
+}
+
+std::uint64_t ScreenLayers::menuLayerId(std::size_t level) { return layerId(ScreenLayer::Kind::menu, level); }
+
+std::vector<Rect> ScreenLayers::changes(const std::vector<Look>& before, const std::vector<Look>& after,
+                                        const std::vector<Marked>& marked) {
+    // A screen holds a few dozen layers: searches are quick.
+    const auto indexIn = [](const std::vector<Look>& looks, std::uint64_t id) -> std::optional<std::size_t> {
+        const auto found = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.id == id; });
+        if (found == looks.end()) return std::nullopt;
+        return static_cast<std::size_t>(found - looks.begin());
     };
-    // Where each layer of `after` was in `before`; a screen holds a few
-    // dozen layers, so a search is quick.
+    // An area that changed, and the place of the highest layer it comes
+    // from in each frame (none where it is in neither).
+    struct Change {
+        Rect rect;
+        std::optional<std::size_t> before, after;
+    };
+    std::vector<Change> found;
+    const auto add = [&](const Rect& rect, std::optional<std::size_t> inBefore, std::optional<std::size_t> inAfter) {
+        if (!rect.isEmpty()) found.push_back({rect, inBefore, inAfter});
+    };
     std::vector<std::optional<std::size_t>> was(after.size());
-    std::vector<bool> stayed(before.size(), false);
     for (std::size_t i = 0; i < after.size(); ++i) {
-        const auto found = std::find_if(before.begin(), before.end(), [&](const Look& l) { return l.id == after[i].id; });
-        if (found == before.end()) {
-            add(after[i].bounds);
+        was[i] = indexIn(before, after[i].id);
+        if (!was[i]) {
+            add(after[i].bounds, std::nullopt, i);
             continue;
         }
-        const auto at = static_cast<std::size_t>(found - before.begin());
-        was[i] = at;
-        stayed[at] = true;
-        if (found->bounds != after[i].bounds || found->digest != after[i].digest) {
-            add(found->bounds);
-            add(after[i].bounds);
+        const Look& old = before[*was[i]];
+        if (old.bounds != after[i].bounds || old.digest != after[i].digest) {
+            add(old.bounds, was[i], i);
+            add(after[i].bounds, was[i], i);
         }
     }
     for (std::size_t j = 0; j < before.size(); ++j) {
-        if (!stayed[j]) add(before[j].bounds);
+        if (!indexIn(after, before[j].id)) add(before[j].bounds, j, std::nullopt);
     }
     for (std::size_t i = 0; i < after.size(); ++i) {
         for (std::size_t k = i + 1; k < after.size(); ++k) {
-            if (was[i] && was[k] && *was[i] > *was[k]) add(after[i].bounds.intersection(after[k].bounds));
+            if (was[i] && was[k] && *was[i] > *was[k]) add(after[i].bounds.intersection(after[k].bounds), was[i], k);
         }
+    }
+    for (const auto& mark : marked) add(mark.rect, indexIn(before, mark.layer), indexIn(after, mark.layer));
+
+    // A pixel under an opaque layer that is the same in both frames, and
+    // above the change in both, shows that layer whatever the change.
+    std::vector<Rect> changed;
+    for (const auto& change : found) {
+        Rect rect = change.rect;
+        for (std::size_t i = 0; i < after.size() && !rect.isEmpty(); ++i) {
+            const Look& cover = after[i];
+            if (!cover.opaque || !was[i] || (change.after && i <= *change.after) ||
+                (change.before && *was[i] <= *change.before))
+                continue;
+            const Look& old = before[*was[i]];
+            if (old.bounds == cover.bounds && old.digest == cover.digest) rect = outside(rect, cover.bounds);
+        }
+        if (!rect.isEmpty()) changed.push_back(rect);
     }
     return changed;
 }

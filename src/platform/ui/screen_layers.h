@@ -47,14 +47,28 @@ struct Look {
     std::uint64_t id = 0;  // the same layer in two frames
     Rect bounds;
     std::uint64_t digest = 0;
+    // Whether it paints all of its bounds opaquely: nothing under it shows.
+    bool opaque = false;
 };
 // None for a layer that paints nothing.
 std::optional<Look> lookOf(const ScreenLayer& layer);
+// The ids of the layers of a window and of the open menu at `level`.
+std::uint64_t windowLayerId(int windowNumber);
+std::uint64_t menuLayerId(std::size_t level);
+
+// An area the views of a layer marked for display.
+struct Marked {
+    std::uint64_t layer = 0;
+    Rect rect;
+};
 
 // The areas whose pixels may differ from one frame to the next: a layer
 // that came, went, moved or looks different, where it was and where it is;
-// two layers whose order changed, where they overlap.
-std::vector<Rect> changes(const std::vector<Look>& before, const std::vector<Look>& after);
+// two layers whose order changed, where they overlap; the areas views
+// marked. Less what an opaque layer that did not change covers, where it
+// lies over the layers of the change in both frames.
+std::vector<Rect> changes(const std::vector<Look>& before, const std::vector<Look>& after,
+                          const std::vector<Marked>& marked = {});
 
 // The Dock on the primary screen: its strip and the names of the running
 // applications it shows, in launch order. None without a Dock.

@@ -82,29 +82,33 @@ ScreenPainter::Frame ScreenPainter::currentFrame() const {
     return frame;
 }
 
-std::vector<Rect> ScreenPainter::markedViewRects() const {
-    std::vector<Rect> rects;
+std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
+    std::vector<ScreenLayers::Marked> rects;
     const Rect screen = rect_cast<LocalSpace>(screen_->frame());
-    // Each marked view of the tree under `root`, as far as its drawing
-    // reaches, within `within`; `toScreen` places a view's rectangle.
-    const auto collect = [&](View& root, const Rect& within, const std::function<Rect(View&)>& toScreen) {
+    // Each marked view of the tree under `root` in the layer `layer`, as
+    // far as its drawing reaches, within `within`; `toScreen` places a
+    // view's rectangle.
+    const auto collect = [&](std::uint64_t layer, View& root, const Rect& within,
+                             const std::function<Rect(View&)>& toScreen) {
         visitTree(root, [&](View& view) {
             if (view.displayMark() <= paintedMark_) return;
             const Size reach = view.drawingReach();
             const Rect visible = toScreen(view).insetBy(-reach.width, -reach.height).intersection(within);
-            if (!visible.isEmpty()) rects.push_back(visible);
+            if (!visible.isEmpty()) rects.push_back({layer, visible});
         });
     };
     forEachOwnContentView([&](View& content) {
         auto window = content.window();
-        const Rect windowFrame = window ? rect_cast<LocalSpace>(window->frame()) : screen;
-        collect(content, windowFrame.intersection(screen),
+        if (!window) return;
+        collect(ScreenLayers::windowLayerId(window->windowNumber()), content,
+                rect_cast<LocalSpace>(window->frame()).intersection(screen),
                 [](View& view) { return rect_cast<LocalSpace>(view.convertToScreen(view.bounds())); });
     });
     // A row's view is drawn with its frame's origin at the row's.
     auto& tracker = MenuTracker::shared();
-    for (const auto& menu : tracker.openMenus()) {
-        const auto* layout = tracker.layoutOf(*menu);
+    const auto menus = tracker.openMenus();
+    for (std::size_t level = 0; level < menus.size(); ++level) {
+        const auto* layout = tracker.layoutOf(*menus[level]);
         if (!layout) continue;
         const Rect rowArea = rect_cast<LocalSpace>(layout->rowArea()).intersection(screen);
         for (const auto& row : layout->rows) {
@@ -112,7 +116,7 @@ std::vector<Rect> ScreenPainter::markedViewRects() const {
             if (!rowView) continue;
             const Rect box = rect_cast<LocalSpace>(row.frame);
             const Point shift{box.minX() - rowView->frame().minX(), box.minY() - rowView->frame().minY()};
-            collect(*rowView, rowArea,
+            collect(ScreenLayers::menuLayerId(level), *rowView, rowArea,
                     [&](View& view) { return view.convert(view.bounds(), nullptr).offsetBy(shift.x, shift.y); });
         }
     }
@@ -214,8 +218,7 @@ std::vector<ScreenPainter::PixelArea> ScreenPainter::update() {
         paint(std::nullopt);
         painted.push_back(pixelsOf(rect_cast<LocalSpace>(screen_->frame())));
     } else {
-        auto changed = ScreenLayers::changes(painted_->layers, frame.layers);
-        for (const Rect& rect : markedViewRects()) changed.push_back(rect);
+        auto changed = ScreenLayers::changes(painted_->layers, frame.layers, markedViewRects());
         for (const Rect& rect : merged(std::move(changed))) {
             const PixelArea area = pixelsOf(rect);
             if (area.width <= 0 || area.height <= 0) continue;

@@ -75,7 +75,7 @@ private:
     // The views marked for display since the last paint, in the program's
     // windows and in the rows of open menus, as screen rectangles their
     // drawing may cover.
-    std::vector<Rect> markedViewRects() const;
+    std::vector<ScreenLayers::Marked> markedViewRects() const;
     PixelArea pixelsOf(Rect screenRect) const;
     void paint(std::optional<Rect> region);
     // Paints `area`, with room around it for the shadows it cuts.

@@ -108,6 +108,9 @@ TEST_F(FinderWindowTest, AFolderMadeAgainShowsWhatItHoldsNow) {
     fs::create_directories(work);
     std::ofstream(work / "fresh.txt") << "fresh";
     EXPECT_EQ(shownNames(), std::vector<std::string>{"fresh.txt"});
+    // And what comes into it after.
+    std::ofstream(work / "later.txt") << "later";
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"fresh.txt", "later.txt"}));
 }
 
 }  // namespace

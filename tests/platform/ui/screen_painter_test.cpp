@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -173,6 +174,47 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
+    }
+}
+
+// What changes under an opaque window that stayed as it was does not show:
+// only what lies outside it is repainted. A window a person can see
+// through hides nothing.
+TEST_F(ScreenPainterTest, ChangesUnderAnOpaqueWindowAreRepaintedOnlyWhereTheyShow) {
+    const ScreenRect editorFrame = editor->screenFrame();
+    struct Case {
+        const char* name;
+        ScreenRect cover;  // the program's window, over the editor
+        double alpha;
+        double shownHeight;  // of the editor, above the window
+    } cases[] = {
+        {"all of it covered", editorFrame.insetBy(-10, -10), 1, 0},
+        {"its lower half covered, across",
+         {editorFrame.minX() - 10, editorFrame.minY() - 10, editorFrame.width() + 20, editorFrame.height() / 2 + 10}, 1,
+         editorFrame.height() / 2},
+        {"covered by a window it shows through", editorFrame.insetBy(-10, -10), 0.9, editorFrame.height()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->setFrame(c.cover);
+        own->setAlphaValue(c.alpha);
+        own->orderFront();
+        auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+        ASSERT_TRUE(painter);
+        (*painter)->update();
+
+        editorText->setValue("Rewritten while covered.");
+        long painted = 0;
+        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        // Whole pixels outward from the part that shows.
+        EXPECT_LE(painted, long(std::ceil(editorFrame.width()) + 1) * long(std::ceil(c.shownHeight) + 1));
+        if (c.shownHeight > 0) {
+            EXPECT_GT(painted, 0);
+        }
+        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+        ASSERT_TRUE(fresh);
+        (*fresh)->update();
+        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
     }
 }
 
