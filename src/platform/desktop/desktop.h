@@ -221,9 +221,11 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     std::optional<ScreenRect> keyWindowFrame() const;
     void updateFinderFrontWindow(const SimulatedApplication& finder);
     // A press in one of Finder's windows: selecting items, going to a
-    // sidebar folder, and the extension's menus on a secondary click or on
-    // its toolbar button.
-    void finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point);
+    // sidebar folder or a folder double-clicked, and the extension's menus
+    // on a secondary click or on its toolbar button. True when the window
+    // went to another folder.
+    bool finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point);
+    void showFolderInFinderWindow(SimulatedWindow& window, const std::filesystem::path& folder);
 
     AppContext& context_;
     // The services are held by pointer so that a file calling into one of

@@ -200,7 +200,9 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
             if (!window) return;
             window->raise();
             const auto selectedBefore = finder_->selection();
-            if (app.bundleIdentifier() == finderBundleIdentifier) finderWindowPressed(*window, event, point);
+            const bool isFinder = app.bundleIdentifier() == finderBundleIdentifier;
+            // A folder opened by the press shows other items under the pointer.
+            const bool wentToFolder = isFinder && finderWindowPressed(*window, event, point);
             auto hit = window->deepestElementAt(point);
             if (hit && hit->isTextElement()) {
                 hit->focus();
@@ -208,7 +210,7 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
             }
             const bool plainPress = event.type == EventType::leftMouseDown &&
                                     (event.modifierFlags.deviceIndependent().rawValue & ModifierFlags::control) == 0;
-            if (plainPress && app.bundleIdentifier() == finderBundleIdentifier) {
+            if (plainPress && isFinder && !wentToFolder) {
                 pressFinderItem(*window, point, selectedBefore,
                                 (event.modifierFlags.deviceIndependent().rawValue & ModifierFlags::command) != 0);
             }

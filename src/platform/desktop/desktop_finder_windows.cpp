@@ -13,17 +13,26 @@ namespace tallowmere::platform {
 
 namespace {
 
-Url fileUrlOf(const std::filesystem::path& path) {
+bool isFolder(const std::filesystem::path& path) {
     bool directory = false;
-    Files::fileExists(path, &directory);
-    return Url::fileUrl(path.string(), directory);
+    return Files::fileExists(path, &directory) && directory;
 }
+
+Url fileUrlOf(const std::filesystem::path& path) { return Url::fileUrl(path.string(), isFolder(path)); }
 
 }  // namespace
 
-void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point) {
+void Desktop::showFolderInFinderWindow(SimulatedWindow& window, const std::filesystem::path& folder) {
+    window.setDocument(folder.string());
+    window.setTitle(folder.filename().empty() ? folder.string() : folder.filename().string());
+    finder_->setSelection({});
+    finderPress_.reset();
+    if (auto finder = window.application()) updateFinderFrontWindow(*finder);
+}
+
+bool Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point) {
     auto layout = FinderWindowLayout::of(window);
-    if (!layout) return;
+    if (!layout) return false;
     const auto hit = layout->hitTest(point);
     const auto held = event.modifierFlags.deviceIndependent().rawValue;
     // Control with the primary button is the one-button mouse's secondary click.
@@ -36,8 +45,12 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
     using Part = FinderWindowLayout::Hit::Part;
     switch (hit.part) {
         case Part::none:
-            return;
+            return false;
         case Part::item:
+            if (!secondary && event.clickCount == 2 && isFolder(hit.target)) {
+                showFolderInFinderWindow(window, hit.target);
+                return true;
+            }
             if (!secondary && (held & ModifierFlags::command) != 0) {
                 if (selected) {
                     std::erase(selection, hit.target);
@@ -50,22 +63,19 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
                 selection = {hit.target};
             }
             finder_->setSelection(selection);
-            if (!secondary) return;
+            if (!secondary) return false;
             kind = FinderSyncMenuKind::contextualMenuForItems;
             break;
         case Part::background:
             selection.clear();
             finder_->setSelection({});
-            if (!secondary) return;
+            if (!secondary) return false;
             kind = FinderSyncMenuKind::contextualMenuForContainer;
             break;
         case Part::sidebarEntry:
             if (!secondary) {
-                window.setDocument(hit.target.string());
-                window.setTitle(hit.target.filename().empty() ? hit.target.string() : hit.target.filename().string());
-                finder_->setSelection({});
-                if (auto finder = window.application()) updateFinderFrontWindow(*finder);
-                return;
+                showFolderInFinderWindow(window, hit.target);
+                return true;
             }
             kind = FinderSyncMenuKind::contextualMenuForSidebar;
             selection.clear();
@@ -79,6 +89,7 @@ void Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
     for (const auto& item : selection) selectedURLs.push_back(fileUrlOf(item));
     finderSync_->showExtensionMenu(kind, event.location, layout->folder(), std::move(selectedURLs),
                                   targeted ? std::optional<Url>(fileUrlOf(*targeted)) : std::nullopt);
+    return false;
 }
 
 }  // namespace tallowmere::platform

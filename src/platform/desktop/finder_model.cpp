@@ -43,6 +43,12 @@ std::filesystem::path FinderModel::desktopFolder() const {
 void FinderModel::setSelection(std::vector<std::filesystem::path> items) {
     std::lock_guard lock(mutex_);
     selection_ = std::move(items);
+    ++selectionChanges_;
+}
+
+std::uint64_t FinderModel::selectionChangeCount() const {
+    std::lock_guard lock(mutex_);
+    return selectionChanges_;
 }
 
 std::vector<std::filesystem::path> FinderModel::selection() const {

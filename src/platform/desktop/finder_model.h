@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     std::filesystem::path desktopFolder() const;
     void setSelection(std::vector<std::filesystem::path> items);
     std::vector<std::filesystem::path> selection() const;
+    // Goes up with each change of the selection, which Finder's windows show.
+    std::uint64_t selectionChangeCount() const;
     void setAutomationAllowed(bool allowed);
     bool isAutomationAllowed() const;
     void setResponding(bool responding);
@@ -71,6 +74,7 @@ private:
     std::optional<std::filesystem::path> frontWindowTarget_;
     std::filesystem::path desktopFolder_;
     std::vector<std::filesystem::path> selection_;
+    std::uint64_t selectionChanges_ = 0;
     bool automationAllowed_ = true;
     bool responding_ = true;
     std::vector<std::pair<std::string, Query>> scripts_;

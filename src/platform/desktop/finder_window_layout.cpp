@@ -38,7 +38,7 @@ FinderWindowLayout::FinderWindowLayout(AXRect frame, double titleBarHeight, std:
     : frame_(frame),
       titleBarHeight_(titleBarHeight),
       folder_(std::move(folder)),
-      items_(Files::shownItemsOfFolder(folder_)),
+      listing_(FolderListings::shared().of(folder_)),
       sidebarFolders_(favouriteFolders()) {}
 
 std::vector<std::filesystem::path> FinderWindowLayout::favouriteFolders() {
@@ -87,10 +87,11 @@ FinderWindowLayout::Hit FinderWindowLayout::hitTest(AXPoint point) const {
     }
     const AXRect list = itemsFrame();
     if (!list.contains(point)) return {};
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    const auto& items = listing_->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
         const AXRect row = itemRowFrame(i);
         if (row.minY() >= list.maxY()) break;
-        if (row.contains(point)) return {Hit::Part::item, items_[i]};
+        if (row.contains(point)) return {Hit::Part::item, items[i]};
     }
     return {Hit::Part::background, folder_};
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
+#include "platform/system/folder_listings.h"
 
 namespace tallowmere::platform {
 
@@ -14,8 +17,9 @@ class SimulatedWindow;
 // Where things are in a Finder window (Accessibility space): the extension's
 // toolbar button at the right of the title bar, the sidebar of favourite
 // folders down the left, and the folder's items, one row each, in the rest.
-// Made afresh from the window and the disk whenever it is needed, so it
-// always shows what the folder holds now.
+// Made afresh from the window whenever it is needed, so it always shows
+// what the folder holds now; the folder itself is read only when it
+// changed (`FolderListings`).
 class FinderWindowLayout {
 public:
     static constexpr double sidebarWidth = 150;
@@ -27,7 +31,9 @@ public:
     static std::optional<FinderWindowLayout> of(const SimulatedWindow& window);
 
     const std::filesystem::path& folder() const { return folder_; }
-    const std::vector<std::filesystem::path>& items() const { return items_; }
+    const std::vector<std::filesystem::path>& items() const { return listing_->items; }
+    // Differs between two layouts whose folders' items may differ.
+    std::uint64_t itemsVersion() const { return listing_->version; }
     const std::vector<std::filesystem::path>& sidebarFolders() const { return sidebarFolders_; }
 
     AXRect toolbarButtonFrame() const;
@@ -54,7 +60,7 @@ private:
     AXRect frame_;
     double titleBarHeight_;
     std::filesystem::path folder_;
-    std::vector<std::filesystem::path> items_;
+    std::shared_ptr<const FolderListings::Listing> listing_;
     std::vector<std::filesystem::path> sidebarFolders_;
 };
 

@@ -50,6 +50,7 @@ std::shared_ptr<SimulatedElement> SimulatedElement::addElement(ElementSpec spec)
 void SimulatedElement::adoptChild(const std::shared_ptr<SimulatedElement>& child) {
     child->parent_ = weak_from_this();
     children_.push_back(child);
+    tellWindowOfChange();
 }
 
 void SimulatedElement::removeFromParent() {
@@ -58,6 +59,13 @@ void SimulatedElement::removeFromParent() {
     auto self = shared_from_this();
     std::erase(parent->children_, self);
     parent_.reset();
+    parent->tellWindowOfChange();
+}
+
+void SimulatedElement::tellWindowOfChange() {
+    // An element being made is in no window yet.
+    if (weak_from_this().expired()) return;
+    if (auto shown = window()) shown->contentDidChange();
 }
 
 std::shared_ptr<SimulatedApplication> SimulatedElement::application() const {
@@ -101,9 +109,15 @@ std::shared_ptr<SimulatedElement> SimulatedElement::deepestElementAt(AXPoint poi
     return shared_from_this();
 }
 
+void SimulatedElement::setFrame(AXRect frame) {
+    spec_.frame = frame;
+    tellWindowOfChange();
+}
+
 void SimulatedElement::setValue(std::string text) {
     spec_.value = std::move(text);
     if (spec_.selectedRange) setSelectedRange(*spec_.selectedRange);
+    tellWindowOfChange();
 }
 
 void SimulatedElement::setSelectedRange(AXRange range) {
@@ -111,6 +125,7 @@ void SimulatedElement::setSelectedRange(AXRange range) {
     const std::int64_t location = std::clamp<std::int64_t>(range.location, 0, total);
     const std::int64_t length = std::clamp<std::int64_t>(range.length, 0, total - location);
     spec_.selectedRange = AXRange{location, length};
+    tellWindowOfChange();
 }
 
 std::string SimulatedElement::selectedText() const {
@@ -383,6 +398,7 @@ void SimulatedElement::replaceSelection(const std::string& text) {
     const std::size_t end = Utf16::byteOffset(value, selection.location + selection.length);
     spec_.value = value.substr(0, begin) + text + value.substr(end);
     spec_.selectedRange = AXRange{selection.location + Utf16::length(text), 0};
+    tellWindowOfChange();
 }
 
 bool SimulatedElement::handleKeyDown(const Event& event) {

@@ -81,7 +81,7 @@ class SimulatedElement : public std::enable_shared_from_this<SimulatedElement> {
     virtual AXRect axFrame() const;
     // Moves the element: relative to its window's top-left corner, or in
     // Accessibility space for an element outside any window.
-    void setFrame(AXRect frame) { spec_.frame = frame; }
+    void setFrame(AXRect frame);
     // The deepest visible element under the point, this one included.
     std::shared_ptr<SimulatedElement> deepestElementAt(AXPoint point);
 
@@ -137,6 +137,8 @@ class SimulatedElement : public std::enable_shared_from_this<SimulatedElement> {
 
   private:
     std::optional<AXValue> textAttribute(std::string_view name) const;
+    // What the element shows changed: its window is drawn again.
+    void tellWindowOfChange();
     void replaceSelection(const std::string& text);
 
     ElementSpec spec_;

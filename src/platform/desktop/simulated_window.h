@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,12 +70,23 @@ class SimulatedWindow final : public SimulatedElement {
     const std::optional<std::string>& document() const { return spec_.document; }
     // What it shows, as its application draws it; a capture takes it as it is then.
     const std::string& content() const { return spec_.content; }
-    void setContent(std::string content) { spec_.content = std::move(content); }
+    void setContent(std::string content) {
+        spec_.content = std::move(content);
+        contentDidChange();
+    }
     // Where the window server says the window is (its Accessibility frame
     // unless the application reports that differently).
     AXRect serverBounds() const;
-    void setDocument(std::optional<std::string> document) { spec_.document = std::move(document); }
+    void setDocument(std::optional<std::string> document) {
+        spec_.document = std::move(document);
+        contentDidChange();
+    }
     const WindowSpec& windowSpec() const { return spec_; }
+    // Goes up with each change of what the window shows within its frame
+    // (its texts and their selections, its elements coming and going, its
+    // document): the screen repaints the window when it does.
+    std::uint64_t contentChangeCount() const { return contentChanges_; }
+    void contentDidChange() { ++contentChanges_; }
 
     bool isMinimized() const { return spec_.minimized; }
     void setMinimized(bool minimized);
@@ -125,6 +137,7 @@ class SimulatedWindow final : public SimulatedElement {
     std::variant<AXRect, ScreenRect> frame_;
     bool orderedIn_ = true;
     bool ignoresMouseEvents_ = false;
+    std::uint64_t contentChanges_ = 0;
 };
 
 }  // namespace tallowmere::platform

@@ -90,6 +90,9 @@ void Button::setImageScaling(ImageScaling scaling) {
 }
 
 void Button::setContentTintColor(std::optional<Color> color) {
+    // Set again to the same (a view that follows its button's tint as it
+    // draws), nothing needs drawing again.
+    if (color == contentTintColor_) return;
     contentTintColor_ = std::move(color);
     setNeedsDisplay();
 }

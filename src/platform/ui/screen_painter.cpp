@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
-#include <variant>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/screen_lock_service.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/cairo_canvas.h"
@@ -25,6 +24,8 @@ namespace {
 
 // Past this many separate areas one repaint of their union is cheaper.
 constexpr std::size_t mostAreas = 8;
+// Pixels past the screen's edge that any shape reaches at most.
+constexpr int beyondTheScreen = 1 << 20;
 
 void visitTree(View& view, const std::function<void(View&)>& visit) {
     if (view.isHidden()) return;
@@ -60,85 +61,81 @@ void ScreenPainter::forEachOwnContentView(const std::function<void(View&)>& visi
     }
 }
 
-namespace {
-
-// Images are the same when they are the same picture.
-bool sameImage(const Image& a, const Image& b) {
-    return a.size() == b.size() && a.bitmap() == b.bitmap() && a.drawHandler() == b.drawHandler();
+bool ScreenPainter::Frame::changesWholeScreenFrom(const Frame& before) const {
+    return appearance != before.appearance || locked != before.locked || lockedMinute != before.lockedMinute ||
+           screenFrame != before.screenFrame || primaryHeight != before.primaryHeight;
 }
 
-bool sameOperation(const RecordingCanvas::Operation& a, const RecordingCanvas::Operation& b) {
-    using R = RecordingCanvas;
-    if (a.index() != b.index()) return false;
-    return std::visit(
-        [&](const auto& first) {
-            using Op = std::decay_t<decltype(first)>;
-            const auto& second = std::get<Op>(b);
-            if constexpr (std::is_same_v<Op, R::SaveOp> || std::is_same_v<Op, R::RestoreOp>) {
-                return true;
-            } else if constexpr (std::is_same_v<Op, R::FillOp> || std::is_same_v<Op, R::ClipOp>) {
-                return first.path == second.path && first.rule == second.rule && first.state == second.state;
-            } else if constexpr (std::is_same_v<Op, R::StrokeOp>) {
-                return first.path == second.path && first.state == second.state;
-            } else if constexpr (std::is_same_v<Op, R::LinearGradientOp>) {
-                return first.gradient == second.gradient && first.start == second.start && first.end == second.end &&
-                       first.state == second.state;
-            } else if constexpr (std::is_same_v<Op, R::RadialGradientOp>) {
-                return first.gradient == second.gradient && first.startCenter == second.startCenter &&
-                       first.startRadius == second.startRadius && first.endCenter == second.endCenter &&
-                       first.endRadius == second.endRadius && first.state == second.state;
-            } else if constexpr (std::is_same_v<Op, R::ImageOp>) {
-                return sameImage(first.image, second.image) && first.destination == second.destination &&
-                       first.source == second.source && first.opacity == second.opacity &&
-                       first.operation == second.operation && first.state == second.state;
-            } else {
-                return first.text == second.text && first.origin == second.origin &&
-                       first.wrapWidth == second.wrapWidth && first.state == second.state;
-            }
-        },
-        a);
+ScreenPainter::Frame ScreenPainter::currentFrame() const {
+    Frame frame;
+    frame.appearance = currentAppearance();
+    frame.locked = ScreenLockService::shared().isLocked();
+    if (frame.locked) {
+        const double now = AppContext::current().clock().now().timeIntervalSince1970();
+        frame.lockedMinute = static_cast<std::int64_t>(std::floor(now / 60));
+    }
+    frame.screenFrame = rect_cast<LocalSpace>(screen_->frame());
+    frame.primaryHeight = DesktopLink::desktop().screens().primaryHeight();
+    for (const auto& layer : ScreenLayers::of(*screen_, {.otherWindows = otherWindowsShown_})) {
+        if (auto look = ScreenLayers::lookOf(layer)) frame.layers.push_back(*look);
+    }
+    return frame;
 }
 
-}  // namespace
-
-bool ScreenPainter::Look::operator==(const Look& other) const {
-    return appearance == other.appearance && menuOpen == other.menuOpen && chrome.size() == other.chrome.size() &&
-           std::equal(chrome.begin(), chrome.end(), other.chrome.begin(), sameOperation);
-}
-
-ScreenPainter::Look ScreenPainter::currentLook() const {
-    const auto frame = screen_->frame();
-    RecordingCanvas recording(frame.size, scale_);
-    recording.translate(-frame.minX(), -frame.minY());
-    ScreenSnapshot::drawScreen(recording, *screen_, std::nullopt, {.views = false, .otherWindows = otherWindowsShown_});
-    return {currentAppearance(), !MenuTracker::shared().openMenus().empty(), recording.operations()};
-}
-
-std::vector<Rect> ScreenPainter::dirtyRects() const {
-    std::vector<Rect> rects;
+std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
+    std::vector<ScreenLayers::Marked> rects;
     const Rect screen = rect_cast<LocalSpace>(screen_->frame());
+    // Each marked view of the tree under `root` in the layer `layer`, as
+    // far as its drawing reaches, within `within`; `toScreen` places a
+    // view's rectangle.
+    const auto collect = [&](std::uint64_t layer, View& root, const Rect& within,
+                             const std::function<Rect(View&)>& toScreen) {
+        visitTree(root, [&](View& view) {
+            if (view.displayMark() <= paintedMark_) return;
+            const Size reach = view.drawingReach();
+            const Rect visible = toScreen(view).insetBy(-reach.width, -reach.height).intersection(within);
+            if (!visible.isEmpty()) rects.push_back({layer, visible});
+        });
+    };
     forEachOwnContentView([&](View& content) {
         auto window = content.window();
-        const Rect windowFrame = window ? rect_cast<LocalSpace>(window->frame()) : screen;
-        visitTree(content, [&](View& view) {
-            if (view.displayMark() <= paintedMark_) return;
-            // How far the drawing reaches past the frame, on every side of
-            // the view's rectangle on screen.
-            const Size reach = view.drawingReach();
-            const Rect onScreen = rect_cast<LocalSpace>(view.convertToScreen(view.bounds()));
-            const Rect visible = onScreen.insetBy(-reach.width, -reach.height).intersection(windowFrame).intersection(screen);
-            if (!visible.isEmpty()) rects.push_back(visible);
-        });
+        if (!window) return;
+        collect(ScreenLayers::windowLayerId(window->windowNumber()), content,
+                rect_cast<LocalSpace>(window->frame()).intersection(screen),
+                [](View& view) { return rect_cast<LocalSpace>(view.convertToScreen(view.bounds())); });
     });
-    // Overlapping areas are painted once, as their union.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+    // A row's view is drawn with its frame's origin at the row's.
+    auto& tracker = MenuTracker::shared();
+    const auto menus = tracker.openMenus();
+    for (std::size_t level = 0; level < menus.size(); ++level) {
+        const auto* layout = tracker.layoutOf(*menus[level]);
+        if (!layout) continue;
+        const Rect rowArea = rect_cast<LocalSpace>(layout->rowArea()).intersection(screen);
+        for (const auto& row : layout->rows) {
+            const auto rowView = row.item->view();
+            if (!rowView) continue;
+            const Rect box = rect_cast<LocalSpace>(row.frame);
+            const Point shift{box.minX() - rowView->frame().minX(), box.minY() - rowView->frame().minY()};
+            collect(ScreenLayers::menuLayerId(level), *rowView, rowArea,
+                    [&](View& view) { return view.convert(view.bounds(), nullptr).offsetBy(shift.x, shift.y); });
+        }
+    }
+    return rects;
+}
+
+namespace {
+
+// Overlapping areas are painted once, as their union; past a few separate
+// areas one repaint of their union is cheaper.
+std::vector<Rect> merged(std::vector<Rect> rects) {
+    for (bool merging = true; merging;) {
+        merging = false;
+        for (std::size_t i = 0; i < rects.size() && !merging; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merging; ++j) {
                 if (!rects[i].intersects(rects[j])) continue;
                 rects[i] = rects[i].unionWith(rects[j]);
                 rects.erase(rects.begin() + std::ptrdiff_t(j));
-                merged = true;
+                merging = true;
             }
         }
     }
@@ -149,6 +146,8 @@ std::vector<Rect> ScreenPainter::dirtyRects() const {
     }
     return rects;
 }
+
+}  // namespace
 
 ScreenPainter::PixelArea ScreenPainter::pixelsOf(Rect screenRect) const {
     const Rect screen = rect_cast<LocalSpace>(screen_->frame());
@@ -191,7 +190,14 @@ void ScreenPainter::paintArea(const PixelArea& area) {
         const PixelArea painted{x0, y0, x1 - x0, y1 - y0};
         std::optional<CairoCanvas::SavedPixels> saved;
         if (margin > 0) saved = canvas_->savePixels(boundsOf(painted));
-        canvas_->watchShadowsCutBy(boundsOf(painted));
+        // A shadow's shape past the screen's edge is cut there in any
+        // picture of the screen, a whole one too: only the inner edges count.
+        auto watched = boundsOf(painted);
+        if (watched.x0 == 0) watched.x0 = -beyondTheScreen;
+        if (watched.y0 == 0) watched.y0 = -beyondTheScreen;
+        if (watched.x1 == whole.width) watched.x1 += beyondTheScreen;
+        if (watched.y1 == whole.height) watched.y1 += beyondTheScreen;
+        canvas_->watchShadowsCutBy(watched);
         paint(aligned(painted));
         const int needed = canvas_->marginOfCutShadows();
         canvas_->watchShadowsCutBy(std::nullopt);
@@ -205,21 +211,22 @@ void ScreenPainter::paintArea(const PixelArea& area) {
 std::vector<ScreenPainter::PixelArea> ScreenPainter::update() {
     // Layout first: it may move views and mark them for display.
     forEachOwnContentView([](View& content) { content.layoutSubtreeIfNeeded(); });
-    Look look = currentLook();
+    Frame frame = currentFrame();
     const std::uint64_t marked = View::latestDisplayMark();
     std::vector<PixelArea> painted;
-    if (!painted_ || !(*painted_ == look) || look.menuOpen) {
+    if (!painted_ || frame.changesWholeScreenFrom(*painted_)) {
         paint(std::nullopt);
         painted.push_back(pixelsOf(rect_cast<LocalSpace>(screen_->frame())));
     } else {
-        for (const Rect& rect : dirtyRects()) {
+        auto changed = ScreenLayers::changes(painted_->layers, frame.layers, markedViewRects());
+        for (const Rect& rect : merged(std::move(changed))) {
             const PixelArea area = pixelsOf(rect);
             if (area.width <= 0 || area.height <= 0) continue;
             paintArea(area);
             painted.push_back(area);
         }
     }
-    painted_ = std::move(look);
+    painted_ = std::move(frame);
     paintedMark_ = marked;
     return painted;
 }

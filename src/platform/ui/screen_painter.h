@@ -11,7 +11,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/pixel_rows.h"
-#include "platform/gfx/recording_canvas.h"
+#include "platform/ui/screen_layers.h"
 
 namespace tallowmere::platform {
 
@@ -21,10 +21,11 @@ class View;
 
 // Keeps the picture of one screen (as ScreenSnapshot draws it) and brings it
 // up to date by repainting only what changed: the views marked as needing
-// display, with what lies under and over them. Anything else that changes
-// the screen (a window moved, shown, retitled; the menu bar; an open menu;
-// light or dark) repaints it whole. A screen on which nothing changed costs
-// no drawing at all.
+// display, and the layers of the screen (windows, menus, the menu bar...)
+// that came, went, moved or look different, each with what lies under and
+// over it. Only a change of the whole screen (light or dark, the lock, the
+// screens' arrangement) repaints it whole. A screen on which nothing
+// changed costs no drawing at all.
 class ScreenPainter {
 public:
     static Result<std::unique_ptr<ScreenPainter>> make(std::shared_ptr<Screen> screen, double scale);
@@ -56,21 +57,25 @@ public:
     double scale() const { return scale_; }
 
 private:
-    // What the screen shows apart from the views' own drawing (windows,
-    // their frames and titles, the menu bar, the Dock), as the drawing calls
-    // it takes: when any of it changes, the screen is repainted whole.
-    struct Look {
+    // What a frame shows: what changes the whole screen when it changes,
+    // and each layer's place and look.
+    struct Frame {
         Appearance appearance = Appearance::light;
-        bool menuOpen = false;
-        std::vector<RecordingCanvas::Operation> chrome;
-        bool operator==(const Look& other) const;
+        // The sign-in screen over everything, and the minute its clock shows.
+        bool locked = false;
+        std::int64_t lockedMinute = 0;
+        Rect screenFrame;
+        double primaryHeight = 0;  // where other applications' windows land
+        std::vector<ScreenLayers::Look> layers;
+        bool changesWholeScreenFrom(const Frame& before) const;
     };
 
     ScreenPainter(std::shared_ptr<Screen> screen, double scale, std::unique_ptr<CairoCanvas> canvas);
-    Look currentLook() const;
-    // The views marked for display since the last paint, as screen
-    // rectangles their drawing may cover.
-    std::vector<Rect> dirtyRects() const;
+    Frame currentFrame() const;
+    // The views marked for display since the last paint, in the program's
+    // windows and in the rows of open menus, as screen rectangles their
+    // drawing may cover.
+    std::vector<ScreenLayers::Marked> markedViewRects() const;
     PixelArea pixelsOf(Rect screenRect) const;
     void paint(std::optional<Rect> region);
     // Paints `area`, with room around it for the shadows it cuts.
@@ -81,7 +86,7 @@ private:
     double scale_;
     std::unique_ptr<CairoCanvas> canvas_;
     bool otherWindowsShown_ = true;
-    std::optional<Look> painted_;
+    std::optional<Frame> painted_;
     // Views marked for display after this are not painted yet.
     std::uint64_t paintedMark_ = 0;
 };

@@ -32,6 +32,7 @@
 #include "platform/ui/lock_screen_painter.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
+#include "platform/ui/screen_layers.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
@@ -139,30 +140,16 @@ void drawFinderWindow(Canvas& canvas, const SimulatedWindow& window, Desktop& de
     }
 }
 
-// What a drag carries, beside the pointer: the file's name, or how many.
-void drawDraggedItems(Canvas& canvas, const Pasteboard& dragged, ScreenPoint pointer) {
-    const auto files = dragged.fileURLs();
-    std::string text;
-    if (files.size() == 1) {
-        const auto url = Url::parse(files.front());
-        std::filesystem::path path = url ? url->fileSystemPath().value_or(files.front()) : files.front();
-        if (!path.has_filename()) path = path.parent_path();
-        text = path.filename().string();
-    } else if (files.size() > 1) {
-        text = std::to_string(files.size()) + " items";
-    } else {
-        text = dragged.string().value_or("");
-        if (text.size() > 40) text = Text::prefixGraphemes(text, 40) + "…";
-    }
-    if (text.empty()) return;
-    const Font font = Font::systemFont(12, FontWeight::medium);
-    const auto size = TextMeasurer::shared().measure(text, font);
-    const Rect badge{pointer.x + 10, pointer.y - 14 - size.height, size.width + 16, size.height + 8};
+// What a drag carries, beside the pointer.
+void drawDraggedItems(Canvas& canvas) {
+    const auto badge = ScreenLayers::dragBadge();
+    if (!badge) return;
+    const Rect& frame = badge->frame;
     canvas.save();
     canvas.setAlpha(0.85);
     canvas.setFillColor(Color::sRGB(0.2, 0.45, 0.9));
-    canvas.fillRoundedRect(badge, badge.height() / 2);
-    canvas.drawText(text, {badge.minX() + 8, badge.minY() + 4}, font, Color::white());
+    canvas.fillRoundedRect(frame, frame.height() / 2);
+    canvas.drawText(badge->text, {frame.minX() + 8, frame.minY() + 4}, badge->font, Color::white());
     canvas.restore();
 }
 
@@ -218,8 +205,7 @@ void drawTextElement(Canvas& canvas, const SimulatedElement& element, const Scre
 
 }  // namespace
 
-void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region,
-                                   ScreenParts parts) {
+void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region) {
     // A transparent window shows nothing: its views (a hidden web panel's
     // page, say) are not asked to draw.
     if (window.alphaValue() <= 0) return;
@@ -229,7 +215,7 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
     canvas.clipToRect(frame);
     canvas.setFillColor(window.backgroundColor());
     const auto content = local(window.contentRectForFrameRect(window.frame()));
-    const auto view = parts.views ? window.contentView() : nullptr;
+    const auto view = window.contentView();
     // The content view's own background hides the window's beneath it.
     if (const auto hidden = view ? view->opaqueBackgroundArea(canvas) : std::nullopt)
         canvas.fillAround(Path::rect(frame), hidden->offsetBy(content.minX(), content.minY()));
@@ -310,37 +296,21 @@ void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
 }
 
 void ScreenSnapshot::drawDock(Canvas& canvas) {
-    auto& desktop = DesktopLink::desktop();
-    const auto dock = desktop.screens().dock();
-    auto primary = desktop.screens().primaryScreen();
-    if (!primary || dock.size <= 0) return;
-    // A tile for each running application with a Dock icon, in launch order,
-    // its name's first letter on it.
-    std::vector<std::string> names;
-    for (const auto& running : desktop.runningApplications()) {
-        if (running->activationPolicy() == ActivationPolicy::regular) names.push_back(running->localizedName().value_or(""));
-    }
-    const Rect screen = local(primary->frame());
-    const double tile = dock.size * 0.75, gap = dock.size * 0.125;
-    const double length = std::max(1.0, static_cast<double>(names.size())) * (tile + gap) + gap;
-    const bool across = dock.edge == DockEdge::bottom;
-    Rect strip;
-    if (across) {
-        strip = {screen.midX() - length / 2, screen.minY(), length, dock.size};
-    } else {
-        const double x = dock.edge == DockEdge::left ? screen.minX() : screen.maxX() - dock.size;
-        strip = {x, screen.midY() - length / 2, dock.size, length};
-    }
+    const auto tiles = ScreenLayers::dockTiles();
+    if (!tiles) return;
+    const Rect& strip = tiles->strip;
     canvas.setFillColor(dockColor);
-    canvas.fillRoundedRect(strip, gap * 1.5);
+    canvas.fillRoundedRect(strip, tiles->gap * 1.5);
+    // Each application's name's first letter on its tile.
+    const double tile = tiles->tile, gap = tiles->gap;
     const Font font = Font::systemFont(tile * 0.5, FontWeight::semibold);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < tiles->names.size(); ++i) {
         const double along = gap + static_cast<double>(i) * (tile + gap);
-        const Rect box = across ? Rect{strip.minX() + along, strip.minY() + gap, tile, tile}
-                                : Rect{strip.minX() + gap, strip.maxY() - along - tile, tile, tile};
+        const Rect box = tiles->across ? Rect{strip.minX() + along, strip.minY() + gap, tile, tile}
+                                       : Rect{strip.minX() + gap, strip.maxY() - along - tile, tile, tile};
         canvas.setFillColor(dockTileColor);
         canvas.fillRoundedRect(box, tile * 0.22);
-        const auto first = Text::prefixGraphemes(names[i], 1);
+        const auto first = Text::prefixGraphemes(tiles->names[i], 1);
         drawCentredText(canvas, first, box, font, Color::white());
     }
 }
@@ -362,122 +332,104 @@ void drawScrollArrow(Canvas& canvas, Rect strip, bool up) {
 
 }  // namespace
 
-void ScreenSnapshot::drawOpenMenus(Canvas& canvas) {
+void ScreenSnapshot::drawOpenMenu(Canvas& canvas, std::size_t level) {
     auto& tracker = MenuTracker::shared();
-    for (const auto& menu : tracker.openMenus()) {
-        const auto* layout = tracker.layoutOf(*menu);
-        if (!layout) continue;
-        const Rect frame = local(layout->frame);
-        canvas.save();
-        canvas.setShadow(Shadow{{0, -3}, 8, Color::black().withAlphaComponent(0.3)});
-        canvas.setFillColor(menuColor);
-        canvas.fillRoundedRect(frame, 6);
-        canvas.restore();
-        const auto highlighted = tracker.highlightedItem(*menu);
-        // Rows scrolled under an arrow or out of the menu are not drawn.
-        const Rect rowArea = local(layout->rowArea());
-        canvas.save();
-        canvas.clipToRect(rowArea);
-        for (const auto& row : layout->rows) {
-            const Rect box = local(row.frame);
-            if (!box.intersects(rowArea)) continue;
-            const auto& item = *row.item;
-            if (item.isSeparatorItem()) {
-                canvas.setStrokeColor(frameColor);
-                canvas.setLineWidth(1);
-                canvas.strokeLine({box.minX() + 10, box.midY()}, {box.maxX() - 10, box.midY()});
-                continue;
-            }
-            if (auto view = item.view()) {
-                canvas.save();
-                canvas.translate(box.minX() - view->frame().minX(), box.minY() - view->frame().minY());
-                view->display(canvas);
-                canvas.restore();
-                continue;
-            }
-            const bool isHighlighted = highlighted.get() == &item;
-            if (isHighlighted) {
-                canvas.setFillColor(Color::system(SystemColor::selectedContentBackground));
-                canvas.fillRoundedRect(box.insetBy(5, 0), 4);
-            }
-            const Color color = isHighlighted        ? Color::system(SystemColor::selectedMenuItemText)
-                                : item.canBeChosen() ? Color::black()
-                                                     : disabledText;
-            const auto& font = layout->font;
-            const double textY = box.midY() - TextMeasurer::shared().lineMetrics(font).lineHeight() / 2;
-            if (item.state() != MenuItemState::off) {
-                canvas.drawText(item.state() == MenuItemState::on ? "✓" : "–", {box.minX() + 6, textY}, font, color);
-            }
-            double x = box.minX() + MenuLayout::stateColumnWidth;
-            if (layout->showsImages) {
-                if (auto image = item.image()) {
-                    const Rect destination{x, box.midY() - MenuLayout::imageWidth / 2, MenuLayout::imageWidth,
-                                           MenuLayout::imageWidth};
-                    if (image->isTemplate()) {
-                        image->tinted(color).draw(canvas, destination);
-                    } else {
-                        image->draw(canvas, destination);
-                    }
-                }
-                x += MenuLayout::imageWidth + MenuLayout::imageSpacing;
-            }
-            if (item.attributedTitle() && !item.attributedTitle()->empty()) {
-                canvas.drawText(*item.attributedTitle(), {x, textY});
-            } else {
-                canvas.drawText(item.title(), {x, textY}, font, color);
-            }
-            const auto key = MenuLayout::keyEquivalentText(item);
-            const std::string trailing = item.hasSubmenu() ? "▸" : key;
-            if (!trailing.empty()) {
-                const auto size = TextMeasurer::shared().measure(trailing, font);
-                canvas.drawText(trailing, {box.maxX() - 10 - size.width, textY}, font, color);
-            }
+    const auto menus = tracker.openMenus();
+    if (level >= menus.size()) return;
+    const auto& menu = menus[level];
+    const auto* layout = tracker.layoutOf(*menu);
+    if (!layout) return;
+    const Rect frame = local(layout->frame);
+    canvas.save();
+    canvas.setShadow(ScreenLayers::menuShadow);
+    canvas.setFillColor(menuColor);
+    canvas.fillRoundedRect(frame, 6);
+    canvas.restore();
+    const auto highlighted = tracker.highlightedItem(*menu);
+    // Rows scrolled under an arrow or out of the menu are not drawn.
+    const Rect rowArea = local(layout->rowArea());
+    canvas.save();
+    canvas.clipToRect(rowArea);
+    for (const auto& row : layout->rows) {
+        const Rect box = local(row.frame);
+        if (!box.intersects(rowArea)) continue;
+        const auto& item = *row.item;
+        if (item.isSeparatorItem()) {
+            canvas.setStrokeColor(frameColor);
+            canvas.setLineWidth(1);
+            canvas.strokeLine({box.minX() + 10, box.midY()}, {box.maxX() - 10, box.midY()});
+            continue;
         }
-        canvas.restore();
-        if (const auto up = layout->upArrowFrame()) drawScrollArrow(canvas, local(*up), true);
-        if (const auto down = layout->downArrowFrame()) drawScrollArrow(canvas, local(*down), false);
+        if (auto view = item.view()) {
+            canvas.save();
+            canvas.translate(box.minX() - view->frame().minX(), box.minY() - view->frame().minY());
+            view->display(canvas);
+            canvas.restore();
+            continue;
+        }
+        const bool isHighlighted = highlighted.get() == &item;
+        if (isHighlighted) {
+            canvas.setFillColor(Color::system(SystemColor::selectedContentBackground));
+            canvas.fillRoundedRect(box.insetBy(5, 0), 4);
+        }
+        const Color color = isHighlighted        ? Color::system(SystemColor::selectedMenuItemText)
+                            : item.canBeChosen() ? Color::black()
+                                                 : disabledText;
+        const auto& font = layout->font;
+        const double textY = box.midY() - TextMeasurer::shared().lineMetrics(font).lineHeight() / 2;
+        if (item.state() != MenuItemState::off) {
+            canvas.drawText(item.state() == MenuItemState::on ? "✓" : "–", {box.minX() + 6, textY}, font, color);
+        }
+        double x = box.minX() + MenuLayout::stateColumnWidth;
+        if (layout->showsImages) {
+            if (auto image = item.image()) {
+                const Rect destination{x, box.midY() - MenuLayout::imageWidth / 2, MenuLayout::imageWidth,
+                                       MenuLayout::imageWidth};
+                if (image->isTemplate()) {
+                    image->tinted(color).draw(canvas, destination);
+                } else {
+                    image->draw(canvas, destination);
+                }
+            }
+            x += MenuLayout::imageWidth + MenuLayout::imageSpacing;
+        }
+        if (item.attributedTitle() && !item.attributedTitle()->empty()) {
+            canvas.drawText(*item.attributedTitle(), {x, textY});
+        } else {
+            canvas.drawText(item.title(), {x, textY}, font, color);
+        }
+        const auto key = MenuLayout::keyEquivalentText(item);
+        const std::string trailing = item.hasSubmenu() ? "▸" : key;
+        if (!trailing.empty()) {
+            const auto size = TextMeasurer::shared().measure(trailing, font);
+            canvas.drawText(trailing, {box.maxX() - 10 - size.width, textY}, font, color);
+        }
     }
+    canvas.restore();
+    if (const auto up = layout->upArrowFrame()) drawScrollArrow(canvas, local(*up), true);
+    if (const auto down = layout->downArrowFrame()) drawScrollArrow(canvas, local(*down), false);
 }
 
 void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optional<Rect> region,
                                 ScreenParts parts) {
-    auto& desktop = DesktopLink::desktop();
     const auto screenFrame = screen.frame();
     canvas.setFillColor(desktopColor);
     canvas.fillRect(region ? *region : local(screenFrame));
-
-    auto& application = Application::shared();
-    auto windows = desktop.windowServer().orderedWindows();  // front to back
-    std::reverse(windows.begin(), windows.end());
-    bool menuBarDrawn = false, menusDrawn = false;
-    const bool menuBarOnThisScreen = &screen == desktop.screens().primaryScreen().get();
-    for (const auto& window : windows) {
-        if (!menuBarDrawn && window->level() >= WindowLevel::mainMenu) {
-            if (menuBarOnThisScreen) {
-                ScreenSnapshot::drawDock(canvas);
-                ScreenSnapshot::drawMenuBar(canvas);
-            }
-            menuBarDrawn = true;
-        }
-        if (!menusDrawn && window->level() > WindowLevel::popUpMenu) {
-            ScreenSnapshot::drawOpenMenus(canvas);
-            menusDrawn = true;
-        }
-        if (!window->screenFrame().intersects(screenFrame)) continue;
-        if (region && !local(window->screenFrame()).intersects(*region)) continue;
-        if (window->isOwnWindow()) {
-            if (auto own = application.windowWithNumber(window->windowNumber())) drawOwnWindow(canvas, *own, region, parts);
-        } else if (parts.otherWindows) {
-            ScreenSnapshot::drawOtherWindow(canvas, *window);
+    for (const auto& layer : ScreenLayers::of(screen, parts)) {
+        using Kind = ScreenLayer::Kind;
+        const bool isWindow = layer.kind == Kind::ownWindow || layer.kind == Kind::otherWindow;
+        if (isWindow && region && !local(layer.window->screenFrame()).intersects(*region)) continue;
+        switch (layer.kind) {
+            case Kind::ownWindow: drawOwnWindow(canvas, *layer.ownWindow, region); break;
+            case Kind::otherWindow: drawOtherWindow(canvas, *layer.window); break;
+            case Kind::dock: drawDock(canvas); break;
+            case Kind::menuBar: drawMenuBar(canvas); break;
+            case Kind::menu: drawOpenMenu(canvas, layer.menuLevel); break;
+            case Kind::draggedItems: drawDraggedItems(canvas); break;
         }
     }
-    if (!menuBarDrawn && menuBarOnThisScreen) {
-        ScreenSnapshot::drawDock(canvas);
-        ScreenSnapshot::drawMenuBar(canvas);
-    }
-    if (!menusDrawn) ScreenSnapshot::drawOpenMenus(canvas);
-    if (auto dragged = desktop.draggedContents()) drawDraggedItems(canvas, *dragged, desktop.input().mouseLocation());
-    if (ScreenLockService::shared().isLocked()) LockScreenPainter::draw(canvas, screenFrame, menuBarOnThisScreen);
+    const bool primary = &screen == DesktopLink::desktop().screens().primaryScreen().get();
+    if (ScreenLockService::shared().isLocked()) LockScreenPainter::draw(canvas, screenFrame, primary);
 }
 
 Result<Bitmap> ScreenSnapshot::render(const std::shared_ptr<Screen>& requested, double scale) {

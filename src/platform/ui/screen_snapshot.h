@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,20 +46,17 @@ Result<void> writeArrangementPng(const std::filesystem::path& file);
 // `region` (screen coordinates), when given, is all that is being
 // repainted: the caller clips to it, and views that cannot reach it are
 // skipped.
-// Without `views` the program's windows are drawn without their views: what
-// the screen shows apart from the views' own drawing. Without
-// `otherWindows` other applications' windows are left out.
+// Without `otherWindows` other applications' windows are left out.
 struct ScreenParts {
-    bool views = true;
     bool otherWindows = true;
 };
-void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt,
-                   ScreenParts parts = {});
+void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt);
 void drawOtherWindow(Canvas& canvas, const SimulatedWindow& window);
 void drawMenuBar(Canvas& canvas);
 // The Dock on the primary screen's Dock edge, when it has a size.
 void drawDock(Canvas& canvas);
-void drawOpenMenus(Canvas& canvas);
+// The open menu at `level` (0 for the menu that popped up).
+void drawOpenMenu(Canvas& canvas, std::size_t level);
 // The whole picture of `screen` (or of `region` of it) onto a canvas whose
 // space is already the screen's.
 void drawScreen(Canvas& canvas, const Screen& screen, std::optional<Rect> region = std::nullopt,

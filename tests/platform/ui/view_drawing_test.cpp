@@ -290,7 +290,7 @@ TEST_F(ViewDrawingTest, RepaintingWhatChangedGivesTheFreshPicture) {
     struct Case {
         const char* name;
         void (*change)(ReferenceWindow& shown);
-        enum { control, window, screen } repainted;
+        enum { control, window, windowAndWhereItWas } repainted;
     } cases[] = {
         {"switch on a translucent card", [](ReferenceWindow& w) { w.knob->setOn(false); }, Case::control},
         {"wrapping label", [](ReferenceWindow& w) { w.label->setStringValue("Another text, also wrapping over lines."); }, Case::control},
@@ -298,8 +298,9 @@ TEST_F(ViewDrawingTest, RepaintingWhatChangedGivesTheFreshPicture) {
         // The superview is marked: the window's content is repainted.
         {"translucent badge hidden", [](ReferenceWindow& w) { w.badge->setHidden(true); }, Case::window},
         {"translucent badge moved", [](ReferenceWindow& w) { w.badge->setFrameOrigin({150, 150}); }, Case::window},
-        {"window title", [](ReferenceWindow& w) { w.window->setTitle("Renamed"); }, Case::screen},
-        {"window moved", [](ReferenceWindow& w) { w.window->setFrameOrigin(ScreenPoint{300, 200}); }, Case::screen},
+        {"window title", [](ReferenceWindow& w) { w.window->setTitle("Renamed"); }, Case::window},
+        {"window moved", [](ReferenceWindow& w) { w.window->setFrameOrigin(ScreenPoint{300, 200}); },
+         Case::windowAndWhereItWas},
     };
     for (const auto& c : cases) {
         for (double scale : {1.0, 2.0}) {
@@ -318,7 +319,7 @@ TEST_F(ViewDrawingTest, RepaintingWhatChangedGivesTheFreshPicture) {
             int paintedPixels = 0;
             for (const auto& area : areas) paintedPixels += area.width * area.height;
             switch (c.repainted) {
-            case Case::screen: EXPECT_EQ(paintedPixels, screenPixels); break;
+            case Case::windowAndWhereItWas: EXPECT_LT(paintedPixels, screenPixels / 3); break;
             case Case::window: EXPECT_LT(paintedPixels, screenPixels / 5); break;
             case Case::control: EXPECT_LT(paintedPixels, screenPixels / 20) << "only the changed part is repainted"; break;
             }
@@ -393,8 +394,8 @@ TEST_F(ViewDrawingTest, EveryPainterOfAScreenSeesAChange) {
 }
 
 // What the views do not draw (other applications' windows, the menu bar)
-// is compared as drawing calls: any change repaints the screen.
-TEST_F(ViewDrawingTest, ChangesBesideTheViewsRepaintTheWholeScreen) {
+// is repainted where it changed: a window moved, where it was and is.
+TEST_F(ViewDrawingTest, ChangesBesideTheViewsRepaintWhereTheyHappen) {
     auto shown = showReferenceWindow();
     auto editor = setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
                                        {.title = "Notes", .frame = {700, 200, 400, 300}});
@@ -405,8 +406,9 @@ TEST_F(ViewDrawingTest, ChangesBesideTheViewsRepaintTheWholeScreen) {
 
     editor->setScreenFrame(ScreenRect{650, 150, 400, 300});
     const auto areas = (*painter)->update();
+    // The two places overlap: their union.
     ASSERT_EQ(areas.size(), 1u);
-    EXPECT_EQ(areas.front(), (ScreenPainter::PixelArea{0, 0, 1440, 900}));
+    EXPECT_EQ(areas.front(), (ScreenPainter::PixelArea{650, 200, 450, 550}));
     auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
     ASSERT_TRUE(fresh);
     (*fresh)->update();
@@ -414,7 +416,7 @@ TEST_F(ViewDrawingTest, ChangesBesideTheViewsRepaintTheWholeScreen) {
 }
 
 // The viewer's first frame leaves other applications' windows out; showing
-// them again repaints the screen whole, as a fresh painter draws it.
+// them again paints those windows, as a fresh painter draws them.
 TEST_F(ViewDrawingTest, OtherApplicationsWindowsLeftOutComeBackWithTheNextRepaint) {
     auto shown = showReferenceWindow();
     setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
@@ -432,7 +434,7 @@ TEST_F(ViewDrawingTest, OtherApplicationsWindowsLeftOutComeBackWithTheNextRepain
     p.setOtherWindowsShown(true);
     const auto areas = p.update();
     ASSERT_EQ(areas.size(), 1u);
-    EXPECT_EQ(areas.front(), (ScreenPainter::PixelArea{0, 0, 1440, 900}));
+    EXPECT_EQ(areas.front(), (ScreenPainter::PixelArea{700, 200, 400, 300}));
     EXPECT_EQ(differingPixels(p.bitmap(), (*fresh)->bitmap(), 0), 0);
 }
 

@@ -1,0 +1,261 @@
+// The screen's kept picture, brought up to date by repainting only what
+// changed: after each thing a person does or sees happen, the picture is
+// the one a fresh painter paints of the same screen, and no more than the
+// change was repainted.
+#include "platform/ui/screen_painter.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/system/paths.h"
+#include "platform/system/unique_fd.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_item.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/window.h"
+#include "support/desktop/desktop_fixture.h"
+
+namespace tallowmere::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pixels whose colour differs in any channel.
+int differingPixels(const Bitmap& a, const Bitmap& b) {
+    int count = 0;
+    for (int y = 0; y < a.pixelsHigh(); ++y) {
+        for (int x = 0; x < a.pixelsWide(); ++x) count += !(a.pixel(x, y) == b.pixel(x, y));
+    }
+    return count;
+}
+
+class ScreenPainterTest : public testing::DesktopTest {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder / "Inner");
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "Inner/inner.txt"}) std::ofstream(folder / name) << name;
+        desktop.screens().setDock({.edge = DockEdge::bottom, .size = 64});
+        auto finderApp = setup.addApplication({.bundleIdentifier = "com.apple.finder", .name = "Finder"});
+        ASSERT_TRUE(finderApp);
+        finder = finderApp->addWindow({.title = "Work", .frame = {60, 120, 620, 420}, .document = folder.string()});
+        editor = setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                                      {.title = "Notes", .frame = {640, 200, 560, 380}});
+        ASSERT_TRUE(finder && editor);
+        editorText = editor->addElement({.role = AXRole::textArea,
+                                         .frame = {10, 40, 540, 320},
+                                         .value = std::string("Notes to keep."),
+                                         .selectedRange = AXRange{0, 5},
+                                         .editable = true});
+
+        own = Window::make(ScreenRect{420, 90, 360, 220}, WindowStyleMask::titled);
+        own->setTitle("Settings");
+        auto content = View::make();
+        content->mutableLayer().backgroundColor = Color::sRGB(0.95, 0.95, 0.96);
+        label = Label::make("Ready");
+        label->setFrame({20, 20, 200, 24});
+        content->addSubview(label);
+        // A card whose shadow a screen's edge can cut.
+        auto card = View::make({240, 60, 100, 100});
+        card->mutableLayer().backgroundColor = Color::white();
+        card->mutableLayer().shadow = Shadow{{0, -3}, 8, Color::black().withAlphaComponent(0.3)};
+        content->addSubview(card);
+        own->setContentView(content);
+        own->orderFront();
+    }
+
+    ScreenPoint itemPoint(const std::string& name) const {
+        const auto layout = FinderWindowLayout::of(*finder);
+        if (layout) {
+            for (std::size_t i = 0; i < layout->items().size(); ++i) {
+                const auto row = layout->itemRowFrame(i);
+                if (layout->items()[i].filename() == name) return desktop.screens().toScreen(AXPoint{row.midX(), row.midY()});
+            }
+        }
+        ADD_FAILURE() << name << " is not shown";
+        return {};
+    }
+
+    const fs::path folder = Paths::home() / "Work";
+    std::shared_ptr<SimulatedWindow> finder, editor;
+    std::shared_ptr<SimulatedElement> editorText;
+    std::shared_ptr<Window> own;
+    std::shared_ptr<Label> label;
+    std::shared_ptr<Menu> menu;
+    std::shared_ptr<Label> menuLabel;
+};
+
+TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"a file made in Finder's folder by another program", [&] { std::ofstream(folder / "new.txt") << "new"; }},
+        {"a file removed from it", [&] { fs::remove(folder / "a.txt"); }},
+        {"Finder's window raised by a click on its title bar", [&] { mouse.click(mouse.titleBarPoint(*finder)); }},
+        {"a Finder item selected by a click", [&] { mouse.click(itemPoint("b.txt")); }},
+        {"a folder opened by a double click", [&] { mouse.doubleClick(itemPoint("Inner")); }},
+        {"the editor brought back by a click in its text",
+         [&] { mouse.click(desktop.screens().toScreen(AXPoint{editor->frame().midX(), editor->frame().midY()})); }},
+        {"text typed in the editor", [&] { keyboard.type("Hi "); }},
+        {"the editor dragged by its title bar", [&] { mouse.dragTitleBar(*editor, {900, 500}); }},
+        {"the program's label changed", [&] { label->setStringValue("Saved"); }},
+        {"the program's window moved", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
+        {"the program's window moved over the screen's right edge", [&] { own->setFrameOrigin(ScreenPoint{1120, 140}); }},
+        {"and back", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
+        {"a menu taller than the screen opened over the windows",
+         [&] {
+             menu = Menu::make("Actions");
+             auto status = MenuItem::make("");
+             menuLabel = Label::make("Idle");
+             menuLabel->setFrame({20, 0, 160, 22});
+             status->setView(menuLabel);
+             menu->addItem(status);
+             for (int i = 0; i < 60; ++i)
+                 menu->addItem(MenuItem::make("Action " + std::to_string(i), [](MenuItem&) {}));
+             menu->popUp(nullptr, ScreenPoint{600, 860});
+         }},
+        {"the view in its first row changed", [&] { menuLabel->setStringValue("Working"); }},
+        {"its highlight moved by the pointer",
+         [&] {
+             const auto* layout = MenuTracker::shared().layoutOf(*menu);
+             ASSERT_TRUE(layout);
+             mouse.moveTo(layout->rows[3].frame.center());
+         }},
+        {"the menu scrolled by the wheel", [&] { trackpad.wheel(-3); }},
+        {"the menu closed by Escape", [&] { menus.dismiss(); }},
+        {"a Finder item dragged",
+         [&] {
+             mouse.moveTo(itemPoint("inner.txt"));
+             mouse.press();
+             mouse.moveTo({300, 300}, 4);
+         }},
+        {"and dropped", [&] { mouse.release(); }},
+        {"the program's window closed, uncovering the others", [&] { own->close(); }},
+        {"an application started, into the Dock",
+         [&] { setup.addApplication({.bundleIdentifier = "com.example.player", .name = "Player"}); }},
+    };
+    const auto primary = desktop.screens().primaryScreen();
+    std::unique_ptr<ScreenPainter> painters[2];
+    for (int i = 0; i < 2; ++i) {
+        auto made = ScreenPainter::make(primary, i + 1);
+        ASSERT_TRUE(made);
+        painters[i] = std::move(*made);
+        painters[i]->update();
+    }
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        runUntilIdle();
+        for (auto& painter : painters) {
+            SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
+            const auto areas = painter->update();
+            EXPECT_FALSE(areas.empty()) << "nothing was repainted";
+            long painted = 0;
+            for (const auto& area : areas) painted += long(area.width) * area.height;
+            const long screen = long(1440 * painter->scale()) * long(900 * painter->scale());
+            EXPECT_LT(painted, screen / 2) << "a change of one thing repainted most of the screen";
+            auto fresh = ScreenPainter::make(primary, painter->scale());
+            ASSERT_TRUE(fresh);
+            (*fresh)->update();
+            EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
+            EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
+        }
+    }
+}
+
+// What changes under an opaque window that stayed as it was does not show:
+// only what lies outside it is repainted. A window a person can see
+// through hides nothing.
+TEST_F(ScreenPainterTest, ChangesUnderAnOpaqueWindowAreRepaintedOnlyWhereTheyShow) {
+    const ScreenRect editorFrame = editor->screenFrame();
+    struct Case {
+        const char* name;
+        ScreenRect cover;  // the program's window, over the editor
+        double alpha;
+        double shownHeight;  // of the editor, above the window
+    } cases[] = {
+        {"all of it covered", editorFrame.insetBy(-10, -10), 1, 0},
+        {"its lower half covered, across",
+         {editorFrame.minX() - 10, editorFrame.minY() - 10, editorFrame.width() + 20, editorFrame.height() / 2 + 10}, 1,
+         editorFrame.height() / 2},
+        {"covered by a window it shows through", editorFrame.insetBy(-10, -10), 0.9, editorFrame.height()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->setFrame(c.cover);
+        own->setAlphaValue(c.alpha);
+        own->orderFront();
+        auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+        ASSERT_TRUE(painter);
+        (*painter)->update();
+
+        editorText->setValue("Rewritten while covered.");
+        long painted = 0;
+        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        // Whole pixels outward from the part that shows.
+        EXPECT_LE(painted, long(std::ceil(editorFrame.width()) + 1) * long(std::ceil(c.shownHeight) + 1));
+        if (c.shownHeight > 0) {
+            EXPECT_GT(painted, 0);
+        }
+        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+        ASSERT_TRUE(fresh);
+        (*fresh)->update();
+        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
+    }
+}
+
+// An unchanged window on a folder reads the folder once: frames, pointer
+// moves and clicks that change nothing there open it no more. The kernel
+// counts its opens.
+TEST_F(ScreenPainterTest, AFolderOnScreenIsReadOnlyWhenItChanged) {
+    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+    ASSERT_TRUE(painter);
+    (*painter)->update();
+    UniqueFd opens(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    ASSERT_TRUE(opens.isValid());
+    ASSERT_GE(inotify_add_watch(opens.get(), folder.c_str(), IN_OPEN), 0);
+    const auto folderOpens = [&] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(opens.get(), buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // The folder itself, not a file in it.
+                count += event->len == 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    };
+
+    for (int frame = 0; frame < 3; ++frame) {
+        mouse.moveTo(itemPoint("c.txt"));
+        (*painter)->update();
+    }
+    mouse.click(itemPoint("c.txt"));
+    (*painter)->update();
+    EXPECT_EQ(folderOpens(), 0) << "the folder was read again though nothing in it changed";
+
+    std::ofstream(folder / "d.txt") << "d";
+    (*painter)->update();
+    EXPECT_GT(folderOpens(), 0) << "the folder was not read after it changed";
+    mouse.click(itemPoint("d.txt"));
+    EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{folder / "d.txt"});
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
