@@ -40,14 +40,16 @@ protected:
         ASSERT_TRUE(setup.putScene(sourceDirectory() / "resources/desktop/default.json", home()));
         launch();
         runUntilIdle();
+        advance(1);  // the main window's slide in ends
         ASSERT_TRUE(mainWindowIsShown());
         ASSERT_TRUE(application.isActive());
     }
 
     // Clicks a part of another application's window that no window of the
-    // program covers.
+    // program covers (the main window leaves the top of the others' free).
     void clickAnotherApplication() {
-        for (double y = 120; y < 900; y += 30) {
+        const double belowTheMenuBar = desktop.screens().primaryScreen()->visibleFrame().maxY();
+        for (double y = belowTheMenuBar - 10; y > 70; y -= 20) {
             for (double x = 30; x < 1500; x += 30) {
                 auto hit = desktop.windowServer().windowAt({x, y});
                 if (!hit || hit->isOwnWindow()) continue;
@@ -132,16 +134,17 @@ TEST_F(DefaultSceneTest, WithAboutOpenTheAdvicePictureComesUpInFrontAndItsButton
         ASSERT_FALSE(aboutWindow->frame().contains(guidePoint));
     }
 
-    std::weak_ptr<platform::Window> shown;
+    int shown = 0;  // the dialog's window number
     panels.actInModalWindow([&](platform::Window& dialog) {
-        shown = dialog.shared_from_this();
+        shown = dialog.windowNumber();
         EXPECT_EQ(windows.visible().front().get(), &dialog) << "the dialog is not in front";
         clickButton(dialog, "好");
         EXPECT_TRUE(application.modalResponse()) << "the click on the button did not end the dialog";
     });
     mouse.click(guidePoint);
-    ASSERT_TRUE(shown.lock()) << "no dialog came up";
-    EXPECT_FALSE(shown.lock()->isVisible());
+    ASSERT_NE(shown, 0) << "no dialog came up";
+    const auto visible = windows.visible();
+    EXPECT_TRUE(std::none_of(visible.begin(), visible.end(), [&](const auto& w) { return w->windowNumber() == shown; }));
     EXPECT_TRUE(aboutWindow->isVisible());
 }
 

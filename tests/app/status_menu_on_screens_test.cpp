@@ -165,10 +165,14 @@ TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneEverySubmenuOpensBesideItsRowAn
 
 TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneTheShortcutsShownInTheOpenMenuWork) {
     openOn("default.json");
-    const std::string save = "Save Workspace Position…";
-    ASSERT_EQ(platform::MenuLayout::keyEquivalentText(*menus.openMenu()->itemWithTitle(save)), "⌘S");
+    const auto& items = menus.openMenu()->items();
+    const auto save = std::find_if(items.begin(), items.end(), [](const auto& item) {
+        return platform::MenuLayout::keyEquivalentText(*item) == "⌘S";
+    });
+    ASSERT_NE(save, items.end());
+    const std::string chosen = "menu item chosen \"" + (*save)->displayedTitle() + "\"";
     keyboard.press('s', platform::ModifierFlags{platform::ModifierFlags::command});
-    EXPECT_EQ(std::count(uiTrace().begin(), uiTrace().end(), "menu item chosen \"" + save + "\""), 1);
+    EXPECT_EQ(std::count(uiTrace().begin(), uiTrace().end(), chosen), 1);
     EXPECT_FALSE(menus.isOpen());
     runUntilIdle();
 

@@ -13,6 +13,7 @@
 #include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/paths.h"
 #include "platform/ui/file_panel.h"
@@ -41,15 +42,22 @@ protected:
         auto finder = desktop.application(std::string("com.apple.finder"));
         ASSERT_TRUE(finder && !finder->windows().empty());
         window = finder->windows().front();
+        // The main window, once its slide in has ended, leaves the top edge
+        // of Finder's window free: the person clicks there to bring it
+        // forward.
+        advance(1);
+        const auto frame = window->axFrame();
+        const auto edge = desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.minY() + 3});
+        ASSERT_EQ(desktop.windowServer().windowAt(edge), window);
+        mouse.click(edge);
     }
 
     std::shared_ptr<platform::SimulatedWindow> window;
 };
 
 TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAndChoosesNothing) {
-    // The person brings Finder forward and drags its window down until the
-    // file lies just above the screen's bottom edge.
-    mouse.click(mouse.titleBarPoint(*window));
+    // The person drags Finder's window down until the file lies just above
+    // the screen's bottom edge.
     auto layout = *FinderWindowLayout::of(*window);
     const auto& items = layout.items();
     const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();
@@ -80,7 +88,6 @@ TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAn
 TEST_F(FinderExtensionOnDefaultSceneTest, CopyToTakesTheFolderOpenedWithADoubleClick) {
     const auto into = platform::Paths::home() / "Into";
     std::filesystem::create_directories(into);
-    mouse.click(mouse.titleBarPoint(*window));
     const auto layout = *FinderWindowLayout::of(*window);
     const auto& items = layout.items();
     const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();

@@ -95,6 +95,7 @@ TEST_F(SelvaneExclusionsWindowTest, OnTheDefaultSceneAnApplicationIsPickedWithTw
     ASSERT_TRUE(setup.putScene(testing::sourceDirectory() / "resources/desktop/default.json", home()));
     auto& controller = SelvaneExclusionsWindowController::shared();
     controller.open();
+    controller.window()->contentView()->layoutSubtreeIfNeeded();
     const auto pick = [this](platform::OpenPanel& panel) {
         return testing::PanelDriver::itemOnScreen(panel, "Google Chrome.app");
     };
@@ -116,6 +117,7 @@ TEST_F(SelvaneExclusionsWindowTest, OnTheDefaultSceneAnApplicationIsPickedWithTw
         auto add = list().addButton();
         mouse.click(add->convertToScreen(add->bounds().center()));
         runUntilIdle();
+        ASSERT_EQ(panels.shown().size(), static_cast<std::size_t>(&c - cases) + 1);
         EXPECT_EQ(listed(), (Names{"Google Chrome"}));
         EXPECT_TRUE(SelvaneExclusions::contains(std::string("com.google.Chrome")));
     }

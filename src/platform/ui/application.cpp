@@ -354,7 +354,9 @@ Application::ModalSession::~ModalSession() {
 int Application::levelAboveOtherWindows(const Window& modal) const {
     int level = modal.level();
     std::vector<const Window*> statusItemWindows;
-    for (const auto& item : StatusBar::shared().items()) statusItemWindows.push_back(item->window().get());
+    if (auto* bar = AppContext::current().sharedIfMade<StatusBar>()) {
+        for (const auto& item : bar->items()) statusItemWindows.push_back(item->window().get());
+    }
     for (const auto& window : windows()) {
         if (window.get() == &modal || !window->isVisible() || window->ignoresMouseEvents()) continue;
         // Status items live in the menu bar, which no window of the

@@ -50,7 +50,7 @@ bool isFolder(const fs::path& path) {
 }
 
 // The list of the folder's items. Typing "/" or "~" starts a path instead of
-// picking a name: the path field takes the keys, with that character typed.
+// picking a name: the path field takes the keys, with what was typed.
 class FilePanelItemList final : public TableView {
 public:
     static std::shared_ptr<FilePanelItemList> make() {
@@ -60,7 +60,7 @@ public:
 
     void keyDown(const Event& event) override {
         const auto typed = event.typedText();
-        if ((typed == "/" || typed == "~") && onPathStarted) {
+        if ((typed.starts_with('/') || typed.starts_with('~')) && onPathStarted) {
             onPathStarted(typed);
             return;
         }

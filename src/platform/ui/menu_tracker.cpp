@@ -64,11 +64,15 @@ void MenuTracker::rememberUnaimedRow() {
     // Read from the desktop, not from the event being handled: another
     // application's click (Finder's) opens menus too.
     auto& input = DesktopLink::desktop().input();
+    const bool pressed = input.pressedMouseButtons() != 0;
+    // Without a press only a submenu comes up under a resting pointer (the
+    // pause on its row opened it); a menu opened otherwise was asked for.
+    if (!pressed && open_.size() == 1) return;
     const auto* row = open_.back().layout.rowAt(input.mouseLocation());
     if (!row) return;
     unaimedRow_ = UnaimedRow{};
     unaimedRow_->row = row->item.get();
-    if (input.pressedMouseButtons() != 0) unaimedRow_->pressedAt = AppContext::current().clock().uptime();
+    if (pressed) unaimedRow_->pressedAt = AppContext::current().clock().uptime();
 }
 
 bool MenuTracker::openSubmenu(const MenuItem& item) {

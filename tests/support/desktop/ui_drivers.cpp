@@ -302,6 +302,7 @@ bool MenuDriver::choosePath(const std::vector<std::string>& titles) {
         return false;
     }
     const auto point = centreOfRow(*item);
+    post(Event::mouse(EventType::mouseMoved, point, 0));
     post(Event::mouse(EventType::leftMouseDown, point));
     post(Event::mouse(EventType::leftMouseUp, point));
     return true;
