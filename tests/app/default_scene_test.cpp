@@ -17,22 +17,13 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/text_field.h"
 #include "support/build_paths.h"
+#include "support/desktop/find_view.h"
 #include "time/shutdown_countdown_panel.h"
 #include "toys/fly.h"
 #include "toys/fly_simulation_controller.h"
 
 namespace tallowmere::testing {
 namespace {
-
-template <class Wanted>
-std::shared_ptr<Wanted> findView(const std::shared_ptr<platform::View>& root,
-                                 const std::function<bool(const Wanted&)>& matches) {
-    if (auto candidate = std::dynamic_pointer_cast<Wanted>(root); candidate && matches(*candidate)) return candidate;
-    for (const auto& subview : root->subviews()) {
-        if (auto found = findView(subview, matches)) return found;
-    }
-    return nullptr;
-}
 
 class DefaultSceneTest : public AppDelegateTest {
 protected:

@@ -96,7 +96,7 @@ TEST_F(SelvaneExclusionsWindowTest, OnTheDefaultSceneAnApplicationIsPickedWithTw
     auto& controller = SelvaneExclusionsWindowController::shared();
     controller.open();
     controller.window()->contentView()->layoutSubtreeIfNeeded();
-    const auto pick = [this](platform::OpenPanel& panel) {
+    const auto pick = [](platform::OpenPanel& panel) {
         return testing::PanelDriver::itemOnScreen(panel, "Google Chrome.app");
     };
     struct Case {

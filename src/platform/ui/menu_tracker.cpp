@@ -152,8 +152,8 @@ bool MenuTracker::handleEvent(const Event& event) {
     }
     if (event.type == EventType::mouseMoved || isMouseDragged(event.type)) pointerMoved(event);
     if (isMouseDown(event.type) && unaimedRow_) unaimedRow_->pressedAt = event.timestamp;
-    std::optional<UnaimedRow> endingPress;
-    if (isMouseUp(event.type)) endingPress = std::exchange(unaimedRow_, std::nullopt);
+    std::optional<UnaimedRow> released;
+    if (isMouseUp(event.type)) released = std::exchange(unaimedRow_, std::nullopt);
     if (const auto level = levelAt(event.location)) {
         const auto* row = open_[*level].layout.rowAt(event.location);
         if (unaimedRow_ && (!row || row->item.get() != unaimedRow_->row)) unaimedRow_->leftTheRow = true;
@@ -165,7 +165,7 @@ bool MenuTracker::handleEvent(const Event& event) {
         if (row->item->hasSubmenu()) {
             openSubmenu(*row->item);
         } else if (isMouseUp(event.type)) {
-            if (endingPress && endingPress->keepsRowFrom(*row->item, event)) return true;
+            if (released && released->keepsRowFrom(*row->item, event)) return true;
             auto item = row->item;
             choose(item);
         }

@@ -23,11 +23,10 @@ class View;
 // platform tracks a menu modally: a click on an item chooses it, a click
 // elsewhere closes the menus and is used up; a row that shows a view of
 // its own (a slider, say) passes the press, its drags and its release to
-// that view and stays open; the arrow keys move the
-// highlight and open and close submenus, Return chooses, a letter jumps to
-// the next row starting with it, a shortcut shown in the menus chooses its
-// item, Escape closes. A submenu opens beside its row, never over it. A
-// menu taller than its
+// that view and stays open; the arrow keys move the highlight and open and
+// close submenus, Return chooses, a letter jumps to the next row starting
+// with it, a shortcut shown in the menus chooses its item, Escape closes.
+// A submenu opens beside its row, never over it. A menu taller than its
 // screen scrolls with the wheel and while the pointer rests on one of its
 // arrows. One per AppContext.
 class MenuTracker {

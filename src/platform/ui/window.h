@@ -188,9 +188,9 @@ public:
 
     // --- Sheets ---------------------------------------------------------------
     // Attaches `sheet` below this window's title bar, centred and in front,
-    // moving, coming and going with it. While a sheet is attached the window itself takes no
-    // press and no key: they belong to the sheet. One sheet at a time; false
-    // when one is already attached or `sheet` is this window.
+    // moving, coming and going with it. While a sheet is attached the window
+    // itself takes no press and no key: they belong to the sheet. One sheet
+    // at a time; false when one is already attached or `sheet` is this window.
     bool beginSheet(const std::shared_ptr<Window>& sheet);
     // Detaches `sheet` and orders it out; nothing when it is not attached here.
     void endSheet(const std::shared_ptr<Window>& sheet);

@@ -12,6 +12,7 @@
 #include "platform/ui/file_panel.h"
 #include "platform/ui/file_panel_browser.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {

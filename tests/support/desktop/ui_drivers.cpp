@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/desktop/find_view.h"
+
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_level.h"
@@ -146,19 +148,6 @@ bool endedWithOK(const FilePanel& panel) {
 
 }  // namespace
 
-namespace {
-
-template <class Wanted>
-std::shared_ptr<Wanted> findView(const std::shared_ptr<View>& root, const std::function<bool(const Wanted&)>& matches) {
-    if (auto candidate = std::dynamic_pointer_cast<Wanted>(root); candidate && matches(*candidate)) return candidate;
-    for (const auto& subview : root->subviews()) {
-        if (auto found = findView(subview, matches)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 ScreenPoint PanelDriver::itemOnScreen(const FilePanel& panel, const std::string& name) {
     const auto* browser = panel.browser();
     auto window = panel.window();
@@ -173,8 +162,8 @@ ScreenPoint PanelDriver::itemOnScreen(const FilePanel& panel, const std::string&
         return {};
     }
     window->contentView()->layoutSubtreeIfNeeded();
-    auto list = findView<TableView>(window->contentView(), [](const TableView&) { return true; });
-    auto scroll = findView<ScrollView>(window->contentView(), [](const ScrollView&) { return true; });
+    auto list = findView<TableView>(window->contentView());
+    auto scroll = findView<ScrollView>(window->contentView());
     if (!list || !scroll) {
         ADD_FAILURE() << "the panel shows no list";
         return {};
