@@ -48,6 +48,9 @@ void ShutdownCountdownPanel::show(int seconds, std::function<void()> completion)
     panel->showsMiniaturizeButton = false;
     panel->showsZoomButton = false;
     panel->isReleasedWhenClosed = false;
+    // The only way to stop the shutdown: it stays on screen whichever
+    // application the person turns to meanwhile.
+    panel->setHidesOnDeactivate(false);
 
     auto title = Label::make(chinese ? "即将进行关机" : "Shutting Down Soon");
     title->setFont(Font::systemFont(20));

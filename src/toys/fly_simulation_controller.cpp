@@ -129,6 +129,9 @@ std::shared_ptr<Fly> FlySimulationController::makeFly(std::optional<int> buddyTy
                                                           WindowCollectionBehavior::stationary |
                                                           WindowCollectionBehavior::fullScreenAuxiliary});
     panel->isReleasedWhenClosed = false;
+    // Buddies float above every application's windows, not only while the
+    // program is in front.
+    panel->setHidesOnDeactivate(false);
 
     auto view = FlySpriteView::make({0, 0, side, side}, buddyType.value_or(selectedBuddyType()),
                                     buddyStyle.value_or(selectedBuddyStyle()), sizeScale);

@@ -114,5 +114,72 @@ TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneTheStatusMenuFitsItsScreen) {
     EXPECT_TRUE(platform::ScreenSnapshot::writePng(file).ok());
 }
 
+// The status menu sits at the screen's right edge: each submenu opens on the
+// left of its row, never over it, so the click that opens it (its release
+// lands on the row again) chooses nothing, in either language.
+TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneEverySubmenuOpensBesideItsRowAndItsClickChoosesNothing) {
+    context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
+    openOn("default.json");
+    auto& tracker = platform::MenuTracker::shared();
+    const auto chosen = [this] {
+        return std::count_if(uiTrace().begin(), uiTrace().end(),
+                             [](const std::string& line) { return line.starts_with("menu item chosen"); });
+    };
+    for (const auto language : {InterfaceLanguage::english, InterfaceLanguage::simplifiedChinese}) {
+        InterfaceLanguage::setCurrent(language);
+        // The titles leading to each menu still to be gone through.
+        std::vector<std::vector<std::string>> pending{{}};
+        int submenusOpened = 0;
+        while (!pending.empty()) {
+            const auto path = pending.back();
+            pending.pop_back();
+            if (menus.isOpen()) menus.dismiss();
+            openMenu();
+            auto menu = menus.openMenu();
+            for (const auto& title : path) {
+                SCOPED_TRACE(title);
+                const auto item = menu->itemWithTitle(title);
+                ASSERT_TRUE(item);
+                const auto row = tracker.layoutOf(*menu)->rowOf(*item)->frame;
+                const auto before = chosen();
+                mouse.click(row.center());
+                ASSERT_TRUE(tracker.isOpen(*item->submenu()));
+                EXPECT_FALSE(tracker.layoutOf(*item->submenu())->frame.intersects(row))
+                    << "the submenu covers the row that opened it";
+                EXPECT_EQ(chosen(), before) << "the click that opened the submenu chose an item";
+                ASSERT_TRUE(menus.isOpen());
+                menu = item->submenu();
+                ++submenusOpened;
+            }
+            for (const auto& item : menu->items()) {
+                if (item->isHidden() || !item->hasSubmenu() || !item->canBeChosen()) continue;
+                auto next = path;
+                next.push_back(item->displayedTitle());
+                pending.push_back(next);
+            }
+        }
+        EXPECT_GE(submenusOpened, 10) << "the status menu's submenus were not all reached";
+        menus.dismiss();
+    }
+}
+
+TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneTheShortcutsShownInTheOpenMenuWork) {
+    openOn("default.json");
+    const auto& items = menus.openMenu()->items();
+    const auto save = std::find_if(items.begin(), items.end(), [](const auto& item) {
+        return platform::MenuLayout::keyEquivalentText(*item) == "⌘S";
+    });
+    ASSERT_NE(save, items.end());
+    const std::string chosen = "menu item chosen \"" + (*save)->displayedTitle() + "\"";
+    keyboard.press('s', platform::ModifierFlags{platform::ModifierFlags::command});
+    EXPECT_EQ(std::count(uiTrace().begin(), uiTrace().end(), chosen), 1);
+    EXPECT_FALSE(menus.isOpen());
+    runUntilIdle();
+
+    openMenu();
+    keyboard.press('q', platform::ModifierFlags{platform::ModifierFlags::command});
+    EXPECT_EQ(application.state(), platform::Application::State::terminated);
+}
+
 }  // namespace
 }  // namespace tallowmere::testing

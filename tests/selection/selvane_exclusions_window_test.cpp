@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/base/property_list.h"
+#include "platform/ui/file_panel.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere {
@@ -84,6 +87,40 @@ TEST_F(SelvaneExclusionsWindowTest, ChosenApplicationsAreAddedByTheirIdentifier)
     runUntilIdle();
     EXPECT_FALSE(SelvaneExclusions::isChoosingApplication()) << "cancelling clears the flag";
     EXPECT_EQ(listed(), (Names{"Painter", "Writer"}));
+}
+
+// On the default scene the chooser lists the installed applications, and
+// a person picks one with two clicks.
+TEST_F(SelvaneExclusionsWindowTest, OnTheDefaultSceneAnApplicationIsPickedWithTwoClicks) {
+    ASSERT_TRUE(setup.putScene(testing::sourceDirectory() / "resources/desktop/default.json", home()));
+    auto& controller = SelvaneExclusionsWindowController::shared();
+    controller.open();
+    controller.window()->contentView()->layoutSubtreeIfNeeded();
+    const auto pick = [](platform::OpenPanel& panel) {
+        return testing::PanelDriver::itemOnScreen(panel, "Google Chrome.app");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(platform::OpenPanel&)> act;
+    } cases[] = {
+        {"a click on it and one on the button",
+         [&](platform::OpenPanel& panel) {
+             mouse.click(pick(panel));
+             mouse.click(testing::PanelDriver::buttonOnScreen(panel, "添加"));
+         }},
+        {"a double click", [&](platform::OpenPanel& panel) { mouse.doubleClick(pick(panel)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelvaneExclusions::remove("com.google.Chrome");
+        panels.useNextOpenByHand(c.act);
+        auto add = list().addButton();
+        mouse.click(add->convertToScreen(add->bounds().center()));
+        runUntilIdle();
+        ASSERT_EQ(panels.shown().size(), static_cast<std::size_t>(&c - cases) + 1);
+        EXPECT_EQ(listed(), (Names{"Google Chrome"}));
+        EXPECT_TRUE(SelvaneExclusions::contains(std::string("com.google.Chrome")));
+    }
 }
 
 TEST_F(SelvaneExclusionsWindowTest, NoChooserWithoutAWindow) {

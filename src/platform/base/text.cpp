@@ -457,6 +457,10 @@ bool equalIgnoringCase(std::string_view left, std::string_view right) {
     return toUnicode(left).caseCompare(toUnicode(right), U_FOLD_CASE_DEFAULT) == 0;
 }
 
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return equalIgnoringCase(prefixGraphemes(text, graphemeCount(prefix)), prefix);
+}
+
 }  // namespace tallowmere::platform::Text
 
 namespace tallowmere::platform::Text {

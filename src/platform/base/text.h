@@ -74,6 +74,9 @@ std::weak_ordering compareNumeric(std::string_view left, std::string_view right)
 
 // Equal after Unicode case folding ("DELL U2720Q" and "Dell U2720q").
 bool equalIgnoringCase(std::string_view left, std::string_view right);
+// Whether `text` begins with `prefix`, compared as `equalIgnoringCase` does
+// (what typing the start of a name picks).
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // Simplified Chinese characters replaced by their Traditional forms; other
 // text passes through. Returns the input unchanged if ICU lacks the data.

@@ -1,5 +1,7 @@
 #include "platform/desktop/event.h"
 
+#include "platform/base/text.h"
+
 namespace tallowmere::platform {
 
 Event Event::mouse(EventType type, ScreenPoint location, int clickCount, ModifierFlags flags) {
@@ -52,6 +54,16 @@ Event Event::scroll(ScreenPoint location, double dx, double dy, EventPhase phase
     e.momentumPhase = momentumPhase;
     e.isDirectionInvertedFromDevice = inverted;
     return e;
+}
+
+std::string Event::typedText() const {
+    if (type != EventType::keyDown) return {};
+    const auto flags = modifierFlags.deviceIndependent();
+    if (flags.contains(ModifierFlags::command) || flags.contains(ModifierFlags::control)) return {};
+    if (characters.empty() || static_cast<unsigned char>(characters.front()) < 0x20 || characters.front() == 0x7f) {
+        return {};
+    }
+    return Text::trimmingWhitespaceAndNewlines(characters).empty() ? std::string{} : characters;
 }
 
 }  // namespace tallowmere::platform

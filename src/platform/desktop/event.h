@@ -147,6 +147,11 @@ struct Event {
     bool isDirectionInvertedFromDevice = false;
     double magnification = 0;
 
+    // What a key press types to find a row by its name: its characters when
+    // they are printable and no Command or Control makes it a shortcut;
+    // empty otherwise.
+    std::string typedText() const;
+
     // Builders for the common shapes; the desktop fills in the timestamp and
     // window when the event is posted without them.
     static Event mouse(EventType type, ScreenPoint location, int clickCount = 1,

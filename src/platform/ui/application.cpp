@@ -7,6 +7,8 @@
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/screen_capture_command.h"
 #include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/administrator_prompt.h"
@@ -14,6 +16,8 @@
 #include "platform/ui/calendar_access_alert.h"
 #include "platform/ui/character_palette.h"
 #include "platform/ui/desktop_link.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/status_item.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -153,14 +157,27 @@ void Application::activate(bool ignoringOtherApps) {
 void Application::becameActive() {
     if (active_) return;
     active_ = true;
+    // What went with the deactivation comes back, in the order it stood,
+    // unless its owner has since ordered it out or in itself.
+    const auto hidden = std::move(hiddenOnDeactivation_);
+    hiddenOnDeactivation_.clear();
+    for (const auto& weak : hidden) {
+        if (auto window = weak.lock(); window && window->hiddenByDeactivation_) window->orderFront();
+    }
     if (auto owner = delegate()) owner->applicationDidBecomeActive();
 }
 
 void Application::resignedActive() {
     if (!active_) return;
     active_ = false;
-    for (const auto& window : windows()) {
-        if (window->hidesOnDeactivate() && window->isVisible()) window->orderOut();
+    hiddenOnDeactivation_.clear();
+    for (const auto& window : visibleWindowsBackToFront()) {
+        // A sheet goes and stays with its window.
+        const auto parent = window->sheetParent();
+        if (!(parent ? parent : window)->hidesOnDeactivate()) continue;
+        window->orderOut();
+        window->hiddenByDeactivation_ = true;
+        hiddenOnDeactivation_.push_back(window);
     }
     if (auto owner = delegate()) owner->applicationDidResignActive();
 }
@@ -258,6 +275,25 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
     return alive;
 }
 
+std::vector<std::shared_ptr<Window>> Application::visibleWindowsBackToFront() const {
+    std::vector<std::shared_ptr<Window>> visible;
+    for (const auto& window : windows()) {
+        if (window->isVisible()) visible.push_back(window);
+    }
+    // The window server's order; windows it does not show (transparent
+    // ones) go to the back.
+    const auto shown = DesktopLink::desktop().windowServer().orderedWindows();
+    const auto depth = [&shown](const Window& window) {
+        const auto found = std::find_if(shown.begin(), shown.end(), [&](const auto& entry) {
+            return entry->windowNumber() == window.windowNumber();
+        });
+        return found - shown.begin();
+    };
+    std::stable_sort(visible.begin(), visible.end(),
+                     [&](const auto& a, const auto& b) { return depth(*a) > depth(*b); });
+    return visible;
+}
+
 std::shared_ptr<Window> Application::windowWithNumber(int windowNumber) const {
     for (const auto& weak : windows_) {
         auto window = weak.lock();
@@ -298,13 +334,40 @@ void Application::windowClosed(const Window& window) {
 
 Application::ModalSession::ModalSession(Application& application, const std::shared_ptr<Window>& window)
     : application_(application), depth_(application.modalStack_.size()) {
-    application_.modalStack_.push_back({window, std::nullopt});
+    application_.modalStack_.push_back({window, std::nullopt, window ? window->level() : 0});
+    // Clicks anywhere else in the program are refused while the session
+    // runs, so nothing of the program may cover its window.
+    if (window) window->setLevel(application_.levelAboveOtherWindows(*window));
     // The question waits for the person, who answers it with the keys as
     // well as the pointer: it brings the program forward.
     application_.activate(true);
 }
 
-Application::ModalSession::~ModalSession() { application_.modalStack_.resize(depth_); }
+Application::ModalSession::~ModalSession() {
+    for (auto entry = application_.modalStack_.size(); entry-- > depth_;) {
+        const auto& ending = application_.modalStack_[entry];
+        if (auto window = ending.window.lock()) window->setLevel(ending.levelBefore);
+    }
+    application_.modalStack_.resize(depth_);
+}
+
+int Application::levelAboveOtherWindows(const Window& modal) const {
+    int level = modal.level();
+    std::vector<const Window*> statusItemWindows;
+    if (auto* bar = AppContext::current().sharedIfMade<StatusBar>()) {
+        for (const auto& item : bar->items()) statusItemWindows.push_back(item->window().get());
+    }
+    for (const auto& window : windows()) {
+        if (window.get() == &modal || !window->isVisible() || window->ignoresMouseEvents()) continue;
+        // Status items live in the menu bar, which no window of the
+        // program covers.
+        if (std::find(statusItemWindows.begin(), statusItemWindows.end(), window.get()) != statusItemWindows.end()) {
+            continue;
+        }
+        level = std::max(level, window->level());
+    }
+    return level;
+}
 
 void Application::ModalSession::runPendingWork() { AppContext::current().mainQueue().runUntilIdle(); }
 

@@ -149,8 +149,9 @@ public:
     // nothing when they cancel or nobody is there.
     std::optional<ScreenRect> askForScreenArea();
 
-    // Shows `window` and runs a modal session for it until `stopModal` or
-    // `abortModal`; the window is ordered out afterwards only by its owner.
+    // Shows `window` in front of the program's other windows, as key, and
+    // runs a modal session for it until `stopModal` or `abortModal`; the
+    // window is ordered out afterwards only by its owner.
     ModalResponse runModal(const std::shared_ptr<Window>& window);
     // Ends the innermost session with stop, or with `response`.
     void stopModal() { stopModal(ModalResponses::stop); }
@@ -164,8 +165,9 @@ public:
 
     // A modal session for the life of the object: alerts and panels open
     // one around their question so the window server and the event router
-    // know the program is modal. It activates the program, so the keys a
-    // person types reach the question.
+    // know the program is modal. It raises the window above the program's
+    // other windows for its length, and activates the program, so the keys
+    // a person types reach the question.
     class ModalSession {
     public:
         ModalSession(Application& application, const std::shared_ptr<Window>& window);
@@ -195,6 +197,7 @@ private:
     struct ModalEntry {
         std::weak_ptr<Window> window;
         std::optional<ModalResponse> response;
+        int levelBefore = 0;  // the window's level before the session raised it
     };
 
     void deliverURLs(const std::vector<std::string>& urls);
@@ -207,6 +210,10 @@ private:
     void windowBecameMain(const std::shared_ptr<Window>& window);
     void windowResignedMain(const Window& window);
     void windowClosed(const Window& window);
+    std::vector<std::shared_ptr<Window>> visibleWindowsBackToFront() const;
+    // The level that puts `modal` in front of every other window of the
+    // program that takes clicks.
+    int levelAboveOtherWindows(const Window& modal) const;
 
     State state_ = State::notLaunched;
     std::weak_ptr<ApplicationDelegate> delegate_;
@@ -225,6 +232,8 @@ private:
     std::shared_ptr<ModalResponder> responder_;
     std::vector<ModalEntry> modalStack_;
     std::vector<std::weak_ptr<Window>> hiddenByHide_;
+    // Ordered out as the program was deactivated, back to front.
+    std::vector<std::weak_ptr<Window>> hiddenOnDeactivation_;
     std::weak_ptr<Desktop> desktop_;
     ObserverToken activationObserver_;
     ObserverToken deactivationObserver_;

@@ -49,6 +49,25 @@ bool isFolder(const fs::path& path) {
     return !installedApplicationsIn(fs::path(path).lexically_normal()).empty();
 }
 
+// The list of the folder's items. Typing "/" or "~" starts a path instead of
+// picking a name: the path field takes the keys, with what was typed.
+class FilePanelItemList final : public TableView {
+public:
+    static std::shared_ptr<FilePanelItemList> make() {
+        return std::shared_ptr<FilePanelItemList>(new FilePanelItemList());
+    }
+    std::function<void(const std::string& typed)> onPathStarted;
+
+    void keyDown(const Event& event) override {
+        const auto typed = event.typedText();
+        if ((typed.starts_with('/') || typed.starts_with('~')) && onPathStarted) {
+            onPathStarted(typed);
+            return;
+        }
+        TableView::keyDown(event);
+    }
+};
+
 }  // namespace
 
 FilePanelBrowser::FilePanelBrowser(std::shared_ptr<Window> window, Options options)
@@ -59,8 +78,16 @@ FilePanelBrowser::~FilePanelBrowser() = default;
 void FilePanelBrowser::show(std::optional<fs::path> folder) {
     build();
     open(folder && isFolder(*folder) ? *folder : Paths::home());
-    // Typing goes to the name when saving, else to the path.
-    window_->makeFirstResponder(nameField_ ? nameField_ : pathField_);
+    if (!nameField_) {
+        // Typing picks an item by its name.
+        window_->makeFirstResponder(table_);
+        return;
+    }
+    // Typing replaces the name and keeps its extension.
+    window_->makeFirstResponder(nameField_);
+    const auto& name = nameField_->stringValue();
+    const auto extension = fs::path(name).extension().string();
+    nameField_->setSelectedRange({0, name.size() - extension.size()});
 }
 
 void FilePanelBrowser::build() {
@@ -93,7 +120,13 @@ void FilePanelBrowser::build() {
     buttons_.push_back(up);
     top -= 28 + 8;
 
-    table_ = TableView::make();
+    auto list = FilePanelItemList::make();
+    list->onPathStarted = [this](const std::string& typed) {
+        window_->makeFirstResponder(pathField_);
+        pathField_->setStringValue(typed);
+        pathField_->setSelectedRange({typed.size(), 0});
+    };
+    table_ = list;
     TableColumn column("name", browserWidth - 2 * browserMargin - 20);
     table_->addColumn(column);
     table_->setHeaderHidden(true);
@@ -106,6 +139,7 @@ void FilePanelBrowser::build() {
         return label;
     };
     table_->shouldSelectRow = [this](std::size_t row) { return row < items_.size() && (isSelectable(items_[row]) || isFolder(items_[row])); };
+    table_->typeSelectString = [this](std::size_t row) { return items_[row].filename().string(); };
     table_->onDoubleClick = [this](TableView&, std::size_t row) {
         if (row >= items_.size()) return;
         if (isFolder(items_[row]))
@@ -115,6 +149,8 @@ void FilePanelBrowser::build() {
     };
     scroll_ = ScrollView::make({browserMargin, top - listHeight, browserWidth - 2 * browserMargin, listHeight});
     scroll_->setDocumentView(table_);
+    // As tall as its rows, and the list scrolls through them.
+    scroll_->setDocumentTracksWidth(true);
     content->addSubview(scroll_);
     top -= listHeight + 8;
 

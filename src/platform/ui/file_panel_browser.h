@@ -21,6 +21,11 @@ class Window;
 // them out), a field to type a path into, the enclosing-folder button,
 // a name field when saving, and Cancel and the confirm button, which end
 // the panel's modal session. The choice is kept for the panel to read.
+//
+// In the list a click selects an item, a double click opens a folder or
+// chooses the item, the arrow keys move and typing a name selects it; an
+// open panel's list has the keys from the start, a save panel's name field
+// has them with the name selected up to its extension.
 class FilePanelBrowser {
 public:
     struct Options {

@@ -97,19 +97,24 @@ bool Menu::performActionForItem(std::size_t index) {
 }
 
 bool Menu::performKeyEquivalent(const Event& event) {
-    if (event.type != EventType::keyDown) return false;
+    auto item = itemForKeyEquivalent(event);
+    return item && MenuTracker::shared().choose(item);
+}
+
+std::shared_ptr<MenuItem> Menu::itemForKeyEquivalent(const Event& event) {
+    if (event.type != EventType::keyDown) return nullptr;
     auto lowered = [](std::string text) {
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
     const auto pressed = lowered(event.charactersIgnoringModifiers);
-    if (pressed.empty()) return false;
+    if (pressed.empty()) return nullptr;
     const auto held = event.modifierFlags.deviceIndependent().rawValue &
                       (ModifierFlags::command | ModifierFlags::option | ModifierFlags::control | ModifierFlags::shift);
     for (const auto& candidate : items_) {
         if (candidate->hasSubmenu()) {
             if (auto owner = candidate->submenu()->delegate()) owner->menuNeedsUpdate(*candidate->submenu());
-            if (candidate->submenu()->performKeyEquivalent(event)) return true;
+            if (auto found = candidate->submenu()->itemForKeyEquivalent(event)) return found;
             continue;
         }
         if (candidate->keyEquivalent().empty() || !candidate->canBeChosen()) continue;
@@ -117,10 +122,9 @@ bool Menu::performKeyEquivalent(const Event& event) {
         const auto& key = candidate->keyEquivalent();
         auto wanted = candidate->keyEquivalentModifierMask().rawValue;
         if (key.size() == 1 && std::isupper(static_cast<unsigned char>(key[0]))) wanted |= ModifierFlags::shift;
-        if (lowered(key) != pressed || wanted != held) continue;
-        return MenuTracker::shared().choose(candidate);
+        if (lowered(key) == pressed && wanted == held) return candidate;
     }
-    return false;
+    return nullptr;
 }
 
 void Menu::prepareToOpen() {

@@ -90,6 +90,9 @@ public:
     // Finds an item with the key equivalent of `event` (Command plus the
     // character) anywhere in the tree and chooses it.
     bool performKeyEquivalent(const Event& event);
+    // The item that key equivalent would choose, if any (submenus are
+    // updated by their delegates to be searched).
+    std::shared_ptr<MenuItem> itemForKeyEquivalent(const Event& event);
 
     // For the tracker: the delegate's update and open callbacks, in order.
     void prepareToOpen();

@@ -32,7 +32,7 @@ double heightOfRow(const MenuItem& item) {
 
 }  // namespace
 
-MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds) {
+MenuLayout MenuLayout::measure(const Menu& menu) {
     MenuLayout layout;
     if (menu.font) layout.font = *menu.font;
     const auto& measurer = TextMeasurer::shared();
@@ -61,8 +61,13 @@ MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bo
         }
         width = std::max(width, rowWidth);
     }
+    layout.frame = {0, 0, width, height};
     layout.contentHeight = height;
+    return layout;
+}
 
+void MenuLayout::place(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds) {
+    const double width = frame.width(), height = contentHeight;
     // Kept on its screen: pushed left from the right edge, up from the
     // bottom; what still does not fit is scrolled to.
     double x = topLeft.x, top = topLeft.y, shownHeight = height;
@@ -73,15 +78,45 @@ MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bo
         if (top > bounds.maxY()) top = bounds.maxY();
         shownHeight = std::min(height, top - bounds.minY());
     }
-    layout.frame = {x, top - shownHeight, width, shownHeight};
+    frame = {x, top - shownHeight, width, shownHeight};
 
     double rowTop = top - verticalPadding;
     for (const auto& item : menu.items()) {
         if (item->isHidden()) continue;
         const double h = heightOfRow(*item);
-        layout.rows.push_back({item, ScreenRect{x, rowTop - h, width, h}});
+        rows.push_back({item, ScreenRect{x, rowTop - h, width, h}});
         rowTop -= h;
     }
+}
+
+MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds) {
+    auto layout = measure(menu);
+    layout.place(menu, topLeft, bounds);
+    return layout;
+}
+
+MenuLayout MenuLayout::makeBeside(const Menu& menu, ScreenRect parentRow, ScreenRect bounds, Side preferred) {
+    auto layout = measure(menu);
+    const double width = layout.frame.width();
+    const auto fits = [&](Side side) {
+        return bounds.isEmpty() || (side == Side::right ? parentRow.maxX() + width <= bounds.maxX()
+                                                        : parentRow.minX() - width >= bounds.minX());
+    };
+    // Never over the row that opened it while either side has the room:
+    // the pointer rests on that row, and what opens under it would take the
+    // click meant for the row.
+    const Side other = preferred == Side::right ? Side::left : Side::right;
+    if (fits(preferred)) {
+        layout.side = preferred;
+    } else if (fits(other)) {
+        layout.side = other;
+    } else {
+        const bool leftHasMoreRoom = parentRow.minX() - bounds.minX() > bounds.maxX() - parentRow.maxX();
+        layout.side = leftHasMoreRoom ? Side::left : Side::right;
+    }
+    const double x = layout.side == Side::right ? parentRow.maxX() : parentRow.minX() - width;
+    // Its first row level with the row that opened it.
+    layout.place(menu, {x, parentRow.maxY() + verticalPadding}, bounds);
     return layout;
 }
 

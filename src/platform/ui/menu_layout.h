@@ -30,6 +30,9 @@ struct MenuLayout {
     static constexpr double trailingPadding = 20;  // room for the submenu arrow
     static constexpr double scrollArrowHeight = 18;
 
+    // The side of the row that opened it a submenu lies on.
+    enum class Side { right, left };
+
     struct Row {
         std::shared_ptr<MenuItem> item;
         ScreenRect frame;  // at the present scroll position
@@ -43,11 +46,19 @@ struct MenuLayout {
     double contentHeight = 0;
     // How far the rows are moved up from where the first one is at the top.
     double scrollOffset = 0;
+    // Where a submenu went; its own submenus go the same way where they can.
+    Side side = Side::right;
 
     // Lays `menu` out with its top-left corner at `topLeft`, moved as needed
     // to stay inside `bounds` (the room menus have on its screen); a menu
     // taller than `bounds` takes all of its height and scrolls.
     static MenuLayout make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds);
+    // Lays out the submenu `menu` beside `parentRow`, the row that opens it
+    // (on screen), with its first row level with it: on the `preferred` side
+    // of the row where it fits, else on the other, else on the side with
+    // more room; then kept inside `bounds` as `make` does.
+    static MenuLayout makeBeside(const Menu& menu, ScreenRect parentRow, ScreenRect bounds,
+                                 Side preferred = Side::right);
 
     double maximumScrollOffset() const;
     // The strips at the ends beyond which rows are hidden, if any.
@@ -70,6 +81,13 @@ struct MenuLayout {
 
     // What a person reads as the item's key equivalent ("⌘S"); empty for none.
     static std::string keyEquivalentText(const MenuItem& item);
+
+private:
+    // The size the menu's rows need, before it is placed.
+    static MenuLayout measure(const Menu& menu);
+    // Puts the measured menu with its top-left corner at `topLeft`, moved
+    // and cut to fit `bounds`, and its rows in it.
+    void place(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds);
 };
 
 }  // namespace tallowmere::platform

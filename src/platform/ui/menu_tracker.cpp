@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/input_state.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"
-#include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ui_trace.h"
@@ -43,22 +44,35 @@ std::shared_ptr<MenuItem> MenuTracker::highlightedItem(const Menu& menu) const {
 void MenuTracker::open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft) {
     if (!menu) return;
     close();
-    openLevel(menu, topLeft);
-    const Event* event = Application::shared().currentEvent();
-    if (!open_.empty() && event && isMouseDown(event->type)) {
-        const auto* row = open_.front().layout.rowAt(event->location);
-        openingPress_ = OpeningPress{.row = row ? row->item.get() : nullptr};
-    }
+    openLevel(menu, [topLeft](const Menu& shown) {
+        return MenuLayout::make(shown, topLeft, DesktopLink::menuAreaContaining(topLeft));
+    });
 }
 
-void MenuTracker::openLevel(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft) {
+void MenuTracker::openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place) {
     // The delegate rebuilds the items before anything is measured or shown.
     const auto generation = ++generation_;
     menu->prepareToOpen();
     if (generation != generation_) return;  // the delegate opened another menu
-    open_.push_back({menu, MenuLayout::make(*menu, topLeft, DesktopLink::menuAreaContaining(topLeft)), nullptr});
+    open_.push_back({menu, place(*menu), nullptr});
+    rememberUnaimedRow();
     UiTrace::shared().record(describeMenuForTrace(*menu));
     if (onOpen) onOpen(*menu);
+}
+
+void MenuTracker::rememberUnaimedRow() {
+    // Read from the desktop, not from the event being handled: another
+    // application's click (Finder's) opens menus too.
+    auto& input = DesktopLink::desktop().input();
+    const bool pressed = input.pressedMouseButtons() != 0;
+    // Without a press only a submenu comes up under a resting pointer (the
+    // pause on its row opened it); a menu opened otherwise was asked for.
+    if (!pressed && open_.size() == 1) return;
+    const auto* row = open_.back().layout.rowAt(input.mouseLocation());
+    if (!row) return;
+    unaimedRow_ = UnaimedRow{};
+    unaimedRow_->row = row->item.get();
+    if (pressed) unaimedRow_->pressedAt = AppContext::current().clock().uptime();
 }
 
 bool MenuTracker::openSubmenu(const MenuItem& item) {
@@ -68,14 +82,18 @@ bool MenuTracker::openSubmenu(const MenuItem& item) {
         if (!item.hasSubmenu() || !item.canBeChosen()) return false;
         if (level + 1 < open_.size() && open_[level + 1].menu == item.submenu()) return true;
         closeFrom(level + 1);
-        openLevel(item.submenu(), {row->frame.maxX(), row->frame.maxY() + MenuLayout::verticalPadding});
+        const ScreenRect parentRow = row->frame;
+        const auto side = open_[level].layout.side;
+        openLevel(item.submenu(), [parentRow, side](const Menu& shown) {
+            return MenuLayout::makeBeside(shown, parentRow, DesktopLink::menuAreaContaining(parentRow.center()), side);
+        });
         return true;
     }
     return false;
 }
 
 void MenuTracker::closeFrom(std::size_t level) {
-    if (level == 0) openingPress_.reset();
+    if (level == 0) unaimedRow_.reset();
     if (arrowHover_ && arrowHover_->level >= level) leaveArrow();
     while (open_.size() > level) {
         auto closing = open_.back().menu;
@@ -133,11 +151,12 @@ bool MenuTracker::handleEvent(const Event& event) {
         if (isMouseDragged(event.type) || isMouseUp(event.type)) return true;
     }
     if (event.type == EventType::mouseMoved || isMouseDragged(event.type)) pointerMoved(event);
-    std::optional<OpeningPress> endingPress;
-    if (isMouseDown(event.type) || isMouseUp(event.type)) endingPress = std::exchange(openingPress_, std::nullopt);
+    if (isMouseDown(event.type) && unaimedRow_) unaimedRow_->pressedAt = event.timestamp;
+    std::optional<UnaimedRow> released;
+    if (isMouseUp(event.type)) released = std::exchange(unaimedRow_, std::nullopt);
     if (const auto level = levelAt(event.location)) {
         const auto* row = open_[*level].layout.rowAt(event.location);
-        if (openingPress_ && (!row || row->item.get() != openingPress_->row)) openingPress_->leftTheRow = true;
+        if (unaimedRow_ && (!row || row->item.get() != unaimedRow_->row)) unaimedRow_->leftTheRow = true;
         if (!row) return true;  // padding or a scroll arrow
         if (row->item->view()) {
             forwardToRowView(*row, event);
@@ -146,13 +165,13 @@ bool MenuTracker::handleEvent(const Event& event) {
         if (row->item->hasSubmenu()) {
             openSubmenu(*row->item);
         } else if (isMouseUp(event.type)) {
-            if (endingPress && !endingPress->leftTheRow && row->item.get() == endingPress->row) return true;
+            if (released && released->keepsRowFrom(*row->item, event)) return true;
             auto item = row->item;
             choose(item);
         }
         return true;
     }
-    if (openingPress_) openingPress_->leftTheRow = true;
+    if (unaimedRow_) unaimedRow_->leftTheRow = true;
     // Outside every open menu: a press closes them and is used up.
     if (isMouseDown(event.type)) {
         close();

@@ -23,9 +23,10 @@ class View;
 // platform tracks a menu modally: a click on an item chooses it, a click
 // elsewhere closes the menus and is used up; a row that shows a view of
 // its own (a slider, say) passes the press, its drags and its release to
-// that view and stays open; the arrow keys move the
-// highlight and open and close submenus, Return chooses, a letter jumps to
-// the next row starting with it, Escape closes. A menu taller than its
+// that view and stays open; the arrow keys move the highlight and open and
+// close submenus, Return chooses, a letter jumps to the next row starting
+// with it, a shortcut shown in the menus chooses its item, Escape closes.
+// A submenu opens beside its row, never over it. A menu taller than its
 // screen scrolls with the wheel and while the pointer rests on one of its
 // arrows. One per AppContext.
 class MenuTracker {
@@ -34,6 +35,9 @@ public:
     // every interval.
     static constexpr double arrowScrollInterval = 0.05;
     static constexpr double arrowScrollStep = 11;
+    // A press held this long on the row that came up under it chooses that
+    // row as it is released.
+    static constexpr double pressHoldInterval = 0.5;
 
     static MenuTracker& shared();
 
@@ -75,12 +79,22 @@ private:
         MenuLayout layout;
         std::shared_ptr<MenuItem> highlighted;
     };
-    // The press that opened the menus, while it lasts. Its release leaves
-    // them open unless the pointer went to another row first: a click opens
-    // a menu and the next click chooses, a drag chooses where it ends.
-    struct OpeningPress {
-        const MenuItem* row = nullptr;  // under the pointer at the press, if any
+    // A row that came up under the pointer as its menu opened (at a press,
+    // or while the pointer rested on the row that opens a submenu): the
+    // person did not aim at it. The release of a press on it leaves the
+    // menus open unless the pointer went to another row first or the press
+    // was held a while: a click opens a menu and the next click chooses, a
+    // drag or a held press chooses where it ends. So neither the press nor
+    // the pause that opens a menu (or submenu) chooses the row that appears
+    // under the pointer, whoever opened the menu.
+    struct UnaimedRow {
+        const MenuItem* row = nullptr;
+        std::optional<double> pressedAt;  // uptime of the press on it, while held
         bool leftTheRow = false;
+        // Whether releasing the press at `release` on `item` leaves it unchosen.
+        bool keepsRowFrom(const MenuItem& item, const Event& release) const {
+            return !leftTheRow && &item == row && pressedAt && release.timestamp - *pressedAt < pressHoldInterval;
+        }
     };
     // The pointer resting on a scroll arrow of the menu at `level`.
     struct ArrowHover {
@@ -89,7 +103,11 @@ private:
         std::shared_ptr<Timer> timer;
     };
 
-    void openLevel(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft);
+    // Opens `menu` as the innermost level, laid out by `place` once its
+    // delegate has updated it.
+    void openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place);
+    // Notes the row of the innermost menu that came up under the pointer.
+    void rememberUnaimedRow();
     void closeFrom(std::size_t level);
     // The innermost open menu whose frame holds `point`.
     std::optional<std::size_t> levelAt(ScreenPoint point) const;
@@ -128,7 +146,7 @@ private:
     std::weak_ptr<View> pressedRowView_;
     ScreenPoint pressedRowOrigin_;
     std::vector<OpenMenu> open_;
-    std::optional<OpeningPress> openingPress_;
+    std::optional<UnaimedRow> unaimedRow_;
     std::optional<ArrowHover> arrowHover_;
     std::uint64_t generation_ = 0;
 };

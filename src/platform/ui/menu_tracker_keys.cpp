@@ -1,31 +1,24 @@
 // The keyboard in open menus: the arrow keys move the highlight and open and
 // close submenus, Return chooses, a letter jumps to the next row starting
-// with it, Escape closes.
+// with it, a shortcut chooses its item, Escape closes.
 #include "platform/base/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
 
 namespace tallowmere::platform {
 
-namespace {
-
-// What a typed key gives to find a row by: its characters when no Command or
-// Control turns the key into a shortcut, and when they are printable.
-std::string typedText(const Event& event) {
-    const auto flags = event.modifierFlags.deviceIndependent();
-    if (flags.contains(ModifierFlags::command) || flags.contains(ModifierFlags::control)) return {};
-    const std::string& text = event.characters;
-    if (text.empty() || static_cast<unsigned char>(text.front()) < 0x20 || text.front() == 0x7f) return {};
-    return Text::trimmingWhitespaceAndNewlines(text).empty() ? std::string{} : text;
-}
-
-bool startsWith(const std::string& title, const std::string& typed) {
-    return Text::equalIgnoringCase(Text::prefixGraphemes(title, Text::graphemeCount(typed)), typed);
-}
-
-}  // namespace
-
 void MenuTracker::keyDown(const Event& event) {
+    const auto flags = event.modifierFlags.deviceIndependent();
+    if (flags.contains(ModifierFlags::command) || flags.contains(ModifierFlags::control)) {
+        // A shortcut shown in the open menus chooses its item as it does
+        // with the menus closed.
+        auto root = open_.front().menu;
+        if (auto item = root->itemForKeyEquivalent(event)) {
+            close();
+            choose(item);
+        }
+        return;
+    }
     const std::size_t level = keyLevel();
     switch (event.keyCode) {
         case KeyCode::escape:
@@ -58,7 +51,7 @@ void MenuTracker::keyDown(const Event& event) {
         default:
             break;
     }
-    if (const auto typed = typedText(event); !typed.empty()) {
+    if (const auto typed = event.typedText(); !typed.empty()) {
         if (auto found = rowStartingWith(level, typed)) highlight(level, found);
     }
 }
@@ -101,7 +94,7 @@ std::shared_ptr<MenuItem> MenuTracker::rowStartingWith(std::size_t level, const 
     }
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const auto& item = rows[(start + n) % rows.size()].item;
-        if (item->canBeChosen() && startsWith(item->displayedTitle(), typed)) return item;
+        if (item->canBeChosen() && Text::startsWithIgnoringCase(item->displayedTitle(), typed)) return item;
     }
     return nullptr;
 }

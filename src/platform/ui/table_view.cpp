@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/base/text.h"
 #include "platform/gfx/canvas.h"
 #include "platform/ui/control_drawing.h"
 #include "platform/ui/scroll_view.h"
@@ -219,6 +220,8 @@ void TableView::draw(Canvas& canvas, Rect dirty) {
 }
 
 void TableView::mouseDown(const Event& event) {
+    // The click lands on a cell; the table takes the keys.
+    if (!isFirstResponder()) makeFirstResponder();
     const Point point = locationInView(event);
     const auto row = rowAt(point);
     clickedRow_ = row;
@@ -237,6 +240,48 @@ void TableView::mouseDown(const Event& event) {
     }
     if (row && event.clickCount >= 2 && onDoubleClick) onDoubleClick(*this, *row);
     clickedRow_.reset();
+}
+
+void TableView::keyDown(const Event& event) {
+    if (event.keyCode == KeyCode::downArrow || event.keyCode == KeyCode::upArrow) {
+        moveSelection(event.keyCode == KeyCode::downArrow ? +1 : -1);
+        return;
+    }
+    if (typeSelectString && !event.typedText().empty()) {
+        typeSelect(event);
+        return;
+    }
+    View::keyDown(event);
+}
+
+void TableView::moveSelection(int step) {
+    const auto count = static_cast<std::ptrdiff_t>(rowCount_);
+    std::ptrdiff_t at = step > 0 ? -1 : count;
+    if (!selection_.empty()) at = static_cast<std::ptrdiff_t>(step > 0 ? *selection_.rbegin() : *selection_.begin());
+    for (at += step; at >= 0 && at < count; at += step) {
+        if (canSelect(static_cast<std::size_t>(at))) {
+            selectAndShow(static_cast<std::size_t>(at));
+            return;
+        }
+    }
+}
+
+void TableView::typeSelect(const Event& event) {
+    if (event.timestamp - lastTypedAt_ > typeSelectPause) typedSoFar_.clear();
+    lastTypedAt_ = event.timestamp;
+    typedSoFar_ += event.typedText();
+    for (std::size_t row = 0; row < rowCount_; ++row) {
+        if (canSelect(row) && Text::startsWithIgnoringCase(typeSelectString(row), typedSoFar_)) {
+            selectAndShow(row);
+            return;
+        }
+    }
+}
+
+void TableView::selectAndShow(std::size_t row) {
+    auto self = weak_from_this().lock();
+    changeSelection({row});
+    scrollRowToVisible(row);
 }
 
 }  // namespace tallowmere::platform

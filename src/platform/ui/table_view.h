@@ -31,9 +31,11 @@ enum class SelectionHighlightStyle { regular, sourceList, none };
 
 // A list of rows in columns, each cell a view made by `viewForRow`. The
 // table asks for its cells again on `reloadData()`. A click on a row selects
-// it (when `shouldSelectRow` allows), a double click also runs
-// `onDoubleClick`; views inside cells (buttons) take their own clicks.
-// Selection changes, from a click or from code, fire `onSelectionDidChange`.
+// it (when `shouldSelectRow` allows) and gives the table the keys, a double
+// click also runs `onDoubleClick`; views inside cells (buttons) take their
+// own clicks. With the keys, the up and down arrows move the selection and
+// typing the start of a row's `typeSelectString` selects it. Selection
+// changes, from a click, a key or from code, fire `onSelectionDidChange`.
 // Flipped: row 0 is at the top.
 class TableView : public View {
 public:
@@ -46,6 +48,10 @@ public:
     std::function<bool(std::size_t row)> shouldSelectRow;
     std::function<void(TableView& table)> onSelectionDidChange;
     std::function<void(TableView& table, std::size_t row)> onDoubleClick;
+    // What typing picks a row by (its name); unset, typing selects nothing.
+    std::function<std::string(std::size_t row)> typeSelectString;
+    // Keys typed further apart than this start a new name.
+    static constexpr double typeSelectPause = 1.0;
 
     // Asks for the rows and cells again; the selection keeps the rows that
     // still exist.
@@ -96,6 +102,8 @@ public:
     void layout() override;
     void draw(Canvas& canvas, Rect dirty) override;
     void mouseDown(const Event& event) override;
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const Event& event) override;
 
 protected:
     TableView();
@@ -122,6 +130,11 @@ protected:
 
 private:
     void changeSelection(std::set<std::size_t> rows);
+    // Selects the next row that can be selected after the selection (`step`
+    // +1) or before it (-1), and scrolls to it.
+    void moveSelection(int step);
+    void typeSelect(const Event& event);
+    void selectAndShow(std::size_t row);
 
     std::vector<TableColumn> columns_;
     std::vector<std::vector<std::shared_ptr<View>>> cells_;  // [row][column]
@@ -130,6 +143,8 @@ private:
     bool headerHidden_ = false;
     std::set<std::size_t> selection_;
     std::optional<std::size_t> clickedRow_;
+    std::string typedSoFar_;
+    double lastTypedAt_ = 0;
 };
 
 }  // namespace tallowmere::platform

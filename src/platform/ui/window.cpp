@@ -256,6 +256,7 @@ void Window::center() {
 
 void Window::orderIn() {
     auto& server = DesktopLink::desktop().windowServer();
+    hiddenByDeactivation_ = false;
     if (!visible_) {
         const auto constrained = constrainFrameRect(frame_, screen());
         if (constrained != frame_) applyFrame(constrained);
@@ -264,9 +265,11 @@ void Window::orderIn() {
         server.orderOwnWindow(windowNumber_, WindowOrderingMode::above);
         // A transparent window comes in unseen; it shows when it gets alpha.
         if (isOnScreen()) onScreenDidChange();
-        return;
+    } else {
+        server.orderOwnWindow(windowNumber_, WindowOrderingMode::above);
     }
-    server.orderOwnWindow(windowNumber_, WindowOrderingMode::above);
+    // The sheet stays in front of its window.
+    if (attachedSheet_) attachedSheet_->orderIn();
 }
 
 void Window::orderFront() { orderIn(); }
@@ -274,10 +277,14 @@ void Window::orderFrontRegardless() { orderIn(); }
 
 void Window::orderBack() {
     if (!visible_) orderIn();
-    DesktopLink::desktop().windowServer().orderOwnWindow(windowNumber_, WindowOrderingMode::below);
+    auto& server = DesktopLink::desktop().windowServer();
+    server.orderOwnWindow(windowNumber_, WindowOrderingMode::below);
+    if (attachedSheet_) server.orderOwnWindow(attachedSheet_->windowNumber_, WindowOrderingMode::above, windowNumber_);
 }
 
 void Window::orderOut() {
+    hiddenByDeactivation_ = false;
+    if (attachedSheet_) attachedSheet_->orderOut();
     if (!visible_) return;
     const bool wasOnScreen = isOnScreen();
     visible_ = false;

@@ -97,6 +97,8 @@ public:
     // Clicks pass through to whatever lies below.
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
     void setIgnoresMouseEvents(bool ignores);
+    // Ordered out when the program is deactivated, and in again when it is
+    // activated.
     bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
     void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
 
@@ -186,9 +188,9 @@ public:
 
     // --- Sheets ---------------------------------------------------------------
     // Attaches `sheet` below this window's title bar, centred and in front,
-    // moving with it. While a sheet is attached the window itself takes no
-    // press and no key: they belong to the sheet. One sheet at a time; false
-    // when one is already attached or `sheet` is this window.
+    // moving, coming and going with it. While a sheet is attached the window
+    // itself takes no press and no key: they belong to the sheet. One sheet
+    // at a time; false when one is already attached or `sheet` is this window.
     bool beginSheet(const std::shared_ptr<Window>& sheet);
     // Detaches `sheet` and orders it out; nothing when it is not attached here.
     void endSheet(const std::shared_ptr<Window>& sheet);
@@ -248,6 +250,7 @@ protected:
     virtual void didMake();
 
 private:
+    friend class Application;
     friend class WindowController;
     void applyFrame(ScreenRect frame);
     void traceSettledFrame();
@@ -276,6 +279,9 @@ private:
     double alpha_ = 1.0;
     bool ignoresMouseEvents_ = false;
     bool hidesOnDeactivate_ = false;
+    // Ordered out by the program's deactivation, to come back with its
+    // activation; any ordering by its owner since clears it.
+    bool hiddenByDeactivation_ = false;
     ScreenRect frame_;
     Size minSize_{1, 1};
     std::optional<Size> maxSize_;

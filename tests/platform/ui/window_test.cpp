@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/button.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
@@ -159,6 +161,77 @@ TEST_F(WindowTest, PanelsThatHideOnDeactivateGoWhenAnotherApplicationIsActivated
     EXPECT_FALSE(application.isActive());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(staying->isVisible());
+}
+
+TEST_F(WindowTest, WindowsHiddenOnDeactivationComeBackOnActivationUnlessTheirOwnerTookThemAway) {
+    application.activate(true);
+    // Made in the other order than they stand, so a return in the order of
+    // making would swap them.
+    auto front = Window::make<Panel>(ScreenRect{150, 120, 200, 100}, WindowStyleMask::titled);
+    auto back = Window::make<Panel>(ScreenRect{100, 100, 200, 100}, WindowStyleMask::titled);
+    auto closedMeanwhile = Window::make<Panel>(ScreenRect{500, 100, 200, 100}, WindowStyleMask::titled);
+    auto parent = Window::make(ScreenRect{600, 400, 400, 300}, WindowStyleMask::titled);
+    auto sheet = Window::make<Panel>(ScreenRect{0, 0, 200, 100}, WindowStyleMask::titled);
+    for (const auto& window : std::vector<std::shared_ptr<Window>>{back, front, closedMeanwhile, parent}) {
+        window->orderFront();
+    }
+    ASSERT_TRUE(parent->beginSheet(sheet));
+
+    auto other = desktop.addApplication({.bundleIdentifier = "com.example.editor", .name = "Editor"});
+    ASSERT_TRUE(other);
+    (*other)->runningApplication()->activate({.ignoringOtherApps = true});
+    EXPECT_FALSE(back->isVisible() || front->isVisible() || closedMeanwhile->isVisible());
+    EXPECT_TRUE(sheet->isVisible()) << "a sheet stays with its window";
+    closedMeanwhile->orderOut();
+
+    application.activate(true);
+    EXPECT_TRUE(back->isVisible() && front->isVisible());
+    EXPECT_FALSE(closedMeanwhile->isVisible()) << "ordered out by its owner while hidden, it stays out";
+    const auto order = listedNumbers();
+    const auto position = [&](const Window& window) {
+        return std::find(order.begin(), order.end(), window.windowNumber()) - order.begin();
+    };
+    EXPECT_LT(position(*front), position(*back)) << "they come back in the order they stood";
+}
+
+TEST_F(WindowTest, ASheetComesAndGoesWithItsWindowInFrontOfIt) {
+    auto parent = Window::make(ScreenRect{100, 100, 400, 300}, WindowStyleMask::titled);
+    auto other = Window::make(ScreenRect{150, 150, 400, 300}, WindowStyleMask::titled);
+    auto sheet = Window::make(ScreenRect{0, 0, 200, 100}, WindowStyleMask::titled);
+    parent->makeKeyAndOrderFront();
+    ASSERT_TRUE(parent->beginSheet(sheet));
+    other->orderFront();
+    parent->orderFront();
+    EXPECT_EQ(listedNumbers(), (std::vector<int>{sheet->windowNumber(), parent->windowNumber(), other->windowNumber()}));
+
+    parent->miniaturize();
+    EXPECT_FALSE(sheet->isVisible());
+    parent->deminiaturize();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(listedNumbers().front(), sheet->windowNumber());
+}
+
+// A window run modally comes in front of every window of the program, even
+// one at a higher level (About sits at the modal-panel level), and takes the
+// clicks and keys; its level is its own again once the session ends.
+TEST_F(WindowTest, AModalWindowIsInFrontOfEveryOtherWindowAndTakesTheClick) {
+    auto about = Window::make(ScreenRect{400, 300, 500, 400}, WindowStyleMask::titled);
+    about->setLevel(WindowLevel::modalPanel);
+    about->makeKeyAndOrderFront();
+    auto dialog = Window::make<Panel>(ScreenRect{500, 350, 300, 200}, WindowStyleMask::titled);
+    dialog->setContentView(View::make({0, 0, 300, 200}));
+    auto button = ::tallowmere::platform::Button::make("OK");
+    button->setFrame({100, 20, 100, 28});
+    button->onAction = [&](Control&) { application.stopModal(ModalResponses::ok); };
+    dialog->contentView()->addSubview(button);
+
+    panels.actInModalWindow([&](Window&) {
+        EXPECT_EQ(windows.visible().front(), dialog);
+        EXPECT_TRUE(dialog->isKeyWindow());
+        mouse.click(button->convertToScreen(button->bounds().center()));
+    });
+    EXPECT_EQ(application.runModal(dialog), ModalResponses::ok);
+    EXPECT_EQ(dialog->level(), WindowLevel::normal);
 }
 
 // The trace says what a person sees: a panel made transparent has gone, as

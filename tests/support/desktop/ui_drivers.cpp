@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "support/desktop/find_view.h"
+
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_server.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/color_panel.h"
+#include "platform/ui/file_panel.h"
+#include "platform/ui/file_panel_browser.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_item.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -118,10 +125,89 @@ const ModalScript::ShownAlert& AlertDriver::last() const {
 
 // --- PanelDriver ------------------------------------------------------------------
 
-void PanelDriver::choose(std::vector<std::filesystem::path> items) { script_.openAnswers.push_back(std::move(items)); }
-void PanelDriver::saveAs(std::filesystem::path file) { script_.saveAnswers.push_back(std::move(file)); }
-void PanelDriver::cancelNextOpen() { script_.openAnswers.push_back(std::nullopt); }
-void PanelDriver::cancelNextSave() { script_.saveAnswers.push_back(std::nullopt); }
+void PanelDriver::choose(std::vector<std::filesystem::path> items) {
+    script_.openAnswers.push_back([items = std::move(items)](OpenPanel&) { return std::optional(items); });
+}
+void PanelDriver::saveAs(std::filesystem::path file) {
+    script_.saveAnswers.push_back([file = std::move(file)](SavePanel&) { return std::optional(file); });
+}
+void PanelDriver::cancelNextOpen() {
+    script_.openAnswers.push_back([](OpenPanel&) { return ModalScript::OpenAnswer::result_type(); });
+}
+void PanelDriver::cancelNextSave() {
+    script_.saveAnswers.push_back([](SavePanel&) { return ModalScript::SaveAnswer::result_type(); });
+}
+
+namespace {
+
+// Whether the panel's session ended with its confirm button.
+bool endedWithOK(const FilePanel& panel) {
+    return Application::shared().modalResponse() == ModalResponses::ok && panel.browser() &&
+           panel.browser()->choice();
+}
+
+}  // namespace
+
+ScreenPoint PanelDriver::itemOnScreen(const FilePanel& panel, const std::string& name) {
+    const auto* browser = panel.browser();
+    auto window = panel.window();
+    if (!browser || !window || !window->isVisible()) {
+        ADD_FAILURE() << "no file panel is shown to find \"" << name << "\" in";
+        return {};
+    }
+    const auto& items = browser->items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.filename() == name; });
+    if (found == items.end()) {
+        ADD_FAILURE() << "the panel does not list \"" << name << "\"";
+        return {};
+    }
+    window->contentView()->layoutSubtreeIfNeeded();
+    auto list = findView<TableView>(window->contentView());
+    auto scroll = findView<ScrollView>(window->contentView());
+    if (!list || !scroll) {
+        ADD_FAILURE() << "the panel shows no list";
+        return {};
+    }
+    const auto row = list->rectOfRow(static_cast<std::size_t>(found - items.begin()));
+    const double notches = list->frame().height() / scroll->lineScroll + 1;
+    for (double notch = 0; notch <= notches; ++notch) {
+        const auto visible = scroll->documentVisibleRect();
+        if (visible.contains(row)) return list->convertToScreen(row.center());
+        const double lines = row.minY() < visible.minY() ? 1 : -1;
+        post(Event::scroll(scroll->convertToScreen(scroll->bounds().center()), 0, lines, EventPhase::none,
+                           EventPhase::none, /*precise=*/false));
+    }
+    ADD_FAILURE() << "\"" << name << "\" could not be scrolled into view";
+    return {};
+}
+
+ScreenPoint PanelDriver::buttonOnScreen(const FilePanel& panel, const std::string& title) {
+    auto window = panel.window();
+    auto button = window ? findView<Button>(window->contentView(), [&](const Button& b) { return b.title() == title; })
+                         : nullptr;
+    if (!button) {
+        ADD_FAILURE() << "the panel shows no button \"" << title << "\"";
+        return {};
+    }
+    window->contentView()->layoutSubtreeIfNeeded();
+    return button->convertToScreen(button->bounds().center());
+}
+
+void PanelDriver::useNextOpenByHand(std::function<void(OpenPanel&)> act) {
+    script_.openAnswers.push_back([act = std::move(act)](OpenPanel& panel) -> ModalScript::OpenAnswer::result_type {
+        act(panel);
+        if (!endedWithOK(panel)) return std::nullopt;
+        return *panel.browser()->choice();
+    });
+}
+
+void PanelDriver::useNextSaveByHand(std::function<void(SavePanel&)> act) {
+    script_.saveAnswers.push_back([act = std::move(act)](SavePanel& panel) -> ModalScript::SaveAnswer::result_type {
+        act(panel);
+        if (!endedWithOK(panel) || panel.browser()->choice()->empty()) return std::nullopt;
+        return panel.browser()->choice()->front();
+    });
+}
 void PanelDriver::pickColor(std::optional<Color> color) { script_.colorAnswers.push_back(std::move(color)); }
 void PanelDriver::actInModalWindow(std::function<void(Window&)> act) { script_.windowAnswers.push_back(std::move(act)); }
 
@@ -205,6 +291,7 @@ bool MenuDriver::choosePath(const std::vector<std::string>& titles) {
         return false;
     }
     const auto point = centreOfRow(*item);
+    post(Event::mouse(EventType::mouseMoved, point, 0));
     post(Event::mouse(EventType::leftMouseDown, point));
     post(Event::mouse(EventType::leftMouseUp, point));
     return true;

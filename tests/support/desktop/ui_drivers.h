@@ -15,6 +15,9 @@
 namespace tallowmere::platform {
 class Menu;
 class MenuItem;
+class FilePanel;
+class OpenPanel;
+class SavePanel;
 class StatusItem;
 class Window;
 }  // namespace tallowmere::platform
@@ -55,6 +58,16 @@ public:
     void saveAs(std::filesystem::path file);
     void cancelNextOpen();
     void cancelNextSave();
+    // The next open (or save) panel is used by `act` as a person uses it,
+    // through the desktop's events (clicks on its list and buttons, keys):
+    // it is answered with what they chose, else with Cancel.
+    void useNextOpenByHand(std::function<void(platform::OpenPanel&)> act);
+    void useNextSaveByHand(std::function<void(platform::SavePanel&)> act);
+    // Where a person aims in a file panel on screen: the middle of the
+    // item's row, scrolled into view with the wheel first, and of a button.
+    // Each fails the test when the panel shows no such thing.
+    static platform::ScreenPoint itemOnScreen(const platform::FilePanel& panel, const std::string& name);
+    static platform::ScreenPoint buttonOnScreen(const platform::FilePanel& panel, const std::string& title);
     const std::vector<ModalScript::ShownPanel>& shown() const { return script_.panelsShown; }
 
     // The colour sampler's next answer; nothing is Escape.

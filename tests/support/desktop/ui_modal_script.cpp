@@ -31,7 +31,7 @@ std::optional<std::vector<std::filesystem::path>> ModalScript::answerOpenPanel(O
     if (openAnswers.empty()) return std::nullopt;
     auto answer = std::move(openAnswers.front());
     openAnswers.pop_front();
-    return answer;
+    return answer(panel);
 }
 
 std::optional<std::filesystem::path> ModalScript::answerSavePanel(SavePanel& panel) {
@@ -39,7 +39,7 @@ std::optional<std::filesystem::path> ModalScript::answerSavePanel(SavePanel& pan
     if (saveAnswers.empty()) return std::nullopt;
     auto answer = std::move(saveAnswers.front());
     saveAnswers.pop_front();
-    return answer;
+    return answer(panel);
 }
 
 std::optional<std::optional<Color>> ModalScript::answerColorSampler(ColorSampler&) {

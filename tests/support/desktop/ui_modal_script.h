@@ -32,8 +32,8 @@ public:
 
     using AlertAnswer = std::function<std::optional<platform::ModalResponse>(platform::Alert&)>;
     using WindowAnswer = std::function<void(platform::Window&)>;
-    using OpenAnswer = std::optional<std::vector<std::filesystem::path>>;
-    using SaveAnswer = std::optional<std::filesystem::path>;
+    using OpenAnswer = std::function<std::optional<std::vector<std::filesystem::path>>(platform::OpenPanel&)>;
+    using SaveAnswer = std::function<std::optional<std::filesystem::path>(platform::SavePanel&)>;
     using ColorAnswer = std::optional<platform::Color>;
 
     std::deque<AlertAnswer> alertAnswers;

@@ -1,0 +1,114 @@
+// The extension's menu in Finder on the default scene, near the bottom of
+// the screen: the menu comes up pushed up from the screen's edge, a row of
+// it under the pointer, and the release of the click that opened it chooses
+// nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app_delegate_fixture.h"
+#include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
+#include "platform/system/paths.h"
+#include "platform/ui/file_panel.h"
+#include "platform/ui/file_panel_browser.h"
+#include "platform/ui/finder_sync_extension_host.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_tracker.h"
+#include "support/build_paths.h"
+
+namespace tallowmere::testing {
+namespace {
+
+using platform::FinderWindowLayout;
+
+class FinderExtensionOnDefaultSceneTest : public AppDelegateTest {
+protected:
+    void SetUp() override {
+        std::ofstream(platform::Paths::home() / "report.txt") << "report";
+        ASSERT_TRUE(setup.putScene(sourceDirectory() / "resources/desktop/default.json", home()));
+        launch();
+        runUntilIdle();
+        auto loaded = platform::FinderSyncExtensionHost::shared().load(
+            finderExtensionModulePath(),
+            "/Applications/Tallowmere Sparkwell.app/Contents/PlugIns/TallowbyFinderExtension.appex");
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        auto finder = desktop.application(std::string("com.apple.finder"));
+        ASSERT_TRUE(finder && !finder->windows().empty());
+        window = finder->windows().front();
+        // The main window, once its slide in has ended, leaves the top edge
+        // of Finder's window free: the person clicks there to bring it
+        // forward.
+        advance(1);
+        const auto frame = window->axFrame();
+        const auto edge = desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.minY() + 3});
+        ASSERT_EQ(desktop.windowServer().windowAt(edge), window);
+        mouse.click(edge);
+    }
+
+    std::shared_ptr<platform::SimulatedWindow> window;
+};
+
+TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAndChoosesNothing) {
+    // The person drags Finder's window down until the file lies just above
+    // the screen's bottom edge.
+    auto layout = *FinderWindowLayout::of(*window);
+    const auto& items = layout.items();
+    const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();
+    ASSERT_LT(static_cast<std::size_t>(index), items.size());
+    const auto row = layout.itemRowFrame(static_cast<std::size_t>(index));
+    const double screenBottom = desktop.screens().primaryScreen()->frame().height();
+    const auto grip = mouse.titleBarPoint(*window);
+    mouse.dragTitleBar(*window, {grip.x, grip.y - (screenBottom - 30 - row.midY())});
+    const auto moved = FinderWindowLayout::of(*window)->itemRowFrame(static_cast<std::size_t>(index));
+    const auto file = desktop.screens().toScreen(platform::AXPoint{moved.midX(), moved.midY()});
+    ASSERT_LT(file.y, 60) << "the file is not near the screen's bottom";
+
+    const auto requests = desktop.workspace().openRequests().size();
+    mouse.click(file, MouseButton::right);
+    ASSERT_TRUE(menus.isOpen());
+    const auto* shown = platform::MenuTracker::shared().layoutOf(*menus.openMenu());
+    ASSERT_TRUE(shown->rowAt(file)) << "the menu came up beside the pointer, not over it";
+    EXPECT_TRUE(menus.isOpen()) << "the release of the click chose an item";
+    EXPECT_TRUE(std::none_of(uiTrace().begin(), uiTrace().end(),
+                             [](const std::string& line) { return line.starts_with("menu item chosen"); }));
+    runUntilIdle();
+    EXPECT_EQ(desktop.workspace().openRequests().size(), requests) << "a request went to the program";
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
+// "复制到" asks for the folder in an open panel, which a person works with
+// the pointer: a double click opens the folder, the panel's button takes it.
+TEST_F(FinderExtensionOnDefaultSceneTest, CopyToTakesTheFolderOpenedWithADoubleClick) {
+    const auto into = platform::Paths::home() / "Into";
+    std::filesystem::create_directories(into);
+    const auto layout = *FinderWindowLayout::of(*window);
+    const auto& items = layout.items();
+    const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();
+    ASSERT_LT(static_cast<std::size_t>(index), items.size());
+    const auto row = layout.itemRowFrame(static_cast<std::size_t>(index));
+
+    panels.useNextOpenByHand([&](platform::OpenPanel& panel) {
+        mouse.doubleClick(PanelDriver::itemOnScreen(panel, "Into"));
+        EXPECT_EQ(panel.browser()->folder(), into);
+        mouse.click(PanelDriver::buttonOnScreen(panel, "复制到"));
+    });
+    mouse.click(desktop.screens().toScreen(platform::AXPoint{row.midX(), row.midY()}), MouseButton::right);
+    ASSERT_TRUE(menus.choose("复制到"));
+    runUntilIdle();
+    ASSERT_EQ(panels.shown().size(), 1u);
+    std::ifstream copied(into / "report.txt");
+    std::string text;
+    std::getline(copied, text);
+    EXPECT_EQ(text, "report");
+    EXPECT_TRUE(std::filesystem::exists(platform::Paths::home() / "report.txt"));
+}
+
+}  // namespace
+}  // namespace tallowmere::testing
