@@ -72,13 +72,12 @@ void ScreenshotController::runCapture() {
         bool& pending;
         ~EndPending() { pending = false; }
     } endPending{capturePending_};
-    const auto desktop = platform::Paths::desktop();
-    std::error_code error;
-    if (!std::filesystem::is_directory(desktop, error)) {
+    const auto desktop = platform::Paths::desktopCreatingIfNeeded();
+    if (!desktop) {
         showAlert("无法获取桌面位置", "请检查桌面文件夹是否可用后重试。");
         return;
     }
-    const auto file = reserveFile(desktop, platform::AppContext::current().clock().now());
+    const auto file = reserveFile(*desktop, platform::AppContext::current().clock().now());
     if (!file) {
         showAlert("无法获取桌面位置", "请检查桌面文件夹是否可用后重试。");
         return;
@@ -90,6 +89,7 @@ void ScreenshotController::runCapture() {
             if (auto self = weakSelf.lock()) self->captureEnded(result, file);
         });
     if (!started) {
+        std::error_code error;
         std::filesystem::remove(*file, error);
         showAlert(started.error().message, "");
         return;
