@@ -225,6 +225,10 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
     if (window.alphaValue() <= 0) return;
     const Rect frame = local(window.frame());
     canvas.save();
+    // Its background resolves against the window's appearance, as its
+    // views' colours do: never light behind a dark window's text.
+    const Appearance outerAppearance = canvas.appearance();
+    canvas.setAppearance(window.effectiveAppearance());
     canvas.setAlpha(window.alphaValue());
     canvas.clipToRect(frame);
     canvas.setFillColor(window.backgroundColor());
@@ -258,6 +262,7 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
         canvas.setLineWidth(1);
         canvas.strokeRect(frame.insetBy(0.5, 0.5));
     }
+    canvas.setAppearance(outerAppearance);
     canvas.restore();
 }
 
