@@ -9,9 +9,7 @@
 #include "app_delegate_fixture.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
-#include "platform/desktop/simulated_element.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/window_painter.h"
@@ -41,20 +39,7 @@ protected:
         runUntilIdle();
     }
 
-    // Clicks the row of `window` that reads `title`, as a person does.
-    void clickRow(const SimulatedWindow& window, std::string_view title) {
-        for (const auto& child : window.children()) {
-            if (child->title() != title) continue;
-            const auto frame = child->axFrame();
-            mouse.click(desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.midY()}));
-            return;
-        }
-        ADD_FAILURE() << "no row " << title << " in " << window.title();
-    }
-    std::shared_ptr<SimulatedWindow> settingsWindow() {
-        auto settings = desktop.application(SystemSettingsApplication::bundleIdentifier);
-        return settings ? settings->mainWindow() : nullptr;
-    }
+    std::shared_ptr<SimulatedWindow> settingsWindow() { return SystemSettingsApplication::settingsWindow(desktop); }
     void chooseFromStatusMenu(const std::string& title) {
         menuBar.click(*delegate().statusItem());
         ASSERT_TRUE(menus.choose(title));
@@ -93,13 +78,13 @@ TEST_F(ScreenRecordingPermissionTest, SwitchedOnInSystemSettingsThePinAndTheScre
     ASSERT_TRUE(prompt) << "the first request shows the system's prompt";
     EXPECT_NE(prompt->content().find(desktop.currentApplication().name() + " would like to record"), std::string::npos);
 
-    clickRow(*prompt, "Open System Settings");
+    mouse.clickElement(*prompt, "Open System Settings");
     advance(0.6);
     auto settings = settingsWindow();
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->title(), "Privacy & Security › Screen & System Audio Recording");
     EXPECT_NE(settings->content().find("○ Off"), std::string::npos);
-    clickRow(*settings, desktop.currentApplication().name());
+    mouse.clickElement(*settings, desktop.currentApplication().name());
     EXPECT_TRUE(desktop.windowServer().preflightScreenCaptureAccess());
     EXPECT_NE(settings->content().find("● On"), std::string::npos);
 
@@ -131,7 +116,7 @@ TEST_F(ScreenRecordingPermissionTest, SwitchedOffTheScreenshotSaysWhyAndThePromp
     advance(0.6);
     auto settings = settingsWindow();
     ASSERT_TRUE(settings);
-    clickRow(*settings, desktop.currentApplication().name());
+    mouse.clickElement(*settings, desktop.currentApplication().name());
     ASSERT_FALSE(desktop.windowServer().preflightScreenCaptureAccess());
     advance(0.1);
     EXPECT_FALSE(delegate().windowPinController()->pinnedWindow) << "the mirror can no longer see the window";
@@ -149,7 +134,7 @@ TEST_F(ScreenRecordingPermissionTest, SwitchedOffTheScreenshotSaysWhyAndThePromp
         auto prompt = SystemSettingsApplication::promptWindow(desktop, SystemSettingsApplication::Prompt::screenRecording);
         if (attempt == 0) {
             ASSERT_TRUE(prompt) << "the first request prompts";
-            clickRow(*prompt, "Deny");
+            mouse.clickElement(*prompt, "Deny");
         } else {
             EXPECT_FALSE(prompt) << "the prompt is shown once, as on the Mac";
         }

@@ -289,6 +289,11 @@ void install(Desktop& desktop) {
     installPrompt(desktop, desktop.windowServer().screenCapturePermission(), screenRecordingPrompt);
 }
 
+std::shared_ptr<SimulatedWindow> settingsWindow(Desktop& desktop) {
+    auto settings = desktop.application(bundleIdentifier);
+    return settings ? settings->mainWindow() : nullptr;
+}
+
 std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop, Prompt prompt) {
     auto agent = desktop.application(kindOf(prompt).agentBundleIdentifier);
     return agent ? agent->mainWindow() : nullptr;

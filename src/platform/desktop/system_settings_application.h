@@ -42,6 +42,8 @@ void install(Desktop& desktop);
 // The window title for an address: the page it names, else "System Settings".
 std::string pageTitle(const std::string& url);
 
+// System Settings' window, while it is open.
+std::shared_ptr<SimulatedWindow> settingsWindow(Desktop& desktop);
 // A prompt's window, while it is shown.
 std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop, Prompt prompt = Prompt::accessibility);
 

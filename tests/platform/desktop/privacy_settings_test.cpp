@@ -7,9 +7,7 @@
 #include "platform/desktop/browser_scripting.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/finder_model.h"
-#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
-#include "platform/desktop/simulated_element.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/window_server.h"
@@ -27,18 +25,7 @@ protected:
     std::shared_ptr<SimulatedWindow> open(const char* url) {
         EXPECT_TRUE(desktop.workspace().openURL(url));
         advance(0.6);
-        auto settings = desktop.application(SystemSettingsApplication::bundleIdentifier);
-        return settings ? settings->mainWindow() : nullptr;
-    }
-    // Clicks the row that reads `title`, as a person does.
-    void clickRow(const SimulatedWindow& window, std::string_view title) {
-        for (const auto& child : window.children()) {
-            if (child->title() != title) continue;
-            const auto frame = child->axFrame();
-            mouse.click(desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.midY()}));
-            return;
-        }
-        ADD_FAILURE() << "no row " << title << " in:\n" << window.content();
+        return SystemSettingsApplication::settingsWindow(desktop);
     }
     // The line of the page's text that names `title`.
     static std::string line(const SimulatedWindow& window, std::string_view title) {
@@ -65,14 +52,14 @@ TEST_F(PrivacySettingsTest, EachPrivacyPageTurnsItsOwnPermissionBackAndForth) {
         auto page = open(c.url);
         ASSERT_TRUE(page);
         EXPECT_NE(line(*page, program).find("○ Off"), std::string::npos);
-        clickRow(*page, program);
+        mouse.clickElement(*page, program);
         EXPECT_TRUE(c.allowed());
         EXPECT_NE(line(*page, program).find("● On"), std::string::npos);
         for (const Case& other : cases) {
             if (&other == &c) continue;
             EXPECT_FALSE(other.allowed()) << "only the page's own permission turns";
         }
-        clickRow(*page, program);
+        mouse.clickElement(*page, program);
         EXPECT_FALSE(c.allowed());
         EXPECT_NE(line(*page, program).find("○ Off"), std::string::npos);
     }
@@ -89,13 +76,13 @@ TEST_F(PrivacySettingsTest, TheAutomationPageTurnsControlOfFinderAndOfEachScript
     EXPECT_EQ(page->title(), "Privacy & Security › Automation");
     EXPECT_EQ(line(*page, "Editor"), "") << "an application the program does not script is not listed";
 
-    clickRow(*page, "Google Chrome");
+    mouse.clickElement(*page, "Google Chrome");
     EXPECT_FALSE(chrome->applicationSpec().browser->automationAllowed);
     EXPECT_TRUE(desktop.finder().isAutomationAllowed());
     EXPECT_NE(line(*page, "Google Chrome").find("○ Off"), std::string::npos);
-    clickRow(*page, "Finder");
+    mouse.clickElement(*page, "Finder");
     EXPECT_FALSE(desktop.finder().isAutomationAllowed());
-    clickRow(*page, "Google Chrome");
+    mouse.clickElement(*page, "Google Chrome");
     EXPECT_TRUE(chrome->applicationSpec().browser->automationAllowed);
     EXPECT_NE(line(*page, "Finder").find("○ Off"), std::string::npos);
 }

@@ -3,20 +3,15 @@
 // bar keeps answering while the engine starts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/app_delegate_fixture.h"
-#include "platform/gfx/cairo_canvas.h"
-#include "platform/gfx/png.h"
-#include "platform/system/files.h"
 #include "platform/ui/status_item.h"
 #include "platform/web/web_engine.h"
-#include "support/build_paths.h"
 #include "support/web/web_test.h"
 #include "time/calendar_panel_controller.h"
 #include "webpanel/menu_bar_web_controller.h"
 #include "webpanel/menu_bar_web_loading_view.h"
 #include "webpanel/menu_bar_web_panel.h"
+#include "webpanel/web/menu_bar_web_engine_fixture.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -30,19 +25,6 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
         launch({"--finder-action"});
         runUntilIdle();
-    }
-
-    void writePicture(const std::string& name) {
-        const auto folder = binaryDirectory() / "webpanel-pictures";
-        std::filesystem::create_directories(folder);
-        auto panel = MenuBarWebController::shared().panel();
-        panel->contentView()->layoutSubtreeIfNeeded();
-        auto canvas = platform::CairoCanvas::make(panel->frame().size);
-        ASSERT_TRUE(canvas);
-        panel->contentView()->display(**canvas);
-        auto png = platform::encodePng((*canvas)->bitmap());
-        ASSERT_TRUE(png);
-        ASSERT_TRUE(platform::Files::writeAtomically(folder / (name + ".png"), *png));
     }
 };
 
@@ -63,7 +45,7 @@ TEST_F(WebEngineStartTest, TheFirstClickShowsThePanelAtOnceAndTheCalendarAnswers
     ASSERT_TRUE(web.loadingView());
     EXPECT_EQ(web.loadingView()->message(), "正在加载…");
     EXPECT_TRUE(web.loadingView()->superview()) << "the sign stands where the page goes";
-    writePicture("panel-loading");
+    writeWebPanelPicture("panel-loading");
 
     auto& calendar = CalendarPanelController::shared();
     menuBar.click(*delegate().calendarStatusItem());
