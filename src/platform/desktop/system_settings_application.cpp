@@ -70,7 +70,7 @@ constexpr PromptKind screenRecordingPrompt{
     "/System/Library/CoreServices/UserNotificationCenter.app",
     "Screen & System Audio Recording",
     " would like to record this computer's screen and audio.",
-    "Allow it under Privacy & Security › Screen & System Audio Recording in System Settings.",
+    "Allow it under Privacy & Security › Screen Recording in System Settings.",
     screenRecordingPageURL,
 };
 

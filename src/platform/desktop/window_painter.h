@@ -29,6 +29,9 @@ constexpr double titleBarHeight = 28;
 // body below the title bar.
 void paintWindow(Canvas& canvas, Rect frame, const std::string& title, double alpha = 1,
                  const std::string& content = {});
+// The body's text alone, where `paintWindow` writes it (the rows of
+// System Settings and the system's prompts take clicks over its lines).
+void paintContent(Canvas& canvas, Rect frame, const std::string& content);
 
 }  // namespace WindowPainter
 

@@ -21,6 +21,7 @@
 #include "platform/desktop/status_area.h"
 #include "platform/desktop/text_element_layout.h"
 #include "platform/desktop/utf16_offsets.h"
+#include "platform/desktop/window_painter.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/cairo_canvas.h"
@@ -275,6 +276,7 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
     drawTitleBar(canvas, frame, window.title(), false);
     const auto& spec = window.windowSpec();
     drawWindowButtons(canvas, frame, spec.hasCloseButton, spec.hasMinimizeButton, spec.resizable);
+    WindowPainter::paintContent(canvas, frame, spec.content);
     if (auto desktop = window.application() ? window.application()->owningDesktop() : nullptr) {
         for (const auto& child : window.children()) {
             if (child->isTextElement()) drawTextElement(canvas, *child, desktop->screens());
