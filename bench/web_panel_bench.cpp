@@ -1,3 +1,7 @@
+// The web panel's first show on an engine not yet started: the click to the
+// panel on screen (target 100 ms) and the longest the main queue stalls
+// while the engine starts (a click waits that long; target 100 ms). Cold
+// only as the first benchmark of its process, as it is registered.
 // The web panel's engine: a local page from first load to first picture
 // (target 0.6 s, the engine's start included in the first run), and a
 // repaint of a page that does not change (target 1 ms at 290 × 348).
@@ -8,9 +12,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -22,6 +29,7 @@
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
 #include "webpanel/menu_bar_web_controller.h"
+#include "webpanel/menu_bar_web_panel.h"
 
 namespace {
 
@@ -31,8 +39,9 @@ using namespace tallowmere;
 // pages served from 127.0.0.1; `ready` says why a benchmark cannot run.
 class WebBench {
 public:
-    explicit WebBench(platform::AppContext::Options options = {})
-        : program_(options), engineFailure_(testing::startWebEngine()) {}
+    explicit WebBench(platform::AppContext::Options options = {}, bool startEngine = true)
+        : program_(options),
+          engineFailure_(startEngine ? testing::startWebEngine() : testing::prepareWebEngine()) {}
 
     bool ready(benchmark::State& state) {
         if (!engineFailure_.empty()) return skip(state, engineFailure_);
@@ -69,6 +78,53 @@ private:
     std::string engineFailure_;
     testing::LocalWebServer server_{testing::testPagesFolder()};
 };
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void BM_FirstShowWhileTheEngineStarts(benchmark::State& state) {
+    WebBench bench({}, false);
+    if (!bench.ready(state)) return;
+    auto& controller = MenuBarWebController::shared();
+    controller.installStatusItems();
+    auto& queue = platform::AppContext::current().mainQueue();
+    for (auto _ : state) {
+        const auto clicked = Clock::now();
+        controller.toggleWebPanelFromStatusItem();
+        const double shown = millisecondsSince(clicked);
+        if (!controller.panel() || !controller.panel()->isVisible()) {
+            state.SkipWithError("the panel did not show");
+            return;
+        }
+        // A beat every 5 ms on the main queue: the longest gap between two
+        // is how long a person's click would have waited.
+        double longestGap = 0;
+        auto last = Clock::now();
+        std::shared_ptr<platform::WorkItem> nextBeat;
+        std::function<void()> beat = [&] {
+            longestGap = std::max(longestGap, millisecondsSince(last));
+            last = Clock::now();
+            nextBeat = queue.asyncAfter(0.005, beat);
+        };
+        nextBeat = queue.asyncAfter(0.005, beat);
+        bool timedOut = false;
+        auto deadline = queue.asyncAfter(60, [&] { timedOut = true; });
+        queue.runUntil([&] { return controller.webView() != nullptr || timedOut; });
+        nextBeat->cancel();
+        deadline->cancel();
+        if (!controller.webView()) {
+            state.SkipWithError("the engine never started");
+            return;
+        }
+        state.counters["panelShownMs"] = shown;
+        state.counters["longestStallMs"] = longestGap;
+        state.counters["engineReadyMs"] = millisecondsSince(clicked);
+    }
+}
+BENCHMARK(BM_FirstShowWhileTheEngineStarts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 platform::WebViewConfiguration panelConfiguration() {
     platform::WebViewConfiguration configuration;

@@ -2,11 +2,14 @@
 
 #include <system_error>
 
+#include "localization/interface_language.h"
 #include "platform/base/date_formatter.h"
 #include "platform/base/gregorian_calendar.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/pasteboard.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
 #include "platform/gfx/image.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
@@ -72,13 +75,20 @@ void ScreenshotController::runCapture() {
         bool& pending;
         ~EndPending() { pending = false; }
     } endPending{capturePending_};
-    const auto desktop = platform::Paths::desktop();
-    std::error_code error;
-    if (!std::filesystem::is_directory(desktop, error)) {
+    auto& windowServer = platform::DesktopLink::desktop().windowServer();
+    if (!windowServer.preflightScreenCaptureAccess()) {
+        // Without the permission the tool would save bare wallpaper where
+        // other applications' windows are: the person is told why instead.
+        windowServer.requestScreenCaptureAccess();
+        explainScreenRecordingNeeded();
+        return;
+    }
+    const auto desktop = platform::Paths::desktopCreatingIfNeeded();
+    if (!desktop) {
         showAlert("无法获取桌面位置", "请检查桌面文件夹是否可用后重试。");
         return;
     }
-    const auto file = reserveFile(desktop, platform::AppContext::current().clock().now());
+    const auto file = reserveFile(*desktop, platform::AppContext::current().clock().now());
     if (!file) {
         showAlert("无法获取桌面位置", "请检查桌面文件夹是否可用后重试。");
         return;
@@ -90,6 +100,7 @@ void ScreenshotController::runCapture() {
             if (auto self = weakSelf.lock()) self->captureEnded(result, file);
         });
     if (!started) {
+        std::error_code error;
         std::filesystem::remove(*file, error);
         showAlert(started.error().message, "");
         return;
@@ -97,6 +108,16 @@ void ScreenshotController::runCapture() {
     // The tool may have ended already (and its handler be queued): it is
     // running until that handler clears it.
     captureProcess_ = std::move(*started);
+}
+
+void ScreenshotController::explainScreenRecordingNeeded() {
+    auto alert = platform::Alert::make();
+    alert->messageText = L("无法截图");
+    alert->informativeText = L("请在系统设置中允许屏幕与系统音频录制，然后重新截图。");
+    alert->addButton(L("打开系统设置"));
+    alert->addButton(L("取消"));
+    if (alert->runModal() != platform::ModalResponses::alertFirstButton) return;
+    platform::DesktopLink::desktop().workspace().openURL(screenRecordingSettingsURL);
 }
 
 void ScreenshotController::captureEnded(const platform::ProcessResult& result, const std::filesystem::path& file) {

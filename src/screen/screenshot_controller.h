@@ -29,6 +29,9 @@ public:
     static constexpr double captureDelaySeconds = 0.2;
     static constexpr const char* captureTool = "/usr/sbin/screencapture";
     static constexpr const char* successMessage = "已复制到剪切板，并保存到桌面";
+    // Where the person turns Screen Recording on.
+    static constexpr const char* screenRecordingSettingsURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
     // Command+A: the key, the event manager's Command bit, and its identity.
     static constexpr std::uint16_t hotKeyCode = 0;
     static constexpr std::uint32_t hotKeyModifiers = platform::HotKeyService::cmdKey;
@@ -65,6 +68,8 @@ public:
 
 private:
     void runCapture();
+    // Says Screen Recording is off and offers its page in System Settings.
+    void explainScreenRecordingNeeded();
     void captureEnded(const platform::ProcessResult& result, const std::filesystem::path& file);
     // Takes the first free name: the time's, then "_1", "_2" ... before
     // ".png", created empty so no other capture can take it meanwhile.

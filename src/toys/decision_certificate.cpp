@@ -124,9 +124,8 @@ std::string DecisionCertificate::certificateFileName(Date date) {
 
 std::variant<std::filesystem::path, CertificateError> DecisionCertificate::saveToDesktop(
     const ScientificDecisionRecord& record, const Bitmap& image) {
-    const auto desktop = Paths::desktop();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(desktop, ec)) return ownError("未找到桌面文件夹。");
+    const auto desktop = Paths::desktopCreatingIfNeeded();
+    if (!desktop) return ownError("未找到桌面文件夹。");
     CertificateError error;
     const auto png = pngData(image, &error);
     if (!png) return error;
@@ -135,7 +134,7 @@ std::variant<std::filesystem::path, CertificateError> DecisionCertificate::saveT
     // Taking the name and writing it are one step, so two saves in the same
     // second can never land on the same file.
     for (int n = 1;; ++n) {
-        const auto file = desktop / (n == 1 ? base : stem + "-" + std::to_string(n) + ".png");
+        const auto file = *desktop / (n == 1 ? base : stem + "-" + std::to_string(n) + ".png");
         auto created = Files::createExclusively(file, *png);
         if (created.ok()) return file;
         if (created.error().code != ErrorCode::alreadyExists) {

@@ -78,12 +78,13 @@ void MenuBarWebController::persistNow() { PersistentConfiguration::shared().pers
 void MenuBarWebController::present(const Url& url, bool allowingPlayback) {
     (void)allowingPlayback;  // accepted; presenting always starts paused
     ensurePanel();
-    if (!panel_ || !webView_) return;
+    if (!panel_ || !hasOrAwaitsWebView()) return;
     preparePausedPanelPresentation();
-    const auto current = webView_->url();
+    customHomePending_ = false;
+    const auto current = webView_ ? webView_->url() : std::nullopt;
     if (!current || current->string() != url.string() || webContentNeedsReload_) {
         webContentNeedsReload_ = false;
-        if (cookiesRestored_) {
+        if (webView_ && cookiesRestored_) {
             load(url);
         } else {
             pendingInitialURL_ = url;

@@ -34,6 +34,7 @@ class TextField;
 class View;
 }  // namespace platform
 
+class MenuBarWebLoadingView;
 class MenuBarWebPanel;
 class MenuBarWebSeekSlider;
 
@@ -93,7 +94,8 @@ public:
     void positionPanel(platform::Window& panel);
     void togglePin();
     void updateCompactMediaLayout(bool force);
-    // Builds the panel, its toolbar and its web view once.
+    // Builds the panel, its toolbar and its web view once; until the web
+    // engine runs, a loading sign stands where the page goes.
     void ensurePanel();
     void updateNavigationButtons();
     void goBack();
@@ -174,6 +176,7 @@ public:
     const std::shared_ptr<MenuBarWebStatusButton>& playbackStatusButton() const { return playbackStatusButton_; }
     std::shared_ptr<MenuBarWebPanel> panel() const { return panel_; }
     std::shared_ptr<platform::WebView> webView() const { return webView_; }
+    std::shared_ptr<MenuBarWebLoadingView> loadingView() const { return loadingView_; }
     std::shared_ptr<platform::TextField> addressField() const { return addressField_; }
     std::shared_ptr<platform::Button> backButton() const { return backButton_; }
     std::shared_ptr<platform::Button> forwardButton() const { return forwardButton_; }
@@ -227,6 +230,12 @@ private:
     void hidePanel();
     void load(const platform::Url& url);
     void persistNow();
+    std::shared_ptr<platform::WebView> makeWebView();
+    void startEngine();
+    // The engine runs (or cannot): the web view takes the loading sign's place.
+    void webEngineDidStart(bool started);
+    // A web view, or one on its way while the engine starts.
+    bool hasOrAwaitsWebView() const { return webView_ || awaitingWebView_; }
     // The steps of presenting after the load: address, place, show, key.
     void showPanelAsPresented(const std::optional<platform::Url>& target);
     void refreshPinButton();
@@ -256,6 +265,10 @@ private:
     std::shared_ptr<MenuBarWebStatusButton> playbackStatusButton_ = MenuBarWebStatusButton::make();
     std::shared_ptr<MenuBarWebPanel> panel_;
     std::shared_ptr<platform::WebView> webView_;
+    std::shared_ptr<MenuBarWebLoadingView> loadingView_;
+    bool awaitingWebView_ = false;
+    // The start page was asked for before the web view existed.
+    bool customHomePending_ = false;
     std::shared_ptr<platform::TextField> addressField_;
     std::shared_ptr<platform::Button> backButton_;
     std::shared_ptr<platform::Button> forwardButton_;

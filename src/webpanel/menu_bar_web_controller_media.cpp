@@ -229,7 +229,7 @@ void MenuBarWebController::toggleWebPlayback() {
 
 void MenuBarWebController::loadForBackgroundPlayback(const platform::Url& url) {
     ensurePanel();
-    if (!panel_ || !webView_) return;
+    if (!panel_ || !hasOrAwaitsWebView()) return;
     pauseMediaWhenPanelAppears_ = false;
     isPanelPresented_ = false;
     // An invisible, click-through window: the page lives and plays in it.
@@ -237,9 +237,10 @@ void MenuBarWebController::loadForBackgroundPlayback(const platform::Url& url) {
     panel_->setAlphaValue(0);
     positionPanel(*panel_);
     panel_->orderBack();
-    const auto shown = webView_->url();
+    const auto shown = webView_ ? webView_->url() : std::nullopt;
     if (!shown || shown->string() != url.string()) {
-        if (cookiesRestored_) {
+        customHomePending_ = false;
+        if (webView_ && cookiesRestored_) {
             load(url);
         } else {
             pendingInitialURL_ = url;

@@ -52,7 +52,7 @@ void MenuBarWebController::addressSubmitted() {
 
 void MenuBarWebController::showCustomHome() {
     ensurePanel();
-    if (!webView_) return;
+    if (!hasOrAwaitsWebView()) return;
     isShowingCustomHome_ = true;
     pendingPlaybackAfterLoad_ = false;
     wantsWebMediaPlaying_ = false;
@@ -60,6 +60,12 @@ void MenuBarWebController::showCustomHome() {
     if (addressField_) addressField_->setStringValue("首页");
     if (panel_) panel_->setTitle("首页");
     updateNavigationButtons();
+    if (!webView_) {
+        // Loaded once the web view is made; a page asked for before is dropped.
+        customHomePending_ = true;
+        pendingInitialURL_.reset();
+        return;
+    }
     webView_->setDarkAppearance(platform::Application::shared().effectiveAppearance() == platform::Appearance::dark);
     webView_->loadHTMLString(customHomeHTML(), std::nullopt);
 }

@@ -1,13 +1,16 @@
 #include "webpanel/menu_bar_web_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/symbol_image.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/visual_effect_view.h"
+#include "platform/web/web_engine.h"
 #include "webpanel/menu_bar_web_controller_internal.h"
+#include "webpanel/menu_bar_web_loading_view.h"
 #include "webpanel/menu_bar_web_page_scripts.h"
 #include "webpanel/menu_bar_web_panel.h"
 #include "webpanel/menu_bar_web_panel_layout.h"
@@ -64,10 +67,19 @@ std::shared_ptr<platform::Button> MenuBarWebController::toolbarButton(const std:
     return button;
 }
 
-void MenuBarWebController::ensurePanel() {
-    if (panel_) return;
+std::shared_ptr<platform::WebView> MenuBarWebController::makeWebView() {
     auto webView = platform::WebView::make({}, webViewConfiguration());
     if (webView) webView->setNavigationDelegate(weak_from_this());
+    return webView;
+}
+
+void MenuBarWebController::ensurePanel() {
+    if (panel_) return;
+    // The engine's first start takes seconds: until it runs, the panel shows
+    // at once with a loading sign where the page goes.
+    auto webView = platform::WebEngine::shared().state() == platform::WebEngine::State::running ? makeWebView()
+                                                                                                : nullptr;
+    auto loading = webView ? nullptr : MenuBarWebLoadingView::make(brand("正在加载…", "Loading…"));
 
     const platform::Size size = MenuBarWebStoredState::panelSize(UserDefaults::standard().string(panelSizeKey));
     using Style = platform::WindowStyleMask;
@@ -172,10 +184,11 @@ void MenuBarWebController::ensurePanel() {
         toolbar->addSubview(view);
     }
     content->addSubview(toolbar);
-    if (webView) content->addSubview(webView);
+    const std::shared_ptr<platform::View> page = webView ? std::shared_ptr<platform::View>(webView) : loading;
+    content->addSubview(page);
     content->addSubview(bar);
     content->parts = {toolbar, tint, hairline, back, forward, reload, home, address, pin, external,
-                      webView, bar, playButton, slider, skip};
+                      page, bar, playButton, slider, skip};
     content->playbackBarHeight = [weak] {
         auto self = weak.lock();
         return self ? self->playbackProgressHeight_ : 0.0;
@@ -184,6 +197,7 @@ void MenuBarWebController::ensurePanel() {
 
     panel_ = panel;
     webView_ = webView;
+    loadingView_ = loading;
     applyGrayscaleAppearance();
     addressField_ = address;
     backButton_ = back;
@@ -194,8 +208,44 @@ void MenuBarWebController::ensurePanel() {
     playbackProgressSlider_ = slider;
     playbackInlineButton_ = playButton;
     refreshPinButton();
-    if (webView_) restoreCookies(*webView_);
+    if (webView_) {
+        restoreCookies(*webView_);
+    } else {
+        startEngine();
+    }
     updateNavigationButtons();
+}
+
+void MenuBarWebController::startEngine() {
+    auto& engine = platform::WebEngine::shared();
+    std::weak_ptr<MenuBarWebController> weak = weak_from_this();
+    engine.start([weak](platform::WebEngineBackend* started) {
+        if (auto self = weak.lock()) self->webEngineDidStart(started != nullptr);
+    });
+    // Without a display it is known at once: the panel does not open.
+    awaitingWebView_ = engine.state() != platform::WebEngine::State::failed;
+}
+
+void MenuBarWebController::webEngineDidStart(bool started) {
+    awaitingWebView_ = false;
+    auto content = panel_ ? std::dynamic_pointer_cast<MenuBarWebPanelContentView>(panel_->contentView()) : nullptr;
+    auto webView = started && content ? makeWebView() : nullptr;
+    if (!webView) {
+        if (loadingView_) loadingView_->showFailure(brand("网页引擎无法启动", "The web engine could not start"));
+        return;
+    }
+    content->addSubview(webView, platform::View::Order::above, loadingView_.get());
+    content->parts.webView = webView;
+    if (loadingView_) loadingView_->removeFromSuperview();
+    loadingView_.reset();
+    content->setNeedsLayout();
+    webView_ = webView;
+    applyGrayscaleAppearance();
+    // What was asked for meanwhile: a page once the cookies are in, or the start page.
+    restoreCookies(*webView_);
+    if (std::exchange(customHomePending_, false)) showCustomHome();
+    updateNavigationButtons();
+    if (isPanelPresented_) updateCompactMediaLayout(true);
 }
 
 void MenuBarWebController::updateNavigationButtons() {

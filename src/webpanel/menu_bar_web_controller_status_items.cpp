@@ -121,7 +121,7 @@ void MenuBarWebController::toggleWebPanelFromStatusItem() {
         }
     }
     showCustomHome();
-    if (!panel_ || !webView_) return;
+    if (!panel_ || !hasOrAwaitsWebView()) return;
     preparePausedPanelPresentation();
     showPanelAsPresented(std::nullopt);
 }

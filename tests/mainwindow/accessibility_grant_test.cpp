@@ -32,20 +32,7 @@ protected:
     }
     MainWindowController& controller() { return *delegate().mainWindowController(); }
 
-    // Clicks the row of `window` that reads `title`.
-    void clickRow(const SimulatedWindow& window, std::string_view title) {
-        for (const auto& child : window.children()) {
-            if (child->title() != title) continue;
-            const auto frame = child->axFrame();
-            mouse.click(desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.midY()}));
-            return;
-        }
-        ADD_FAILURE() << "no row " << title << " in " << window.title();
-    }
-    std::shared_ptr<SimulatedWindow> settingsWindow() {
-        auto settings = desktop.application(SystemSettingsApplication::bundleIdentifier);
-        return settings ? settings->mainWindow() : nullptr;
-    }
+    std::shared_ptr<SimulatedWindow> settingsWindow() { return SystemSettingsApplication::settingsWindow(desktop); }
     // Every label of the main window whose text still carries the note.
     int markedTitles() {
         int count = 0;
@@ -76,7 +63,7 @@ TEST_F(AccessibilityGrantTest, GrantingTrustInSystemSettingsStartsTheGesturesWit
     auto prompt = SystemSettingsApplication::promptWindow(desktop);
     ASSERT_TRUE(prompt) << "the system's trust prompt is shown";
 
-    clickRow(*prompt, "Open System Settings");
+    mouse.clickElement(*prompt, "Open System Settings");
     advance(0.6);
     auto settings = settingsWindow();
     ASSERT_TRUE(settings);
@@ -84,7 +71,7 @@ TEST_F(AccessibilityGrantTest, GrantingTrustInSystemSettingsStartsTheGesturesWit
     EXPECT_NE(settings->content().find("○ Off"), std::string::npos);
     EXPECT_FALSE(SystemSettingsApplication::promptWindow(desktop)) << "the prompt went with its answer";
 
-    clickRow(*settings, desktop.currentApplication().name());
+    mouse.clickElement(*settings, desktop.currentApplication().name());
     ASSERT_TRUE(desktop.accessibility().isProcessTrusted());
     EXPECT_NE(settings->content().find("● On"), std::string::npos);
     advance(0.5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/app_delegate_fixture.h"
 #include "localization/interface_language_preference.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/workspace.h"
@@ -14,6 +16,7 @@
 #include "platform/system/bundle.h"
 #include "platform/system/command_table.h"
 #include "platform/ui/application.h"
+#include "platform/ui/screen_painter.h"
 #include "platform/ui/window.h"
 #include "shell/status_menu_links.h"
 
@@ -105,6 +108,34 @@ TEST_F(SmallActionsTest, TheThanksListIsASheetThatOkCloses) {
     controller.showSupporterRoster();
     EXPECT_TRUE(sheet->isVisible()) << "without the window it stands on its own";
     EXPECT_FALSE(window->attachedSheet());
+}
+
+TEST_F(SmallActionsTest, TheThanksListInDarkShowsLightTextOnADarkSheet) {
+    auto& controller = start();
+    // The screen as the viewer keeps it: its painter made in the light look
+    // the program starts in.
+    auto painter = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+    ASSERT_TRUE(painter);
+    application.setAppearance(platform::Appearance::dark);
+    controller.showSupporterRoster();
+    auto sheet = controller.window()->attachedSheet();
+    ASSERT_TRUE(sheet);
+
+    (*painter)->update();
+    const platform::Bitmap picture = (*painter)->bitmap();
+    const auto content = sheet->contentRectForFrameRect(sheet->frame());
+    auto luminance = [&](double x, double y) {  // in the sheet's content, from its bottom-left
+        const auto p = picture.pixel(static_cast<int>(content.minX() + x),
+                                     picture.pixelsHigh() - 1 - static_cast<int>(content.minY() + y));
+        return (0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue) / 255;
+    };
+    const double background = luminance(12, 140);
+    double lightestText = 0;
+    for (double y = 63; y < 81; ++y) {
+        for (double x = 25; x < 655; ++x) lightestText = std::max(lightestText, luminance(x, y));
+    }
+    EXPECT_LT(background, 0.35) << "the sheet is dark in Dark";
+    EXPECT_GT(lightestText, background + 0.4) << "its note reads light on it";
 }
 
 TEST_F(SmallActionsTest, TheAdvicePictureOrWhyItIsMissing) {

@@ -13,6 +13,7 @@
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/png.h"
 #include "platform/system/command_table.h"
+#include "platform/system/files.h"
 #include "platform/system/locale.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/window.h"
@@ -198,8 +199,33 @@ TEST_F(ScreenshotControllerTest, ARefusingPasteboardKeepsTheFileAndNamesIt) {
     EXPECT_EQ(desktopFiles().size(), 1u);
 }
 
-TEST_F(ScreenshotControllerTest, NoDesktopFolderSaysSoAndStartsNothing) {
+TEST_F(ScreenshotControllerTest, AFreshHomeGetsItsDesktopFolderWhereTheUserDirsFileSays) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> userDirs;
+        fs::path folder;
+    } cases[] = {
+        {"no user-dirs file", std::nullopt, home() / "Desktop"},
+        {"the user-dirs file's desktop", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", home() / "桌面"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home() / "Desktop");
+        fs::remove_all(home() / "桌面");
+        fs::remove_all(home() / ".config");
+        if (c.userDirs) {
+            fs::create_directories(home() / ".config");
+            ASSERT_TRUE(platform::Files::writeAtomically(home() / ".config" / "user-dirs.dirs", *c.userDirs));
+        }
+        captureFromMenu(ScreenRect{0, 0, 40, 40});
+        EXPECT_TRUE(platform::readPng(c.folder / "tallowmeru_20240302090507.png").ok());
+        EXPECT_EQ(alerts.count(), 0u);
+    }
+}
+
+TEST_F(ScreenshotControllerTest, ADesktopFolderThatCannotBeMadeSaysSoAndStartsNothing) {
     fs::remove_all(home() / "Desktop");
+    ASSERT_TRUE(platform::Files::writeAtomically(home() / "Desktop", "a file where the folder should be"));
     captureFromMenu(ScreenRect{0, 0, 40, 40});
     ASSERT_EQ(alerts.count(), 1u);
     EXPECT_EQ(alerts.last().messageText, "无法获取桌面位置");

@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/desktop/sound_output.h"
+#include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/screen_snapshot.h"
@@ -289,6 +290,7 @@ TEST_F(SelvaneActionPanelTest, AColourItemCopiesItsValueAndShowsTheToast) {
 
 TEST_F(SelvaneActionPanelTest, TheScreenshotButtonHidesTheBarAndStartsOneCapture) {
     std::filesystem::create_directories(home() / "Desktop");
+    desktop.windowServer().setScreenCaptureAllowed(true);  // the person allowed Screen Recording
     panels.dragScreenArea(platform::ScreenRect{100, 100, 80, 60});
     showText("Hello");
     bar->screenshotButton()->performClick();

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace tallowmere::testing {
 
-// A fresh folder set as $HOME (and no $XDG_DATA_HOME, so data such as the
-// Trash stays under it) for the life of the object; removed afterwards.
+// A fresh folder set as $HOME (and no $XDG_DATA_HOME nor $XDG_CONFIG_HOME,
+// so the person's data such as the Trash and settings such as the user-dirs
+// file stay under it) for the life of the object; removed afterwards.
 class TemporaryHome {
 public:
     TemporaryHome();
@@ -19,8 +21,8 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::optional<std::string> previousHome_;
-    std::optional<std::string> previousDataHome_;
+    // The variables it changed, with what they held (none: unset).
+    std::map<std::string, std::optional<std::string>> previous_;
 };
 
 }  // namespace tallowmere::testing

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/base/iso8601.h"
 #include "platform/gfx/png.h"
@@ -62,8 +64,32 @@ TEST_F(DecisionCertificateTest, TwoSavesInOneSecondNeverOverwriteEachOther) {
     EXPECT_EQ(decoded->pixelsWide(), image.pixelsWide());
 }
 
-TEST_F(DecisionCertificateTest, MissingDesktopIsReportedInTheOwnDomain) {
-    std::filesystem::remove_all(home() / "Desktop");
+TEST_F(DecisionCertificateTest, AFreshHomeGetsItsDesktopFolderWhereTheUserDirsFileSays) {
+    const auto image = DecisionCertificate::certificateImage(record());
+    struct Case {
+        const char* what;
+        std::optional<std::string> userDirs;
+        std::filesystem::path folder;
+    } cases[] = {
+        {"no user-dirs file", std::nullopt, home() / "Desktop"},
+        {"the user-dirs file's desktop", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", home() / "桌面"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.userDirs) {
+            std::filesystem::create_directories(home() / ".config");
+            ASSERT_TRUE(platform::Files::writeAtomically(home() / ".config" / "user-dirs.dirs", *c.userDirs));
+        }
+        ASSERT_FALSE(std::filesystem::exists(c.folder));
+        const auto saved = DecisionCertificate::saveToDesktop(record(), image);
+        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(saved));
+        EXPECT_EQ(std::get<std::filesystem::path>(saved), c.folder / "塔洛梅科学决策证书-20261001-123456.png");
+        EXPECT_TRUE(platform::readPng(std::get<std::filesystem::path>(saved)).ok());
+    }
+}
+
+TEST_F(DecisionCertificateTest, ADesktopThatCannotBeMadeIsReportedInTheOwnDomain) {
+    ASSERT_TRUE(platform::Files::writeAtomically(home() / "Desktop", "a file where the folder should be"));
     const auto saved = DecisionCertificate::saveToDesktop(record(), DecisionCertificate::certificateImage(record()));
     ASSERT_TRUE(std::holds_alternative<CertificateError>(saved));
     EXPECT_EQ(std::get<CertificateError>(saved), (CertificateError{"ScientificDecision", 1, "未找到桌面文件夹。"}));

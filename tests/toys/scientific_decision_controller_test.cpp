@@ -8,6 +8,7 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/png.h"
+#include "platform/system/files.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen_snapshot.h"
@@ -108,6 +109,7 @@ TEST_F(ScientificDecisionControllerTest, DecidingShowsTheFieldsLetterAndSavesOnT
 
 TEST_F(ScientificDecisionControllerTest, AFailedDesktopSaveKeepsTheDecisionAndSaysWhy) {
     std::filesystem::remove_all(home() / "Desktop");
+    ASSERT_TRUE(platform::Files::writeAtomically(home() / "Desktop", "a file where the folder should be"));
     fill("小王", "事", {"a", "b", "", ""});
     controller().decideButton()->performClick();
     ASSERT_EQ(alerts.count(), 1u);

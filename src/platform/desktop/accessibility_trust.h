@@ -2,30 +2,25 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <map>
+
+#include "platform/desktop/privacy_permission.h"
 
 namespace tallowmere::platform {
 
 // Whether the person allowed this program to use Accessibility. Without
 // trust every request to another application fails with `apiDisabled`.
-// Asking with the prompt shows the system's trust prompt (counted, and shown
-// through `onPrompt`); the answer only changes when trust is granted later,
-// by a test or by the person in System Settings.
+// Asking with the prompt is counted and shows the system's trust prompt
+// the first time (see PrivacyPermission); the answer only changes when
+// trust is granted later, by a test or by the person in System Settings.
 class AccessibilityTrust {
   public:
-    bool isProcessTrusted() const { return trusted_; }
-    bool isProcessTrusted(bool prompt) {
-        if (prompt && !trusted_) {
-            ++promptCount_;
-            if (onPrompt) onPrompt();
-        }
-        return trusted_;
-    }
-    int promptCount() const { return promptCount_; }
-    void setTrusted(bool trusted) { trusted_ = trusted; }
-    // Shows the prompt; the desktop installs the system's prompt window.
-    std::function<void()> onPrompt;
+    bool isProcessTrusted() const { return trust_.isAllowed(); }
+    bool isProcessTrusted(bool prompt) { return prompt ? trust_.request() : trust_.isAllowed(); }
+    int promptCount() const { return trust_.requestCount(); }
+    void setTrusted(bool trusted) { trust_.setAllowed(trusted); }
+    // The permission itself; the desktop shows its prompt window through it.
+    PrivacyPermission& permission() { return trust_; }
 
     // Messaging timeouts in seconds (0: the default), system-wide and per
     // process; recorded, as nothing here waits for real.
@@ -38,9 +33,8 @@ class AccessibilityTrust {
     void setMessagingTimeout(pid_t pid, double seconds) { processTimeouts_[pid] = seconds; }
 
   private:
+    PrivacyPermission trust_;
     std::map<pid_t, double> processTimeouts_;
-    bool trusted_ = false;
-    int promptCount_ = 0;
     double messagingTimeout_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/desktop/sharing_service.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/status_area.h"
+#include "platform/desktop/window_server.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 
@@ -71,6 +72,7 @@ Result<void> DesktopScene::apply(Desktop& desktop) const {
     }
     arrangement.setDock(dock);
     desktop.accessibility().setTrusted(accessibilityTrusted);
+    desktop.windowServer().setScreenCaptureAllowed(screenRecordingAllowed);
     if (pointer) desktop.input().warpMouse(*pointer);
     desktop.calendars().setAuthorizationStatus(calendar.access);
     for (const auto& sceneCalendar : calendar.calendars) {

@@ -24,7 +24,7 @@ namespace tallowmere::platform {
 class Desktop;
 
 // The desktop the program starts on, as a scene file (JSON) describes it:
-// screens, the Dock, Accessibility trust, the pointer, and the other
+// screens, the Dock, the program's permissions, the pointer, and the other
 // applications with their windows, documents and focused text. Read whole
 // and checked before anything is built, so a bad file never leaves a
 // half-built desktop; tests load the same files.
@@ -88,7 +88,10 @@ struct DesktopScene {
 
     std::vector<SceneScreen> screens{};  // the primary first
     DockPlacement dock{};
+    // What the person allowed the program under Privacy & Security at the
+    // start; never asked yet where not allowed.
     bool accessibilityTrusted = false;
+    bool screenRecordingAllowed = false;
     std::optional<ScreenPoint> pointer{};
     std::vector<SceneApplication> applications{};
     SceneFinder finder{};

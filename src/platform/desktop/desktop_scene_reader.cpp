@@ -636,6 +636,7 @@ const SceneMember<Scene> sceneMembers[] = {
          return readSceneObject<DockPlacement>(n, dockMembers, s.dock);
      }},
     {"accessibilityTrusted", [](const SceneNode& n, Scene& s) { return assign(n.boolean(), s.accessibilityTrusted); }},
+    {"screenRecordingAllowed", [](const SceneNode& n, Scene& s) { return assign(n.boolean(), s.screenRecordingAllowed); }},
     {"pointer", [](const SceneNode& n, Scene& s) { return assign(n.point<ScreenSpace>(), s.pointer); }},
     {"calendar",
      [](const SceneNode& n, Scene& s) { return readSceneObject<Scene::SceneCalendars>(n, calendarsMembers, s.calendar); }},

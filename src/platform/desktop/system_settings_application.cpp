@@ -1,17 +1,21 @@
 #include "platform/desktop/system_settings_application.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_model.h"
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_element.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_level.h"
+#include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/text_measurer.h"
@@ -30,7 +34,8 @@ struct Page {
 constexpr std::array pages = {
     Page{"com.apple.preference.security?Privacy_Accessibility", "Privacy & Security › Accessibility"},
     Page{"com.apple.preference.security?Privacy_Automation", "Privacy & Security › Automation"},
-    Page{"com.apple.preference.security?Privacy_ScreenCapture", "Privacy & Security › Screen Recording"},
+    Page{"com.apple.preference.security?Privacy_ScreenCapture",
+         "Privacy & Security › Screen & System Audio Recording"},
     Page{"com.apple.preference.security", "Privacy & Security"},
     Page{"com.apple.LoginItems-Settings.extension", "General › Login Items & Extensions"},
     Page{"com.apple.Desktop-Settings.extension?Window", "Desktop & Dock › Windows"},
@@ -38,6 +43,40 @@ constexpr std::array pages = {
     Page{"com.apple.preference.dock", "Desktop & Dock"},
     Page{"com.apple.Lock-Screen-Settings.extension", "Lock Screen"},
 };
+
+// A system prompt and the agent that shows it.
+struct PromptKind {
+    const char* agentBundleIdentifier;
+    const char* agentName;
+    const char* agentPath;
+    const char* title;
+    const char* request;  // after the program's name
+    const char* where;
+    const char* pageURL;
+};
+
+constexpr PromptKind accessibilityPrompt{
+    "com.apple.accessibility.universalAccessAuthWarn",
+    "Accessibility Access",
+    "/System/Library/CoreServices/Accessibility Access.app",
+    "Accessibility Access",
+    " asks to control this computer through accessibility features.",
+    "Allow it under Privacy & Security › Accessibility in System Settings.",
+    accessibilityPageURL,
+};
+constexpr PromptKind screenRecordingPrompt{
+    "com.apple.UserNotificationCenter",
+    "UserNotificationCenter",
+    "/System/Library/CoreServices/UserNotificationCenter.app",
+    "Screen & System Audio Recording",
+    " would like to record this computer's screen and audio.",
+    "Allow it under Privacy & Security › Screen Recording in System Settings.",
+    screenRecordingPageURL,
+};
+
+const PromptKind& kindOf(Prompt prompt) {
+    return prompt == Prompt::accessibility ? accessibilityPrompt : screenRecordingPrompt;
+}
 
 constexpr std::string_view settingsTitle = "System Settings";
 constexpr double contentInset = 12;  // where the window painter starts the content text
@@ -62,35 +101,90 @@ void addRowButton(SimulatedWindow& window, int line, std::string title, std::fun
 
 std::string programName(Desktop& desktop) { return desktop.currentApplication().name(); }
 
-bool isAccessibilityPage(const std::string& url) {
-    return pageTitle(url) == pageTitle(accessibilityPageURL);
+// One switch of a privacy page: its row's label and what it turns.
+struct PrivacySwitch {
+    std::string label;
+    bool on = false;
+    std::function<void(Desktop&, bool)> set;
+};
+
+// What a privacy page lists: the line above its switches (the program, on
+// the Automation page, whose switches are the applications it controls).
+struct PrivacyPage {
+    std::string explanation;
+    std::vector<std::string> heading;
+    std::vector<PrivacySwitch> switches;
+};
+
+std::optional<PrivacyPage> privacyPage(Desktop& desktop, const std::string& url) {
+    const std::string title = pageTitle(url);
+    const std::string program = programName(desktop);
+    if (title == pageTitle(accessibilityPageURL)) {
+        return PrivacyPage{"Allow the applications below to control your computer.",
+                           {},
+                           {{program, desktop.accessibility().isProcessTrusted(),
+                             [](Desktop& d, bool on) { d.accessibility().setTrusted(on); }}}};
+    }
+    if (title == pageTitle(screenRecordingPageURL)) {
+        return PrivacyPage{"Allow the applications below to record the content of your screen and audio.",
+                           {},
+                           {{program, desktop.windowServer().preflightScreenCaptureAccess(),
+                             [](Desktop& d, bool on) { d.windowServer().setScreenCaptureAllowed(on); }}}};
+    }
+    if (title != pageTitle(automationPageURL)) return std::nullopt;
+    // The program controls Finder, and the browsers whose pages it scripts.
+    PrivacyPage page{"Allow the applications below to control other applications.", {program}, {}};
+    page.switches.push_back({"    Finder", desktop.finder().isAutomationAllowed(),
+                             [](Desktop& d, bool on) { d.finder().setAutomationAllowed(on); }});
+    for (const auto& app : desktop.applications()) {
+        const auto& browser = app->applicationSpec().browser;
+        if (!browser) continue;
+        const std::string identifier = app->bundleIdentifier();
+        page.switches.push_back({"    " + app->name(), browser->automationAllowed, [identifier](Desktop& d, bool on) {
+                                     auto target = d.application(identifier);
+                                     if (!target || !target->applicationSpec().browser) return;
+                                     auto scripting = *target->applicationSpec().browser;
+                                     scripting.automationAllowed = on;
+                                     target->setBrowserScripting(scripting);
+                                 }});
+    }
+    return page;
 }
 
-// Fills the settings window for `url`: the page's title and text, and on
-// the Accessibility page the program's switch.
+// Fills the settings window for `url`: the page's title and text, and on a
+// privacy page a row for each of its switches.
 void showPage(Desktop& desktop, SimulatedWindow& window, const std::string& url) {
     window.setTitle(pageTitle(url));
     const auto children = window.children();
     for (const auto& child : children) {
         if (child->role() == AXRole::button && child->subrole().empty()) child->removeFromParent();
     }
-    if (!isAccessibilityPage(url)) {
+    const auto page = privacyPage(desktop, url);
+    if (!page) {
         window.setContent(pageTitle(url));
         return;
     }
-    const bool trusted = desktop.accessibility().isProcessTrusted();
-    window.setContent("Allow the applications below to control your computer.\n\n" + programName(desktop) +
-                      (trusted ? "        ● On" : "        ○ Off"));
+    std::string content = page->explanation + "\n";
+    for (const auto& line : page->heading) content += "\n" + line;
     std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
-    std::weak_ptr<SimulatedWindow> weakWindow =
-        std::static_pointer_cast<SimulatedWindow>(window.shared_from_this());
-    addRowButton(window, 2, programName(desktop), [weakDesktop, weakWindow, url] {
-        auto owner = weakDesktop.lock();
-        auto shown = weakWindow.lock();
-        if (!owner || !shown) return;
-        owner->accessibility().setTrusted(!owner->accessibility().isProcessTrusted());
-        showPage(*owner, *shown, url);
-    });
+    std::weak_ptr<SimulatedWindow> weakWindow = std::static_pointer_cast<SimulatedWindow>(window.shared_from_this());
+    const int firstRow = 2 + static_cast<int>(page->heading.size());
+    for (std::size_t i = 0; i < page->switches.size(); ++i) {
+        const auto& row = page->switches[i];
+        content += "\n" + row.label + (row.on ? "        ● On" : "        ○ Off");
+        addRowButton(window, firstRow + static_cast<int>(i), row.label.substr(row.label.find_first_not_of(' ')),
+                     [weakDesktop, weakWindow, url, i] {
+                         auto owner = weakDesktop.lock();
+                         auto shown = weakWindow.lock();
+                         if (!owner || !shown) return;
+                         // Read afresh: the switch may have turned elsewhere since the page was drawn.
+                         auto current = privacyPage(*owner, url);
+                         if (!current || i >= current->switches.size()) return;
+                         current->switches[i].set(*owner, !current->switches[i].on);
+                         showPage(*owner, *shown, url);
+                     });
+    }
+    window.setContent(content);
 }
 
 void openSettingsURL(SimulatedApplication& app, const std::string& url) {
@@ -115,13 +209,13 @@ void closePrompt(const std::weak_ptr<SimulatedWindow>& window) {
     if (agent) agent->terminate();
 }
 
-void showPrompt(Desktop& desktop) {
-    auto agent = desktop.application(promptAgentBundleIdentifier);
+void showPrompt(Desktop& desktop, const PromptKind& kind) {
+    auto agent = desktop.application(kind.agentBundleIdentifier);
     if (!agent) return;
     if (!agent->isRunning()) {
         std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
-        agent->launch([weakDesktop](const std::shared_ptr<RunningApplication>&) {
-            if (auto owner = weakDesktop.lock()) showPrompt(*owner);
+        agent->launch([weakDesktop, &kind](const std::shared_ptr<RunningApplication>&) {
+            if (auto owner = weakDesktop.lock()) showPrompt(*owner, kind);
         });
         return;
     }
@@ -130,24 +224,36 @@ void showPrompt(Desktop& desktop) {
         return;
     }
     WindowSpec spec;
-    spec.title = "Accessibility Access";
-    spec.frame = {480, 200, 480, 190};
+    spec.title = kind.title;
+    spec.frame = {480, 200, 560, 190};
     spec.hasMinimizeButton = false;
     spec.resizable = false;
     spec.level = WindowLevel::modalPanel;
-    spec.content = programName(desktop) +
-                   " asks to control this computer through accessibility features.\n"
-                   "Allow it under Privacy & Security › Accessibility in System Settings.\n\n"
-                   "[ Open System Settings ]\n[ Deny ]";
+    spec.content = programName(desktop) + kind.request + "\n" + kind.where + "\n\n[ Open System Settings ]\n[ Deny ]";
     auto window = agent->addWindow(spec);
     std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
     std::weak_ptr<SimulatedWindow> weakWindow = window;
-    addRowButton(*window, 3, "Open System Settings", [weakDesktop, weakWindow] {
+    addRowButton(*window, 3, "Open System Settings", [weakDesktop, weakWindow, &kind] {
         closePrompt(weakWindow);
-        if (auto owner = weakDesktop.lock()) owner->workspace().openURL(accessibilityPageURL);
+        if (auto owner = weakDesktop.lock()) owner->workspace().openURL(kind.pageURL);
     });
     addRowButton(*window, 4, "Deny", [weakWindow] { closePrompt(weakWindow); });
     desktop.activate(*agent);
+}
+
+void installPrompt(Desktop& desktop, PrivacyPermission& permission, const PromptKind& kind) {
+    if (!desktop.application(kind.agentBundleIdentifier)) {
+        (void)desktop.addApplication({.bundleIdentifier = kind.agentBundleIdentifier,
+                                      .name = kind.agentName,
+                                      .bundlePath = kind.agentPath,
+                                      .activationPolicy = ActivationPolicy::accessory,
+                                      .running = false,
+                                      .launchDuration = 0.1});
+    }
+    std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
+    permission.onPrompt = [weakDesktop, &kind] {
+        if (auto owner = weakDesktop.lock()) showPrompt(*owner, kind);
+    };
 }
 
 }  // namespace
@@ -179,22 +285,17 @@ void install(Desktop& desktop) {
                                                 .menuTitles = {"Edit", "View", "Window", "Help"}});
         if (settings) (*settings)->onOpenURL = openSettingsURL;
     }
-    if (!desktop.application(promptAgentBundleIdentifier)) {
-        (void)desktop.addApplication({.bundleIdentifier = promptAgentBundleIdentifier,
-                                      .name = "Accessibility Access",
-                                      .bundlePath = "/System/Library/CoreServices/Accessibility Access.app",
-                                      .activationPolicy = ActivationPolicy::accessory,
-                                      .running = false,
-                                      .launchDuration = 0.1});
-    }
-    std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
-    desktop.accessibility().onPrompt = [weakDesktop] {
-        if (auto owner = weakDesktop.lock()) showPrompt(*owner);
-    };
+    installPrompt(desktop, desktop.accessibility().permission(), accessibilityPrompt);
+    installPrompt(desktop, desktop.windowServer().screenCapturePermission(), screenRecordingPrompt);
 }
 
-std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop) {
-    auto agent = desktop.application(promptAgentBundleIdentifier);
+std::shared_ptr<SimulatedWindow> settingsWindow(Desktop& desktop) {
+    auto settings = desktop.application(bundleIdentifier);
+    return settings ? settings->mainWindow() : nullptr;
+}
+
+std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop, Prompt prompt) {
+    auto agent = desktop.application(kindOf(prompt).agentBundleIdentifier);
     return agent ? agent->mainWindow() : nullptr;
 }
 

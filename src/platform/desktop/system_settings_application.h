@@ -9,15 +9,17 @@ class Desktop;
 class SimulatedApplication;
 class SimulatedWindow;
 
-// System Settings on the simulated Mac, and the system's Accessibility
-// prompt, so a person at the desktop viewer can grant the program trust the
-// way they would on a Mac.
+// System Settings on the simulated Mac, and the system's permission
+// prompts, so a person at the desktop viewer can grant the program what
+// they would on a Mac.
 //
 // System Settings opens "x-apple.systempreferences:" addresses in one window
-// named for the page. Its Privacy & Security › Accessibility page lists the
-// program with a switch: pressing that row grants or withdraws trust. The
-// prompt (asked for through `AccessibilityTrust::isProcessTrusted(true)`)
-// is a small system window whose first button opens that page.
+// named for the page. Its Privacy & Security pages list the program with a
+// switch: pressing a row turns that permission on or off (Accessibility,
+// Screen Recording, and on the Automation page control of each application
+// the program may script). A prompt (the first request of a permission not
+// allowed, see PrivacyPermission) is a small system window whose first
+// button opens the permission's page.
 namespace SystemSettingsApplication {
 
 inline constexpr const char* bundleIdentifier = "com.apple.systempreferences";
@@ -25,18 +27,25 @@ inline constexpr const char* bundlePath = "/System/Applications/System Settings.
 inline constexpr const char* urlScheme = "x-apple.systempreferences";
 inline constexpr const char* accessibilityPageURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-// The system agent that owns the trust prompt.
-inline constexpr const char* promptAgentBundleIdentifier = "com.apple.accessibility.universalAccessAuthWarn";
+inline constexpr const char* screenRecordingPageURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+inline constexpr const char* automationPageURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
 
-// Installs both on `desktop` (System Settings not running until opened) and
-// has the trust prompt show the prompt window.
+// The system's prompts, each shown by an agent of its own.
+enum class Prompt { accessibility, screenRecording };
+
+// Installs System Settings and the prompt agents on `desktop` (none of them
+// running until needed) and has the permissions' prompts show their windows.
 void install(Desktop& desktop);
 
 // The window title for an address: the page it names, else "System Settings".
 std::string pageTitle(const std::string& url);
 
-// The prompt window, while it is shown.
-std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop);
+// System Settings' window, while it is open.
+std::shared_ptr<SimulatedWindow> settingsWindow(Desktop& desktop);
+// A prompt's window, while it is shown.
+std::shared_ptr<SimulatedWindow> promptWindow(Desktop& desktop, Prompt prompt = Prompt::accessibility);
 
 }  // namespace SystemSettingsApplication
 

@@ -27,19 +27,22 @@ void WindowPainter::paintWindow(Canvas& canvas, Rect frame, const std::string& t
                         Color::black());
         canvas.restore();
     }
-    if (!content.empty() && frame.height() > barHeight) {
-        const Font font = Font::systemFont(13);
-        const Rect body{frame.minX(), frame.minY(), frame.width(), frame.height() - barHeight};
-        const Size size = TextMeasurer::shared().measure(content, font);
-        canvas.save();
-        canvas.clipToRect(body);
-        canvas.drawText(content, {body.minX() + 12, body.maxY() - 12 - size.height}, font,
-                        Color::black());
-        canvas.restore();
-    }
+    paintContent(canvas, frame, content);
     canvas.setStrokeColor(frameColor);
     canvas.setLineWidth(1);
     canvas.strokeRect(frame.insetBy(0.5, 0.5));
+    canvas.restore();
+}
+
+void WindowPainter::paintContent(Canvas& canvas, Rect frame, const std::string& content) {
+    const double barHeight = std::min(titleBarHeight, frame.height());
+    if (content.empty() || frame.height() <= barHeight) return;
+    const Font font = Font::systemFont(13);
+    const Rect body{frame.minX(), frame.minY(), frame.width(), frame.height() - barHeight};
+    const Size size = TextMeasurer::shared().measure(content, font);
+    canvas.save();
+    canvas.clipToRect(body);
+    canvas.drawText(content, {body.minX() + 12, body.maxY() - 12 - size.height}, font, Color::black());
     canvas.restore();
 }
 

@@ -29,7 +29,7 @@ WindowInfo WindowServer::info(const SimulatedWindow& window) const {
     }
     info.bounds = window.isOwnWindow() ? window.axFrame() : window.serverBounds();
     info.layer = window.level();
-    if (window.isOwnWindow() || screenCaptureAllowed_) info.name = window.title();
+    if (window.isOwnWindow() || screenCapture_.isAllowed()) info.name = window.title();
     info.alpha = window.alpha();
     info.isOnScreen = window.isOnScreen();
     return info;
@@ -174,11 +174,6 @@ void WindowServer::setKeyWindow(int windowNumber) {
     keyWindow_ = ownWindow(windowNumber) ? windowNumber : 0;
 }
 
-bool WindowServer::requestScreenCaptureAccess() {
-    ++screenCaptureRequests_;
-    return screenCaptureAllowed_;
-}
-
 void WindowServer::insert(const std::shared_ptr<SimulatedWindow>& window) {
     std::erase_if(order_, [&](const auto& weak) {
         auto w = weak.lock();
@@ -236,7 +231,7 @@ struct WindowShot {
 std::optional<Image> WindowServer::captureWindow(int windowNumber) const {
     auto found = window(windowNumber);
     if (!found || !found->isOnScreen()) return std::nullopt;
-    if (!found->isOwnWindow() && !screenCaptureAllowed_) return std::nullopt;
+    if (!found->isOwnWindow() && !screenCapture_.isAllowed()) return std::nullopt;
     ++captureCount_;
     const ScreenRect frame = found->screenFrame();
     if (found->isOwnWindow() && drawOwnWindow) {
@@ -269,7 +264,7 @@ std::optional<Image> WindowServer::captureScreenRect(ScreenRect rect) const {
     for (const auto& window : orderedWindows()) {
         // Without the person's permission other applications' windows are
         // left out, as if they were not there.
-        if (!window->isOwnWindow() && !screenCaptureAllowed_) continue;
+        if (!window->isOwnWindow() && !screenCapture_.isAllowed()) continue;
         if (!window->screenFrame().intersects(rect)) continue;
         shots.push_back({window->windowNumber(), window->isOwnWindow(), window->screenFrame(),
                          window->title(), window->alpha(), window->level(), window->content()});

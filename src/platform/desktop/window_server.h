@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/data.h"  // image.h uses Data
+#include "platform/desktop/privacy_permission.h"
 #include "platform/desktop/window_level.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
@@ -96,12 +97,14 @@ class WindowServer {
     // Screen capture needs the person's permission for other applications'
     // windows. Without it their names are withheld from the list and their
     // images cannot be captured.
-    bool preflightScreenCaptureAccess() const { return screenCaptureAllowed_; }
-    // Registers the request (a test counts them); the answer is the current
-    // permission, as the system answers before the person decides.
-    bool requestScreenCaptureAccess();
-    int screenCaptureRequestCount() const { return screenCaptureRequests_; }
-    void setScreenCaptureAllowed(bool allowed) { screenCaptureAllowed_ = allowed; }
+    bool preflightScreenCaptureAccess() const { return screenCapture_.isAllowed(); }
+    // The system's request: the prompt the first time (see
+    // PrivacyPermission), and the answer as it is now.
+    bool requestScreenCaptureAccess() { return screenCapture_.request(); }
+    int screenCaptureRequestCount() const { return screenCapture_.requestCount(); }
+    void setScreenCaptureAllowed(bool allowed) { screenCapture_.setAllowed(allowed); }
+    // The permission itself; the desktop shows its prompt window through it.
+    PrivacyPermission& screenCapturePermission() { return screenCapture_; }
 
     // The image of one window at its own bounds (none when it is not on
     // screen or may not be captured), and of a rectangle of the screen as it
@@ -135,8 +138,7 @@ class WindowServer {
     std::vector<std::weak_ptr<SimulatedWindow>> order_;  // front to back, by level
     int nextWindowNumber_ = 100;
     int keyWindow_ = 0;
-    bool screenCaptureAllowed_ = false;
-    int screenCaptureRequests_ = 0;
+    PrivacyPermission screenCapture_;
     mutable int captureCount_ = 0;
 };
 

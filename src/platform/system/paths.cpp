@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include "platform/system/files.h"
+#include "platform/system/xdg_user_dirs.h"
+
 namespace tallowmere::platform::Paths {
 
 std::filesystem::path home() {
@@ -17,7 +20,21 @@ std::filesystem::path library() { return home() / "Library"; }
 std::filesystem::path applicationSupport() { return library() / "Application Support"; }
 std::filesystem::path preferences() { return library() / "Preferences"; }
 std::filesystem::path launchAgents() { return library() / "LaunchAgents"; }
-std::filesystem::path desktop() { return home() / "Desktop"; }
+std::filesystem::path desktop() {
+    const auto homeFolder = home();
+    // A few lines by hand or by the first-login tool; anything longer is not that file.
+    constexpr std::size_t userDirsLimit = 64 * 1024;
+    if (auto text = Files::readText(XdgUserDirs::file(homeFolder), userDirsLimit)) {
+        if (auto named = XdgUserDirs::folder(*text, "XDG_DESKTOP_DIR", homeFolder)) return *named;
+    }
+    return homeFolder / "Desktop";
+}
+
+Result<std::filesystem::path> desktopCreatingIfNeeded() {
+    auto folder = desktop();
+    if (auto made = Files::createDirectories(folder); !made) return made.error();
+    return folder;
+}
 
 std::filesystem::path systemRoot() { return library() / "Tallowmere System"; }
 

@@ -21,6 +21,7 @@
 #include "platform/desktop/status_area.h"
 #include "platform/desktop/text_element_layout.h"
 #include "platform/desktop/utf16_offsets.h"
+#include "platform/desktop/window_painter.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/cairo_canvas.h"
@@ -211,6 +212,10 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
     if (window.alphaValue() <= 0) return;
     const Rect frame = local(window.frame());
     canvas.save();
+    // Its background resolves against the window's appearance, as its
+    // views' colours do: never light behind a dark window's text.
+    const Appearance outerAppearance = canvas.appearance();
+    canvas.setAppearance(window.effectiveAppearance());
     canvas.setAlpha(window.alphaValue());
     canvas.clipToRect(frame);
     canvas.setFillColor(window.backgroundColor());
@@ -244,6 +249,7 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
         canvas.setLineWidth(1);
         canvas.strokeRect(frame.insetBy(0.5, 0.5));
     }
+    canvas.setAppearance(outerAppearance);
     canvas.restore();
 }
 
@@ -256,6 +262,7 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
     drawTitleBar(canvas, frame, window.title(), false);
     const auto& spec = window.windowSpec();
     drawWindowButtons(canvas, frame, spec.hasCloseButton, spec.hasMinimizeButton, spec.resizable);
+    WindowPainter::paintContent(canvas, frame, spec.content);
     if (auto desktop = window.application() ? window.application()->owningDesktop() : nullptr) {
         for (const auto& child : window.children()) {
             if (child->isTextElement()) drawTextElement(canvas, *child, desktop->screens());

@@ -1,7 +1,7 @@
 #include "platform/ui/status_item.h"
 
-
 #include "platform/base/format.h"
+#include "platform/desktop/window_painter.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/ui_trace.h"
@@ -31,6 +31,9 @@ void StatusItem::setUp() {
     window_->setLevel(WindowLevel::status);
     window_->setOpaque(false);
     window_->setBackgroundColor(Color::clear());
+    // On the menu bar's strip, not in the program's windows: its template
+    // images and texts are tinted for the bar.
+    window_->setAppearance(WindowPainter::menuBarAppearance);
     window_->setHasShadow(false);
     window_->setCollectionBehavior(WindowCollectionBehavior::canJoinAllSpaces | WindowCollectionBehavior::stationary);
     window_->setContentView(button_);

@@ -74,8 +74,14 @@ void View::setAppearance(std::optional<Appearance> appearance) {
 }
 
 Appearance View::effectiveAppearance() const {
-    for (const View* v = this; v; v = v->superview_)
+    const View* root = this;
+    for (const View* v = this; v; v = v->superview_) {
         if (v->appearance_) return *v->appearance_;
+        root = v;
+    }
+    // A view in a window takes its window's; one drawn on its own, whatever
+    // is drawing it.
+    if (auto window = root->window_.lock()) return window->effectiveAppearance();
     return currentAppearance();
 }
 

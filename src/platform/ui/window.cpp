@@ -59,6 +59,16 @@ void Window::trace(const std::string& what, const std::string& details) const {
 
 // --- Identity and look -----------------------------------------------------
 
+void Window::setAppearance(std::optional<Appearance> appearance) {
+    if (appearance == appearance_) return;
+    appearance_ = appearance;
+    if (contentView_) contentView_->noteEffectiveAppearanceChanged();
+}
+
+Appearance Window::effectiveAppearance() const {
+    return appearance_.value_or(Application::shared().effectiveAppearance());
+}
+
 void Window::setTitle(std::string title) {
     title_ = std::move(title);
     DesktopLink::desktop().windowServer().setOwnWindowTitle(windowNumber_, title_);

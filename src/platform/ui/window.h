@@ -7,6 +7,7 @@
 
 #include "platform/desktop/event.h"
 #include "platform/desktop/window_level.h"
+#include "platform/gfx/appearance.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
 #include "platform/ui/animation.h"
@@ -84,6 +85,12 @@ public:
     void setLevel(int level);
     WindowCollectionBehavior collectionBehavior() const { return collectionBehavior_; }
     void setCollectionBehavior(WindowCollectionBehavior behavior) { collectionBehavior_ = behavior; }
+
+    // The appearance its views resolve their colours against; unset, the
+    // application's.
+    std::optional<Appearance> appearance() const { return appearance_; }
+    void setAppearance(std::optional<Appearance> appearance);
+    Appearance effectiveAppearance() const;
 
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
@@ -275,6 +282,7 @@ private:
     WindowCollectionBehavior collectionBehavior_;
     bool opaque_ = true;
     Color backgroundColor_ = Color::system(SystemColor::windowBackground);
+    std::optional<Appearance> appearance_;
     bool hasShadow_ = true;
     double alpha_ = 1.0;
     bool ignoresMouseEvents_ = false;

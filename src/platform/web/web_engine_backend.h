@@ -128,7 +128,15 @@ public:
 }  // namespace tallowmere::platform
 
 extern "C" {
-// Makes the one engine of the process, or gives null and why in `failure`.
+// The slow part of the start, from any thread, once per process (a second
+// call waits for a first under way and gives its answer): the engine's
+// folders, the display and the toolkit's settings, the sandbox's check.
+// False and why in `failure` when the engine cannot run.
+using TallowmerePrepareWebEngine = bool (*)(const tallowmere::platform::WebEngineOptions& options,
+                                            std::string& failure);
+// Makes the one engine of the process, on the thread that will run its loop
+// (preparing first where that was not done), or gives null and why in
+// `failure`.
 using TallowmereMakeWebEngineBackend = tallowmere::platform::WebEngineBackend* (*)(
     const tallowmere::platform::WebEngineOptions& options, std::string& failure);
 }

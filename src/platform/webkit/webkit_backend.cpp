@@ -15,6 +15,7 @@
 #include <deque>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -570,8 +571,75 @@ std::optional<std::string> sandboxFailure() {
     return failure;
 }
 
+// What the preparation found, kept for the making and for later calls.
+struct Prepared {
+    std::mutex mutex;
+    bool done = false;
+    bool succeeded = false;
+    bool sandboxed = false;
+    std::string failure;
+};
+
+Prepared& prepared() {
+    static Prepared state;
+    return state;
+}
+
+bool prepareEngine(const WebEngineOptions& options, std::string& failure) {
+    Prepared& state = prepared();
+    std::lock_guard lock(state.mutex);
+    if (!state.done) {
+        state.done = true;
+        state.succeeded = [&] {
+            if (options.display.empty()) {
+                state.failure = "no display";
+                return false;
+            }
+            g_mkdir_with_parents(options.dataDirectory.c_str(), 0700);
+            g_mkdir_with_parents(options.cacheDirectory.c_str(), 0700);
+            gdk_set_allowed_backends("x11");
+            // The engine's own processes find the display in the environment
+            // they inherit; the platform sets it before anything starts, so
+            // it is written here only when missing, never under a reader.
+            if (g_strcmp0(g_getenv("DISPLAY"), options.display.c_str()) != 0) {
+                g_setenv("DISPLAY", options.display.c_str(), TRUE);
+            }
+            std::string displayArgument = options.display;
+            char program[] = "tallowmere";
+            char displayFlag[] = "--display";
+            char* arguments[] = {program, displayFlag, displayArgument.data(), nullptr};
+            char** argv = arguments;
+            int argc = 3;
+            // GTK would set the whole process's locale from the environment,
+            // and under a decimal comma every number the program reads or
+            // writes as text would change. The interface's languages come
+            // from the program's own catalogue and ICU, not from the C library.
+            gtk_disable_setlocale();
+            if (!gtk_init_check(&argc, &argv)) {
+                state.failure = "cannot open display " + options.display;
+                return false;
+            }
+            state.sandboxed = options.sandboxed;
+            if (state.sandboxed) {
+                if (const auto why = sandboxFailure()) {
+                    if (options.log) options.log("Web engine sandbox unavailable, pages run without it: " + *why);
+                    state.sandboxed = false;
+                }
+            }
+            return true;
+        }();
+    }
+    if (!state.succeeded) failure = state.failure;
+    return state.succeeded;
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
+
+extern "C" __attribute__((visibility("default"))) bool tallowmere_prepare_web_engine(
+    const tallowmere::platform::WebEngineOptions& options, std::string& failure) {
+    return tallowmere::platform::prepareEngine(options, failure);
+}
 
 extern "C" __attribute__((visibility("default"))) tallowmere::platform::WebEngineBackend*
 tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions& options, std::string& failure) {
@@ -579,42 +647,13 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     // Never a second engine: GTK is set up once per process.
     static WebEngineBackend* engine = nullptr;
     if (engine) return engine;
-    if (options.display.empty()) {
-        failure = "no display";
-        return nullptr;
-    }
-    gdk_set_allowed_backends("x11");
-    // The engine's own processes find the display in the environment they
-    // inherit; set before any of them starts.
-    g_setenv("DISPLAY", options.display.c_str(), TRUE);
-    std::string displayArgument = options.display;
-    char program[] = "tallowmere";
-    char displayFlag[] = "--display";
-    char* arguments[] = {program, displayFlag, displayArgument.data(), nullptr};
-    char** argv = arguments;
-    int argc = 3;
-    // GTK would set the whole process's locale from the environment, and
-    // under a decimal comma every number the program reads or writes as
-    // text would change. The interface's languages come from the program's
-    // own catalogue and ICU, not from the C library.
-    gtk_disable_setlocale();
-    if (!gtk_init_check(&argc, &argv)) {
-        failure = "cannot open display " + options.display;
-        return nullptr;
-    }
+    if (!prepareEngine(options, failure)) return nullptr;
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory", options.cacheDirectory.c_str(),
         nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    bool sandboxed = options.sandboxed;
-    if (sandboxed) {
-        if (const auto failure = sandboxFailure()) {
-            if (options.log) options.log("Web engine sandbox unavailable, pages run without it: " + *failure);
-            sandboxed = false;
-        }
-    }
-    webkit_web_context_set_sandbox_enabled(context, sandboxed);
+    webkit_web_context_set_sandbox_enabled(context, prepared().sandboxed);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     WebKitCookieManager* cookies =
         webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context));

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/now_playing_service.h"
+#include "platform/desktop/window_server.h"
 #include "platform/system/files.h"
 #include "support/build_paths.h"
 #include "support/desktop/simulated_desktop_test.h"
@@ -277,6 +279,30 @@ TEST_F(DesktopSceneTest, CalendarsAndTheirAccessReachTheDesktop) {
     EXPECT_TRUE(events[2].isAllDay);
     EXPECT_EQ(events[2].endDate.timeIntervalSince(events[2].startDate), 86400) << "an all-day event lasts its day";
     EXPECT_EQ(events[2].calendarIdentifier, calendars.calendars()[1].identifier);
+}
+
+TEST_F(DesktopSceneTest, ThePermissionsStartAsTheSceneSaysAndUnsaidOnesAreNotGiven) {
+    const std::string screens = R"("screens": [{"frame": {"x": 0, "y": 0, "width": 1440, "height": 900}}])";
+    struct Case {
+        const char* what;
+        std::string json;
+        bool accessibility, screenRecording;
+    } cases[] = {
+        {"both allowed", "{" + screens + R"(, "accessibilityTrusted": true, "screenRecordingAllowed": true})", true, true},
+        {"screen recording alone", "{" + screens + R"(, "screenRecordingAllowed": true})", false, true},
+        {"neither said", "{" + screens + "}", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = DesktopScene::parse(c.json, home());
+        ASSERT_TRUE(scene.ok()) << scene.error().message;
+        ASSERT_TRUE(scene->apply(desktop).ok());
+        EXPECT_EQ(desktop.accessibility().isProcessTrusted(), c.accessibility);
+        EXPECT_EQ(desktop.windowServer().preflightScreenCaptureAccess(), c.screenRecording);
+    }
+    auto wrong = DesktopScene::parse("{" + screens + R"(, "screenRecordingAllowed": 1})", home());
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_NE(wrong.error().message.find("$.screenRecordingAllowed: should be true or false"), std::string::npos);
 }
 
 TEST_F(DesktopSceneTest, APressAndDragInAnotherApplicationsTextSelectsWhatLiesUnderThePointer) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
@@ -77,6 +79,26 @@ TEST_F(ScreenSnapshotTest, DesktopCapturesDrawTheProgramsWindows) {
     auto pixels = capture->render();
     ASSERT_TRUE(pixels);
     EXPECT_TRUE(testing::pixelNear(pixels->pixel(10, 10), Color::sRGB(0, 1, 0)));
+}
+
+TEST_F(ScreenSnapshotTest, AnotherApplicationsWindowShowsTheTextOfItsBody) {
+    // System Settings' pages and the system's prompts are such text, with
+    // rows that take clicks over its lines.
+    auto app = setup.addApplication({.bundleIdentifier = "com.example.settings", .name = "Settings"});
+    ASSERT_TRUE(app);
+    app->addWindow({.title = "Page", .frame = {100, 100, 400, 200}, .content = "WWWWWWWWWW\nWWWWWWWWWW"});
+    auto bitmap = ScreenSnapshot::render();
+    ASSERT_TRUE(bitmap);
+    // The darkest pixel of a band of the body, from the window's top-left.
+    auto darkest = [&](int top, int height) {
+        int value = 255;
+        for (int y = 100 + top; y < 100 + top + height; ++y) {
+            for (int x = 112; x < 200; ++x) value = std::min(value, int(bitmap->pixel(x, y).green));
+        }
+        return value;
+    };
+    EXPECT_LT(darkest(28 + 12, 14), 100) << "its first line, 12 pt in from the body's corner";
+    EXPECT_EQ(darkest(28 + 12 + 60, 60), 255) << "nothing below its two lines";
 }
 
 TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsWithTheirButtons) {

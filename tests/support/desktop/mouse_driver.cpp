@@ -1,7 +1,10 @@
 #include "support/desktop/mouse_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
+#include "platform/desktop/simulated_element.h"
 #include "support/desktop/desktop_driver.h"
 
 namespace tallowmere::testing {
@@ -85,6 +88,17 @@ void MouseDriver::drag(ScreenPoint from, ScreenPoint to, int steps) {
 ScreenPoint MouseDriver::titleBarPoint(const platform::SimulatedWindow& window) const {
     const platform::AXRect frame = window.axFrame();
     return desktop_.screens().toScreen(platform::AXPoint{frame.midX(), frame.minY() + 10});
+}
+
+bool MouseDriver::clickElement(const platform::SimulatedWindow& window, std::string_view title) {
+    for (const auto& child : window.children()) {
+        if (child->title() != title) continue;
+        const auto frame = child->axFrame();
+        click(desktop_.screens().toScreen(platform::AXPoint{frame.midX(), frame.midY()}));
+        return true;
+    }
+    ADD_FAILURE() << "no element " << title << " in " << window.title() << ":\n" << window.content();
+    return false;
 }
 
 void MouseDriver::dragTitleBar(const platform::SimulatedWindow& window, ScreenPoint to, int steps) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/simulated_window.h"
@@ -41,6 +43,10 @@ class MouseDriver {
                       int steps = 8);
     // The grip point `dragTitleBar` uses.
     platform::ScreenPoint titleBarPoint(const platform::SimulatedWindow& window) const;
+    // Clicks the middle of the element of another application's window
+    // titled `title` (a row of System Settings, a button of a prompt);
+    // false, and a test failure naming what the window shows, without one.
+    bool clickElement(const platform::SimulatedWindow& window, std::string_view title);
     // Presses at `at`, holds still for `seconds` of virtual time, releases.
     void longPress(platform::ScreenPoint at, double seconds);
 

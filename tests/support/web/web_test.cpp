@@ -24,7 +24,7 @@ std::string ensureDisplay() {
 
 }  // namespace
 
-std::string startWebEngine() {
+std::string prepareWebEngine() {
     if (auto failure = ensureDisplay(); !failure.empty()) return failure;
     auto& engine = platform::WebEngine::shared();
     engine.setModulePath(tallowmere::testing::webEngineModulePath());
@@ -34,6 +34,12 @@ std::string startWebEngine() {
     }();
     (void)announced;
     engine.setSandboxed(false);
+    return {};
+}
+
+std::string startWebEngine() {
+    if (auto failure = prepareWebEngine(); !failure.empty()) return failure;
+    auto& engine = platform::WebEngine::shared();
     if (!engine.backend()) return "the web engine cannot start: " + engine.failure();
     return {};
 }

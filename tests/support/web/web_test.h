@@ -7,12 +7,14 @@
 
 namespace tallowmere::testing {
 
-// Starts the web engine for a test: on the display scripts/test exports as
-// TALLOWMERE_WEB_DISPLAY, else on an Xvfb of the test's own; from the
-// build's engine module; with the engine's sandbox off (containers often
-// lack the user namespaces it needs; a line on standard error says so).
-// Gives why the engine cannot run, empty when it runs: a web test fails
-// with it, it never skips.
+// Readies the web engine for a test without starting it: on the display
+// scripts/test exports as TALLOWMERE_WEB_DISPLAY, else on an Xvfb of the
+// test's own; from the build's engine module; with the engine's sandbox off
+// (containers often lack the user namespaces it needs; a line on standard
+// error says so). Gives why it cannot be readied, empty when it is.
+std::string prepareWebEngine();
+// Readies and starts it. Gives why the engine cannot run, empty when it
+// runs: a web test fails with it, it never skips.
 std::string startWebEngine();
 
 // Runs the engine's loop and the main queue's due work until `done()` or

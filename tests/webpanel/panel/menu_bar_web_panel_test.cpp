@@ -1,17 +1,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/system/files.h"
+#include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
+#include "platform/web/web_engine.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
+#include "webpanel/menu_bar_web_loading_view.h"
 #include "webpanel/menu_bar_web_panel.h"
 #include "webpanel/menu_bar_web_panel_layout.h"
 #include "webpanel/menu_bar_web_stored_state.h"
@@ -55,6 +62,54 @@ TEST_F(MenuBarWebPanelTest, ThePanelDropsUnderThePointerJustBelowTheMenuBar) {
         EXPECT_DOUBLE_EQ(panel->frame().origin.y, c.expected.y);
         EXPECT_EQ(panel->frame().size, c.panel);
     }
+}
+
+// An environment variable set for a scope, and put back after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
+    // A display named, and a module that is no module: known only once the
+    // engine's queue has tried to load it. (The engine names the display in
+    // the environment for its processes.)
+    ScopedVariable display("TALLOWMERE_WEB_DISPLAY", ":99");
+    ScopedVariable engineDisplay("DISPLAY", ":99");
+    const auto module = home() / "tallowmere_webkit.so";
+    ASSERT_TRUE(platform::Files::writeAtomically(module, "not a module"));
+    platform::WebEngine::shared().setModulePath(module);
+    auto& controller = MenuBarWebController::shared();
+    controller.installStatusItems();
+
+    menuBar.click(*controller.webStatusItem());
+    ASSERT_TRUE(controller.panel());
+    EXPECT_TRUE(controller.panel()->isVisible()) << "shown at once, before the engine is known";
+    ASSERT_TRUE(controller.loadingView());
+    EXPECT_FALSE(controller.loadingView()->isShowingFailure());
+    runUntilIdle();
+    EXPECT_FALSE(controller.webView());
+    EXPECT_TRUE(controller.loadingView()->isShowingFailure());
+    EXPECT_EQ(controller.loadingView()->message(), "The web engine could not start");
+    const auto lines = platform::SystemLog::shared().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(), ::testing::StartsWith("Web engine unavailable: cannot load " + module.string()));
 }
 
 TEST(MenuBarWebStoredStateTest, AStoredSizeIsUsedOnlyWhenItIsARealSizeAboveOnePoint) {

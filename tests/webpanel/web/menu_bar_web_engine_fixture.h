@@ -18,6 +18,22 @@
 
 namespace tallowmere::testing {
 
+// The shown web panel as a picture under the build folder
+// (webpanel-pictures/<name>.png), for a person to look at.
+inline void writeWebPanelPicture(const std::string& name) {
+    const std::string folder = tallowmere::testing::binaryDirectory().string() + "/webpanel-pictures";
+    std::filesystem::create_directories(folder);
+    auto panel = MenuBarWebController::shared().panel();
+    ASSERT_TRUE(panel);
+    panel->contentView()->layoutSubtreeIfNeeded();
+    auto canvas = platform::CairoCanvas::make(panel->frame().size);
+    ASSERT_TRUE(canvas);
+    panel->contentView()->display(**canvas);
+    auto png = platform::encodePng((*canvas)->bitmap());
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(platform::Files::writeAtomically(folder + "/" + name + ".png", *png));
+}
+
 // The web panel on the real engine, with the test pages served from 127.0.0.1.
 class MenuBarWebPanelEngineTest : public DesktopTest {
 protected:
@@ -44,18 +60,7 @@ protected:
         return view && !view->isLoading() && view->url() && view->url()->path() == path;
     }
 
-    void writePicture(const std::string& name) {
-        const std::string folder = tallowmere::testing::binaryDirectory().string() + "/webpanel-pictures";
-        std::filesystem::create_directories(folder);
-        auto panel = controller().panel();
-        panel->contentView()->layoutSubtreeIfNeeded();
-        auto canvas = platform::CairoCanvas::make(panel->frame().size);
-        ASSERT_TRUE(canvas);
-        panel->contentView()->display(**canvas);
-        auto png = platform::encodePng((*canvas)->bitmap());
-        ASSERT_TRUE(png);
-        ASSERT_TRUE(platform::Files::writeAtomically(folder + "/" + name + ".png", *png));
-    }
+    void writePicture(const std::string& name) { writeWebPanelPicture(name); }
 
     LocalWebServer server{testPagesFolder()};
 };

@@ -1,0 +1,91 @@
+// The privacy pages of the simulated System Settings, as a person uses them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/desktop/accessibility_trust.h"
+#include "platform/desktop/browser_scripting.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_model.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/desktop/system_settings_application.h"
+#include "platform/desktop/window_server.h"
+#include "platform/desktop/workspace.h"
+#include "support/desktop/simulated_desktop_test.h"
+
+namespace tallowmere::testing {
+namespace {
+
+namespace SystemSettingsApplication = platform::SystemSettingsApplication;
+using platform::SimulatedWindow;
+
+class PrivacySettingsTest : public SimulatedDesktopTest {
+protected:
+    std::shared_ptr<SimulatedWindow> open(const char* url) {
+        EXPECT_TRUE(desktop.workspace().openURL(url));
+        advance(0.6);
+        return SystemSettingsApplication::settingsWindow(desktop);
+    }
+    // The line of the page's text that names `title`.
+    static std::string line(const SimulatedWindow& window, std::string_view title) {
+        const std::string& text = window.content();
+        const auto at = text.find(title);
+        if (at == std::string::npos) return {};
+        const auto start = text.rfind('\n', at) + 1;
+        return text.substr(start, text.find('\n', at) - start);
+    }
+};
+
+TEST_F(PrivacySettingsTest, EachPrivacyPageTurnsItsOwnPermissionBackAndForth) {
+    const std::string program = desktop.currentApplication().name();
+    struct Case {
+        const char* url;
+        std::function<bool()> allowed;
+    } cases[] = {
+        {SystemSettingsApplication::accessibilityPageURL, [&] { return desktop.accessibility().isProcessTrusted(); }},
+        {SystemSettingsApplication::screenRecordingPageURL,
+         [&] { return desktop.windowServer().preflightScreenCaptureAccess(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto page = open(c.url);
+        ASSERT_TRUE(page);
+        EXPECT_NE(line(*page, program).find("○ Off"), std::string::npos);
+        mouse.clickElement(*page, program);
+        EXPECT_TRUE(c.allowed());
+        EXPECT_NE(line(*page, program).find("● On"), std::string::npos);
+        for (const Case& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_FALSE(other.allowed()) << "only the page's own permission turns";
+        }
+        mouse.clickElement(*page, program);
+        EXPECT_FALSE(c.allowed());
+        EXPECT_NE(line(*page, program).find("○ Off"), std::string::npos);
+    }
+}
+
+TEST_F(PrivacySettingsTest, TheAutomationPageTurnsControlOfFinderAndOfEachScriptedBrowser) {
+    auto chrome = setup.addApplication({.bundleIdentifier = "com.google.Chrome",
+                                        .name = "Google Chrome",
+                                        .browser = platform::BrowserScripting{}});
+    (void)setup.addApplication({.bundleIdentifier = "com.example.editor", .name = "Editor"});
+    ASSERT_TRUE(chrome);
+    auto page = open(SystemSettingsApplication::automationPageURL);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "Privacy & Security › Automation");
+    EXPECT_EQ(line(*page, "Editor"), "") << "an application the program does not script is not listed";
+
+    mouse.clickElement(*page, "Google Chrome");
+    EXPECT_FALSE(chrome->applicationSpec().browser->automationAllowed);
+    EXPECT_TRUE(desktop.finder().isAutomationAllowed());
+    EXPECT_NE(line(*page, "Google Chrome").find("○ Off"), std::string::npos);
+    mouse.clickElement(*page, "Finder");
+    EXPECT_FALSE(desktop.finder().isAutomationAllowed());
+    mouse.clickElement(*page, "Google Chrome");
+    EXPECT_TRUE(chrome->applicationSpec().browser->automationAllowed);
+    EXPECT_NE(line(*page, "Finder").find("○ Off"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallowmere::testing
