@@ -283,30 +283,48 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
 }
 
 void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
-    const Rect bar = local(StatusBar::shared().menuBarFrame());
+    auto& desktop = DesktopLink::desktop();
+    const auto primary = desktop.screens().primaryScreen();
+    for (const auto& screen : desktop.screens().screens()) {
+        if (screen == primary) continue;
+        const ScreenRect frame = screen->frame();
+        drawMenuBar(canvas, {frame.minX(), frame.maxY() - StatusBar::thickness, frame.width(), StatusBar::thickness},
+                    false);
+    }
+    drawMenuBar(canvas, StatusBar::shared().menuBarFrame(), true);
+}
+
+void ScreenSnapshot::drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active) {
+    const Rect bar = local(frame);
+    canvas.save();
+    // The bar of a screen the person is not working on is fainter.
+    if (!active) canvas.setAlpha(inactiveMenuBarAlpha);
     canvas.setFillColor(menuBarColor);
     canvas.fillRect(bar);
     auto& desktop = DesktopLink::desktop();
     const Font regular = Font::menuFont();
     // Other applications' status items; the program's own are windows.
-    const auto& area = desktop.statusArea();
-    for (const auto& item : area.items()) {
-        if (item.isOwn) continue;
-        const auto frame = area.frameOf(item.identifier);
-        if (!frame.isEmpty()) drawCentredText(canvas, item.spec.title, local(frame), regular, Color::black());
+    if (active) {
+        const auto& area = desktop.statusArea();
+        for (const auto& item : area.items()) {
+            if (item.isOwn) continue;
+            const auto itemFrame = area.frameOf(item.identifier);
+            if (!itemFrame.isEmpty()) drawCentredText(canvas, item.spec.title, local(itemFrame), regular, Color::black());
+        }
     }
     // The frontmost application's name and menus on the left.
-    auto front = desktop.frontmostApplication();
-    if (!front) return;
-    const Font bold = Font::systemFont(13, FontWeight::bold);
-    double x = bar.minX() + 20;
-    auto drawTitle = [&](const std::string& text, const Font& font) {
-        const auto size = TextMeasurer::shared().measure(text, font);
-        canvas.drawText(text, {x, bar.midY() - size.height / 2}, font, Color::black());
-        x += size.width + 18;
-    };
-    drawTitle(front->name(), bold);
-    for (const auto& title : front->applicationSpec().menuTitles) drawTitle(title, regular);
+    if (auto front = desktop.frontmostApplication()) {
+        const Font bold = Font::systemFont(13, FontWeight::bold);
+        double x = bar.minX() + 20;
+        auto drawTitle = [&](const std::string& text, const Font& font) {
+            const auto size = TextMeasurer::shared().measure(text, font);
+            canvas.drawText(text, {x, bar.midY() - size.height / 2}, font, Color::black());
+            x += size.width + 18;
+        };
+        drawTitle(front->name(), bold);
+        for (const auto& title : front->applicationSpec().menuTitles) drawTitle(title, regular);
+    }
+    canvas.restore();
 }
 
 void ScreenSnapshot::drawDock(Canvas& canvas) {
@@ -450,15 +468,15 @@ void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optio
     auto windows = desktop.windowServer().orderedWindows();  // front to back
     std::reverse(windows.begin(), windows.end());
     bool menuBarDrawn = false, menusDrawn = false;
-    const bool menuBarOnThisScreen = &screen == desktop.screens().primaryScreen().get();
+    const bool isPrimary = &screen == desktop.screens().primaryScreen().get();
+    // The Dock is on the primary screen; every screen has its menu bar.
+    const auto drawBars = [&] {
+        if (isPrimary) ScreenSnapshot::drawDock(canvas);
+        ScreenSnapshot::drawMenuBar(canvas);
+        menuBarDrawn = true;
+    };
     for (const auto& window : windows) {
-        if (!menuBarDrawn && window->level() >= WindowLevel::mainMenu) {
-            if (menuBarOnThisScreen) {
-                ScreenSnapshot::drawDock(canvas);
-                ScreenSnapshot::drawMenuBar(canvas);
-            }
-            menuBarDrawn = true;
-        }
+        if (!menuBarDrawn && window->level() >= WindowLevel::mainMenu) drawBars();
         if (!menusDrawn && window->level() > WindowLevel::popUpMenu) {
             ScreenSnapshot::drawOpenMenus(canvas);
             menusDrawn = true;
@@ -471,13 +489,10 @@ void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optio
             ScreenSnapshot::drawOtherWindow(canvas, *window);
         }
     }
-    if (!menuBarDrawn && menuBarOnThisScreen) {
-        ScreenSnapshot::drawDock(canvas);
-        ScreenSnapshot::drawMenuBar(canvas);
-    }
+    if (!menuBarDrawn) drawBars();
     if (!menusDrawn) ScreenSnapshot::drawOpenMenus(canvas);
     if (auto dragged = desktop.draggedContents()) drawDraggedItems(canvas, *dragged, desktop.input().mouseLocation());
-    if (ScreenLockService::shared().isLocked()) LockScreenPainter::draw(canvas, screenFrame, menuBarOnThisScreen);
+    if (ScreenLockService::shared().isLocked()) LockScreenPainter::draw(canvas, screenFrame, isPrimary);
 }
 
 Result<Bitmap> ScreenSnapshot::render(const std::shared_ptr<Screen>& requested, double scale) {
