@@ -65,29 +65,36 @@ void CairoCanvas::onBlurBackdrop(const Path& path, double radius) {
     if (watch.area && !watch.area->contains(shown.outset(reach))) watch.margin = std::max(watch.margin, reach + 1);
     const PixelBox read = shown.outset(reach).intersection(whole);
 
-    // What lies behind: the surface's own pixels, whatever layer this draws in.
-    cairo_surface_t* behind = surface_->surface.get();
-    cairo_surface_flush(behind);
-    const unsigned char* data = cairo_image_surface_get_data(behind);
-    const int stride = cairo_image_surface_get_stride(behind);
-    if (!data) return;
-    const int width = read.width(), height = read.height();
+    // What lies behind (the surface's own pixels, whatever layer this draws
+    // in), taken at a fraction of the size: a blur this wide loses nothing
+    // that way, and costs that fraction squared.
+    const int shrink = std::max(1, box / 2);
+    const int width = (read.width() + shrink - 1) / shrink, height = (read.height() + shrink - 1) / shrink;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(read.y0 + y) * stride);
-        std::copy(row + read.x0, row + read.x1, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    blurBackdropPixels(pixels, width, height, box);
+    SurfacePtr small(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                         CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    if (cairo_surface_status(small.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_t* shrinking = cairo_create(small.get());
+    cairo_scale(shrinking, 1.0 / shrink, 1.0 / shrink);
+    cairo_set_source_surface(shrinking, surface_->surface.get(), -read.x0, -read.y0);
+    cairo_pattern_set_filter(cairo_get_source(shrinking), CAIRO_FILTER_GOOD);
+    cairo_set_operator(shrinking, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(shrinking);
+    cairo_destroy(shrinking);
+    cairo_surface_flush(small.get());
+    blurBackdropPixels(pixels, width, height, std::max(1, box / shrink));
+    cairo_surface_mark_dirty(small.get());
 
-    SurfacePtr blurred(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                           CAIRO_FORMAT_ARGB32, width, height, width * 4));
-    if (cairo_surface_status(blurred.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_save(cr);
     cairo_set_matrix(cr, &matrix);
     setPath(cr, path);
     cairo_identity_matrix(cr);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, blurred.get(), read.x0, read.y0);
+    cairo_translate(cr, read.x0, read.y0);
+    cairo_scale(cr, shrink, shrink);
+    cairo_set_source_surface(cr, small.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/png.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/window.h"
+#include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -23,6 +25,9 @@ public:
         }
     }
 };
+
+// Written for a person to look at:
+//   renderings/platform/frosted_material.png   a panel's material over stripes
 
 using VisualEffectViewTest = testing::DesktopTest;
 
@@ -41,6 +46,7 @@ TEST_F(VisualEffectViewTest, NothingBehindTheMaterialReadsThroughIt) {
         panel->orderFront();
         auto picture = ScreenSnapshot::render();
         ASSERT_TRUE(picture);
+        EXPECT_TRUE(writePng(*picture, testing::renderingsFolder("platform") / "frosted_material.png").ok());
         // Along a row across the panel (rows of the picture run down from 900).
         int darkest = 255, lightest = 0;
         for (int x = 240; x < 360; ++x) {
