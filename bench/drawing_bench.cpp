@@ -27,6 +27,7 @@
 #include "platform/ui/stack_view.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/visual_effect_view.h"
 #include "platform/ui/window.h"
 #include "program_in_temporary_home.h"
 
@@ -168,6 +169,24 @@ void shadowedSwitchKnob(benchmark::State& state) {
     for (auto _ : state) control->display(*canvas);
 }
 BENCHMARK(shadowedSwitchKnob)->Unit(benchmark::kMicrosecond);
+
+// The quick-launch panel's frosted material (about 420 × 300 points) drawn
+// whole over a window-sized canvas, at 1× and 2×: the blur of what lies
+// behind it is most of its cost.
+void frostedPanel(benchmark::State& state) {
+    RealContext context;
+    const double scale = static_cast<double>(state.range(0));
+    auto canvas = makeCanvas({1440, 900}, scale);
+    for (double x = 0; x < 1440; x += 2) {
+        canvas->setFillColor(static_cast<int>(x) % 4 == 0 ? Color::black() : Color::white());
+        canvas->fillRect({x, 0, 2, 900});
+    }
+    auto material = VisualEffectView::make({500, 300, 420, 300}, VisualEffectMaterial::popover);
+    material->setWantsLayer(true);
+    material->mutableLayer().cornerRadius = 22;
+    for (auto _ : state) material->display(*canvas);
+}
+BENCHMARK(frostedPanel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A view at alpha 0.5 whose drawing is 300 small fills.
 class ManyFills : public View {

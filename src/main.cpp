@@ -110,7 +110,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tallowmere: %s\n", claim.error().message.c_str());
             return 1;
         }
-        if (claim->handedOver()) return 0;
+        if (claim->handedOver()) {
+            // A person who started it again from a terminal learns where it went; Finder's own
+            // launches stay quiet.
+            if (!wasLaunchedForFinderRequest(arguments)) {
+                std::fputs(request.urls.empty() ? "tallowmere: already running; it shows its main window\n"
+                                                : "tallowmere: already running; it takes the URLs\n",
+                           stderr);
+            }
+            return 0;
+        }
         channel = std::move(claim->channel);
     }
 

@@ -85,9 +85,12 @@ std::string CommandLine::usage() {
            "\n"
            "Environment:\n"
            "  TALLOWMERE_DESKTOP=FILE  the scene (JSON) the simulated desktop starts on\n"
-           "  TALLOWMERE_TRACE=LIST    print changes on standard error: ui, desktop (comma-separated)\n"
+           "  TALLOWMERE_TRACE=LIST    print on standard error, comma-separated: ui (the program's\n"
+           "                           interface), desktop (the rest of the desktop), views (where\n"
+           "                           controls are, at each --snapshot); all for all three\n"
            "  TALLOWMERE_HEADLESS=1    no desktop viewer window, even with a display\n"
-           "  DISPLAY                  the X display the desktop viewer opens on\n";
+           "  DISPLAY                  the X display the desktop viewer opens on\n"
+           "  TALLOWMERE_WEB_DISPLAY   the X display the web panel's pages run on (else DISPLAY)\n";
 }
 
 std::string CommandLine::version() {

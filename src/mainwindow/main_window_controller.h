@@ -335,6 +335,9 @@ private:
     // Page 2's title and card columns, in `secondPageStack_`, in its
     // scroll view on the page's background.
     void buildSecondPage();
+    // The window sized for page 1 grows, as far as its screen allows, where
+    // page 2 is taller, so the person sees every card of it whole.
+    void growToShowSecondPage();
     // The view page 2's scroll view sits in: its breathing background.
     std::shared_ptr<platform::View> makeSecondPageHost();
     std::shared_ptr<AppleSettingsCardView> makeBuddyCard();

@@ -103,11 +103,11 @@ void MainWindowController::buildInterface() {
     };
     secondPageBuild_->schedule();
 
-    // The status line has no card of its own: a quiet line in the bottom margin.
+    // The status line has no card of its own: a quiet line in the bottom
+    // margin, as tall as its text's line (Chinese lines are taller than Latin).
     statusLabel->setFont(Font::systemFont(11));
     statusLabel->setTextColor(Color::system(SystemColor::secondaryLabel));
-    statusLabel->setPlacement(Placement{30.0, 30.0, std::nullopt, 0.0, std::nullopt, std::nullopt});
-    statusLabel->setFixedHeight(14);
+    statusLabel->setPlacement(Placement{30.0, 30.0, std::nullopt, 1.0, std::nullopt, std::nullopt});
     background->addSubview(statusLabel);
 
     // The buddy card's count line, made with page 2, shows the restored number then.

@@ -2,17 +2,22 @@
 // three columns of cards: buddies and music, everyday tools, inspiration
 // and links.
 #include <algorithm>
+#include <cmath>
 
 #include "localization/interface_language.h"
 #include "mainwindow/deferred_build.h"
 #include "mainwindow/inverted_disco_lamp_view.h"
 #include "mainwindow/main_window_controller.h"
+#include "mainwindow/main_window_sizing.h"
 #include "mainwindow/main_window_view_kit.h"
 #include "mainwindow/second_page_breathing_background_view.h"
 #include "mainwindow/serious_business_tools_view.h"
 #include "mainwindow/wrapping_columns_view.h"
+#include "platform/desktop/screen.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/stack_view.h"
+#include "platform/ui/window.h"
 #include "shell/second_page_gradient.h"
 #include "time/countdown_day_controller.h"
 #include "toys/fly_simulation_controller.h"
@@ -212,7 +217,7 @@ std::shared_ptr<AppleSettingsCardView> MainWindowController::makeBuddyCard() {
 
     auto count = makeLabel("", 13);
     count->setTextColor(Color::system(SystemColor::secondaryLabel));
-    buddies.bindCountLabel(count, byLanguage("当前 buddy", "Buddies"));
+    buddies.bindCountLabel(count, byLanguage("当前 buddy", "Buddies"), byLanguage("：%d 只", ": %d"));
     // Narrowed by a long count, the note wraps onto a second line rather than lose its start.
     auto note = makeNote(byLanguage("每周会增加一种buddy，别着急慢慢来。投稿给我",
                                     "One new buddy every week. Take it slow. Send me your ideas."),
@@ -282,6 +287,27 @@ void MainWindowController::buildSecondPage() {
     secondPageStack_->setFillsCrossAxis(*columns, true);
     secondPageStack_->setPlacement(Placement::filling({0, 0, 12, 0}));
     if (auto document = secondPageDocument_.lock()) document->addSubview(secondPageStack_);
+    growToShowSecondPage();
+}
+
+void MainWindowController::growToShowSecondPage() {
+    auto window = this->window();
+    auto document = secondPageDocument_.lock();
+    if (!window || !window->isVisible() || window->isFullScreen() || !document || !window->contentView()) return;
+    std::shared_ptr<ScrollView> scroll;
+    for (auto view = document->superview(); view && !scroll; view = view->superview())
+        scroll = std::dynamic_pointer_cast<ScrollView>(view);
+    auto screen = window->screen();
+    if (!scroll || !screen) return;
+    window->contentView()->layoutSubtreeIfNeeded();
+    // The stack stands 12 points above the document's bottom.
+    const double needed = secondPageStack_->fittingHeightForWidth(scroll->contentSize().width) + 12;
+    const double shortfall = std::ceil(needed - scroll->contentSize().height);
+    if (shortfall <= 0) return;
+    ScreenRect frame = window->frame();
+    frame = {frame.minX(), frame.minY() - shortfall / 2, frame.width(), frame.height() + shortfall};
+    const ScreenRect grown = MainWindowSizing::constrainedFrame(frame, screen->visibleFrame());
+    if (grown.height() > window->frame().height()) window->setFrame(grown, true, true);
 }
 
 }  // namespace tallowmere

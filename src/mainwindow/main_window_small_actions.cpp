@@ -1,5 +1,7 @@
 // Buttons that set nothing: the window-settings advice, the thanks list and
 // the change of interface language, which starts the program anew.
+#include <cmath>
+
 #include "localization/interface_language.h"
 #include "localization/interface_language_preference.h"
 #include "localization/product_identity.h"
@@ -40,6 +42,10 @@ std::shared_ptr<Label> makeRosterLabel(const std::string& text, double size, Rec
     label->setFont(Font::named("Kaiti SC", size, Font::systemFont(size)));
     label->setTextColor(Color::system(SystemColor::label));
     label->setAlignment(TextAlignment::center);
+    // A script whose line is taller than the line it was laid out for
+    // (Japanese, Korean, Thai faces) grows the label about its middle.
+    const double lineHeight = std::ceil(label->intrinsicContentSize().height);
+    if (lineHeight > frame.height()) frame = frame.insetBy(0, -(lineHeight - frame.height()) / 2);
     label->setFrame(frame);
     return label;
 }

@@ -40,6 +40,8 @@ constexpr double editorHeight = 360;
 constexpr double smallestSize = 8;
 constexpr double largestSize = 200;
 constexpr double defaultSize = 96;
+// A style button's title keeps this much room at either side.
+constexpr double styleTitleInset = 2;
 // The sign keeps this much of the screen free around its text.
 constexpr double signMargin = 100;
 constexpr const char* gradientName = "blackboard.gradient";
@@ -142,7 +144,10 @@ std::shared_ptr<Button> BlackboardWindowController::makeStyleButton(int index) {
     const Font font = Font::named(resolvedPresetFamily(style.family), 11).value_or(Font::systemFont(11, FontWeight::medium));
     button->setAttributedTitle(AttributedString(style.title, TextAttributes{.font = font, .foregroundColor = style.text}));
     const double width = style.dynamic ? 76 : Text::graphemeCount(style.title) < 3 ? 48 : 64;
-    button->setFrameSize({width, 26});
+    // A translated title longer than the Chinese ones widens its button
+    // rather than run out of it into its neighbour.
+    const double titleWidth = std::ceil(TextMeasurer::shared().measure(style.title, font).width) + 2 * styleTitleInset;
+    button->setFrameSize({std::max(width, titleWidth), 26});
     button->onAction = [this](Control& sender) { applyStylePreset(sender.tag()); };
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/format.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/screen_arrangement.h"
@@ -299,9 +300,11 @@ void FlySimulationController::changeBuddyStyle(Control& sender) {
     defaults().set(buddyStyleKey, static_cast<std::int64_t>(std::clamp(sender.tag(), 0, buddyStyleCount - 1)));
 }
 
-void FlySimulationController::bindCountLabel(const std::shared_ptr<TextField>& label, std::string prefix) {
+void FlySimulationController::bindCountLabel(const std::shared_ptr<TextField>& label, std::string prefix,
+                                             std::string countFormat) {
     countLabel_ = label;
     countLabelPrefix_ = std::move(prefix);
+    countLabelFormat_ = std::move(countFormat);
     updateCountLabel();
 }
 
@@ -318,7 +321,7 @@ void FlySimulationController::setBuddyTypeButtonStates(int type) {
 
 std::string FlySimulationController::countLabelText() const {
     const std::size_t shown = defaults().boolean(enabledKey) ? flies_.size() : 0;
-    return "：" + std::to_string(shown) + " 只";
+    return formatTemplate(countLabelFormat_, shown);
 }
 
 void FlySimulationController::updateCountLabel() {

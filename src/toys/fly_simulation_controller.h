@@ -93,8 +93,10 @@ public:
     void changeBuddyStyle(platform::Control& sender);
 
     // --- The main window's controls ----------------------------------------------
-    // Kept weakly; shows "<prefix>：<n> 只".
-    void bindCountLabel(const std::shared_ptr<platform::TextField>& label, std::string prefix);
+    // Kept weakly; shows the prefix, then the count through `countFormat`
+    // ("：%d 只", a language without the Chinese counter word gives its own).
+    void bindCountLabel(const std::shared_ptr<platform::TextField>& label, std::string prefix,
+                        std::string countFormat = "：%d 只");
     // Each is on exactly when its tag is the stored buddy type.
     void bindBuddyTypeButtons(std::vector<std::shared_ptr<platform::Button>> buttons);
     void updateCountLabel();
@@ -114,6 +116,7 @@ private:
     double lastTick_ = 0;
     std::weak_ptr<platform::TextField> countLabel_;
     std::string countLabelPrefix_ = "当前苍蝇";
+    std::string countLabelFormat_ = "：%d 只";
     std::vector<std::weak_ptr<platform::Button>> buddyTypeButtons_;
 };
 

@@ -1,10 +1,12 @@
 #include "toys/poetry_header_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
 #include "platform/gfx/symbol_image.h"
+#include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/ui/animation.h"
@@ -176,15 +178,40 @@ std::jthread PoetryHeaderView::prepareLocalizedScriptInBackground() {
 void PoetryHeaderView::refreshText() {
     const auto& entries = PoetryCollection::entries();
     if (currentIndex_ < 0 || currentIndex_ >= static_cast<int>(entries.size())) {
+        excerpt_.clear();
         bodyLabel_->setStringValue({});
         metadataLabel_->setStringValue({});
         return;
     }
     const auto& entry = entries[static_cast<std::size_t>(currentIndex_)];
-    bodyLabel_->setStringValue(localizedScript(entry.excerpt));
+    excerpt_ = localizedScript(entry.excerpt);
+    bodyLabel_->setStringValue(excerpt_);
     metadataLabel_->setStringValue("——" + localizedScript(entry.author) + "《" + localizedScript(entry.title) + "》");
     setNeedsLayout(true);
     refreshReviewState();
+}
+
+std::string PoetryHeaderView::brokenAtVerses(const std::string& excerpt, double width, const Font& font) {
+    const auto& measurer = TextMeasurer::shared();
+    const auto lines = Text::lines(excerpt);
+    const auto fits = [&](std::string_view line) { return measurer.measure(line, font).width <= width; };
+    if (lines.size() != 1 || fits(lines.front())) return excerpt;
+    const std::string_view line = lines.front();
+    // The verse end nearest the middle.
+    const auto distance = [&](std::size_t end) {
+        return std::abs(static_cast<double>(end) - static_cast<double>(line.size()) / 2);
+    };
+    std::size_t best = std::string_view::npos;
+    for (const std::string_view mark : {"，", "？", "！", "；"}) {
+        for (auto at = line.find(mark); at != std::string_view::npos; at = line.find(mark, at + 1)) {
+            const std::size_t end = at + mark.size();
+            if (best == std::string_view::npos || distance(end) < distance(best)) best = end;
+        }
+    }
+    if (best == std::string_view::npos || best >= line.size()) return excerpt;
+    const auto first = line.substr(0, best), second = line.substr(best);
+    if (!fits(first) || !fits(second)) return excerpt;
+    return std::string(first) + "\n" + std::string(second);
 }
 
 void PoetryHeaderView::showNextPoem() {
@@ -361,9 +388,12 @@ void PoetryHeaderView::layout() {
     const double sealX = nextX - 4 - PoetryReviewedSealView::side;
     const double textX = bounds.minX() + arrowSide + 4;
     const double textWidth = std::max(0.0, sealX - 8 - textX);
-    // Most excerpts' lines are wider than the room beside the seal at full
-    // size; each keeps to one line in a smaller size rather than wrap and
-    // lose the excerpt's second line.
+    // Most excerpts are one line of two verses, wider than the room beside
+    // the seal at full size: the verses go one under the other. An excerpt
+    // that would take more than two lines so keeps each line whole in a
+    // smaller size rather than lose one.
+    const std::string shown = brokenAtVerses(excerpt_, textWidth - 2 * bodyLabel_->textInset().width, PoetryFonts::kaiti(22));
+    if (bodyLabel_->stringValue() != shown) bodyLabel_->setStringValue(shown);
     bodyLabel_->fitToWidth(textWidth);
     auto* stack = static_cast<PoetryTextStack*>(textStack_.get());
     const double textHeight = std::min(stack->neededHeight(textWidth), std::max(0.0, top - textRoomBottom));

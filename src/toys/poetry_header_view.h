@@ -53,6 +53,12 @@ public:
     void showNextPoem();
     // Shows the entry at the current index (empty labels outside 0...364).
     void refreshText();
+    // `excerpt` as the body shows it `width` points wide in `font`: a line
+    // too wide is broken after the verse end ("，", "？", "！", "；") nearest
+    // its middle when both halves
+    // then fit and the excerpt stays within two lines, so the verse keeps
+    // its full size; otherwise as written.
+    static std::string brokenAtVerses(const std::string& excerpt, double width, const platform::Font& font);
 
     // Marks the shown poem, stamps its seal and stores the marked set.
     void markCurrentPoemAsReviewed();
@@ -111,6 +117,8 @@ private:
     std::shared_ptr<platform::Button> previousButton_;
     std::shared_ptr<platform::Button> nextButton_;
 
+    // The shown excerpt as written, before it is broken to the body's width.
+    std::string excerpt_;
     int currentIndex_ = 0;
     std::set<int> reviewedIndices_;
     std::vector<int> sealStyles_;

@@ -158,6 +158,11 @@ TEST_F(ProgramTest, OneInstanceTakesLaterLaunchesAndStopsCleanlyOnSigterm) {
     // opens no window, so exactly one is shown.
     Program third({}, home() / "third.err");
     EXPECT_EQ(third.exitStatus(), 0);
+    EXPECT_EQ(platform::Files::readText(home() / "third.err").valueOr(std::string()),
+              "tallowmere: already running; it shows its main window\n")
+        << "a launch from a terminal ends without saying where it went";
+    EXPECT_EQ(platform::Files::readText(home() / "second.err").valueOr(std::string()), "")
+        << "Finder's launches stay quiet";
     EXPECT_TRUE(eventually([&] { return trace().find("ui: window shown") != std::string::npos; })) << trace();
     EXPECT_EQ(occurrences(trace(), "ui: window shown"), 1u) << trace();
 

@@ -133,6 +133,13 @@ TEST_F(FinderExtensionBridgeTest, OpensTerminalInTheFolder) {
     advance(1);
     ASSERT_EQ(terminal->openedURLs().size(), 1u);
     EXPECT_EQ(terminal->openedURLs().front(), platform::Url::fileUrl(work.string(), true).string());
+
+    // The URL escapes the space; Terminal's window shows the folder's name.
+    const auto spaced = makeFolder(work / "Space Dir");
+    send(requestURL("terminal", spaced.string()));
+    advance(1);
+    ASSERT_FALSE(terminal->windows().empty());
+    EXPECT_EQ(terminal->windows().front()->title(), "Space Dir") << "the newest window, in front";
 }
 
 TEST_F(FinderExtensionBridgeTest, ConfirmsHidingNamingAtMostTwentyTargets) {

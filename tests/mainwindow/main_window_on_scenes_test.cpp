@@ -1,7 +1,7 @@
 // The main window as it opens at start on the scenes the program ships: on
-// the default scene both pages show their three card columns side by side,
-// page 1 whole; on the small screen the third column wraps under the first
-// two.
+// the default scene both pages show their three card columns side by side
+// and whole, in Chinese and in English; on the small screen the third
+// column wraps under the first two.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,6 +60,25 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         EXPECT_TRUE(platform::ScreenSnapshot::writePng(file).ok());
     }
+    // The program started in `language` on the default scene shows each page
+    // with its columns side by side and nothing below the window, as the
+    // pictures renderings/mainwindow/default_scene_page<1|2>-<language>.png show.
+    void expectBothPagesWholeOnTheDefaultScene(InterfaceLanguage::Value language) {
+        InterfaceLanguage::setCurrent(language);
+        const std::string name(InterfaceLanguage(language).rawValue());
+        startOn("default.json");
+        auto pages = cardColumns();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0]->currentRows(), (Rows{{0, 1, 2}})) << "page 1's columns side by side";
+        EXPECT_FALSE(pageScrolls(*pages[0])) << "page 1 is taller than its window";
+        writeScreen("default_scene_page1-" + name + ".png");
+
+        turnToPageTwo();
+        ASSERT_FALSE(delegate().mainWindowController()->previousPageChevron()->isHidden()) << "still on page 1";
+        EXPECT_EQ(pages[1]->currentRows(), (Rows{{0, 1, 2}})) << "page 2's columns side by side";
+        EXPECT_FALSE(pageScrolls(*pages[1])) << "page 2's last card reaches below the window";
+        writeScreen("default_scene_page2-" + name + ".png");
+    }
     // A click on the chevron at the window's right edge, then the cross-fade.
     void turnToPageTwo() {
         const auto& chevron = delegate().mainWindowController()->nextPageChevron();
@@ -69,20 +88,14 @@ protected:
     }
 };
 
-TEST_F(MainWindowOnScenesTest, OnTheDefaultSceneBothPagesShowTheirThreeColumnsSideBySide) {
-    startOn("default.json");
-    auto pages = cardColumns();
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0]->currentRows(), (Rows{{0, 1, 2}})) << "page 1's columns side by side";
-    EXPECT_FALSE(pageScrolls(*pages[0])) << "page 1 is taller than its window";
-    writeScreen("default_scene_page1.png");
+// Page 2's third column is taller than page 1 needs, more so in Chinese,
+// whose lines are taller: the window grows to show it whole.
+TEST_F(MainWindowOnScenesTest, OnTheDefaultSceneBothPagesShowTheirThreeColumnsSideBySideAndWhole) {
+    expectBothPagesWholeOnTheDefaultScene(InterfaceLanguage::simplifiedChinese);
+}
 
-    // The window is as tall as page 1 needs; page 2's last cards reach below
-    // it, but its three columns start side by side in view.
-    turnToPageTwo();
-    ASSERT_FALSE(delegate().mainWindowController()->previousPageChevron()->isHidden()) << "still on page 1";
-    EXPECT_EQ(pages[1]->currentRows(), (Rows{{0, 1, 2}})) << "page 2's columns side by side";
-    writeScreen("default_scene_page2.png");
+TEST_F(MainWindowOnScenesTest, InEnglishBothPagesShowWholeOnTheDefaultSceneToo) {
+    expectBothPagesWholeOnTheDefaultScene(InterfaceLanguage::english);
 }
 
 TEST_F(MainWindowOnScenesTest, OnTheSmallScreenTheThirdColumnWrapsUnderTheFirstTwo) {

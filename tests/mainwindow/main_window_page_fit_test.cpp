@@ -152,6 +152,38 @@ TEST_F(MainWindowPageFitTest, PageOneCutsNoTextAndNothingSpillsOutOfItsCardInAny
     });
 }
 
+TEST_F(MainWindowPageFitTest, TheStatusLineShowsWholeInsideTheWindowInEveryLanguage) {
+    for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
+        InterfaceLanguage::setCurrent(language);
+        controller_.reset();
+        SCOPED_TRACE(language.rawValue());
+        layOutPageOne(1440);
+        const auto& status = *controller().statusLabel;
+        std::vector<std::string> faults;
+        inspect(status, nullptr, faults);
+        for (const auto& fault : faults) ADD_FAILURE() << fault;
+        const Rect inWindow = status.convert(status.bounds(), nullptr);
+        EXPECT_GE(inWindow.minY(), 0) << "the line reaches under the window's bottom edge";
+    }
+}
+
+TEST_F(MainWindowPageFitTest, TheThanksNoteShowsWholeInEveryLanguage) {
+    for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
+        InterfaceLanguage::setCurrent(language);
+        controller_.reset();
+        SCOPED_TRACE(language.rawValue());
+        auto window = controller().window();
+        window->makeKeyAndOrderFront();
+        controller().showSupporterRoster();
+        auto sheet = window->attachedSheet();
+        ASSERT_TRUE(sheet);
+        std::vector<std::string> faults;
+        walk(*sheet->contentView(), nullptr, faults);
+        for (const auto& fault : faults) ADD_FAILURE() << fault;
+        window->endSheet(sheet);
+    }
+}
+
 TEST_F(MainWindowPageFitTest, OnceTrustedTheFadedPermissionButtonLeavesNoEmptyLineInRussian) {
     InterfaceLanguage::setCurrent(InterfaceLanguage::russian);
     setup.grantAccessibility(false);

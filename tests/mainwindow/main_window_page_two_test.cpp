@@ -140,7 +140,7 @@ TEST_P(MainWindowPageTwoLanguageTest, EveryCardReadsInTheInterfaceLanguage) {
         "More Tools", "Buddies & Music", "Everyday Tools", "Inspiration & Links", "Work with Buddy", "Style",
         "Digital", "Realistic", "Emoji", "Fly", "Cockroach", "Beetle", "Tempura", "Chili Sauce", "Disco Ball",
         "Personality", "Calm", "Timid", "Playful", "Summon This Buddy", "Random Buddy", "Summon a Giant",
-        "Send Them Home", "Make Them Disappear", "Buddies：0 只",
+        "Send Them Home", "Make Them Disappear", "Buddies: 0",
         "One new buddy every week. Take it slow. Send me your ideas.", "Qwen", "Doubao", "Baidu Wenxin Assistant",
         "Full Screen", "开始科学决策"};
     auto expected = language == InterfaceLanguage::english ? english : chinese;

@@ -5,8 +5,10 @@
 //   renderings/screen/blackboard_gradient.png   a sign on the random gradient
 #include "screen/blackboard_window_controller.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "localization/interface_language.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/gfx/recording_canvas.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/menu_item.h"
+#include "platform/ui/pop_up_button.h"
 #include "platform/ui/screen_snapshot.h"
 #include "screen/blackboard_sign_fitting.h"
 #include "support/build_paths.h"
@@ -210,6 +213,34 @@ TEST_F(BlackboardTest, TheEditorCentresItsLinesAndKeepsTheGradientBoxOffItsButto
     const auto without = buttonPixels();
     ASSERT_GT(with.size(), 1000u) << "the style and action buttons";
     EXPECT_TRUE(with == without) << "the check box draws over a button";
+}
+
+TEST_F(BlackboardTest, EveryStyleShowsItsWholeTitleBesideTheOthersAndTheBoxInEveryLanguage) {
+    measureWithRealFonts();
+    for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
+        InterfaceLanguage::setCurrent(language);
+        SCOPED_TRACE(language.rawValue());
+        auto editor = fresh();
+        std::vector<std::shared_ptr<platform::Button>> styles;
+        for (const auto& view : editor->editorWindow()->contentView()->subviews()) {
+            auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            if (button && !button->isBordered() && !button->isCheckBox()) styles.push_back(button);
+        }
+        ASSERT_EQ(styles.size(), 5u);
+        for (const auto& button : styles) {
+            const auto& title = *button->attributedTitle();
+            const double needed = platform::TextMeasurer::shared().measure(title).width;
+            EXPECT_LE(needed, button->frame().width()) << title.text() << " runs out of its button";
+        }
+        for (std::size_t i = 1; i < styles.size(); ++i)
+            EXPECT_GE(styles[i]->frame().minX(), styles[i - 1]->frame().maxX()) << "the styles overlap";
+        const auto& box = editor->dynamicGradientCheckbox();
+        EXPECT_GE(box->frame().minX(), styles.back()->frame().maxX()) << "the last style runs into the check box";
+        EXPECT_GE(box->frame().width(), box->intrinsicContentSize().width) << "the box's title is cut";
+    }
+    const auto families = board().fontPicker()->itemTitles();
+    EXPECT_EQ(std::count_if(families.begin(), families.end(), [](const std::string& title) { return title.starts_with('.'); }), 0)
+        << "the font pop-up lists the system's hidden faces";
 }
 
 TEST_F(BlackboardTest, ASignCoversEveryScreenUntilEscape) {

@@ -29,7 +29,8 @@ TEST_F(PoetryFontsTest, KaitiIsReachedByNameWhileInterfaceChineseKeepsTheSystemF
     };
 
     const Font kaiti = PoetryFonts::kaiti(22);
-    EXPECT_EQ(kaiti.familyName(), "AR PL UKai CN") << "is fonts-arphic-ukai installed (scripts/install-deps)?";
+    // Under the Mac's name, which the program's font rules point at UKai.
+    EXPECT_EQ(kaiti.familyName(), "Kaiti SC") << "is fonts-arphic-ukai installed (scripts/install-deps)?";
     for (const std::string text : {"春眠不觉晓", "鑑賞錄", "——孟浩然《春晓》"}) {
         SCOPED_TRACE(text);
         EXPECT_THAT(families(text, kaiti), Each(HasSubstr("UKai")));

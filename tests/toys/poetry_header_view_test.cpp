@@ -108,6 +108,7 @@ TEST_F(PoetryHeaderTest, StartsFromTheStoredIndex) {
 TEST_F(PoetryHeaderTest, EveryExcerptKeepsItsLinesWholeInTheNarrowHeaderOfTheMainWindow) {
     context().setShared<platform::TextMeasurer>(std::make_shared<platform::PangoTextMeasurer>());
     const auto& measurer = platform::TextMeasurer::shared();
+    const auto& entries = PoetryCollection::entries();
     // As wide as the header on the main window's second page.
     auto header = PoetryHeaderView::make({0, 0, 386, 134});
     for (int poem = 0; poem < PoetryCollection::count; ++poem) {
@@ -119,6 +120,16 @@ TEST_F(PoetryHeaderTest, EveryExcerptKeepsItsLinesWholeInTheNarrowHeaderOfTheMai
             ASSERT_LE(measurer.measure(line, body.font()).width, room + 0.5) << "a line wraps or is cut";
         ASSERT_LE(measurer.measure(body.stringValue(), body.font()).height, body.frame().height() + 0.5)
             << "a line is left out";
+        // A pair of verses of up to seven characters goes one under the
+        // other at the full size, and nothing of it is lost.
+        const auto& excerpt = entries[static_cast<std::size_t>(poem)].excerpt;
+        if (platform::Text::lines(excerpt).size() == 1 && platform::Text::graphemeCount(excerpt) <= 16) {
+            EXPECT_EQ(body.font().pointSize(), 22) << "smaller than the room needs";
+        }
+        std::string shown = body.stringValue(), written = PoetryHeaderView::localizedScript(excerpt);
+        std::erase(shown, '\n');
+        std::erase(written, '\n');
+        EXPECT_EQ(shown, written);
         header->showNextPoem();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/animation.h"
 #include "platform/ui/view.h"
 #include "shell/appearance_preferences.h"
 #include "support/desktop/desktop_fixture.h"
@@ -82,6 +83,28 @@ TEST_F(SnapPreviewOverlayTest, FramesOnScreensAboveOrLeftUseThePrimaryHeight) {
         SCOPED_TRACE(c.where);
         overlay.show(c.frame);
         EXPECT_EQ(overlay.overlayWindow()->frame(), c.expected);
+    }
+}
+
+TEST_F(SnapPreviewOverlayTest, TheTraceEndsWithTheFrameOfTheLastTargetShown) {
+    // A swipe previews the left half, then the right, and ends: the preview
+    // is shown, moved and hidden within a few frames.
+    for (double pause : {0.0, 1.0}) {
+        SCOPED_TRACE(pause);
+        const auto before = uiTrace().size();
+        overlay.show({0, 24, 720, 876});
+        advance(platform::Animation::frameInterval);
+        overlay.show({720, 24, 720, 876});
+        advance(pause);
+        overlay.hide();
+        advance(1);
+        std::vector<std::string> lines(uiTrace().begin() + static_cast<std::ptrdiff_t>(before), uiTrace().end());
+        std::string last;
+        for (const auto& line : lines)
+            if (line.find(" at (") != std::string::npos) last = line;
+        EXPECT_NE(last.find("at (720, 0, 720 × 876)"), std::string::npos) << ::testing::PrintToString(lines);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("hidden"), std::string::npos);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/base/date_formatter.h"
 
+#include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -34,6 +35,26 @@ Result<DateFormatter> DateFormatter::make(std::string_view pattern, std::string_
     }
     format->adoptTimeZone(zone.release());
     return DateFormatter(std::make_unique<Engine>(Engine{std::move(format)}));
+}
+
+Result<DateFormatter> DateFormatter::makeForSkeleton(std::string_view skeleton, std::string_view timeZoneIdentifier,
+                                                     std::string_view localeIdentifier) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(std::string(localeIdentifier).c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) {
+        return Error{ErrorCode::invalidArgument, "No date patterns for " + std::string(localeIdentifier),
+                     static_cast<int>(status)};
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(unicode(skeleton), status);
+    if (U_FAILURE(status)) {
+        return Error{ErrorCode::invalidArgument, "Unusable date skeleton: " + std::string(skeleton),
+                     static_cast<int>(status)};
+    }
+    std::string utf8;
+    pattern.toUTF8String(utf8);
+    return make(utf8, timeZoneIdentifier, localeIdentifier);
 }
 
 DateFormatter::DateFormatter(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}

@@ -18,6 +18,11 @@ public:
     // invalidArgument for a pattern ICU rejects, notFound for an unknown zone.
     static Result<DateFormatter> make(std::string_view pattern, std::string_view timeZoneIdentifier,
                                       std::string_view localeIdentifier = "en_US_POSIX");
+    // The locale's own pattern for the fields of `skeleton` ("EEEEMMMMd":
+    // "Thursday, September 3" in en-US, "9月3日星期四" in zh-CN), for texts
+    // the system shows in the person's language.
+    static Result<DateFormatter> makeForSkeleton(std::string_view skeleton, std::string_view timeZoneIdentifier,
+                                                 std::string_view localeIdentifier);
 
     DateFormatter(DateFormatter&&) noexcept;
     DateFormatter& operator=(DateFormatter&&) noexcept;

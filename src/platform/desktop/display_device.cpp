@@ -1,5 +1,8 @@
 #include "platform/desktop/display_device.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/desktop/system_monitor.h"
 
 namespace tallowmere::platform {
@@ -31,6 +34,16 @@ std::optional<double> DisplayDevice::panelBrightness() const {
 void DisplayDevice::setPanelBrightness(std::optional<double> level) {
     std::lock_guard lock(mutex_);
     panelBrightness_ = level;
+}
+
+double DisplayDevice::backlight() const {
+    double level = 1;
+    if (auto panel = panelBrightness()) {
+        level = *panel;
+    } else if (monitor_ && monitor_->maximum() > 0) {
+        level = static_cast<double>(monitor_->current()) / monitor_->maximum();
+    }
+    return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 1.0;
 }
 
 }  // namespace tallowmere::platform

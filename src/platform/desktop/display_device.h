@@ -43,6 +43,9 @@ public:
     std::shared_ptr<I2cBus> bus() const { return bus_; }
     // The simulated monitor on the bus, if that is what answers there.
     std::shared_ptr<SimulatedDdcMonitor> monitor() const { return monitor_; }
+    // How bright the display shows its picture, 0...1: the panel's level,
+    // else a simulated monitor's brightness over its maximum, else full.
+    double backlight() const;
 
 private:
     std::optional<DisplayIdentity> identity_;

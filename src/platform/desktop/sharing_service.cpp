@@ -14,7 +14,9 @@ std::shared_ptr<SharingService> SharingService::named(const std::string& name) {
 
 void SharingService::perform(std::vector<std::string> items) {
     if (items.empty()) return;
-    services_.record({name_, std::move(items)});
+    SharingServices::Performed performed{name_, std::move(items)};
+    services_.record(performed);
+    if (services_.showSheet) services_.showSheet(performed);
 }
 
 void SharingServices::setAvailable(const std::string& name, bool available) {

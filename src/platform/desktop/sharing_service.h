@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ public:
         std::string service;
         std::vector<std::string> items;
     };
+
+    // The system's sheet for a service given items (set by the interface
+    // layer); called on the main thread after the items are recorded.
+    std::function<void(const Performed&)> showSheet;
 
     void setAvailable(const std::string& name, bool available);
     bool isAvailable(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/url.h"
 #include "platform/desktop/ax_element.h"
 #include "platform/desktop/ax_error.h"
 #include "platform/desktop/ax_value.h"
@@ -27,8 +28,11 @@ ElementSpec applicationElementSpec(const ApplicationSpec& spec) {
 // "file:///Users/me/Notes.txt" and "/Users/me/Notes.txt" give "Notes.txt";
 // "https://example.com/" gives the URL itself.
 std::string windowTitleForURL(const std::string& url) {
-    const bool isFile = url.rfind("file://", 0) == 0 || url.rfind('/', 0) == 0;
-    if (!isFile) return url;
+    // A file URL names its file with escapes ("Space%20Dir"); the window shows the name itself.
+    if (url.rfind("file:", 0) == 0) {
+        if (auto parsed = Url::parse(url); parsed && parsed->isFileUrl()) return parsed->lastPathComponent();
+    }
+    if (url.rfind('/', 0) != 0) return url;
     std::string path = url;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const auto slash = path.find_last_of('/');

@@ -58,6 +58,7 @@ protected:
     void onRestore() override;
     void onFill(const Path& path, FillRule rule) override;
     void onFillAround(const Path& path, Rect coveredLater) override;
+    void onBlurBackdrop(const Path& path, double radius) override;
     void onStroke(const Path& path) override;
     void onClip(const Path& path, FillRule rule) override;
     void onLinearGradient(const Gradient& gradient, Point start, Point end) override;

@@ -72,6 +72,11 @@ void Canvas::fillAround(const Path& path, Rect coveredLater) {
     else onFillAround(path, coveredLater);
 }
 
+void Canvas::blurBackdrop(const Path& path, double radius) {
+    if (path.isEmpty() || !path.isFinite() || !(std::isfinite(radius) && radius > 0)) return;
+    onBlurBackdrop(path, radius);
+}
+
 void Canvas::stroke(const Path& path) {
     if (!path.isEmpty() && path.isFinite()) onStroke(path);
 }

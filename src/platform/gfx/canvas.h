@@ -93,6 +93,11 @@ public:
     // drawn next paints over them, so they are left as they are.
     void fillAround(const Path& path, Rect coveredLater);
 
+    // Blurs what has been drawn so far inside the path, `radius` points
+    // across: the light a translucent material lets through from behind it.
+    // Backends without pixels do nothing.
+    void blurBackdrop(const Path& path, double radius);
+
     void fillRect(Rect rect) { fill(Path::rect(rect)); }
     void strokeRect(Rect rect) { stroke(Path::rect(rect)); }
     void fillRoundedRect(Rect rect, double radius) { fill(Path::roundedRect(rect, radius)); }
@@ -161,6 +166,10 @@ protected:
     virtual void onFillAround(const Path& path, Rect coveredLater) {
         (void)coveredLater;
         onFill(path, FillRule::nonZero);
+    }
+    virtual void onBlurBackdrop(const Path& path, double radius) {
+        (void)path;
+        (void)radius;
     }
     virtual void onStroke(const Path& path) = 0;
     virtual void onClip(const Path& path, FillRule rule) = 0;

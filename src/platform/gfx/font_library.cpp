@@ -37,6 +37,18 @@ std::vector<Typeface> deterministicTypefaces() {
     return faces;
 }
 
+// The Mac's faces that the program's font rules (resources/platform/fonts.conf)
+// let a face of this system stand for: listed under their Mac names when the
+// stand-in is installed, so what asks for them by name finds them.
+struct MacStandIn {
+    const char* name;
+    const char* family;
+    const char* standIn;
+};
+constexpr MacStandIn macStandIns[] = {
+    {"STKaiti", "Kaiti SC", "AR PL UKai CN"},
+};
+
 std::vector<Typeface> fontconfigTypefaces() {
     std::vector<Typeface> faces = builtInTypefaces();
     const auto fonts = pango_text::lockFonts();
@@ -50,6 +62,10 @@ std::vector<Typeface> fontconfigTypefaces() {
                          static_cast<bool>(pango_font_family_is_monospace(families[i]))});
     }
     g_free(families);
+    for (const auto& mac : macStandIns) {
+        const bool installed = std::any_of(faces.begin(), faces.end(), [&](const Typeface& face) { return face.family == mac.standIn; });
+        if (installed) faces.push_back({mac.name, mac.family, FontWeight::regular, false, false});
+    }
     return faces;
 }
 
@@ -99,7 +115,10 @@ std::optional<Typeface> FontLibrary::typeface(std::string_view nameOrFamily) con
 
 std::vector<std::string> FontLibrary::familyNames() const {
     std::vector<std::string> names;
-    for (const auto& face : loaded()) names.push_back(face.family);
+    // The system's own faces (".SystemUIFont") are reached as the system font, never by name.
+    for (const auto& face : loaded()) {
+        if (!face.family.starts_with('.')) names.push_back(face.family);
+    }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

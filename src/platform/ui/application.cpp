@@ -6,6 +6,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/screen_capture_command.h"
+#include "platform/desktop/sharing_service.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/administrator_prompt.h"
 #include "platform/ui/administrator_alert.h"
+#include "platform/ui/air_drop_sheet.h"
 #include "platform/ui/calendar_access_alert.h"
 #include "platform/ui/character_palette.h"
 #include "platform/ui/desktop_link.h"
@@ -67,6 +69,10 @@ Application::Application() {
     desktop.calendars().ask = askForCalendarAccess;
     // And the area of an interactive screen capture.
     desktop.screenCapture().chooseArea = [] { return Application::shared().askForScreenArea(); };
+    // Items handed to AirDrop show the system's sheet.
+    desktop.sharingServices().showSheet = [](const SharingServices::Performed& performed) {
+        AirDropSheet::shared().show(performed.items);
+    };
     auto& notifications = desktop.workspace().notificationCenter();
     // The desktop decides who is frontmost (a click on another application's
     // window activates it); the program follows what it posts.

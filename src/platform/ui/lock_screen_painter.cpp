@@ -1,9 +1,9 @@
 #include "platform/ui/lock_screen_painter.h"
 
-#include <cmath>
-#include <ctime>
 #include <string>
 
+#include "platform/base/date_formatter.h"
+#include "platform/base/gregorian_calendar.h"
 #include "platform/base/text.h"
 #include "platform/desktop/screen_lock_service.h"
 #include "platform/gfx/canvas.h"
@@ -12,7 +12,8 @@
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
-#include "platform/system/paths.h"
+#include "platform/system/locale.h"
+#include "platform/system/user_account.h"
 
 namespace tallowmere::platform {
 
@@ -27,29 +28,17 @@ void drawCentred(Canvas& canvas, const std::string& text, double midX, double bo
     canvas.drawText(text, {midX - size.width / 2, bottomY}, font, color);
 }
 
-// `format` for `time`, whole: day and month names run long in some locales
-// (80 bytes for a Thursday in September in Sinhala).
-std::string formatted(const char* format, const std::tm& time) {
-    std::string text(64, '\0');
-    for (;;) {
-        // A result of 0 means the buffer was too small (no format here is empty).
-        if (const std::size_t length = std::strftime(text.data(), text.size(), format, &time)) {
-            text.resize(length);
-            return text;
-        }
-        if (text.size() >= 4096) return {};
-        text.resize(text.size() * 2);
-    }
-}
-
-// "21:07" and "Thursday, 10 December" for the clock's local time.
+// "21:07" and the day in the person's first language ("Thursday, September 3",
+// "9月3日星期四") for the clock's time in the system's time zone.
 std::pair<std::string, std::string> clockTexts() {
-    const auto seconds = static_cast<std::time_t>(std::floor(AppContext::current().clock().now().timeIntervalSince1970()));
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    std::string dateText = formatted("%A, %e %B", local);
-    if (const auto doubleSpace = dateText.find("  "); doubleSpace != std::string::npos) dateText.erase(doubleSpace, 1);
-    return {formatted("%H:%M", local), dateText};
+    const Date now = AppContext::current().clock().now();
+    const std::string zone = GregorianCalendar::current().timeZoneIdentifier();
+    const auto languages = Locale::preferredLanguages();
+    const std::string language = languages.empty() ? std::string("en-US") : languages.front();
+    auto time = DateFormatter::make("HH:mm", zone);
+    auto date = DateFormatter::makeForSkeleton("EEEEMMMMd", zone, language);
+    if (!date) date = DateFormatter::makeForSkeleton("EEEEMMMMd", zone, "en-US");
+    return {time ? time->string(now) : std::string(), date ? date->string(now) : std::string()};
 }
 
 }  // namespace
@@ -73,8 +62,7 @@ void LockScreenPainter::draw(Canvas& canvas, ScreenRect screenFrame, bool isPrim
 
     const Rect field = rect_cast<LocalSpace>(ScreenLockService::signInFieldFrame(screenFrame));
     // The person: a round picture with the first letter of the account.
-    const std::string account = Paths::home().filename().string();
-    const std::string name = account.empty() ? std::string("User") : account;
+    const std::string name = UserAccount::fullName();
     constexpr double avatar = 80;
     const Rect picture{field.midX() - avatar / 2, field.maxY() + 44, avatar, avatar};
     canvas.setFillColor(Color::sRGB(0.55, 0.58, 0.64));

@@ -169,19 +169,20 @@ ScreenLayers::Look otherWindowLook(const ScreenLayer& layer) {
             digest.value(), window.alpha() >= 1};
 }
 
-ScreenLayers::Look menuBarLook() {
+ScreenLayers::Look menuBarLook(const ScreenLayer& layer) {
     auto& desktop = DesktopLink::desktop();
     Digest digest;
+    digest.add(layer.activeBar);
     const auto& area = desktop.statusArea();
     for (const auto& item : area.items()) {
-        if (item.isOwn) continue;
+        if (item.isOwn || !layer.activeBar) continue;
         digest.add(item.identifier).add(item.spec.title).add(localRect(area.frameOf(item.identifier)));
     }
     if (auto front = desktop.frontmostApplication()) {
         digest.add(front->name());
         for (const auto& title : front->applicationSpec().menuTitles) digest.add(title);
     }
-    return {layerId(ScreenLayer::Kind::menuBar), localRect(StatusBar::shared().menuBarFrame()), digest.value()};
+    return {layerId(ScreenLayer::Kind::menuBar), localRect(layer.barFrame), digest.value()};
 }
 
 std::optional<ScreenLayers::Look> dockLook() {
@@ -233,14 +234,19 @@ std::vector<ScreenLayer> ScreenLayers::of(const Screen& screen, ScreenSnapshot::
     auto& desktop = DesktopLink::desktop();
     auto& application = Application::shared();
     const auto screenFrame = screen.frame();
-    const bool menuBarOnThisScreen = &screen == desktop.screens().primaryScreen().get();
+    const bool isPrimary = &screen == desktop.screens().primaryScreen().get();
     std::vector<ScreenLayer> layers;
     bool menuBarPlaced = false, menusPlaced = false;
+    // The Dock is on the primary screen; every screen has its menu bar.
     const auto placeMenuBar = [&] {
         menuBarPlaced = true;
-        if (!menuBarOnThisScreen) return;
-        layers.push_back({ScreenLayer::Kind::dock});
-        layers.push_back({ScreenLayer::Kind::menuBar});
+        if (isPrimary) layers.push_back({ScreenLayer::Kind::dock});
+        ScreenLayer bar{ScreenLayer::Kind::menuBar};
+        bar.barFrame = isPrimary ? StatusBar::shared().menuBarFrame()
+                                 : ScreenRect{screenFrame.minX(), screenFrame.maxY() - StatusBar::thickness,
+                                              screenFrame.width(), StatusBar::thickness};
+        bar.activeBar = isPrimary;
+        layers.push_back(std::move(bar));
     };
     const auto placeMenus = [&] {
         menusPlaced = true;
@@ -271,7 +277,7 @@ std::optional<ScreenLayers::Look> ScreenLayers::lookOf(const ScreenLayer& layer)
         case ScreenLayer::Kind::ownWindow: return ownWindowLook(layer);
         case ScreenLayer::Kind::otherWindow: return otherWindowLook(layer);
         case ScreenLayer::Kind::dock: return dockLook();
-        case ScreenLayer::Kind::menuBar: return menuBarLook();
+        case ScreenLayer::Kind::menuBar: return menuBarLook(layer);
         case ScreenLayer::Kind::menu: return menuLook(layer.menuLevel);
         case ScreenLayer::Kind::draggedItems: return draggedItemsLook();
     }

@@ -28,6 +28,10 @@ struct ScreenLayer {
     std::shared_ptr<Window> ownWindow{};
     // An open menu's: 0 for the menu that popped up, 1 for its submenu...
     std::size_t menuLevel = 0;
+    // A menu bar's place on its screen, and whether it is the primary
+    // screen's, the one with status items.
+    ScreenRect barFrame{};
+    bool activeBar = false;
 };
 
 // What a screen shows, as layers back to front: the windows, the Dock and

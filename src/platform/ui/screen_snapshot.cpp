@@ -276,30 +276,48 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
 }
 
 void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
-    const Rect bar = local(StatusBar::shared().menuBarFrame());
+    auto& desktop = DesktopLink::desktop();
+    const auto primary = desktop.screens().primaryScreen();
+    for (const auto& screen : desktop.screens().screens()) {
+        if (screen == primary) continue;
+        const ScreenRect frame = screen->frame();
+        drawMenuBar(canvas, {frame.minX(), frame.maxY() - StatusBar::thickness, frame.width(), StatusBar::thickness},
+                    false);
+    }
+    drawMenuBar(canvas, StatusBar::shared().menuBarFrame(), true);
+}
+
+void ScreenSnapshot::drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active) {
+    const Rect bar = local(frame);
+    canvas.save();
+    // The bar of a screen the person is not working on is fainter.
+    if (!active) canvas.setAlpha(inactiveMenuBarAlpha);
     canvas.setFillColor(menuBarColor);
     canvas.fillRect(bar);
     auto& desktop = DesktopLink::desktop();
     const Font regular = Font::menuFont();
     // Other applications' status items; the program's own are windows.
-    const auto& area = desktop.statusArea();
-    for (const auto& item : area.items()) {
-        if (item.isOwn) continue;
-        const auto frame = area.frameOf(item.identifier);
-        if (!frame.isEmpty()) drawCentredText(canvas, item.spec.title, local(frame), regular, Color::black());
+    if (active) {
+        const auto& area = desktop.statusArea();
+        for (const auto& item : area.items()) {
+            if (item.isOwn) continue;
+            const auto itemFrame = area.frameOf(item.identifier);
+            if (!itemFrame.isEmpty()) drawCentredText(canvas, item.spec.title, local(itemFrame), regular, Color::black());
+        }
     }
     // The frontmost application's name and menus on the left.
-    auto front = desktop.frontmostApplication();
-    if (!front) return;
-    const Font bold = Font::systemFont(13, FontWeight::bold);
-    double x = bar.minX() + 20;
-    auto drawTitle = [&](const std::string& text, const Font& font) {
-        const auto size = TextMeasurer::shared().measure(text, font);
-        canvas.drawText(text, {x, bar.midY() - size.height / 2}, font, Color::black());
-        x += size.width + 18;
-    };
-    drawTitle(front->name(), bold);
-    for (const auto& title : front->applicationSpec().menuTitles) drawTitle(title, regular);
+    if (auto front = desktop.frontmostApplication()) {
+        const Font bold = Font::systemFont(13, FontWeight::bold);
+        double x = bar.minX() + 20;
+        auto drawTitle = [&](const std::string& text, const Font& font) {
+            const auto size = TextMeasurer::shared().measure(text, font);
+            canvas.drawText(text, {x, bar.midY() - size.height / 2}, font, Color::black());
+            x += size.width + 18;
+        };
+        drawTitle(front->name(), bold);
+        for (const auto& title : front->applicationSpec().menuTitles) drawTitle(title, regular);
+    }
+    canvas.restore();
 }
 
 void ScreenSnapshot::drawDock(Canvas& canvas) {
@@ -430,7 +448,7 @@ void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optio
             case Kind::ownWindow: drawOwnWindow(canvas, *layer.ownWindow, region); break;
             case Kind::otherWindow: drawOtherWindow(canvas, *layer.window); break;
             case Kind::dock: drawDock(canvas); break;
-            case Kind::menuBar: drawMenuBar(canvas); break;
+            case Kind::menuBar: drawMenuBar(canvas, layer.barFrame, layer.activeBar); break;
             case Kind::menu: drawOpenMenu(canvas, layer.menuLevel); break;
             case Kind::draggedItems: drawDraggedItems(canvas); break;
         }

@@ -28,6 +28,8 @@ namespace ScreenSnapshot {
 
 inline const Color desktopColor = Color::sRGB(0.23, 0.33, 0.47);
 inline const Color menuBarColor = Color::sRGB(0.93, 0.93, 0.94);
+// The menu bar of a screen other than the primary one shows at this opacity.
+inline constexpr double inactiveMenuBarAlpha = 0.72;
 
 // The screen at `scale` pixels per point; the primary screen when none.
 Result<Bitmap> render(const std::shared_ptr<Screen>& screen = nullptr, double scale = 1);
@@ -52,7 +54,10 @@ struct ScreenParts {
 };
 void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt);
 void drawOtherWindow(Canvas& canvas, const SimulatedWindow& window);
+// Every screen's menu bar: the primary one's with the status items.
 void drawMenuBar(Canvas& canvas);
+// One bar at `frame`; an inactive one fainter, without status items.
+void drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active);
 // The Dock on the primary screen's Dock edge, when it has a size.
 void drawDock(Canvas& canvas);
 // The open menu at `level` (0 for the menu that popped up).

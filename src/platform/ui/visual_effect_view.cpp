@@ -26,9 +26,13 @@ void VisualEffectView::draw(Canvas& canvas, Rect dirty) {
     default: break;
     }
     canvas.save();
-    canvas.setFillColor(Color::system(base).withAlphaComponent(alpha));
     const Rect b = bounds();
-    canvas.fill(layer().cornerRadius > 0 ? Path::roundedRect(b, layer().cornerRadius) : Path::rect(b));
+    const Path shape = layer().cornerRadius > 0 ? Path::roundedRect(b, layer().cornerRadius) : Path::rect(b);
+    // Frosted: what lies behind shows through only as blurred light, so no
+    // text behind the material can be read through it.
+    canvas.blurBackdrop(shape, backdropBlurRadius);
+    canvas.setFillColor(Color::system(base).withAlphaComponent(alpha));
+    canvas.fill(shape);
     canvas.restore();
 }
 

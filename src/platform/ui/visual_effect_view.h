@@ -28,10 +28,14 @@ enum class VisualEffectMaterial {
 enum class VisualEffectBlendingMode { behindWindow, withinWindow };
 enum class VisualEffectState { followsWindowActiveState, active, inactive };
 
-// A view that shows a material: here a tinted, mostly opaque fill of the
-// material's colour, so a snapshot shows the panel's shape and content.
+// A view that shows a material: what lies behind it blurred, under a
+// tinted, mostly opaque fill of the material's colour, so a snapshot shows
+// the panel's shape and content and nothing behind it reads through.
 class VisualEffectView : public View {
 public:
+    // Points across the blur of what lies behind.
+    static constexpr double backdropBlurRadius = 24;
+
     static std::shared_ptr<VisualEffectView> make(Rect frame = {},
                                                   VisualEffectMaterial material = VisualEffectMaterial::windowBackground);
 

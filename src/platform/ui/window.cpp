@@ -135,6 +135,12 @@ void Window::onScreenDidChange() {
     if (isOnScreen()) {
         trace(kind + " shown", "level " + std::to_string(level_) + " at " + rectForTrace(frame_));
     } else {
+        // Moved and ordered out before it stood still: it was last where it moved to.
+        if (settledFrameTrace_) {
+            settledFrameTrace_->cancel();
+            settledFrameTrace_.reset();
+            trace(kind + " frame", "at " + rectForTrace(frame_));
+        }
         trace(kind + " hidden");
     }
     if (auto* ticker = LayerAnimationTicker::sharedIfMade()) ticker->visibilityMayHaveChanged();

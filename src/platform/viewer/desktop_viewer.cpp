@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/display_device.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/runtime/app_context.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/window.h"
-#include "platform/viewer/key_code_map.h"
+#include "platform/viewer/backlight.h"
 #include "platform/viewer/viewer_modal_responder.h"
 #include "platform/viewer/x11_window.h"
 
@@ -64,7 +65,8 @@ DesktopViewer::DesktopViewer(std::unique_ptr<X11Window> window)
                       ViewerGeometry::arrangementOf(DesktopLink::desktop().screens().screens()),
                       roomOn(window_->displaySize()))),
       pacer_(context_.mainQueue(), context_.clock(), [this] { drawFrame(); }),
-      responder_(std::make_shared<ViewerModalResponder>()) {
+      responder_(std::make_shared<ViewerModalResponder>()),
+      pick_(DesktopLink::desktop().input(), surface_) {
     window_->setSize(geometry().windowSize());
 
     auto& queue = context_.mainQueue();
@@ -77,20 +79,16 @@ DesktopViewer::DesktopViewer(std::unique_ptr<X11Window> window)
                                                                  [this](const Notification&) { pacer_.drawNow(); });
 
     responder_->onQuestionShown = [this] { pacer_.setNeedsFrame(); };
-    // The crosshair while the person picks a colour, else the program's shape.
-    responder_->onSamplingChanged = [this](bool sampling) {
-        window_->setCursorShape(sampling ? Cursor::Shape::crosshair : Cursor::shared().current());
-    };
+    // The crosshair while the person picks a colour or an area, else the program's shape.
+    pick_.onColorPicked = [this](std::optional<Color> color) { responder_->colorPicked(color); };
+    pick_.onAreaChosen = [this](std::optional<ScreenRect> area) { responder_->areaChosen(area); };
+    responder_->onSamplingChanged = [this](bool sampling) { pickChanged(sampling, ScreenPick::Kind::color); };
+    responder_->onAreaSelectionChanged = [this](bool selecting) { pickChanged(selecting, ScreenPick::Kind::area); };
     cursorObserver_ = context_.notificationCenter().addObserver(Cursor::didChangeNotification, nullptr,
                                                                 [this](const Notification&) {
-                                                                    if (responder_->isSampling() || responder_->isSelectingArea()) return;
+                                                                    if (pick_.isActive()) return;
                                                                     window_->setCursorShape(Cursor::shared().current());
                                                                 });
-    responder_->onAreaSelectionChanged = [this](bool selecting) {
-        window_->setCursorShape(selecting ? Cursor::Shape::crosshair : Cursor::shared().current());
-        selectionAnchor_.reset();
-        if (!selecting) showSelectionBand(std::nullopt);
-    };
     Application::shared().setModalResponder(responder_);
 
     // The event thread hands everything to the main queue; nothing it does
@@ -160,14 +158,29 @@ void DesktopViewer::drawFrame() {
             if (!shownOnDisplay_ && shown.painter) shown.painter->setOtherWindowsShown(false);
         }
         if (!shown.painter) continue;
-        // Only what changed goes to the window.
-        for (const auto& area : shown.painter->update()) {
-            window_->draw(shown.painter->pixelRows(), {{area.x, area.y}, {area.width, area.height}},
-                          {rect.origin.x + area.x, rect.origin.y + area.y});
+        // Only what changed goes to the window, all of it when the display's
+        // backlight changed.
+        auto areas = shown.painter->update();
+        const double backlight = screens[i]->device()->backlight();
+        if (backlight != shown.backlight) {
+            shown.backlight = backlight;
+            areas = {{0, 0, rect.size.width, rect.size.height}};
+        }
+        for (const auto& area : areas) {
+            const PixelPoint at{rect.origin.x + area.x, rect.origin.y + area.y};
+            if (backlight < 1) {
+                auto part = shown.painter->bitmap(area);
+                Backlight::dim(part, backlight);
+                window_->draw(part, at);
+            } else {
+                window_->draw(shown.painter->pixelRows(), {{area.x, area.y}, {area.width, area.height}}, at);
+            }
             changed = true;
         }
     }
     if (!changed) return;
+    // What a pick shows stays over the screens drawn anew under it.
+    pick_.redraw();
     window_->present();
     // Once: the moment a person starting the program first sees it.
     if (!shownOnDisplay_) UiTrace::shared().record("desktop shown on the display");
@@ -180,39 +193,25 @@ void DesktopViewer::drawFrame() {
 }
 
 void DesktopViewer::receive(const ViewerInput& input) {
-    if (responder_->isSampling()) {
-        pickColor(input);
-        return;
-    }
-    if (responder_->isSelectingArea()) {
-        selectArea(input);
+    if (pick_.isActive()) {
+        pick_.handle(input, geometry());
         return;
     }
     translator_.handle(input);
 }
 
-void DesktopViewer::pickColor(const ViewerInput& input) {
-    const auto key = KeyCodeMap::forKeysym(input.keysym);
-    if (input.kind == ViewerInput::Kind::keyPressed && key && key->keyCode == KeyCode::escape) {
-        responder_->colorPicked(std::nullopt);
-        return;
+void DesktopViewer::pickChanged(bool picking, ScreenPick::Kind kind) {
+    window_->setCursorShape(picking ? Cursor::Shape::crosshair : Cursor::shared().current());
+    if (picking) {
+        pick_.begin(kind);
+    } else {
+        pick_.end();
     }
-    if (input.kind != ViewerInput::Kind::buttonPressed || input.button != 0) return;
-    for (const auto& screen : shown_) {
-        if (!screen.painter || !screen.rect.contains(input.pixel)) continue;
-        const ScreenPainter::PixelArea pixel{input.pixel.x - screen.rect.origin.x, input.pixel.y - screen.rect.origin.y, 1, 1};
-        responder_->colorPicked(screen.painter->bitmap(pixel).colorAt(0, 0));
-        return;
-    }
+    // The pick's own frame: a person sees the crosshair and what it takes at once.
+    pacer_.drawNow();
 }
 
 namespace {
-
-PixelRect spanning(PixelPoint a, PixelPoint b) {
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    return {{left, top}, {std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1}};
-}
 
 std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b) {
     const int left = std::max(a.origin.x, b.origin.x);
@@ -225,64 +224,37 @@ std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-void DesktopViewer::selectArea(const ViewerInput& input) {
-    const auto key = KeyCodeMap::forKeysym(input.keysym);
-    if (input.kind == ViewerInput::Kind::keyPressed && key && key->keyCode == KeyCode::escape) {
-        responder_->areaChosen(std::nullopt);
-        return;
-    }
-    if (input.kind == ViewerInput::Kind::buttonPressed && input.button == 0) {
-        selectionAnchor_ = input.pixel;
-        showSelectionBand(spanning(input.pixel, input.pixel));
-        return;
-    }
-    if (!selectionAnchor_) return;
-    if (input.kind == ViewerInput::Kind::pointerMoved) {
-        showSelectionBand(spanning(*selectionAnchor_, input.pixel));
-    } else if (input.kind == ViewerInput::Kind::buttonReleased && input.button == 0) {
-        // The corners' points, the lower-left one inclusive: a drag over
-        // n pixels takes n pixels' worth of points.
-        const auto a = geometry().screenPoint(*selectionAnchor_);
-        const auto b = geometry().screenPoint(input.pixel);
-        const double step = 1 / geometry().scale();
-        const ScreenRect area{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x) + step,
-                              std::abs(a.y - b.y) + step};
-        selectionAnchor_.reset();
-        // A click without a drag takes nothing, as a cancel.
-        responder_->areaChosen(area.width() > step && area.height() > step ? std::optional(area) : std::nullopt);
-    }
-}
-
-void DesktopViewer::showSelectionBand(std::optional<PixelRect> band) {
-    // Put back what the last band covered, then tint what the new one does.
-    for (const auto& shown : shown_) {
-        if (!shown.painter) continue;
-        for (const auto& rect : {selectionBand_, band}) {
-            if (!rect) continue;
-            const auto part = overlap(*rect, shown.rect);
-            if (!part) continue;
-            auto picture = shown.painter->bitmap({part->origin.x - shown.rect.origin.x,
-                                                  part->origin.y - shown.rect.origin.y, part->size.width,
-                                                  part->size.height});
-            if (rect == band) {
-                for (int y = 0; y < picture.pixelsHigh(); ++y) {
-                    for (int x = 0; x < picture.pixelsWide(); ++x) {
-                        auto pixel = picture.pixel(x, y);
-                        const bool edge = x == 0 || y == 0 || x == picture.pixelsWide() - 1 || y == picture.pixelsHigh() - 1;
-                        const auto mix = [edge](std::uint8_t value, std::uint8_t tint) {
-                            const double share = edge ? 0.8 : 0.25;
-                            return static_cast<std::uint8_t>(value * (1 - share) + tint * share);
-                        };
-                        pixel = {mix(pixel.red, 40), mix(pixel.green, 120), mix(pixel.blue, 255), 255};
-                        picture.setPixel(x, y, pixel);
-                    }
-                }
+Bitmap DesktopViewer::WindowSurface::shown(PixelRect area) const {
+    Bitmap picture(area.size.width, area.size.height);
+    for (const auto& screen : viewer.shown_) {
+        if (!screen.painter) continue;
+        const auto part = overlap(area, screen.rect);
+        if (!part) continue;
+        auto pixels = screen.painter->bitmap({part->origin.x - screen.rect.origin.x,
+                                              part->origin.y - screen.rect.origin.y, part->size.width,
+                                              part->size.height});
+        Backlight::dim(pixels, screen.backlight);
+        for (int y = 0; y < pixels.pixelsHigh(); ++y) {
+            for (int x = 0; x < pixels.pixelsWide(); ++x) {
+                picture.setPixel(part->origin.x - area.origin.x + x, part->origin.y - area.origin.y + y,
+                                 pixels.pixel(x, y));
             }
-            window_->draw(picture, part->origin);
         }
     }
-    selectionBand_ = band;
-    window_->present();
+    return picture;
 }
+
+std::optional<Color> DesktopViewer::WindowSurface::colorAt(PixelPoint pixel) const {
+    for (const auto& screen : viewer.shown_) {
+        if (!screen.painter || !screen.rect.contains(pixel)) continue;
+        const ScreenPainter::PixelArea area{pixel.x - screen.rect.origin.x, pixel.y - screen.rect.origin.y, 1, 1};
+        return screen.painter->bitmap(area).colorAt(0, 0);
+    }
+    return std::nullopt;
+}
+
+void DesktopViewer::WindowSurface::draw(const Bitmap& picture, PixelPoint at) { viewer.window_->draw(picture, at); }
+
+void DesktopViewer::WindowSurface::present() { viewer.window_->present(); }
 
 }  // namespace tallowmere::platform

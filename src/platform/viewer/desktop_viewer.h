@@ -11,6 +11,7 @@
 #include "platform/runtime/notification_center.h"
 #include "platform/viewer/frame_pacer.h"
 #include "platform/viewer/input_translator.h"
+#include "platform/viewer/screen_pick.h"
 #include "platform/viewer/viewer_geometry.h"
 #include "platform/viewer/viewer_speaker.h"
 
@@ -59,11 +60,18 @@ class DesktopViewer {
     void fitToScreens();
     void drawFrame();
     void receive(const ViewerInput& input);
-    void pickColor(const ViewerInput& input);
-    // The capture tool's drag: press, drag, release; Escape cancels.
-    void selectArea(const ViewerInput& input);
-    // Shows the dragged area tinted over the screens (none: restores them).
-    void showSelectionBand(std::optional<PixelRect> band);
+    // A colour or area pick began (true) or ended.
+    void pickChanged(bool picking, ScreenPick::Kind kind);
+
+    // The window as a pick sees it: the screens' pictures, drawn over.
+    struct WindowSurface final : ScreenPick::Surface {
+        explicit WindowSurface(DesktopViewer& owner) : viewer(owner) {}
+        Bitmap shown(PixelRect area) const override;
+        std::optional<Color> colorAt(PixelPoint pixel) const override;
+        void draw(const Bitmap& picture, PixelPoint at) override;
+        void present() override;
+        DesktopViewer& viewer;
+    };
 
     // One screen as shown, and where: its painter keeps the picture and
     // says what changed since the last frame.
@@ -71,6 +79,8 @@ class DesktopViewer {
         std::shared_ptr<Screen> screen;
         PixelRect rect;
         std::unique_ptr<ScreenPainter> painter;
+        // The display's backlight the window shows it at.
+        double backlight = 1;
     };
 
     AppContext& context_;
@@ -83,8 +93,8 @@ class DesktopViewer {
     ObserverToken screensObserver_;
     ObserverToken cursorObserver_;
     ObserverToken displayObserver_;
-    std::optional<PixelPoint> selectionAnchor_;
-    std::optional<PixelRect> selectionBand_;
+    WindowSurface surface_{*this};
+    ScreenPick pick_;
     // Plays the desktop's sounds, where this machine has a sound device.
     std::unique_ptr<ViewerSpeaker> speaker_;
     // Work the event thread posted finds the viewer gone once this is.

@@ -170,5 +170,22 @@ TEST(DateFormatterTest, FormatsInTheZoneAndLocaleAsked) {
     EXPECT_EQ(DateFormatter::make("M月d日", "Not/AZone").error().code, ErrorCode::notFound);
 }
 
+TEST(DateFormatterTest, ASkeletonTakesTheLocalesOwnOrderAndNames) {
+    struct Case {
+        const char* locale;
+        const char* text;
+    } cases[] = {
+        {"en-US", "Thursday, September 3"},
+        {"zh-CN", "9月3日星期四"},
+        {"de-DE", "Donnerstag, 3. September"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.locale);
+        const auto formatter = DateFormatter::makeForSkeleton("EEEEMMMMd", "Asia/Shanghai", item.locale);
+        ASSERT_TRUE(formatter);
+        EXPECT_EQ(formatter->string(instant("2026-09-03T04:00:00Z")), item.text);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

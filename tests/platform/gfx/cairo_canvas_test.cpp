@@ -195,6 +195,31 @@ TEST_F(CairoCanvasTest, ALayerKeepsItsGlowsPastACurvedClipAroundIt) {
     EXPECT_GT(pixelAt(canvas->bitmap(), 20, 11).alpha, 0);
 }
 
+TEST_F(CairoCanvasTest, ABackdropBlurLeavesNothingBehindReadableInsideItsShapeAndTouchesNothingElse) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        // Black and white stripes two points wide, as text behind a panel.
+        auto canvas = makeCanvas({100, 60}, scale);
+        for (int x = 0; x < 100; x += 2) {
+            canvas->setFillColor(x % 4 == 0 ? Color::black() : Color::white());
+            canvas->fillRect({static_cast<double>(x), 0, 2, 60});
+        }
+        const Bitmap before = canvas->bitmap();
+        canvas->watchShadowsCutBy(CairoCanvas::PixelBounds{0, 0, static_cast<int>(50 * scale), static_cast<int>(60 * scale)});
+        canvas->blurBackdrop(Path::rect({20, 10, 60, 40}), 12);
+        const Bitmap after = canvas->bitmap();
+        for (double x = 30; x < 70; x += 0.5) {
+            const Pixel inside = pixelAt(after, x, 30);
+            EXPECT_NEAR(inside.red, 128, 24) << "a stripe still reads at " << x;
+            EXPECT_EQ(inside.alpha, 255);
+        }
+        EXPECT_EQ(pixelAt(after, 10, 30), pixelAt(before, 10, 30)) << "blurred beside the shape";
+        EXPECT_EQ(pixelAt(after, 50, 55), pixelAt(before, 50, 55)) << "blurred above the shape";
+        EXPECT_GT(canvas->marginOfCutShadows(), 0) << "a repaint of half the canvas must take in the blur's reach";
+        canvas->watchShadowsCutBy(std::nullopt);
+    }
+}
+
 TEST_F(CairoCanvasTest, DynamicColorsPaintInTheCanvasAppearance) {
     auto canvas = makeCanvas({4, 4});
     canvas->setAppearance(Appearance::dark);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -85,6 +86,22 @@ TEST_F(FontTest, NamedFontsExistOnlyWhenTheSystemHasThem) {
     const auto families = library.familyNames();
     EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
     EXPECT_EQ(std::count(families.begin(), families.end(), "Kaiti SC"), 1);
+}
+
+TEST_F(FontTest, TheFamiliesToPickFromAreRealAndTheMacsKaitiStandsForUKaiOnThisSystem) {
+    const auto hidden = [](const std::vector<std::string>& families) {
+        return std::count_if(families.begin(), families.end(), [](const auto& name) { return name.starts_with('.'); });
+    };
+    EXPECT_EQ(hidden(FontLibrary::shared().familyNames()), 0) << "the system font is listed by its hidden name";
+    EXPECT_TRUE(FontLibrary::shared().typeface(".SystemUIFont")) << "though it is still there";
+
+    const auto machine = FontLibrary::makeFromFontconfig();
+    const auto families = machine->familyNames();
+    ASSERT_EQ(std::count(families.begin(), families.end(), "AR PL UKai CN"), 1)
+        << "the tests' machine has fonts-arphic-ukai";
+    EXPECT_EQ(std::count(families.begin(), families.end(), "Kaiti SC"), 1) << "Kaiti SC is not found by its name";
+    EXPECT_TRUE(machine->typeface("STKaiti"));
+    EXPECT_EQ(hidden(families), 0);
 }
 
 TEST_F(FontTest, AReplacementAnswersSystemAndMenuFontsButNotNamedOnes) {

@@ -12,6 +12,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/lock_screen_painter.h"
 #include "platform/ui/screen_snapshot.h"
+#include "platform/system/locale.h"
+#include "platform/system/user_account.h"
 #include "platform/ui/window.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
@@ -105,19 +107,37 @@ TEST_F(LockScreenTest, SnapshotShowsTheSignInScreenOverEverything) {
     EXPECT_TRUE(testing::pixelNear(unlocked->pixel(300, 550), Color::sRGB(0, 1, 0)));
 }
 
-TEST_F(LockScreenTest, TheDateIsWholeWhereDayAndMonthNamesRunLong) {
+TEST_F(LockScreenTest, TheDateIsInThePersonsLanguageWholeAndTheNameIsTheAccounts) {
     testing::ScopedTimeZone colombo("Asia/Colombo");
+    // Sinhala's day and month names, as the system's own locale data spells them.
     testing::ScopedLocale sinhala("si_LK.UTF-8");
     ASSERT_TRUE(sinhala.apply()) << "the build makes si_LK.UTF-8 for the tests";
+    const std::string sinhalaDay = nl_langinfo(DAY_5), sinhalaMonth = nl_langinfo(MON_9);
     // Thursday 3 September 2026, noon: Sinhala's longest date of the year.
     clock().setNow(Date::fromTimeIntervalSince1970(1788417000));
-    RecordingCanvas canvas({1440, 900});
-    LockScreenPainter::draw(canvas, desktop.screens().primaryScreen()->frame(), true);
-    const std::string date = std::string(nl_langinfo(DAY_5)) + ", 3 " + nl_langinfo(MON_9);
-    ASSERT_GT(date.size(), 64u) << "longer than the date once had room for";
-    std::vector<std::string> drawn;
-    for (const auto& text : canvas.operationsOf<RecordingCanvas::TextOp>()) drawn.push_back(text.text.text());
-    EXPECT_NE(std::find(drawn.begin(), drawn.end(), date), drawn.end()) << ::testing::PrintToString(drawn);
+    struct Case {
+        const char* language;
+        std::vector<std::string> inDate;
+    } cases[] = {
+        {"en-US", {"Thursday", "September 3"}},
+        {"zh-CN", {"9月3日", "星期四"}},
+        {"si-LK", {sinhalaDay, sinhalaMonth}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Locale::shared().setPreferredLanguages({c.language, "en-US"});
+        RecordingCanvas canvas({1440, 900});
+        LockScreenPainter::draw(canvas, desktop.screens().primaryScreen()->frame(), true);
+        std::vector<std::string> drawn;
+        for (const auto& text : canvas.operationsOf<RecordingCanvas::TextOp>()) drawn.push_back(text.text.text());
+        const auto date = std::find_if(drawn.begin(), drawn.end(), [&](const std::string& text) {
+            return text.find(c.inDate.front()) != std::string::npos;
+        });
+        ASSERT_NE(date, drawn.end()) << ::testing::PrintToString(drawn);
+        for (const auto& part : c.inDate) EXPECT_NE(date->find(part), std::string::npos) << *date;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), UserAccount::fullName()), drawn.end())
+            << "the account's name, not its home folder's: " << ::testing::PrintToString(drawn);
+    }
 }
 
 }  // namespace

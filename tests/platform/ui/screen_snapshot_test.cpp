@@ -133,6 +133,9 @@ TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsW
         {"its zoom button", 1555, 114, Color::sRGB(0.16, 0.79, 0.25)},
         {"its selected text, 8 pt in from the text's corner", 1512, 140, Color::sRGB(0.70, 0.84, 1.0)},
         {"its text after the selection", 1500 + 8 + 6 * 13 + 30, 140, Color::white()},
+        {"the smaller screen's own menu bar, fainter over the desktop", 2100, 12,
+         Color::sRGB(0.93 * 0.72 + 0.23 * 0.28, 0.93 * 0.72 + 0.33 * 0.28, 0.94 * 0.72 + 0.47 * 0.28)},
+        {"the desktop under that bar", 2100, 30, ScreenSnapshot::desktopColor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
