@@ -3,12 +3,8 @@
 // peer that is still sending its request. The channel runs on real time:
 // these wait on what the peers see, each wait bounded.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +12,7 @@
 
 #include "app/instance_channel.h"
 #include "platform/system/system_log.h"
+#include "raw_peer.h"
 #include "support/fixture.h"
 
 namespace tallowmere {
@@ -23,44 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
-
-// A connection to the instance's socket, sending what a test gives it.
-class Caller {
-public:
-    explicit Caller(const fs::path& socket) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-        connected_ = ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    bool connected() const { return connected_; }
-    void send(std::string_view bytes) { ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    void finish() { ::shutdown(fd_.get(), SHUT_WR); }
-    // Whether the instance has closed the connection, waiting up to
-    // `milliseconds` for it.
-    bool closedWithin(int milliseconds) {
-        pollfd entry{fd_.get(), POLLIN, 0};
-        if (::poll(&entry, 1, milliseconds) <= 0) return false;
-        char byte = 0;
-        return ::recv(fd_.get(), &byte, 1, MSG_PEEK) <= 0;
-    }
-    // What the instance answers before it closes, waiting ten seconds at most.
-    std::string answer() {
-        std::string text;
-        char buffer[64];
-        for (;;) {
-            pollfd entry{fd_.get(), POLLIN, 0};
-            if (::poll(&entry, 1, 10'000) <= 0) return text + "<no answer>";
-            const ssize_t read = ::recv(fd_.get(), buffer, sizeof buffer, 0);
-            if (read <= 0) return text;
-            text.append(buffer, static_cast<std::size_t>(read));
-        }
-    }
-
-private:
-    platform::UniqueFd fd_;
-    bool connected_ = false;
-};
+using testing::RawPeer;
 
 class InstanceChannelPlacesTest : public testing::TallowmereTest {
 protected:
@@ -88,7 +48,7 @@ private:
 };
 
 TEST_F(InstanceChannelPlacesTest, ASilentPeerIsLetGoAtTheIdleDeadline) {
-    Caller silent(socket());
+    RawPeer silent(socket());
     ASSERT_TRUE(silent.connected());
     EXPECT_EQ(silent.answer(), "");
     EXPECT_EQ(lastDropped(), "Instance channel dropped a request: a peer that stayed silent")
@@ -96,17 +56,17 @@ TEST_F(InstanceChannelPlacesTest, ASilentPeerIsLetGoAtTheIdleDeadline) {
 }
 
 TEST_F(InstanceChannelPlacesTest, APeerStillSendingIsNeverDroppedToMakeRoom) {
-    std::vector<std::unique_ptr<Caller>> silent;
+    std::vector<std::unique_ptr<RawPeer>> silent;
     for (int peer = 0; peer + 1 < InstanceChannel::maximumConnections; ++peer) {
-        silent.push_back(std::make_unique<Caller>(socket()));
+        silent.push_back(std::make_unique<RawPeer>(socket()));
         ASSERT_TRUE(silent.back()->connected());
     }
     // The last place goes to a peer that sends its request a byte at a time.
-    Caller talker(socket());
+    RawPeer talker(socket());
     ASSERT_TRUE(talker.connected());
     std::size_t sent = 0;
     talker.send(request.substr(sent++, 1));
-    Caller newcomer(socket());
+    RawPeer newcomer(socket());
     ASSERT_TRUE(newcomer.connected());
 
     // A silent peer goes to make room, now or at its idle deadline; the
