@@ -192,6 +192,7 @@ TEST_F(FinderFileOperationsTest, CopyAndMoveRefuseTheWholeJobOnAnyClash) {
     makeFile(into / "b.txt", "theirs");
     makeFile(into / "Z");
     makeFile(into / "caf\u00e9.txt", "theirs");
+    makeFile(into / ".hidden", "Z\n");
     struct Case {
         const char* name;
         const char* action;
@@ -210,6 +211,9 @@ TEST_F(FinderFileOperationsTest, CopyAndMoveRefuseTheWholeJobOnAnyClash) {
         // accent) is one name on a Mac's disk: the copy would replace theirs.
         {"nameTakenInAnotherUnicodeForm", "copy-to", {makeFile(one / "cafe\u0301.txt")}, into,
          "目标位置已有同名项目，未执行操作：\ncaf\u00e9.txt"},
+        // Listings leave a folder's list of hidden names out; it is taken all the same.
+        {"hiddenListTaken", "copy-to", {makeFile(two / ".hidden", "x\n")}, into,
+         "目标位置已有同名项目，未执行操作：\n.hidden"},
         {"sameNameTwiceInTwoUnicodeForms", "move-to", {makeFile(one / "\u00e9t\u00e9"), makeFile(two / "e\u0301te\u0301")},
          makeFolder(home() / "Empty"), "目标位置已有同名项目，未执行操作：\n\u00e9t\u00e9"},
     };

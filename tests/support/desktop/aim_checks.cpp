@@ -72,8 +72,10 @@ std::optional<CaretAim> aimBetweenCharacters(ScreenPoint near) {
     const std::string text = view ? textOf(*view) : std::string();
     if (text.empty()) return std::nullopt;
 
-    // Where the view draws its text, as the screen shows it.
+    // Where the view draws its text, in its own coordinates; flipped as on
+    // screen, where a flipped view's text runs down from its top.
     platform::RecordingCanvas canvas(view->bounds().size);
+    if (view->isFlipped()) canvas.scale(1, -1);
     view->draw(canvas, view->bounds());
     const auto drawn = canvas.operationsOf<platform::RecordingCanvas::TextOp>();
     const auto op = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) { return t.text.text() == text; });
@@ -104,12 +106,15 @@ std::optional<CaretAim> aimBetweenCharacters(ScreenPoint near) {
         const double room = *op->wrapWidth - lineWidth;
         lineStart += op->alignment == platform::TextAlignment::center ? room / 2 : room;
     }
+    // The first line's middle. A text laid in a box starts at the box's top
+    // edge; one laid at a point grows from it toward +y (down when flipped).
     const double lineHeight = measurer.measure(firstLine, font).height;
     const double textHeight = measurer.measure(text, font, op->wrapWidth).height;
-    // Text runs down from its origin in a flipped view, up from it otherwise.
-    const double middle = view->isFlipped() ? op->origin.y + lineHeight / 2 : op->origin.y + textHeight - lineHeight / 2;
-    const platform::Point local =
-        op->state.transform.apply({lineStart + width(std::string_view(firstLine).substr(0, offset)), middle});
+    const bool flipped = view->isFlipped();
+    const double middle = flipped         ? op->origin.y + lineHeight / 2
+                          : op->wrapWidth ? op->origin.y - lineHeight / 2
+                                          : op->origin.y + textHeight - lineHeight / 2;
+    const platform::Point local{lineStart + width(std::string_view(firstLine).substr(0, offset)), middle};
     if (!view->visibleRect().contains(local)) return std::nullopt;
     return CaretAim{view, view->convertToScreen(local), offset, text};
 }
