@@ -140,6 +140,20 @@ function(tallowmere_tests name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
+  # Each test is labelled with the folder of src/ it tests too (`ctest -L
+  # '^platform/ui$'`), so a check of one folder's change runs only its tests.
+  # Set once the tests are discovered: the discovery's own properties cannot
+  # carry a list.
+  set(folder ${ARG_DIR})
+  get_filename_component(parent ${ARG_DIR} DIRECTORY)
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder} AND parent AND IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${parent})
+    set(folder ${parent})
+  endif()
+  set(labels ${folder} ${ARG_LABELS})
+  set(labelFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(CONFIGURE OUTPUT ${labelFile} CONTENT
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelFile})
 endfunction()
 
 # tallowmere_embed(<target> <symbol> <file> [C_ARRAY])

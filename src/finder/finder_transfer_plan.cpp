@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/base/text.h"
 #include "platform/runtime/serial_queue.h"
@@ -15,9 +16,26 @@ using namespace platform;
 
 namespace {
 
-bool isTaken(const fs::path& path) {
-    return Files::kindOf(path).has_value();
-}
+// Whether a name is taken in its folder. A Mac's file system takes a name
+// composed or decomposed as the same name: an item whose name differs from
+// one there only in its Unicode form would replace it.
+class TakenNames {
+public:
+    bool contains(const fs::path& target) {
+        if (Files::kindOf(target)) return true;
+        auto [folder, added] = composedNamesIn_.try_emplace(target.parent_path());
+        if (added) {
+            // Each folder is listed once, however many items go into it.
+            if (auto entries = Files::contentsOfDirectory(folder->first)) {
+                for (const auto& entry : *entries) folder->second.insert(Text::nfc(entry.filename().string()));
+            }
+        }
+        return folder->second.contains(Text::nfc(target.filename().string()));
+    }
+
+private:
+    std::map<fs::path, std::set<std::string>> composedNamesIn_;
+};
 
 // Targets whose composed names occur more than once, and those already
 // taken on disk.
@@ -28,8 +46,9 @@ std::vector<std::string> clashesOf(const std::vector<FinderTransferPlan::Move>& 
         const auto key = byNameOnly ? Text::nfc(move.target.filename().string()) : Text::nfc(move.target.string());
         if (++seen[key] == 2) clashes.push_back(move.target.filename().string());
     }
+    TakenNames taken;
     for (const auto& move : moves) {
-        if (isTaken(move.target)) clashes.push_back(move.target.filename().string());
+        if (taken.contains(move.target)) clashes.push_back(move.target.filename().string());
     }
     return FinderTransferPlan::sortedNames(clashes);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/system/system_log.h"
+#include "raw_peer.h"
 #include "support/file_mode.h"
 #include "support/fixture.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::modeOf;
+using testing::RawPeer;
 using namespace std::chrono_literals;
 
 // Requests as the instance's handler receives them, on the channel's thread.
@@ -54,42 +56,6 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<InstanceRequest> requests_;
-};
-
-// A peer that speaks to the socket directly, as anything on the machine could.
-class RawPeer {
-public:
-    explicit RawPeer(const fs::path& socket) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-        connected_ = ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    bool connected() const { return connected_; }
-    void send(const std::string& bytes) {
-        for (std::size_t sent = 0; sent < bytes.size();) {
-            const ssize_t written = ::send(fd_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0) return;  // the instance stopped listening
-            sent += static_cast<std::size_t>(written);
-        }
-    }
-    void finish() { ::shutdown(fd_.get(), SHUT_WR); }
-    // What the instance answers before it closes, waiting a few seconds at most.
-    std::string answer() {
-        std::string text;
-        char buffer[64];
-        for (;;) {
-            pollfd entry{fd_.get(), POLLIN, 0};
-            if (::poll(&entry, 1, 10'000) <= 0) return text + "<no answer>";
-            const ssize_t read = ::recv(fd_.get(), buffer, sizeof buffer, 0);
-            if (read <= 0) return text;
-            text.append(buffer, static_cast<std::size_t>(read));
-        }
-    }
-
-private:
-    platform::UniqueFd fd_;
-    bool connected_ = false;
 };
 
 class InstanceChannelTest : public testing::TallowmereTest {

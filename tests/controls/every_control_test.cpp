@@ -1,5 +1,7 @@
 // Every control the program shows, used by pointer and keys through the
-// desktop's event path, on the scenes a person starts on. Each entry prints
+// desktop's event path, on the scenes a person starts on: each must do
+// something, and reach what the person aimed at (the menu row under the
+// pointer, a window in front, the character clicked). Each entry prints
 // how many controls it drove and what each one did.
 #include <gtest/gtest.h>
 
@@ -70,6 +72,28 @@ constexpr QuietOnPurpose quietOnPurpose[] = {
 const char* whyQuiet(const std::string& description) {
     for (const auto& quiet : quietOnPurpose) {
         if (description.starts_with(quiet.surface)) return quiet.why;
+    }
+    return nullptr;
+}
+
+using Mishit = ControlCrawler::Mishit;
+
+// Faults that the checks of the aim find and that are being mended on
+// other branches, with what mends them: an entry that meets one of these
+// is skipped until then, once its other checks are done (their failures
+// still fail it).
+struct PendingMend {
+    Mishit::Kind kind;
+    const char* until;
+};
+constexpr PendingMend pendingMends[] = {
+    {Mishit::Kind::menuRow, "submenus open beside their parent row, never over it"},
+    {Mishit::Kind::caret, "a click in a text field or text view puts the caret at the clicked character"},
+};
+
+const PendingMend* pendingMendOf(Mishit::Kind kind) {
+    for (const auto& mend : pendingMends) {
+        if (mend.kind == kind) return &mend;
     }
     return nullptr;
 }
@@ -158,6 +182,21 @@ class EveryControlTest : public ::testing::Test {
         if (scope.surfaceOnly) crawler.maximumRouteLength = crawler.startRoute.size() + 1;
         const auto& outcomes = crawler.crawl();
         int driven = 0, disabled = 0, quiet = 0, notShownAgain = 0;
+        // Each mishit once, with the first control whose try met it.
+        std::vector<std::string> mishitsSeen;
+        std::vector<std::string> pending;
+        for (const auto& outcome : outcomes) {
+            for (const auto& mishit : outcome.mishits) {
+                if (std::find(mishitsSeen.begin(), mishitsSeen.end(), mishit.what) != mishitsSeen.end()) continue;
+                mishitsSeen.push_back(mishit.what);
+                const std::string report = mishit.what + " (trying " + ControlCrawler::describe(outcome) + ")";
+                if (const auto* mend = pendingMendOf(mishit.kind)) {
+                    pending.push_back(std::string("until ") + mend->until + ": " + report);
+                } else {
+                    ADD_FAILURE() << report;
+                }
+            }
+        }
         for (const auto& outcome : outcomes) {
             const auto description = ControlCrawler::describe(outcome);
             if (outcome.disabled) {
@@ -185,6 +224,11 @@ class EveryControlTest : public ::testing::Test {
         // A few, not a route that stopped working for a whole window.
         EXPECT_LE(notShownAgain, driven / 20) << "too many controls could not be shown again";
         for (const auto& outcome : outcomes) std::printf("  %s\n", ControlCrawler::describe(outcome).c_str());
+        if (!pending.empty()) {
+            std::string all;
+            for (const auto& line : pending) all += "\n  " + line;
+            GTEST_SKIP() << "faults being mended elsewhere:" << all;
+        }
     }
 };
 

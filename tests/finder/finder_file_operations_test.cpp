@@ -297,6 +297,8 @@ TEST_F(FinderFileOperationsTest, CopyAndMoveRefuseTheWholeJobOnAnyClash) {
     const auto into = makeFolder(home() / "Into");
     makeFile(into / "b.txt", "theirs");
     makeFile(into / "Z");
+    makeFile(into / "caf\u00e9.txt", "theirs");
+    makeFile(into / ".hidden", "Z\n");
     struct Case {
         const char* name;
         const char* action;
@@ -311,6 +313,15 @@ TEST_F(FinderFileOperationsTest, CopyAndMoveRefuseTheWholeJobOnAnyClash) {
         {"theItemsOwnFolder", "move-to", {one / "a.txt", one / "b.txt"}, one, "目标位置已有同名项目，未执行操作：\na.txt\nb.txt"},
         {"folderIntoItsOwnSubfolder", "copy-to", {one / "a.txt", work / "two"}, makeFolder(two / "inner"),
          "不能把文件夹放进它自身或它里面的文件夹，未执行操作：\ntwo"},
+        // A name composed (é as one character) and decomposed (e and its
+        // accent) is one name on a Mac's disk: the copy would replace theirs.
+        {"nameTakenInAnotherUnicodeForm", "copy-to", {makeFile(one / "cafe\u0301.txt")}, into,
+         "目标位置已有同名项目，未执行操作：\ncaf\u00e9.txt"},
+        // Listings leave a folder's list of hidden names out; it is taken all the same.
+        {"hiddenListTaken", "copy-to", {makeFile(two / ".hidden", "x\n")}, into,
+         "目标位置已有同名项目，未执行操作：\n.hidden"},
+        {"sameNameTwiceInTwoUnicodeForms", "move-to", {makeFile(one / "\u00e9t\u00e9"), makeFile(two / "e\u0301te\u0301")},
+         makeFolder(home() / "Empty"), "目标位置已有同名项目，未执行操作：\n\u00e9t\u00e9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

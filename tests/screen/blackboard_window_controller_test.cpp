@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/color_well.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/label.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/pop_up_button.h"
@@ -317,6 +318,20 @@ TEST_F(BlackboardTest, TheSignShrinksInStepsOfTwoToFit) {
                     Color::white(), false, desktop.screens().primaryScreen());
     EXPECT_LT(board().fittedSizes()[0], 96);
     EXPECT_EQ(static_cast<int>(96 - board().fittedSizes()[0]) % 2, 0) << "in steps of 2";
+}
+
+// Fitted to the last point of the board's width, a line still shows whole:
+// the label's own room at its sides does not take from the text's.
+TEST_F(BlackboardTest, ALineFittedToTheWholeWidthStaysOneLine) {
+    const std::string tenWide = "一二三四五六七八九十";  // 134 pt each: 1340 pt, the board less its margin
+    board().present(tenWide, "PingFang SC", 134, Color::black(), Color::white(), false,
+                    desktop.screens().primaryScreen());
+    ASSERT_EQ(board().fittedSizes(), std::vector<double>{134}) << "the text fits the board at its own size";
+    const auto& shown = board().displayPanels()[0]->contentView()->subviews();
+    ASSERT_EQ(shown.size(), 1u);
+    const auto sign = std::dynamic_pointer_cast<platform::Label>(shown[0]);
+    ASSERT_TRUE(sign);
+    EXPECT_LT(sign->frame().height(), 2 * 134) << "the line broke in two";
 }
 
 TEST_F(BlackboardTest, EachLineOfTheSignIsCentredOnTheScreen) {

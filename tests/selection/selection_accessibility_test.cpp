@@ -232,6 +232,13 @@ TEST_F(SelectionAccessibilityTest, SummaryOfPageStyles) {
     EXPECT_EQ(style->fontWeightDescriptions, (Strings{"正常（400）", "正常（450.5）", "粗（700）"}));
     EXPECT_EQ(hexes(*style), (Strings{"#00000080", "#FF0000"}));
     EXPECT_EQ(style->colors.front().color.alpha(), 128 / 255.0);
+
+    // A page's weights run from 1 to 1000, both ends included.
+    const auto ends = Accessibility::chromeTextStyle({Style{"", "", "1000", {}}, Style{"", "", "1", {}}});
+    ASSERT_TRUE(ends);
+    ASSERT_EQ(ends->fontWeightDescriptions.size(), 2u);
+    EXPECT_TRUE(ends->fontWeightDescriptions[0].ends_with("（1）")) << ends->fontWeightDescriptions[0];
+    EXPECT_TRUE(ends->fontWeightDescriptions[1].ends_with("（1000）")) << ends->fontWeightDescriptions[1];
 }
 
 }  // namespace

@@ -415,5 +415,24 @@ TEST_F(PersistentConfigurationTest, AFailedWriteIsLoggedOnceAndTriedAgainWithThe
     EXPECT_EQ(platform::SystemLog::shared().lines().size(), 1u);
 }
 
+// The write fails after the old file is read and left in place (the disk
+// fills up, say): the old file is not what the settings are, so the next
+// write of the same settings still goes out.
+TEST_F(PersistentConfigurationTest, AfterAFailedWriteTheSameSettingsAreWrittenAgain) {
+    defaults().set("themeMode", "dark");
+    mirror().activate();
+    ASSERT_EQ(storedPreferences()["themeMode"], PropertyValue("dark"));
+
+    mirror().onTemporaryFileCreated = [](const fs::path& temporary) { fs::remove(temporary); };
+    defaults().set("themeMode", "light");
+    ASSERT_EQ(platform::SystemLog::shared().lines().size(), 1u) << "the write did not fail";
+    EXPECT_EQ(storedPreferences()["themeMode"], PropertyValue("dark")) << "the old file stays whole";
+
+    int& writes = countWrites();
+    mirror().persistNow();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(storedPreferences()["themeMode"], PropertyValue("light")) << "the old settings stayed on disk";
+}
+
 }  // namespace
 }  // namespace tallowmere

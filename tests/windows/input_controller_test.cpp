@@ -484,6 +484,7 @@ TEST_F(InputControllerTest, APressHeldOneSecondOpensTheDestination) {
     } cases[] = {
         {"held a second", 1.0, 0, true},
         {"held a second with a 5 pt tremor", 1.0, 5, true},
+        {"held a second with a 6 pt tremor, the most that is still a press", 1.0, 6, true},
         {"released at 0.9 s", 0.9, 0, false},
         {"moved 7 pt", 1.0, 7, false},
         {"in a text field", 1.0, 0, false, desktop.screens().toScreen(platform::AXPoint{editorFrame.minX() + 60, editorFrame.minY() + 80})},

@@ -85,6 +85,9 @@ TEST(JsonTest, DamagedDocumentsAreErrorValues) {
     }
     // Brackets inside strings do not count as nesting.
     EXPECT_TRUE(Json::parse("[\"" + std::string(1000, '[') + "\\\"\"]").ok());
+    // 512 levels are the most a document may nest.
+    EXPECT_TRUE(Json::parse(std::string(512, '[') + std::string(512, ']')).ok());
+    EXPECT_FALSE(Json::parse(std::string(513, '[') + std::string(513, ']')).ok());
 }
 
 TEST(JsonTest, ConvertsPropertyValuesKeepingKinds) {

@@ -18,6 +18,12 @@ using CairoRowBandsTest = testing::TallowmereTest;
 TEST_F(CairoRowBandsTest, LargePaintsLeaveThePixelsOfOnePaint) {
     constexpr Size size{700, 520};
     const Color blue = Color::sRGB(0.1, 0.3, 0.9), pink = Color::sRGB(0.95, 0.4, 0.6);
+    // Set while the paint is to be made in one piece: a layer draws into
+    // pixels of its own, outside the canvas's clip, so it keeps itself whole.
+    bool inOnePiece = false;
+    const auto keepWhole = [&](Canvas& canvas) {
+        if (inOnePiece) canvas.clip(Path::ellipse({-size.width, -size.height, 3 * size.width, 3 * size.height}));
+    };
     struct Case {
         const char* name;
         std::function<void(Canvas&)> paint;
@@ -47,6 +53,16 @@ TEST_F(CairoRowBandsTest, LargePaintsLeaveThePixelsOfOnePaint) {
              canvas.drawLinearGradient(Gradient(blue.withAlphaComponent(0.1), pink.withAlphaComponent(0.07)), {0, 520},
                                        {700, 0});
          }},
+        {"a rectangle of whole pixels in a layer away from the canvas's corner",
+         [&](Canvas& canvas) {
+             auto layer = canvas.makeLayer({40, 30, 620, 470}, [&] {
+                 keepWhole(canvas);
+                 canvas.setFillColor(blue);
+                 canvas.fillRect({60, 50, 500, 400});
+             });
+             ASSERT_TRUE(layer);
+             EXPECT_TRUE(canvas.drawLayer(*layer));
+         }},
         {"rectangles of whole pixels, opaque and translucent",
          [&](Canvas& canvas) {
              canvas.setFillColor(pink);
@@ -59,6 +75,7 @@ TEST_F(CairoRowBandsTest, LargePaintsLeaveThePixelsOfOnePaint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto draw = [&](bool clippedWhole) {
+            inOnePiece = clippedWhole;
             auto canvas = std::move(CairoCanvas::make(size, 2)).value();
             canvas->setFillColor(Color::sRGB(0.9, 0.92, 0.95).withAlphaComponent(0.8));
             canvas->fill(Path::ellipse({0, 0, size.width, size.height}));

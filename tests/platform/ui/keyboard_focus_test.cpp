@@ -112,10 +112,12 @@ TEST_F(KeyboardFocusTest, AnAlertKeepsTheFirstResponderItsCallerChose) {
     struct Case {
         const char* name;
         bool chooseSecond;
+        bool hideFirstInput;
         std::vector<std::string> texts;  // of the read-only field and the two inputs after "7" is typed
     } cases[] = {
-        {"nothing chosen: the first editable field", false, {"read only", "7", "10"}},
-        {"the second field chosen", true, {"read only", "25", "7"}},
+        {"nothing chosen: the first editable field", false, false, {"read only", "7", "10"}},
+        {"the second field chosen", true, false, {"read only", "25", "7"}},
+        {"the first editable field hidden: the next one", false, true, {"read only", "25", "7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +125,7 @@ TEST_F(KeyboardFocusTest, AnAlertKeepsTheFirstResponderItsCallerChose) {
         std::vector<std::shared_ptr<TextField>> fields{TextField::make("read only"), TextField::make("25"),
                                                        TextField::make("10")};
         fields[0]->setEditable(false);  // selectable, so a key view, but nothing to type into
+        fields[1]->setHidden(c.hideFirstInput);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             fields[i]->setFrame({0, 52 - 26.0 * static_cast<double>(i), 200, 24});
             accessory->addSubview(fields[i]);

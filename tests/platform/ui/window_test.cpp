@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/ui/button.h"
+#include "platform/system/trace_switches.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/ui_trace.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
@@ -265,6 +268,67 @@ TEST_F(WindowTest, TheTraceFollowsWhatCanBeSeen) {
         for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(step.lines[i])) << lines[i];
         EXPECT_EQ(panel->isOnScreen(), step.onScreen);
     }
+}
+
+// The trace gives a window's frame once it has come to rest, so whoever
+// aims at the window (a person, a test) knows the frame is final: at the
+// end of an animation, and a few frames after the last of a run of moves;
+// never while it moves, nor for a window that has left the screen.
+TEST_F(WindowTest, TheTraceGivesTheFrameAWindowComesToRestAt) {
+    auto window = Window::make(ScreenRect{100, 100, 400, 300}, WindowStyleMask::titled);
+    window->setTitle("Notes");
+    window->orderFront();
+    auto panel = Window::make<Panel>(ScreenRect{700, 100, 200, 100}, WindowStyleMask::borderless);
+    panel->setTitle("Web");
+    panel->orderFront();
+    const auto restsAt = [](const Window& shown, ScreenPoint origin) {
+        const std::string kind = dynamic_cast<const Panel*>(&shown) ? "panel" : "window";
+        return kind + " frame " + quotedForTrace(shown.title()) + " #" + std::to_string(shown.windowNumber()) +
+               " at " + rectForTrace({origin, shown.frame().size});
+    };
+    std::size_t seen = uiTrace().size();
+    const auto framesTraced = [&] {
+        std::vector<std::string> lines;
+        for (; seen < uiTrace().size(); ++seen) {
+            if (uiTrace()[seen].find(" frame ") != std::string::npos) lines.push_back(uiTrace()[seen]);
+        }
+        return lines;
+    };
+    constexpr double frame = Animation::frameInterval;
+    // A run of moves, one a frame, as a hand drags a title bar.
+    const auto moveFrameByFrame = [&](Window& moved, ScreenPoint to) {
+        for (int step = 4; step >= 0; --step) {
+            moved.setFrameOrigin({to.x - step, to.y});
+            advance(frame);
+        }
+    };
+
+    window->setFrame({{300, 200}, window->frame().size}, true, true);
+    advance(0.1);
+    EXPECT_TRUE(framesTraced().empty()) << "traced mid-slide";
+    advance(1);
+    EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*window, {300, 200})}) << "the slide's end";
+
+    for (const ScreenPoint to : {ScreenPoint{320, 200}, ScreenPoint{340, 180}}) {
+        SCOPED_TRACE("moved to " + std::to_string(to.x));
+        moveFrameByFrame(*window, to);
+        advance(2 * frame - 1e-3);
+        EXPECT_TRUE(framesTraced().empty()) << "traced before it stood still for three frames";
+        advance(1e-3);
+        EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*window, to)});
+        advance(1);
+        EXPECT_TRUE(framesTraced().empty()) << "traced twice";
+    }
+
+    moveFrameByFrame(*panel, {720, 100});
+    advance(1);
+    EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*panel, {720, 100})});
+
+    window->setFrameOrigin({360, 180});
+    window->orderOut();
+    window->setFrameOrigin({380, 180});
+    advance(1);
+    EXPECT_TRUE(framesTraced().empty()) << "a window off screen was traced";
 }
 
 TEST_F(WindowTest, ControllerShowsItsWindowAndIsKnownToIt) {

@@ -16,6 +16,7 @@
 #include "platform/desktop/now_playing_service.h"
 #include "platform/desktop/pasteboard.h"
 #include "platform/desktop/screen_lock_service.h"
+#include "platform/desktop/window_level.h"
 #include "platform/desktop/workspace.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/system_log.h"
@@ -31,8 +32,8 @@
 #include "platform/ui/status_item.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/ui_trace.h"
-#include "platform/ui/views_trace.h"
 #include "platform/ui/window.h"
+#include "support/desktop/aim_checks.h"
 #include "support/desktop/desktop_driver.h"
 #include "support/desktop/keyboard_driver.h"
 #include "support/desktop/mouse_driver.h"
@@ -61,8 +62,10 @@ constexpr const char* typedText = "7";
 constexpr std::size_t gridSize = 24;
 constexpr std::size_t gridSampleHead = 8;
 constexpr std::size_t gridSampleTail = 4;
-// A drop onto a control is dragged there in steps, as a hand moves.
+// A drop onto a control is dragged there in steps, as a hand moves, and so
+// is the hand's way from a menu row into its submenu.
 constexpr int dropSteps = 8;
+constexpr int handSteps = 6;
 
 // A control is the same control whatever its digits read (counts and
 // clocks: "25:00", "3 个") and whether its row is ticked.
@@ -89,8 +92,10 @@ bool isBookkeeping(const std::string& line) {
            line.starts_with("alert answered without a person ");
 }
 
-// Fields and date pickers are used with keys once clicked into.
-bool takesKeys(const std::string& role) { return role == "AXTextField" || role == "AXDateTimeArea"; }
+// Fields, text views and date pickers are used with keys once clicked into.
+bool takesKeys(const std::string& role) {
+    return role == "AXTextField" || role == "AXTextArea" || role == "AXDateTimeArea";
+}
 
 bool isScrollArrow(const std::string& role) { return role == scrollArrowRole; }
 
@@ -213,14 +218,16 @@ class CrawlResponder final : public platform::ModalResponder {
   public:
     explicit CrawlResponder(ControlCrawler& crawler) : crawler_(crawler) {}
 
-    std::optional<platform::ModalResponse> answerAlert(platform::Alert&) override { return answer(); }
-    bool answerModalWindow(platform::Window&) override { return answer().has_value(); }
+    std::optional<platform::ModalResponse> answerAlert(platform::Alert& alert) override {
+        return answer(alert.window().get());
+    }
+    bool answerModalWindow(platform::Window& window) override { return answer(&window).has_value(); }
     std::optional<std::vector<fs::path>> answerOpenPanel(platform::OpenPanel& panel) override {
-        if (answer() != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
+        if (answer(panel.window().get()) != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
         return panel.browser()->choice();
     }
     std::optional<fs::path> answerSavePanel(platform::SavePanel& panel) override {
-        if (answer() != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
+        if (answer(panel.window().get()) != platform::ModalResponses::ok || !panel.browser()) return std::nullopt;
         const auto& choice = panel.browser()->choice();
         if (!choice || choice->empty()) return std::nullopt;
         return choice->front();
@@ -232,8 +239,8 @@ class CrawlResponder final : public platform::ModalResponder {
     }
 
   private:
-    std::optional<platform::ModalResponse> answer() {
-        if (!crawler_.answerModal()) return std::nullopt;
+    std::optional<platform::ModalResponse> answer(const platform::Window* question = nullptr) {
+        if (!crawler_.answerModal(question)) return std::nullopt;
         return Application::shared().modalResponse();
     }
 
@@ -317,7 +324,7 @@ void ControlCrawler::reset() {
 }
 
 std::vector<ListedControl> ControlCrawler::listing() const {
-    return readViewsListing(platform::ViewsTrace::describeScreen());
+    return readViewsListing(listScreen());
 }
 
 std::vector<std::string> ControlCrawler::keysOf(const std::vector<ListedControl>& listing) const {
@@ -510,7 +517,9 @@ const std::vector<ControlCrawler::Outcome>& ControlCrawler::crawl() {
 }
 
 ControlCrawler::Outcome ControlCrawler::tryTarget(const Target& target) {
+    mishits_.clear();
     auto outcome = tryOnce(target);
+    outcome.mishits = mishits_;
     if (outcome.problem.empty() && !outcome.effects.empty()) return outcome;
     // What earlier tries changed (the interface's language, a list's
     // entries, a remembered tab) can hide the way to a control: it is
@@ -519,6 +528,7 @@ ControlCrawler::Outcome ControlCrawler::tryTarget(const Target& target) {
     startRun();
     ++freshStarts_;
     outcome = tryOnce(target);
+    outcome.mishits = mishits_;
     outcome.firstTry = first.problem.empty() ? "went nowhere" : first.problem;
     return outcome;
 }
@@ -547,7 +557,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
     problem_.clear();
     performSteps();
     const bool scrolled =
-        before_ && isScrollArrow(target.role) && menuRowsMoved(before_->listed, platform::ViewsTrace::describeScreen());
+        before_ && isScrollArrow(target.role) && menuRowsMoved(before_->listed, listScreen());
     if (before_ && problem_.empty() && target.step.use == Use::point && !isScrollArrow(target.role)) {
         const auto pointed = footprint();
         if (effectsBetween(*before_, pointed, false).empty()) {
@@ -578,6 +588,10 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         });
     }
     if (scrolled) outcome.effects.push_back("the menu scrolled");
+    const bool openedSubmenu =
+        target.step.inMenu && target.step.use == Use::point &&
+        std::any_of(outcome.effects.begin(), outcome.effects.end(),
+                    [](const std::string& effect) { return effect.starts_with("ui: menu opened "); });
     // A key stands for one button: another's action is no sign of it.
     for (const auto& frame : keyed ? std::vector<platform::ScreenRect>() : *sent_) {
         // Only the used control's own action, or a pop-up's when its row was
@@ -588,6 +602,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
         }
     }
     discover(steps_);
+    if (openedSubmenu) checkParentRowClick(target.name);
     if (outcome.effects.empty() && !keyed) {
         // Some actions show only when their menu or window is opened again
         // (a countdown in a row's title).
@@ -602,7 +617,7 @@ ControlCrawler::Outcome ControlCrawler::tryOnce(const Target& target) {
             // Digits aside: a clock running in a row is no sign of this control.
             std::vector<std::string> before;
             for (const auto& line : listedBefore) before.push_back(withoutDigits(line));
-            for (const auto& line : platform::ViewsTrace::describeScreen()) {
+            for (const auto& line : listScreen()) {
                 if (std::find(before.begin(), before.end(), withoutDigits(line)) != before.end()) continue;
                 outcome.effects.push_back("shown when opened again: " + line);
                 break;
@@ -627,10 +642,22 @@ bool ControlCrawler::performSteps() {
     return true;
 }
 
-bool ControlCrawler::answerModal() {
+bool ControlCrawler::answerModal(const platform::Window* question) {
     // A question that comes up while a control is shown again belongs to
     // an earlier try; nobody answers it.
     if (steps_.empty() || reopening_) return false;
+    if (question && question->isVisible()) {
+        // The next click and key are the question's.
+        const std::string name = platform::quotedForTrace(question->title());
+        if (auto front = windowInFrontOf(*question)) {
+            mishit(Mishit::Kind::windowOrder, "the modal " + name + " showed behind " + *front);
+        }
+        if (const auto key = Application::shared().keyWindow(); key.get() != question) {
+            mishit(Mishit::Kind::windowOrder, "the modal " + name + " showed without the keys: " +
+                                                  (key ? platform::quotedForTrace(key->title()) : "no window") +
+                                                  " has them");
+        }
+    }
     std::vector<Step> shownBy(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(cursor_));
     discover(shownBy);
     auto& application = Application::shared();
@@ -686,9 +713,11 @@ std::optional<ListedControl> ControlCrawler::locate(const Step& step) const {
 
 bool ControlCrawler::perform(std::size_t index) {
     const Step& step = steps_[index];
+    const auto shownBefore = windowsShown();
     if (step.use == Use::gesture) {
         step.gesture(*hand_);
         settle(settleSeconds);
+        checkWindowsShown(shownBefore);
         return true;
     }
     auto control = locate(step);
@@ -718,7 +747,16 @@ bool ControlCrawler::perform(std::size_t index) {
         }
     }
     auto& desktop = platform::Desktop::shared();
-    const auto at = control->centre();
+    auto& mouse = *hand_;
+    auto at = control->centre();
+    // A click into text is aimed between two of its characters.
+    std::optional<CaretAim> caret;
+    if (!step.inMenu && (step.use == Use::type || control->role == "AXTextArea") &&
+        !(desktop.input().pressedMouseButtons() & 1u)) {
+        caret = aimBetweenCharacters(at);
+        if (caret) at = caret->at;
+    }
+    if (step.inMenu && step.use != Use::key && !(desktop.input().pressedMouseButtons() & 1u)) moveSidewaysToward(at);
     if (index + 1 == steps_.size()) {
         sent_ = std::make_shared<std::vector<platform::ScreenRect>>();
         for (const auto& window : Application::shared().windows()) {
@@ -732,6 +770,7 @@ bool ControlCrawler::perform(std::size_t index) {
         const auto& key = dialogKey(step.key);
         KeyboardDriver(desktop).press(key.code, key.characters, {key.modifiers});
         settle(lastSettle);
+        checkWindowsShown(shownBefore);
         return true;
     }
     if (desktop.input().pressedMouseButtons() & 1u) {
@@ -745,18 +784,26 @@ bool ControlCrawler::perform(std::size_t index) {
             hand_->release();
         }
         settle(lastSettle);
+        checkWindowsShown(shownBefore);
         return true;
     }
-    auto& mouse = *hand_;
     mouse.moveTo(at);
     if (step.key.starts_with(std::string(scrollArrowRole) + " ")) {
         // Rests until the menu has scrolled to its end, where the arrow goes.
         for (int rest = 0; rest < arrowRestsAtMost && locate(step); ++rest) settle(arrowRestSeconds);
     }
+    const bool onRow = step.inMenu && control->role == "row";
     if (step.use != Use::point) {
+        const auto drawnRow = onRow ? menuRowUnder(listing(), mouse.location()) : std::nullopt;
+        const auto linesBefore = uiLines_->size();
         mouse.press();
         letTimePass(0.05);
         mouse.release();
+        if (onRow) checkRowChosen(*control, drawnRow, linesBefore);
+    }
+    if (caret) {
+        platform::AppContext::current().mainQueue().runUntilIdle();
+        if (auto away = caretAwayFrom(*caret)) mishit(Mishit::Kind::caret, *away);
     }
     if (step.use == Use::type) {
         platform::AppContext::current().mainQueue().runUntilIdle();
@@ -769,7 +816,111 @@ bool ControlCrawler::perform(std::size_t index) {
         }
     }
     settle(lastSettle);
+    if (onRow && step.use == Use::point) checkStillOnRow(*control);
+    checkWindowsShown(shownBefore);
     return true;
+}
+
+// --- The aim ------------------------------------------------------------------
+
+namespace {
+
+// Digits aside, so that a row with a clock in it is one row in a report.
+std::string rowName(const ListedControl& row) {
+    return row.surface + " row " + platform::quotedForTrace(withoutDigits(row.label));
+}
+
+bool sameRow(const ListedControl& a, const ListedControl& b) {
+    return a.surface == b.surface && withoutDigits(a.label) == withoutDigits(b.label);
+}
+
+constexpr std::string_view chosenLine = "menu item chosen ";
+
+}  // namespace
+
+void ControlCrawler::mishit(Mishit::Kind kind, std::string what) {
+    if (std::any_of(mishits_.begin(), mishits_.end(), [&](const Mishit& known) { return known.what == what; })) return;
+    mishits_.push_back({kind, std::move(what)});
+}
+
+void ControlCrawler::moveSidewaysToward(platform::ScreenPoint to) {
+    const auto from = hand_->location();
+    const auto shown = listing();
+    const auto onRow = menuRowUnder(shown, from);
+    const auto target = menuRowUnder(shown, to);
+    // From a row into the submenu it opened: along the row first, so the
+    // pointer crosses no other row of its menu on the way. A target level
+    // with the row is reached by the last move itself.
+    if (onRow && target && onRow->surface != target->surface && !target->frame.contains({to.x, from.y}))
+        hand_->moveTo({to.x, from.y}, handSteps);
+}
+
+void ControlCrawler::checkStillOnRow(const ListedControl& aimed) {
+    const auto under = menuRowUnder(listing(), hand_->location());
+    if (!under || sameRow(*under, aimed)) return;
+    mishit(Mishit::Kind::menuRow, "pointing at " + rowName(aimed) + " opened a menu over it: the pointer is on " +
+                                      rowName(*under) + " now");
+}
+
+void ControlCrawler::checkRowChosen(const ListedControl& aimed, const std::optional<ListedControl>& drawn,
+                                    std::size_t linesBefore) {
+    const std::string drawnName = drawn ? rowName(*drawn) : "no row";
+    if (!drawn || !sameRow(*drawn, aimed)) {
+        mishit(Mishit::Kind::menuRow, "aimed at " + rowName(aimed) + ", the pointer was on " + drawnName);
+    }
+    for (std::size_t i = linesBefore; i < uiLines_->size(); ++i) {
+        const auto& line = (*uiLines_)[i];
+        if (!line.starts_with(chosenLine)) continue;
+        // Digits aside: a clock in the row may tick between the press and the choice.
+        if (!drawn || withoutDigits(line) != withoutDigits(std::string(chosenLine) + platform::quotedForTrace(drawn->label))) {
+            mishit(Mishit::Kind::menuRow, "a click on " + drawnName + " chose " + line.substr(chosenLine.size()));
+        }
+        break;
+    }
+}
+
+void ControlCrawler::checkParentRowClick(const std::string& title) {
+    const auto linesBefore = uiLines_->size();
+    hand_->press();
+    letTimePass(0.05);
+    hand_->release();
+    settle(settleSeconds);
+    for (std::size_t i = linesBefore; i < uiLines_->size(); ++i) {
+        const auto& line = (*uiLines_)[i];
+        if (!line.starts_with(chosenLine)) continue;
+        mishit(Mishit::Kind::menuRow, "a click on the row " + platform::quotedForTrace(withoutDigits(title)) +
+                                          ", which opens a submenu, chose " + line.substr(chosenLine.size()));
+        // What the row chosen did is no try's: later tries start afresh.
+        startRun();
+        break;
+    }
+}
+
+std::set<int> ControlCrawler::windowsShown() const {
+    std::set<int> shown;
+    const auto statusItems = statusItemWindows();
+    for (const auto& window : Application::shared().windows()) {
+        // Windows below the normal level (on the desktop) are behind others on purpose.
+        if (!window->isVisible() || window->alphaValue() <= 0 || window->level() < platform::WindowLevel::normal ||
+            std::find(statusItems.begin(), statusItems.end(), window) != statusItems.end())
+            continue;
+        shown.insert(window->windowNumber());
+    }
+    return shown;
+}
+
+void ControlCrawler::checkWindowsShown(const std::set<int>& shownBefore) {
+    std::set<int> shownNow;
+    for (const int number : windowsShown()) {
+        if (!shownBefore.contains(number)) shownNow.insert(number);
+    }
+    for (const int number : shownNow) {
+        const auto window = Application::shared().windowWithNumber(number);
+        if (auto front = window ? windowInFrontOf(*window, shownNow) : std::nullopt) {
+            mishit(Mishit::Kind::windowOrder,
+                   "the window " + platform::quotedForTrace(window->title()) + " showed behind " + *front);
+        }
+    }
 }
 
 ControlCrawler::Footprint ControlCrawler::footprint() const {
@@ -792,7 +943,7 @@ ControlCrawler::Footprint ControlCrawler::footprint() const {
             print.files[it->path().string()] = {size, it->last_write_time(ignored)};
         }
     }
-    print.listed = platform::ViewsTrace::describeScreen();
+    print.listed = listScreen();
     if (const auto window = Application::shared().keyWindow()) {
         print.keyWindow = window->windowNumber();
         print.keyView = keyViewOf(*window);

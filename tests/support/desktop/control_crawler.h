@@ -11,6 +11,10 @@
 #include "platform/gfx/geometry.h"
 #include "support/desktop/views_listing.h"
 
+namespace tallowmere::platform {
+class Window;
+}
+
 namespace tallowmere::testing {
 
 class CrawlResponder;
@@ -50,6 +54,15 @@ class MouseDriver;
 // A key window without controls (a full-screen reminder) is sent Escape,
 // and must go.
 //
+// Every use is also checked against what the person aimed at
+// (`Outcome::mishits`): a submenu row is reached as a hand reaches it, onto
+// its parent row and then sideways into the submenu, and the row a click
+// chooses must be the row drawn under the pointer; pointing at a parent row
+// must leave the pointer on it, and a click there must choose nothing; a
+// window the program shows must be the one in front at its own centre, and
+// a modal one must also have the keys; a click into a text field or text
+// view, aimed between two characters, must leave the caret there.
+//
 // Not suited to: custom views that list no parts, and anything that takes
 // real time.
 class ControlCrawler {
@@ -83,6 +96,13 @@ class ControlCrawler {
         Gesture gesture{};
     };
 
+    // A use that reached something other than what the person aimed at.
+    struct Mishit {
+        enum class Kind { menuRow, windowOrder, caret };
+        Kind kind;
+        std::string what;
+    };
+
     // What trying one control came to.
     struct Outcome {
         std::string window;  // the window's or menu's title
@@ -95,6 +115,8 @@ class ControlCrawler {
         std::string problem;               // it could not be shown or found again
         // Why it was tried again on a program started afresh, if it was.
         std::string firstTry;
+        // On the way to it or in its use.
+        std::vector<Mishit> mishits;
     };
 
     explicit ControlCrawler(StartProgram start);
@@ -167,8 +189,19 @@ class ControlCrawler {
     // What pressing the key step's key came to: the key view moved, the
     // button it stands for pressed, or the window gone.
     std::vector<std::string> keyEffects(const Step& step) const;
-    // For the responder: a modal question is up.
-    bool answerModal();
+    // For the responder: a modal question is up, in `question` when it is
+    // a window.
+    bool answerModal(const platform::Window* question);
+    // On the way to a menu row at `to`: from a row whose submenu holds it,
+    // the hand goes sideways into the submenu first (then up or down to it).
+    void moveSidewaysToward(platform::ScreenPoint to);
+    // The checks of the aim (see `Mishit`).
+    void mishit(Mishit::Kind kind, std::string what);
+    void checkStillOnRow(const ListedControl& aimed);
+    void checkRowChosen(const ListedControl& aimed, const std::optional<ListedControl>& drawn, std::size_t linesBefore);
+    void checkParentRowClick(const std::string& title);
+    void checkWindowsShown(const std::set<int>& shownBefore);
+    std::set<int> windowsShown() const;
     Footprint footprint() const;
     // What changed; `typed` counts the values shown in fields, which keys
     // typed into one change.
@@ -205,6 +238,7 @@ class ControlCrawler {
     std::optional<platform::ScreenRect> keyField_;
     // The target was dropped on, ending a drag.
     bool dropped_ = false;
+    std::vector<Mishit> mishits_;
 };
 
 }  // namespace tallowmere::testing

@@ -5,6 +5,15 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_server.h"
+#include "platform/system/trace_switches.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/ui_trace.h"
+#include "platform/ui/views_trace.h"
+#include "platform/ui/window.h"
+
 namespace tallowmere::testing {
 
 namespace {
@@ -97,7 +106,32 @@ std::optional<ListedControl> readLine(std::string_view line) {
 
 bool isText(const ListedControl& control) { return control.role == "AXStaticText" && !control.label.empty(); }
 
+void listTextViews(const platform::View& view, const std::string& windowName, std::vector<std::string>& lines) {
+    if (view.isHidden()) return;
+    if (const auto* text = dynamic_cast<const platform::TextView*>(&view); text && text->isEditable()) {
+        const auto shown = text->convertToScreen(text->visibleRect());
+        if (!shown.isEmpty()) {
+            lines.push_back(windowName + " AXTextArea " + platform::quotedForTrace(text->string()) + " at " +
+                            platform::rectForTrace(shown));
+        }
+    }
+    for (const auto& subview : view.subviews()) listTextViews(*subview, windowName, lines);
+}
+
 }  // namespace
+
+std::vector<std::string> listScreen() {
+    auto lines = platform::ViewsTrace::describeScreen();
+    auto& application = platform::Application::shared();
+    auto windows = platform::Desktop::shared().windowServer().orderedWindows();  // front to back
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto window = (*it)->isOwnWindow() ? application.windowWithNumber((*it)->windowNumber()) : nullptr;
+        if (!window || !window->isVisible() || window->alphaValue() <= 0 || !window->contentView()) continue;
+        listTextViews(*window->contentView(),
+                      platform::quotedForTrace(window->title()) + " #" + std::to_string(window->windowNumber()), lines);
+    }
+    return lines;
+}
 
 std::vector<ListedControl> readViewsListing(const std::vector<std::string>& lines) {
     std::vector<ListedControl> listing;
@@ -109,7 +143,7 @@ std::vector<ListedControl> readViewsListing(const std::vector<std::string>& line
 
 bool labelIsValue(const std::string& role) {
     return role == "AXPopUpButton" || role == "AXTextField" || role == "AXComboBox" || role == "AXColorWell" ||
-           role == "AXDateTimeArea";
+           role == "AXDateTimeArea" || role == "AXTextArea";
 }
 
 std::string nameOf(const std::vector<ListedControl>& listing, std::size_t index) {

@@ -27,6 +27,11 @@ struct ListedControl {
 
 inline constexpr const char* scrollArrowRole = "scroll arrow";
 
+// The views trace's listing of the screen (`ViewsTrace::describeScreen`)
+// with the editable text views, which it leaves out as views that are not
+// controls, added in its form (role "AXTextArea", their text as the label).
+std::vector<std::string> listScreen();
+
 // The listing's controls, rows and scroll arrows in its order; lines that
 // are not of the listing's form are left out.
 std::vector<ListedControl> readViewsListing(const std::vector<std::string>& lines);
