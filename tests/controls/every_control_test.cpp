@@ -76,27 +76,6 @@ const char* whyQuiet(const std::string& description) {
     return nullptr;
 }
 
-using Mishit = ControlCrawler::Mishit;
-
-// Faults that the checks of the aim find and that are being mended on
-// other branches, with what mends them: an entry that meets one of these
-// is skipped until then, once its other checks are done (their failures
-// still fail it).
-struct PendingMend {
-    Mishit::Kind kind;
-    const char* until;
-};
-constexpr PendingMend pendingMends[] = {
-    {Mishit::Kind::menuRow, "submenus open beside their parent row, never over it"},
-    {Mishit::Kind::caret, "a click in a text field or text view puts the caret at the clicked character"},
-};
-
-const PendingMend* pendingMendOf(Mishit::Kind kind) {
-    for (const auto& mend : pendingMends) {
-        if (mend.kind == kind) return &mend;
-    }
-    return nullptr;
-}
 
 const Step mainStatusItem{"", false, R"(AXMenuBarItem "塔洛梅百宝箱")"};
 const Step openMainWindow{"", true, R"(row "打开主界面")"};
@@ -184,17 +163,11 @@ class EveryControlTest : public ::testing::Test {
         int driven = 0, disabled = 0, quiet = 0, notShownAgain = 0;
         // Each mishit once, with the first control whose try met it.
         std::vector<std::string> mishitsSeen;
-        std::vector<std::string> pending;
         for (const auto& outcome : outcomes) {
             for (const auto& mishit : outcome.mishits) {
                 if (std::find(mishitsSeen.begin(), mishitsSeen.end(), mishit.what) != mishitsSeen.end()) continue;
                 mishitsSeen.push_back(mishit.what);
-                const std::string report = mishit.what + " (trying " + ControlCrawler::describe(outcome) + ")";
-                if (const auto* mend = pendingMendOf(mishit.kind)) {
-                    pending.push_back(std::string("until ") + mend->until + ": " + report);
-                } else {
-                    ADD_FAILURE() << report;
-                }
+                ADD_FAILURE() << mishit.what << " (trying " << ControlCrawler::describe(outcome) << ")";
             }
         }
         for (const auto& outcome : outcomes) {
@@ -224,11 +197,6 @@ class EveryControlTest : public ::testing::Test {
         // A few, not a route that stopped working for a whole window.
         EXPECT_LE(notShownAgain, driven / 20) << "too many controls could not be shown again";
         for (const auto& outcome : outcomes) std::printf("  %s\n", ControlCrawler::describe(outcome).c_str());
-        if (!pending.empty()) {
-            std::string all;
-            for (const auto& line : pending) all += "\n  " + line;
-            GTEST_SKIP() << "faults being mended elsewhere:" << all;
-        }
     }
 };
 

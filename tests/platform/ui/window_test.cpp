@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/button.h"
 #include "platform/system/trace_switches.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
