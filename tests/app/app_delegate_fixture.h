@@ -41,6 +41,17 @@ protected:
         auto window = mainWindow();
         return window && window->isVisible();
     }
+    // The main window is nearly the screen's size and covers the other
+    // applications' windows: the person drags it down by its title bar,
+    // `by` points, to reach theirs above it.
+    void dragMainWindowDown(double by) {
+        auto window = mainWindow();
+        ASSERT_TRUE(window && window->isVisible());
+        auto placed = desktop.windowServer().window(window->windowNumber());
+        ASSERT_TRUE(placed);
+        const auto grip = mouse.titleBarPoint(*placed);
+        mouse.dragTitleBar(*placed, {grip.x, grip.y - by});
+    }
 
     std::shared_ptr<AppDelegate> delegate_;
 };

@@ -37,8 +37,9 @@ protected:
     }
 
     // Clicks a part of another application's window that no window of the
-    // program covers (the main window leaves the top of the others' free).
+    // program covers, once the main window is dragged out of the way.
     void clickAnotherApplication() {
+        dragMainWindowDown(400);
         const double belowTheMenuBar = desktop.screens().primaryScreen()->visibleFrame().maxY();
         for (double y = belowTheMenuBar - 10; y > 70; y -= 20) {
             for (double x = 30; x < 1500; x += 30) {

@@ -69,6 +69,16 @@ constexpr QuietOnPurpose quietOnPurpose[] = {
     {R"(window "" AXMenuBarItem "")", "the activity strip's own button"},
 };
 
+// Texts a press rightly leaves without the caret where it was, and why.
+constexpr QuietOnPurpose caretElsewhereTexts[] = {
+    {R"(window "倒数日" AXTextField "📅")", "a press selects the emoji and opens the character palette"},
+};
+
+bool caretElsewhereOnPurpose(const std::string& description) {
+    return std::any_of(std::begin(caretElsewhereTexts), std::end(caretElsewhereTexts),
+                       [&](const QuietOnPurpose& text) { return description.starts_with(text.surface); });
+}
+
 const char* whyQuiet(const std::string& description) {
     for (const auto& quiet : quietOnPurpose) {
         if (description.starts_with(quiet.surface)) return quiet.why;
@@ -167,7 +177,9 @@ class EveryControlTest : public ::testing::Test {
             for (const auto& mishit : outcome.mishits) {
                 if (std::find(mishitsSeen.begin(), mishitsSeen.end(), mishit.what) != mishitsSeen.end()) continue;
                 mishitsSeen.push_back(mishit.what);
-                ADD_FAILURE() << mishit.what << " (trying " << ControlCrawler::describe(outcome) << ")";
+                const auto description = ControlCrawler::describe(outcome);
+                if (mishit.kind == ControlCrawler::Mishit::Kind::caret && caretElsewhereOnPurpose(description)) continue;
+                ADD_FAILURE() << mishit.what << " (trying " << description << ")";
             }
         }
         for (const auto& outcome : outcomes) {

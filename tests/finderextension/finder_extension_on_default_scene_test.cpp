@@ -42,10 +42,11 @@ protected:
         auto finder = desktop.application(std::string("com.apple.finder"));
         ASSERT_TRUE(finder && !finder->windows().empty());
         window = finder->windows().front();
-        // The main window, once its slide in has ended, leaves the top edge
-        // of Finder's window free: the person clicks there to bring it
-        // forward.
+        // Once the main window's slide in has ended, the person drags it
+        // down off the top edge of Finder's window and clicks there to
+        // bring Finder forward.
         advance(1);
+        dragMainWindowDown(400);
         const auto frame = window->axFrame();
         const auto edge = desktop.screens().toScreen(platform::AXPoint{frame.midX(), frame.minY() + 3});
         ASSERT_EQ(desktop.windowServer().windowAt(edge), window);

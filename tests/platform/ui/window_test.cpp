@@ -324,11 +324,13 @@ TEST_F(WindowTest, TheTraceGivesTheFrameAWindowComesToRestAt) {
     advance(1);
     EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*panel, {720, 100})});
 
+    // Ordered out before it stood still: where it was last shown, and
+    // nothing for a move while off screen.
     window->setFrameOrigin({360, 180});
     window->orderOut();
     window->setFrameOrigin({380, 180});
     advance(1);
-    EXPECT_TRUE(framesTraced().empty()) << "a window off screen was traced";
+    EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*window, {360, 180})});
 }
 
 TEST_F(WindowTest, ControllerShowsItsWindowAndIsKnownToIt) {

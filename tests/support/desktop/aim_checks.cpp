@@ -36,6 +36,9 @@ std::optional<std::string> windowInFrontOf(const platform::Window& window, const
         if (shown->ignoresMouseEvents() || shown->alpha() <= 0 || !shown->screenFrame().contains(centre) ||
             shownWith.contains(shown->windowNumber()))
             continue;
+        // Another application's window of a higher level (the system's
+        // permission prompt) floats over every application's on purpose.
+        if (!shown->isOwnWindow() && shown->level() > window.level()) continue;
         return platform::quotedForTrace(shown->title()) + " #" + std::to_string(shown->windowNumber());
     }
     return "nothing: it is not on screen";
@@ -82,7 +85,10 @@ std::optional<CaretAim> aimBetweenCharacters(ScreenPoint near) {
     if (op == drawn.end()) return std::nullopt;
     const auto font = op->text.attributesAt(0).font.value_or(platform::Font::systemFont(platform::Font::systemFontSize));
     const auto& measurer = platform::TextMeasurer::shared();
-    const auto width = [&](std::string_view part) { return measurer.measure(part, font).width; };
+    // Widths as the layout engine gives them for the text alone, which is
+    // what an editable text lays out with (the deterministic measurer of
+    // labels differs from it).
+    const auto width = [&](std::string_view part) { return platform::TextLayout::make(part, font)->size().width; };
 
     // The first line, and the boundaries on it that surely stay there: all
     // of them when it fits, else those of its first word.
