@@ -9,21 +9,6 @@
 
 namespace tallowmere::platform {
 
-namespace {
-
-PangoAlignment pangoAlignment(TextAlignment alignment) {
-    switch (alignment) {
-    case TextAlignment::center: return PANGO_ALIGN_CENTER;
-    case TextAlignment::right: return PANGO_ALIGN_RIGHT;
-    case TextAlignment::left:
-    case TextAlignment::justified:
-    case TextAlignment::natural: return PANGO_ALIGN_LEFT;
-    }
-    return PANGO_ALIGN_LEFT;
-}
-
-}  // namespace
-
 void CairoCanvas::onText(const AttributedString& text, Point origin, std::optional<double> wrapWidth,
                          TextAlignment alignment) {
     const GraphicsState& st = state();
@@ -46,7 +31,7 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     auto layout = pango_text::makeLayout(context, text, wrapWidth, appearance());
     // Pango places each line within the wrap width; unwrapped text has no
     // box to place its lines in.
-    if (wrapWidth) pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
+    if (wrapWidth) pango_layout_set_alignment(layout.get(), pango_text::alignment(alignment));
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout.get(), &ink, &logical);
     const double height = logical.height / double(PANGO_SCALE);

@@ -159,4 +159,15 @@ std::vector<PlacedAttachment> placeAttachments(PangoLayout* layout, const Attrib
     return placed;
 }
 
+PangoAlignment alignment(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::right: return PANGO_ALIGN_RIGHT;
+    case TextAlignment::left:
+    case TextAlignment::justified:
+    case TextAlignment::natural: return PANGO_ALIGN_LEFT;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
 }  // namespace tallowmere::platform::pango_text

@@ -13,6 +13,7 @@
 #include "platform/gfx/appearance.h"
 #include "platform/gfx/attributed_string.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/text_alignment.h"
 
 namespace tallowmere::platform::pango_text {
 
@@ -38,6 +39,9 @@ PangoFontMap* sharedFontMap();
 // in the program's lock order (docs/architecture.md, "Locks"): after a
 // measurer's cache, before the leaves.
 std::unique_lock<std::recursive_mutex> lockFonts();
+
+// Justified and natural text is laid out from the left.
+PangoAlignment alignment(TextAlignment alignment);
 
 // Sizes are absolute: one pango unit of size is one user-space point.
 FontDescriptionPtr fontDescription(const Font& font);

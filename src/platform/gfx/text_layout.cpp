@@ -32,17 +32,6 @@ PangoContext* layoutContext() {
     return context;
 }
 
-PangoAlignment pangoAlignmentOf(TextAlignment alignment) {
-    switch (alignment) {
-    case TextAlignment::center: return PANGO_ALIGN_CENTER;
-    case TextAlignment::right: return PANGO_ALIGN_RIGHT;
-    case TextAlignment::left:
-    case TextAlignment::justified:
-    case TextAlignment::natural: return PANGO_ALIGN_LEFT;
-    }
-    return PANGO_ALIGN_LEFT;
-}
-
 PangoLayout* engine(void* layout) { return static_cast<PangoLayout*>(layout); }
 
 // The start of the UTF-8 sequence before `offset`, and the end of the one at it.
@@ -82,7 +71,7 @@ std::unique_ptr<TextLayout> TextLayout::make(std::string_view text, const Font& 
     if (made->wrapWidth_) {
         pango_layout_set_width(layout, pangoUnitsOf(*made->wrapWidth_));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_alignment(layout, pangoAlignmentOf(alignment));
+        pango_layout_set_alignment(layout, pango_text::alignment(alignment));
     }
 
     PangoLayoutIter* lines = pango_layout_get_iter(layout);
