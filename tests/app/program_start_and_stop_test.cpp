@@ -72,10 +72,15 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
 }
 
 // Launches per round, and rounds. Under ThreadSanitizer every process is
-// several times larger and slower: fewer, still many at once.
+// several times larger and slower: fewer, still many at once. Under
+// AddressSanitizer a start costs most of a second of processor time: a
+// hundred at once still, in one round.
 #if defined(__SANITIZE_THREAD__)
 constexpr int launchesAtOnce = 10;
 constexpr int rounds = 4;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int launchesAtOnce = 100;
+constexpr int rounds = 1;
 #else
 constexpr int launchesAtOnce = 100;
 constexpr int rounds = 10;
