@@ -67,7 +67,16 @@ std::unique_ptr<TextLayout> TextLayout::make(std::string_view text, const Font& 
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
     }
-    pango_layout_set_text(layout, made->text_.data(), static_cast<int>(made->text_.size()));
+    // Pango ends a text at its first NUL (a damaged hosts file holds some):
+    // there it lays out another one-byte control character, so every offset
+    // still names the same character.
+    if (made->text_.find('\0') == std::string::npos) {
+        pango_layout_set_text(layout, made->text_.data(), static_cast<int>(made->text_.size()));
+    } else {
+        std::string laid = made->text_;
+        std::replace(laid.begin(), laid.end(), '\0', '\x01');
+        pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    }
     if (made->wrapWidth_) {
         pango_layout_set_width(layout, pangoUnitsOf(*made->wrapWidth_));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);

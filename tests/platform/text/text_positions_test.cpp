@@ -113,5 +113,24 @@ TEST(TextPositionsTest, OffsetsAndPointsAgreeWithPangoBothWays) {
     EXPECT_EQ(layout.positionAt({10, layout.height() + 30}).offset, text.size());
 }
 
+// A NUL in a line (a damaged file) is a character like another: the text
+// after it is laid out, and the keys move over it (Pango would stop the
+// text there and warn, which fails the test).
+TEST(TextPositionsTest, ANulIsACharacterOfItsLine) {
+    using namespace std::string_literals;
+    const std::string line = "127.0.0.1\0\0 localhost"s;
+    TextStorage storage(line);
+    TextLayoutManager layout(storage);
+    layout.setFont(font);
+    EXPECT_GT(layout.caret({line.size(), false}).x, layout.caret({9, false}).x + 20) << "the text after the NULs";
+    std::size_t offset = 0;
+    for (int step = 0; step < 30; ++step) {
+        const auto moved = layout.movedVisually({offset, false}, true);
+        if (!moved) break;
+        offset = moved->offset;
+    }
+    EXPECT_EQ(offset, line.size()) << "the right arrow walks the whole line";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
