@@ -43,6 +43,8 @@ TEST(ParagraphHeightsTest, TopsTotalsAndLookupsFollowEveryChange) {
             ASSERT_EQ(heights.paragraphAt(top + plain[p] / 2), p);
             ASSERT_EQ(heights.paragraphAt(top), p);
         }
+        // Past the last paragraph is the bottom (an edit at the text's end asks).
+        ASSERT_DOUBLE_EQ(heights.top(plain.size()), heights.total());
     }
     EXPECT_EQ(heights.paragraphAt(-5), 0u);
     EXPECT_EQ(heights.paragraphAt(heights.total() + 5), plain.size() - 1);

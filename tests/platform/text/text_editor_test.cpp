@@ -104,6 +104,17 @@ TEST(TextEditorTest, AWrappedLinesEndIsReachedUpstream) {
     EXPECT_EQ(edited.layout.caret(clicked).top, first.top);
 }
 
+// The column Up and Down keep is the one the caret had when the moves
+// began: a click in between starts a new one.
+TEST(TextEditorTest, AClickBetweenUpAndDownSetsTheColumnAgain) {
+    Edited edited("abcdef|\nab\nabcdef\nabcdef");
+    edited.perform(TextCommand::moveDown);
+    EXPECT_EQ(edited.marked(), "abcdef\nab|\nabcdef\nabcdef");
+    edited.editor.setSelection({8, 8, false});  // clicked before "b"
+    edited.perform(TextCommand::moveDown);
+    EXPECT_EQ(edited.marked(), "abcdef\nab\na|bcdef\nabcdef") << "the column of the click, not the one before it";
+}
+
 TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {
     Edited edited("|");
     edited.editor.setAllowsUndo(true);

@@ -331,6 +331,11 @@ TEST_F(WindowTest, TheTraceGivesTheFrameAWindowComesToRestAt) {
     window->setFrameOrigin({380, 180});
     advance(1);
     EXPECT_EQ(framesTraced(), std::vector<std::string>{restsAt(*window, {360, 180})});
+    // Shown and hidden again without a move: nothing to trace.
+    window->orderFront();
+    window->orderOut();
+    advance(1);
+    EXPECT_TRUE(framesTraced().empty()) << "a frame traced for a window that did not move";
 }
 
 TEST_F(WindowTest, ControllerShowsItsWindowAndIsKnownToIt) {
