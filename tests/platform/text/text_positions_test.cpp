@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,25 @@ TEST(TextPositionsTest, OffsetsAndPointsAgreeWithPangoBothWays) {
     }
     // Below the last line is the end of the text.
     EXPECT_EQ(layout.positionAt({10, layout.height() + 30}).offset, text.size());
+}
+
+// A selection that takes a line break is highlighted on to the line's end,
+// as the Mac shows it; one that stops before the break ends at its last
+// character.
+TEST(TextPositionsTest, ASelectedLineBreakIsHighlightedToTheLinesEnd) {
+    TextStorage storage("ab\ncd");
+    TextLayoutManager layout(storage);
+    layout.setFont(font);
+    layout.setWrapWidth(wrapWidth);
+    const auto reach = [&](TextRange range) {
+        double right = 0;
+        for (const Rect& rect : layout.selectionRects(range, 0, layout.height())) right = std::max(right, rect.maxX());
+        return right;
+    };
+    const double afterB = layout.caret({2, false}).x;
+    EXPECT_NEAR(reach({0, 2}), afterB, 0.5) << "the characters only";
+    EXPECT_NEAR(reach({0, 3}), wrapWidth, 0.5) << "the line break too";
+    EXPECT_NEAR(reach({1, 4}), wrapWidth, 0.5) << "across the break into the next line";
 }
 
 // A NUL in a line (a damaged file) is a character like another: the text
