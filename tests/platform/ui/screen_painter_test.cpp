@@ -60,6 +60,9 @@ protected:
                                          .value = std::string("Notes to keep."),
                                          .selectedRange = AXRange{0, 5},
                                          .editable = true});
+        editorStatus = editor->addElement({.role = AXRole::staticText,
+                                           .frame = {10, 364, 300, 14},
+                                           .value = std::string("14 words")});
 
         own = Window::make(ScreenRect{420, 90, 360, 220}, WindowStyleMask::titled);
         own->setTitle("Settings");
@@ -92,6 +95,7 @@ protected:
     const fs::path folder = Paths::home() / "Work";
     std::shared_ptr<SimulatedWindow> finder, editor;
     std::shared_ptr<SimulatedElement> editorText;
+    std::shared_ptr<SimulatedElement> editorStatus;  // a text with no selection
     std::shared_ptr<Window> own;
     std::shared_ptr<Label> label;
     std::shared_ptr<Menu> menu;
@@ -111,6 +115,7 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the editor brought back by a click in its text",
          [&] { mouse.click(desktop.screens().toScreen(AXPoint{editor->frame().midX(), editor->frame().midY()})); }},
         {"text typed in the editor", [&] { keyboard.type("Hi "); }},
+        {"the editor's status line rewritten", [&] { editorStatus->setValue("15 words"); }},
         {"the editor dragged by its title bar", [&] { mouse.dragTitleBar(*editor, {900, 500}); }},
         {"the program's label changed", [&] { label->setStringValue("Saved"); }},
         {"the program's window moved", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
