@@ -29,7 +29,6 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
-#include "platform/ui/status_bar.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_frame_controls.h"
 
@@ -242,9 +241,7 @@ std::vector<ScreenLayer> ScreenLayers::of(const Screen& screen, ScreenSnapshot::
         menuBarPlaced = true;
         if (isPrimary) layers.push_back({ScreenLayer::Kind::dock});
         ScreenLayer bar{ScreenLayer::Kind::menuBar};
-        bar.barFrame = isPrimary ? StatusBar::shared().menuBarFrame()
-                                 : ScreenRect{screenFrame.minX(), screenFrame.maxY() - StatusBar::thickness,
-                                              screenFrame.width(), StatusBar::thickness};
+        bar.barFrame = ScreenSnapshot::menuBarFrameOf(screen);
         bar.activeBar = isPrimary;
         layers.push_back(std::move(bar));
     };

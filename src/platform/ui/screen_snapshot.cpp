@@ -275,14 +275,17 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
     canvas.restore();
 }
 
+ScreenRect ScreenSnapshot::menuBarFrameOf(const Screen& screen) {
+    if (&screen == DesktopLink::desktop().screens().primaryScreen().get()) return StatusBar::shared().menuBarFrame();
+    const ScreenRect frame = screen.frame();
+    return {frame.minX(), frame.maxY() - StatusBar::thickness, frame.width(), StatusBar::thickness};
+}
+
 void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
     auto& desktop = DesktopLink::desktop();
     const auto primary = desktop.screens().primaryScreen();
     for (const auto& screen : desktop.screens().screens()) {
-        if (screen == primary) continue;
-        const ScreenRect frame = screen->frame();
-        drawMenuBar(canvas, {frame.minX(), frame.maxY() - StatusBar::thickness, frame.width(), StatusBar::thickness},
-                    false);
+        if (screen != primary) drawMenuBar(canvas, menuBarFrameOf(*screen), false);
     }
     drawMenuBar(canvas, StatusBar::shared().menuBarFrame(), true);
 }

@@ -54,6 +54,9 @@ struct ScreenParts {
 };
 void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt);
 void drawOtherWindow(Canvas& canvas, const SimulatedWindow& window);
+// Where a screen's menu bar is: the primary one's as the status bar has
+// it, the others' a strip as thick along their top.
+ScreenRect menuBarFrameOf(const Screen& screen);
 // Every screen's menu bar: the primary one's with the status items.
 void drawMenuBar(Canvas& canvas);
 // One bar at `frame`; an inactive one fainter, without status items.
