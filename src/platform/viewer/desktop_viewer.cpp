@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/display_device.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/runtime/app_context.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/ui_trace.h"
 #include "platform/ui/window.h"
-#include "platform/viewer/backlight.h"
 #include "platform/viewer/viewer_modal_responder.h"
 #include "platform/viewer/x11_window.h"
 
@@ -147,33 +145,20 @@ void DesktopViewer::drawFrame() {
     for (std::size_t i = 0; i < screens.size(); ++i) {
         auto& shown = shown_[i];
         const PixelRect rect = geometry().pixelRect(screens[i]->frame());
-        if (shown.screen != screens[i] || shown.rect != rect || !shown.painter) {
-            // A new place or size starts the picture again. A screen that
-            // cannot be painted keeps its place, empty.
-            auto painter = ScreenPainter::make(screens[i], geometry().scale());
-            shown = {screens[i], rect, painter ? std::move(*painter) : nullptr};
+        if (!shown.shows(screens[i], rect)) {
+            // A new place or size starts the picture again.
+            shown = ScreenOnWindow(screens[i], rect, geometry().scale());
             // The first frame a person waits for shows the desktop, the Dock,
             // the menu bar and the program's own windows; other applications'
             // windows, whose first texts cost the most, follow a frame later.
-            if (!shownOnDisplay_ && shown.painter) shown.painter->setOtherWindowsShown(false);
+            if (!shownOnDisplay_ && shown.painter()) shown.painter()->setOtherWindowsShown(false);
         }
-        if (!shown.painter) continue;
-        // Only what changed goes to the window, all of it when the display's
-        // backlight changed.
-        auto areas = shown.painter->update();
-        const double backlight = screens[i]->device()->backlight();
-        if (backlight != shown.backlight) {
-            shown.backlight = backlight;
-            areas = {{0, 0, rect.size.width, rect.size.height}};
-        }
-        for (const auto& area : areas) {
+        for (const auto& area : shown.takeChangedAreas()) {
             const PixelPoint at{rect.origin.x + area.x, rect.origin.y + area.y};
-            if (backlight < 1) {
-                auto part = shown.painter->bitmap(area);
-                Backlight::dim(part, backlight);
-                window_->draw(part, at);
+            if (shown.isDimmed()) {
+                window_->draw(shown.seenPixels(area), at);
             } else {
-                window_->draw(shown.painter->pixelRows(), {{area.x, area.y}, {area.width, area.height}}, at);
+                window_->draw(shown.painter()->pixelRows(), {{area.x, area.y}, {area.width, area.height}}, at);
             }
             changed = true;
         }
@@ -186,8 +171,8 @@ void DesktopViewer::drawFrame() {
     if (!shownOnDisplay_) UiTrace::shared().record("desktop shown on the display");
     shownOnDisplay_ = true;
     for (auto& shown : shown_) {
-        if (!shown.painter || shown.painter->otherWindowsShown()) continue;
-        shown.painter->setOtherWindowsShown(true);
+        if (!shown.painter() || shown.painter()->otherWindowsShown()) continue;
+        shown.painter()->setOtherWindowsShown(true);
         pacer_.setNeedsFrame();
     }
 }
@@ -227,13 +212,11 @@ std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b) {
 Bitmap DesktopViewer::WindowSurface::shown(PixelRect area) const {
     Bitmap picture(area.size.width, area.size.height);
     for (const auto& screen : viewer.shown_) {
-        if (!screen.painter) continue;
-        const auto part = overlap(area, screen.rect);
+        const auto part = overlap(area, screen.rect());
         if (!part) continue;
-        auto pixels = screen.painter->bitmap({part->origin.x - screen.rect.origin.x,
-                                              part->origin.y - screen.rect.origin.y, part->size.width,
-                                              part->size.height});
-        Backlight::dim(pixels, screen.backlight);
+        const auto pixels = screen.seenPixels({part->origin.x - screen.rect().origin.x,
+                                               part->origin.y - screen.rect().origin.y, part->size.width,
+                                               part->size.height});
         for (int y = 0; y < pixels.pixelsHigh(); ++y) {
             for (int x = 0; x < pixels.pixelsWide(); ++x) {
                 picture.setPixel(part->origin.x - area.origin.x + x, part->origin.y - area.origin.y + y,
@@ -246,9 +229,7 @@ Bitmap DesktopViewer::WindowSurface::shown(PixelRect area) const {
 
 std::optional<Color> DesktopViewer::WindowSurface::colorAt(PixelPoint pixel) const {
     for (const auto& screen : viewer.shown_) {
-        if (!screen.painter || !screen.rect.contains(pixel)) continue;
-        const ScreenPainter::PixelArea area{pixel.x - screen.rect.origin.x, pixel.y - screen.rect.origin.y, 1, 1};
-        return screen.painter->bitmap(area).colorAt(0, 0);
+        if (const auto color = screen.colorAt(pixel)) return color;
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/notification_center.h"
 #include "platform/viewer/frame_pacer.h"
 #include "platform/viewer/input_translator.h"
+#include "platform/viewer/screen_on_window.h"
 #include "platform/viewer/screen_pick.h"
 #include "platform/viewer/viewer_geometry.h"
 #include "platform/viewer/viewer_speaker.h"
@@ -73,22 +74,12 @@ class DesktopViewer {
         DesktopViewer& viewer;
     };
 
-    // One screen as shown, and where: its painter keeps the picture and
-    // says what changed since the last frame.
-    struct ShownScreen {
-        std::shared_ptr<Screen> screen;
-        PixelRect rect;
-        std::unique_ptr<ScreenPainter> painter;
-        // The display's backlight the window shows it at.
-        double backlight = 1;
-    };
-
     AppContext& context_;
     std::unique_ptr<X11Window> window_;
     InputTranslator translator_;
     FramePacer pacer_;
     std::shared_ptr<ViewerModalResponder> responder_;
-    std::vector<ShownScreen> shown_;
+    std::vector<ScreenOnWindow> shown_;
     bool shownOnDisplay_ = false;
     ObserverToken screensObserver_;
     ObserverToken cursorObserver_;

@@ -620,6 +620,13 @@ TEST_F(CairoCanvasTest, UndrawableInputLeavesTheCanvasWorking) {
     canvas->drawText("x", {0, 0}, Font::systemFont(10), Color::black());
     canvas->clipToRect({0, 0, 10, 10});
     canvas->restore();
+    // Squashed flat onto a line between pixel rows, still covering pixels.
+    canvas->save();
+    canvas->translate(0.5, 0.5);
+    canvas->scale(1, 0);
+    canvas->blurBackdrop(Path::rect({0, 0, 10, 10}), 12);
+    canvas->fillRect({0, 0, 10, 10});
+    canvas->restore();
     canvas->fillRect({0, 0, NAN, 10});
     canvas->strokeLine({0, 0}, {INFINITY, 3});
     canvas->drawLinearGradient(Gradient(Color::black(), Color::white()), {NAN, 0}, {1, 1});

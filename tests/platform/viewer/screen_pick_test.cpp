@@ -1,6 +1,7 @@
 #include "platform/viewer/screen_pick.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/input_state.h"
@@ -78,6 +79,8 @@ TEST_F(ScreenPickTest, ADragOverPixelsTakesThatManyPixelsWorthOfPointsAndShowsIt
         {"down and right", 1, {20, 10}, {80, 60}, ScreenRect{20, 40, 60, 50}},
         {"up and left", 1, {80, 60}, {20, 10}, ScreenRect{20, 40, 60, 50}},
         {"at half size", 0.5, {20, 10}, {80, 60}, ScreenRect{40, 80, 120, 100}},
+        {"one pixel wide", 1, {20, 10}, {21, 60}, ScreenRect{20, 40, 1, 50}},
+        {"one pixel high", 1, {20, 10}, {80, 11}, ScreenRect{20, 89, 60, 1}},
         {"a click", 1, {20, 10}, {20, 10}, std::nullopt},
         {"a line", 1, {20, 10}, {80, 10}, std::nullopt},
     };
@@ -91,10 +94,17 @@ TEST_F(ScreenPickTest, ADragOverPixelsTakesThatManyPixelsWorthOfPointsAndShowsIt
         pick.handle(at(Kind::pointerMoved, c.release.x, c.release.y), geometry);
         EXPECT_EQ(pointer.mouseLocation(), geometry.screenPoint(c.release)) << "the pointer stood still on the desktop";
         if (c.area) {
-            // Inside the band the screens show tinted; beside it as they are.
-            EXPECT_NE(window.seen(50, 35), window.screen(50, 35)) << "no band over the dragged area";
-            EXPECT_EQ(window.seen(120, 35), window.screen(120, 35));
-            EXPECT_EQ(window.seen(50, 80), window.screen(50, 80));
+            // Inside the band the screens show tinted, its first and last
+            // rows and columns too; beside it as they are.
+            const int left = std::min(c.press.x, c.release.x), right = std::max(c.press.x, c.release.x) - 1;
+            const int top = std::min(c.press.y, c.release.y), bottom = std::max(c.press.y, c.release.y) - 1;
+            const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+            for (const PixelPoint p : {PixelPoint{middleX, middleY}, PixelPoint{middleX, top}, PixelPoint{middleX, bottom},
+                                       PixelPoint{left, middleY}, PixelPoint{right, middleY}})
+                EXPECT_NE(window.seen(p.x, p.y), window.screen(p.x, p.y)) << "no band at " << p.x << "," << p.y;
+            for (const PixelPoint p : {PixelPoint{middleX, top - 1}, PixelPoint{middleX, bottom + 1},
+                                       PixelPoint{left - 1, middleY}, PixelPoint{right + 1, middleY}})
+                EXPECT_EQ(window.seen(p.x, p.y), window.screen(p.x, p.y)) << "a band beside the area at " << p.x << "," << p.y;
         }
         ASSERT_FALSE(chosen) << "chosen before the release";
         pick.handle(at(Kind::buttonReleased, c.release.x, c.release.y), geometry);
