@@ -33,6 +33,7 @@
 namespace tallowmere {
 
 namespace platform {
+class Animation;
 class Menu;
 class MenuItem;
 class StackView;
@@ -335,9 +336,11 @@ private:
     // Page 2's title and card columns, in `secondPageStack_`, in its
     // scroll view on the page's background.
     void buildSecondPage();
-    // The window sized for page 1 grows, as far as its screen allows, where
-    // page 2 is taller, so the person sees every card of it whole.
-    void growToShowSecondPage();
+    // The window sized for page 1 grows, as far as its screen allows, while
+    // page 2 shows and is taller, so the person sees every card of it whole;
+    // back on page 1 it takes its size again, unless the person moved or
+    // resized it meanwhile.
+    void fitWindowToPage(int page);
     // The view page 2's scroll view sits in: its breathing background.
     std::shared_ptr<platform::View> makeSecondPageHost();
     std::shared_ptr<AppleSettingsCardView> makeBuddyCard();
@@ -366,6 +369,13 @@ private:
     // Where page 2's stack goes once built.
     std::weak_ptr<platform::View> secondPageDocument_;
     std::unique_ptr<DeferredBuild> secondPageBuild_;
+    // The window's frame on page 1 and the one it grew to for page 2.
+    struct GrownForSecondPage {
+        platform::ScreenRect firstPageFrame;
+        platform::ScreenRect grownFrame;
+        std::shared_ptr<platform::Animation> growth;
+    };
+    std::optional<GrownForSecondPage> grownForSecondPage_;
     std::shared_ptr<SecondPageBreathingBackgroundView> secondPageBackground_;
     std::shared_ptr<platform::Button> nextPageChevron_;
     std::shared_ptr<platform::Button> previousPageChevron_;

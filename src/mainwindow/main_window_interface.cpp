@@ -98,8 +98,11 @@ void MainWindowController::buildInterface() {
     auto firstPageColumns = buildFirstPageColumns();
     assemblePages(background, header, firstPageColumns);
     // Turned to sooner, page 2 is built then, in time for the flip to draw it.
-    pagingCoordinator()->onWillShowPage = [weakSelf](int) {
-        if (auto self = weakSelf.lock()) self->secondPageBuild_->runIfPending();
+    pagingCoordinator()->onWillShowPage = [weakSelf](int page) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->secondPageBuild_->runIfPending();
+        self->fitWindowToPage(page);
     };
     secondPageBuild_->schedule();
 

@@ -3,6 +3,7 @@
 // and links.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "localization/interface_language.h"
 #include "mainwindow/deferred_build.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/serious_business_tools_view.h"
 #include "mainwindow/wrapping_columns_view.h"
 #include "platform/desktop/screen.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/stack_view.h"
@@ -287,27 +289,43 @@ void MainWindowController::buildSecondPage() {
     secondPageStack_->setFillsCrossAxis(*columns, true);
     secondPageStack_->setPlacement(Placement::filling({0, 0, 12, 0}));
     if (auto document = secondPageDocument_.lock()) document->addSubview(secondPageStack_);
-    growToShowSecondPage();
 }
 
-void MainWindowController::growToShowSecondPage() {
+void MainWindowController::fitWindowToPage(int page) {
     auto window = this->window();
+    if (!window) return;
+    if (page == 0) {
+        const auto grown = std::exchange(grownForSecondPage_, std::nullopt);
+        const bool untouched = grown && (window->frame() == grown->grownFrame || (grown->growth && grown->growth->isRunning()));
+        if (untouched && !window->isFullScreen()) window->setFrame(grown->firstPageFrame, true, true);
+        return;
+    }
     auto document = secondPageDocument_.lock();
-    if (!window || !window->isVisible() || window->isFullScreen() || !document || !window->contentView()) return;
+    if (grownForSecondPage_ || !window->isVisible() || window->isFullScreen() || !document || !window->contentView())
+        return;
     std::shared_ptr<ScrollView> scroll;
     for (auto view = document->superview(); view && !scroll; view = view->superview())
         scroll = std::dynamic_pointer_cast<ScrollView>(view);
     auto screen = window->screen();
     if (!scroll || !screen) return;
+    // Page 2 is still hidden, and a hidden page waits with its layout until
+    // it shows: it is laid out here, in the window's layout as it stands.
     window->contentView()->layoutSubtreeIfNeeded();
+    for (std::shared_ptr<View> view = scroll; view; view = view->superview()) {
+        if (view->isHidden()) {
+            view->layoutSubtreeIfNeeded();
+            break;
+        }
+    }
     // The stack stands 12 points above the document's bottom.
     const double needed = secondPageStack_->fittingHeightForWidth(scroll->contentSize().width) + 12;
     const double shortfall = std::ceil(needed - scroll->contentSize().height);
     if (shortfall <= 0) return;
-    ScreenRect frame = window->frame();
-    frame = {frame.minX(), frame.minY() - shortfall / 2, frame.width(), frame.height() + shortfall};
+    const ScreenRect before = window->frame();
+    const ScreenRect frame{before.minX(), before.minY() - shortfall / 2, before.width(), before.height() + shortfall};
     const ScreenRect grown = MainWindowSizing::constrainedFrame(frame, screen->visibleFrame());
-    if (grown.height() > window->frame().height()) window->setFrame(grown, true, true);
+    if (grown.height() <= before.height()) return;
+    grownForSecondPage_ = GrownForSecondPage{before, grown, window->setFrame(grown, true, true)};
 }
 
 }  // namespace tallowmere

@@ -3,6 +3,7 @@
 // peer that is still sending its request. The channel runs on real time:
 // these wait on what the peers see, each wait bounded.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,6 +42,14 @@ protected:
         return last;
     }
 
+    // The processor time this process has used.
+    static std::chrono::microseconds processorTime() {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto of = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+        return of(usage.ru_utime) + of(usage.ru_stime);
+    }
+
     static constexpr std::string_view request = "tallowmere-open/1 1\ntallowmere-finder://copy?directory=/tmp\n";
 
 private:
@@ -70,11 +79,16 @@ TEST_F(InstanceChannelPlacesTest, APeerStillSendingIsNeverDroppedToMakeRoom) {
     ASSERT_TRUE(newcomer.connected());
 
     // A silent peer goes to make room, now or at its idle deadline; the
-    // talker keeps talking meanwhile.
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+    // talker keeps talking meanwhile, and the newcomer waits in the listen
+    // queue without the channel turning round and round for it.
+    const auto waitBegan = SteadyClock::now();
+    const auto processorBefore = processorTime();
+    const auto deadline = waitBegan + std::chrono::seconds(10);
     while (!silent.front()->closedWithin(100) && SteadyClock::now() < deadline && sent + 1 < request.size()) {
         talker.send(request.substr(sent++, 1));
     }
+    EXPECT_LT(processorTime() - processorBefore, (SteadyClock::now() - waitBegan) / 2)
+        << "the channel spun while every place was taken";
     talker.send(request.substr(sent));
     talker.finish();
     EXPECT_EQ(talker.answer(), "ok\n") << "the peer still sending was dropped";

@@ -55,6 +55,15 @@ protected:
         return false;
     }
 
+    // The room between `view`'s bottom and the bottom of the scroll view it shows in.
+    static double roomBelow(const platform::View& view) {
+        for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+            if (auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(ancestor))
+                return view.convertToScreen(view.bounds()).minY() - scroll->convertToScreen(scroll->bounds()).minY();
+        }
+        return 0;
+    }
+
     void writeScreen(const std::string& name) {
         const auto file = binaryDirectory() / "renderings" / "mainwindow" / name;
         std::filesystem::create_directories(file.parent_path());
@@ -72,17 +81,33 @@ protected:
         EXPECT_EQ(pages[0]->currentRows(), (Rows{{0, 1, 2}})) << "page 1's columns side by side";
         EXPECT_FALSE(pageScrolls(*pages[0])) << "page 1 is taller than its window";
         writeScreen("default_scene_page1-" + name + ".png");
+        advance(1);  // anything the window might still do on its own
+        const platform::ScreenRect firstPageFrame = mainWindow()->frame();
 
         turnToPageTwo();
         ASSERT_FALSE(delegate().mainWindowController()->previousPageChevron()->isHidden()) << "still on page 1";
         EXPECT_EQ(pages[1]->currentRows(), (Rows{{0, 1, 2}})) << "page 2's columns side by side";
         EXPECT_FALSE(pageScrolls(*pages[1])) << "page 2's last card reaches below the window";
+        EXPECT_GT(mainWindow()->frame().height(), firstPageFrame.height()) << "grown before page 2 showed";
+        EXPECT_LE(roomBelow(*pages[1]), 14) << "grown more than page 2 needs";
         writeScreen("default_scene_page2-" + name + ".png");
+
+        // Back on page 1 the window takes its size again, with no empty room
+        // below the cards; moved by the person meanwhile, it stays put.
+        turnToPage(*delegate().mainWindowController()->previousPageChevron());
+        EXPECT_EQ(mainWindow()->frame(), firstPageFrame);
+        turnToPageTwo();
+        const platform::ScreenRect grown = mainWindow()->frame();
+        mouse.drag({grown.midX(), grown.maxY() - 8}, {grown.midX() - 40, grown.maxY() - 28});
+        const platform::ScreenRect moved = mainWindow()->frame();
+        ASSERT_EQ(moved.origin, (platform::ScreenPoint{grown.minX() - 40, grown.minY() - 20})) << "no drag by the title bar";
+        turnToPage(*delegate().mainWindowController()->previousPageChevron());
+        EXPECT_EQ(mainWindow()->frame(), moved);
     }
     // A click on the chevron at the window's right edge, then the cross-fade.
-    void turnToPageTwo() {
-        const auto& chevron = delegate().mainWindowController()->nextPageChevron();
-        mouse.click(chevron->convertToScreen(chevron->bounds().center()));
+    void turnToPageTwo() { turnToPage(*delegate().mainWindowController()->nextPageChevron()); }
+    void turnToPage(const platform::Button& chevron) {
+        mouse.click(chevron.convertToScreen(chevron.bounds().center()));
         advance(1);
         mainWindow()->contentView()->layoutSubtreeIfNeeded();
     }
