@@ -220,6 +220,27 @@ TEST_F(CairoCanvasTest, ABackdropBlurLeavesNothingBehindReadableInsideItsShapeAn
     }
 }
 
+TEST_F(CairoCanvasTest, AtAMaterialsRadiusLettersBehindShowOnlyAsAFaintRipple) {
+    // Stripes as wide as the strokes and gaps of a 13-point label's letters,
+    // under the materials' blur radius (24).
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto canvas = makeCanvas({200, 60}, scale);
+        for (int x = 0; x < 200; x += 8) {
+            canvas->setFillColor(x % 16 == 0 ? Color::black() : Color::white());
+            canvas->fillRect({static_cast<double>(x), 0, 8, 60});
+        }
+        canvas->blurBackdrop(Path::rect({0, 0, 200, 60}), 24);
+        const Bitmap after = canvas->bitmap();
+        int darkest = 255, lightest = 0;
+        for (double x = 60; x < 140; x += 0.5) {
+            darkest = std::min<int>(darkest, pixelAt(after, x, 30).red);
+            lightest = std::max<int>(lightest, pixelAt(after, x, 30).red);
+        }
+        EXPECT_LT(lightest - darkest, 50) << "the stripes behind still read";
+    }
+}
+
 TEST_F(CairoCanvasTest, DynamicColorsPaintInTheCanvasAppearance) {
     auto canvas = makeCanvas({4, 4});
     canvas->setAppearance(Appearance::dark);
