@@ -26,6 +26,16 @@ protected:
         return bitmap.pixel(static_cast<int>(x * bitmap.scale()),
                             static_cast<int>(bitmap.pixelsHigh() - y * bitmap.scale()));
     }
+    // A canvas covered in upright black and white stripes `stripe` points
+    // wide, as text behind a panel.
+    std::unique_ptr<CairoCanvas> makeStriped(Size size, double scale, double stripe) {
+        auto canvas = makeCanvas(size, scale);
+        for (int index = 0; index * stripe < size.width; ++index) {
+            canvas->setFillColor(index % 2 == 0 ? Color::black() : Color::white());
+            canvas->fillRect({index * stripe, 0, stripe, size.height});
+        }
+        return canvas;
+    }
 };
 
 constexpr Pixel opaqueRed{255, 0, 0, 255};
@@ -198,12 +208,7 @@ TEST_F(CairoCanvasTest, ALayerKeepsItsGlowsPastACurvedClipAroundIt) {
 TEST_F(CairoCanvasTest, ABackdropBlurLeavesNothingBehindReadableInsideItsShapeAndTouchesNothingElse) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        // Black and white stripes two points wide, as text behind a panel.
-        auto canvas = makeCanvas({100, 60}, scale);
-        for (int x = 0; x < 100; x += 2) {
-            canvas->setFillColor(x % 4 == 0 ? Color::black() : Color::white());
-            canvas->fillRect({static_cast<double>(x), 0, 2, 60});
-        }
+        auto canvas = makeStriped({100, 60}, scale, 2);
         const Bitmap before = canvas->bitmap();
         canvas->watchShadowsCutBy(CairoCanvas::PixelBounds{0, 0, static_cast<int>(50 * scale), static_cast<int>(60 * scale)});
         canvas->blurBackdrop(Path::rect({20, 10, 60, 40}), 12);
@@ -225,11 +230,7 @@ TEST_F(CairoCanvasTest, AtAMaterialsRadiusLettersBehindShowOnlyAsAFaintRipple) {
     // under the materials' blur radius (24).
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        auto canvas = makeCanvas({200, 60}, scale);
-        for (int x = 0; x < 200; x += 8) {
-            canvas->setFillColor(x % 16 == 0 ? Color::black() : Color::white());
-            canvas->fillRect({static_cast<double>(x), 0, 8, 60});
-        }
+        auto canvas = makeStriped({200, 60}, scale, 8);
         canvas->blurBackdrop(Path::rect({0, 0, 200, 60}), 24);
         const Bitmap after = canvas->bitmap();
         int darkest = 255, lightest = 0;
