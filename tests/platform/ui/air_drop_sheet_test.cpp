@@ -4,6 +4,7 @@
 
 #include "platform/base/url.h"
 #include "platform/desktop/sharing_service.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen_snapshot.h"
@@ -36,6 +37,16 @@ TEST_F(AirDropSheetTest, ItemsHandedToAirDropShowTheSheetUntilDone) {
         {{"file:///a/1", "file:///a/2", "file:///a/3"}, "3 items"},
     };
     for (const Case& c : cases) EXPECT_EQ(AirDropSheet::itemsText(c.items), c.text);
+
+    // The person clicks another application's window, to find a file there,
+    // and comes back: the sheet waits for them meanwhile.
+    Application::shared().activate(true);
+    auto editor = setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                                       {.title = "Notes", .frame = {40, 40, 300, 200}});
+    ASSERT_TRUE(editor);
+    mouse.click({190, 140});
+    ASSERT_FALSE(Application::shared().isActive());
+    EXPECT_TRUE(sheet.isVisible()) << "the sheet went with the program's turn in front";
 
     const auto& done = sheet.doneButton();
     mouse.click(done->convertToScreen(done->bounds().center()));
