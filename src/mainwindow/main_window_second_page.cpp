@@ -296,7 +296,8 @@ void MainWindowController::fitWindowToPage(int page) {
     if (!window) return;
     if (page == 0) {
         const auto grown = std::exchange(grownForSecondPage_, std::nullopt);
-        const bool untouched = grown && (window->frame() == grown->grownFrame || (grown->growth && grown->growth->isRunning()));
+        const bool untouched =
+            grown && (window->frame() == grown->grownFrame || (grown->growth && grown->growth->isRunning()));
         if (untouched && !window->isFullScreen()) window->setFrame(grown->firstPageFrame, true, true);
         return;
     }

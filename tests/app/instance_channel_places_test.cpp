@@ -46,7 +46,9 @@ protected:
     static std::chrono::microseconds processorTime() {
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        const auto of = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+        const auto of = [](const timeval& t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
         return of(usage.ru_utime) + of(usage.ru_stime);
     }
 

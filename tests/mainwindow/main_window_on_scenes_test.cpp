@@ -100,7 +100,8 @@ protected:
         const platform::ScreenRect grown = mainWindow()->frame();
         mouse.drag({grown.midX(), grown.maxY() - 8}, {grown.midX() - 40, grown.maxY() - 28});
         const platform::ScreenRect moved = mainWindow()->frame();
-        ASSERT_EQ(moved.origin, (platform::ScreenPoint{grown.minX() - 40, grown.minY() - 20})) << "no drag by the title bar";
+        ASSERT_EQ(moved.origin, (platform::ScreenPoint{grown.minX() - 40, grown.minY() - 20}))
+            << "no drag by the title bar";
         turnToPage(*delegate().mainWindowController()->previousPageChevron());
         EXPECT_EQ(mainWindow()->frame(), moved);
     }

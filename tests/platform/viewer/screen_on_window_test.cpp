@@ -47,7 +47,8 @@ TEST_F(ScreenOnWindowTest, TheWindowIsSentAScreenWholeOnceForEachChangeOfItsBack
         } else {
             EXPECT_EQ(seen, truly);
         }
-        EXPECT_EQ(shown.colorAt({110, 30}), shown.painter()->bitmap(corner).colorAt(0, 0)) << "a pick took the darkened colour";
+        EXPECT_EQ(shown.colorAt({110, 30}), shown.painter()->bitmap(corner).colorAt(0, 0))
+            << "a pick took the darkened colour";
         EXPECT_EQ(shown.colorAt({99, 30}), std::nullopt);
     }
 }

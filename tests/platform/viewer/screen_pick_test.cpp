@@ -99,12 +99,14 @@ TEST_F(ScreenPickTest, ADragOverPixelsTakesThatManyPixelsWorthOfPointsAndShowsIt
             const int left = std::min(c.press.x, c.release.x), right = std::max(c.press.x, c.release.x) - 1;
             const int top = std::min(c.press.y, c.release.y), bottom = std::max(c.press.y, c.release.y) - 1;
             const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
-            for (const PixelPoint p : {PixelPoint{middleX, middleY}, PixelPoint{middleX, top}, PixelPoint{middleX, bottom},
-                                       PixelPoint{left, middleY}, PixelPoint{right, middleY}})
+            for (const PixelPoint p : {PixelPoint{middleX, middleY}, PixelPoint{middleX, top},
+                                       PixelPoint{middleX, bottom}, PixelPoint{left, middleY},
+                                       PixelPoint{right, middleY}})
                 EXPECT_NE(window.seen(p.x, p.y), window.screen(p.x, p.y)) << "no band at " << p.x << "," << p.y;
             for (const PixelPoint p : {PixelPoint{middleX, top - 1}, PixelPoint{middleX, bottom + 1},
                                        PixelPoint{left - 1, middleY}, PixelPoint{right + 1, middleY}})
-                EXPECT_EQ(window.seen(p.x, p.y), window.screen(p.x, p.y)) << "a band beside the area at " << p.x << "," << p.y;
+                EXPECT_EQ(window.seen(p.x, p.y), window.screen(p.x, p.y))
+                    << "a band beside the area at " << p.x << "," << p.y;
         }
         ASSERT_FALSE(chosen) << "chosen before the release";
         pick.handle(at(Kind::buttonReleased, c.release.x, c.release.y), geometry);
