@@ -4,6 +4,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
+#include "platform/ui/screen_layers.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_bar_button.h"
@@ -99,6 +100,25 @@ TEST_F(ScreenSnapshotTest, AnotherApplicationsWindowShowsTheTextOfItsBody) {
     };
     EXPECT_LT(darkest(28 + 12, 14), 100) << "its first line, 12 pt in from the body's corner";
     EXPECT_EQ(darkest(28 + 12 + 60, 60), 255) << "nothing below its two lines";
+}
+
+TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
+    desktop.screens().setDock({DockEdge::bottom, 64});
+    // This program lives in the menu bar, as does a helper of another.
+    application.setActivationPolicy(ActivationPolicy::accessory);
+    ASSERT_TRUE(setup.addApplication({.bundleIdentifier = "com.example.editor", .name = "Editor"}));
+    ASSERT_TRUE(setup.addApplication({.bundleIdentifier = "com.example.helper",
+                                      .name = "Helper",
+                                      .activationPolicy = ActivationPolicy::accessory}));
+    const auto tiles = ScreenLayers::dockTiles();
+    ASSERT_TRUE(tiles);
+    EXPECT_NE(std::find(tiles->names.begin(), tiles->names.end(), "Editor"), tiles->names.end());
+    for (const auto& running : desktop.runningApplications()) {
+        if (running->activationPolicy() == ActivationPolicy::regular) continue;
+        const std::string name = running->localizedName().value_or("");
+        EXPECT_EQ(std::find(tiles->names.begin(), tiles->names.end(), name), tiles->names.end())
+            << name << " has a tile without a Dock icon";
+    }
 }
 
 TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsWithTheirButtons) {
