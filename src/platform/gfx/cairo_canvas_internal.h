@@ -156,6 +156,9 @@ void paintShadow(const Target& target, const std::function<void(cairo_t*)>& cove
                  bool throughClipCoverage = false, const ShapeKey& shapeKey = {});
 bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const Path& path, cairo_fill_rule_t fillRule,
                        const GraphicsState& state, Appearance appearance);
+// A shape wholly outside the clip paints nothing, but its shadow may fall
+// inside it: under a watch, that shadow is cut, and the margin noted.
+void noteShadowOutsideClip(const Target& target, const PixelBox& clip, const PixelBox& shape, const Shadow& shadow);
 
 // cairo_row_bands.cpp: a large paint shared out over threads
 // Runs `paintBand` for bands of rows that together cover `box` (pixels of

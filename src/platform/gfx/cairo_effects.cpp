@@ -76,6 +76,7 @@ void withEffects(const Target& target, const GraphicsState& state, Appearance ap
     const PixelBox shape = drawn ? drawn() : whole;
     if (bounded) region = region.intersection(shape);
     if (region.isEmpty() && bounded) {
+        if (state.shadow) noteShadowOutsideClip(target, clipPixels(cr), shape, *state.shadow);
         cairo_restore(cr);
         return;
     }

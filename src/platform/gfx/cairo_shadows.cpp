@@ -41,6 +41,34 @@ bool appendDevicePath(cairo_t* cr, std::string& to) {
 
 namespace cairo_internal {
 
+namespace {
+
+// How far a shadow's three box passes spread its coverage, in pixels.
+int shadowSpread(const Target& target, const Shadow& shadow) {
+    const double blur = shadow.blurRadius * target.scale;
+    return blur >= 2 ? 3 * static_cast<int>(std::lround(std::min(blur, 512.0) / 2)) + 1 : 0;
+}
+
+// The margin a repaint needs so that a shadow cut at its edge is blurred
+// from whole coverage: as far as the shadow spreads and is offset.
+void noteCutShadow(const Target& target, const Shadow& shadow) {
+    const int dx = static_cast<int>(std::ceil(std::abs(shadow.offset.width * target.scale)));
+    const int dy = static_cast<int>(std::ceil(std::abs(shadow.offset.height * target.scale)));
+    target.watch->margin = std::max(target.watch->margin, shadowSpread(target, shadow) + std::max(dx, dy) + 1);
+}
+
+}  // namespace
+
+void noteShadowOutsideClip(const Target& target, const PixelBox& clip, const PixelBox& shape, const Shadow& shadow) {
+    if (!target.watch || !target.watch->area || shape.isEmpty()) return;
+    // The offset is given y up, so it is negated for the surface.
+    const int dx = static_cast<int>(std::lround(shadow.offset.width * target.scale));
+    const int dy = static_cast<int>(std::lround(-shadow.offset.height * target.scale));
+    const PixelBox fallen =
+        PixelBox{shape.x0 + dx, shape.y0 + dy, shape.x1 + dx, shape.y1 + dy}.outset(shadowSpread(target, shadow) + 1);
+    if (!fallen.intersection(clip).isEmpty()) noteCutShadow(target, shadow);
+}
+
 // Paints the layer's coverage, blurred, in the shadow colour at the
 // shadow's offset. The blur runs over `region` (what the layer covers) with
 // room for its spread, not over the whole surface: the three box passes
@@ -61,12 +89,8 @@ void paintShadow(const Target& target, const std::function<void(cairo_t*)>& cove
                  bool throughClipCoverage, const ShapeKey& shapeKey) {
     cairo_t* cr = target.cr;
     const double blur = shadow.blurRadius * target.scale;
-    const int spread = blur >= 2 ? 3 * static_cast<int>(std::lround(std::min(blur, 512.0) / 2)) + 1 : 0;
-    if (target.watch && target.watch->area && !target.watch->area->contains(shape)) {
-        const int dx = static_cast<int>(std::ceil(std::abs(shadow.offset.width * target.scale)));
-        const int dy = static_cast<int>(std::ceil(std::abs(shadow.offset.height * target.scale)));
-        target.watch->margin = std::max(target.watch->margin, spread + std::max(dx, dy) + 1);
-    }
+    const int spread = shadowSpread(target, shadow);
+    if (target.watch && target.watch->area && !target.watch->area->contains(shape)) noteCutShadow(target, shadow);
     const PixelBox surface{0, 0, target.pixelsWide, target.pixelsHigh};
     const PixelBox box = region.outset(spread).intersection(surface);
     if (box.isEmpty()) return;
@@ -205,8 +229,11 @@ bool fillCastingShadow(const Target& target, const cairo_matrix_t& matrix, const
         if (!clipLaid || !shapeLaid) return std::nullopt;
         return key;
     };
-    if (!region.isEmpty())
+    if (!region.isEmpty()) {
         paintShadow(target, coverage, region, shape, *state.shadow, 1, appearance, covered, curvedClip, shapeKey);
+    } else {
+        noteShadowOutsideClip(target, clipPixels(cr), shape, *state.shadow);
+    }
     if (curvedClip) cairo_reset_clip(cr);  // it lets the whole shape through
     cairo_set_matrix(cr, &matrix);
     setPath(cr, path);

@@ -242,6 +242,33 @@ TEST_F(CairoCanvasTest, AtAMaterialsRadiusLettersBehindShowOnlyAsAFaintRipple) {
     }
 }
 
+// A repaint of the canvas's lower half, clipped to it: a shape above the
+// clip paints nothing there, but its shadow falls in, so the repaint must
+// take the shape in; a shape out of the shadow's reach asks for nothing.
+TEST_F(CairoCanvasTest, AShadowFallingIntoARepaintFromAShapeOutsideItAsksForAMargin) {
+    struct Case {
+        const char* what;
+        double gapAboveTheClip;
+        double alpha;
+        bool needsMargin;
+    } cases[] = {
+        {"an opaque shape just above", 6, 1, true},
+        {"a translucent shape just above", 6, 0.5, true},
+        {"an opaque shape far above", 30, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto canvas = makeCanvas({100, 100});
+        canvas->watchShadowsCutBy(CairoCanvas::PixelBounds{0, 50, 100, 100});
+        canvas->clipToRect({0, 0, 100, 50});
+        canvas->setShadow(Shadow{{0, -3}, 8, Color::black()});
+        canvas->setFillColor(Color::white().withAlphaComponent(c.alpha));
+        canvas->fillRect({20, 50 + c.gapAboveTheClip, 60, 20});
+        EXPECT_EQ(canvas->marginOfCutShadows() > 0, c.needsMargin);
+        canvas->watchShadowsCutBy(std::nullopt);
+    }
+}
+
 TEST_F(CairoCanvasTest, DynamicColorsPaintInTheCanvasAppearance) {
     auto canvas = makeCanvas({4, 4});
     canvas->setAppearance(Appearance::dark);

@@ -26,6 +26,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
+#include "platform/ui/screen_layers.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 
@@ -92,6 +93,24 @@ protected:
         return {};
     }
 
+    // Opens a menu of two rows whose bottom edge lies `gap` points above
+    // `view`, in its shadow.
+    void openShortMenuAbove(const View& view, double gap) {
+        menu = Menu::make("Short");
+        for (const char* title : {"Undo", "Redo"}) menu->addItem(MenuItem::make(title, [](MenuItem&) {}));
+        const ScreenRect below = view.convertToScreen(view.bounds());
+        menu->popUp(nullptr, ScreenPoint{below.minX() + 10, below.maxY()});
+        const auto* layout = MenuTracker::shared().layoutOf(*menu);
+        ASSERT_TRUE(layout);
+        const double height = layout->frame.height();
+        menus.dismiss();
+        menu->popUp(nullptr, ScreenPoint{below.minX() + 10, below.maxY() + gap + height});
+        layout = MenuTracker::shared().layoutOf(*menu);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->frame.minY(), below.maxY() + gap);
+        ASSERT_LT(gap, 2 * ScreenLayers::menuShadow.blurRadius) << "out of the shadow's reach";
+    }
+
     const fs::path folder = Paths::home() / "Work";
     std::shared_ptr<SimulatedWindow> finder, editor;
     std::shared_ptr<SimulatedElement> editorText;
@@ -118,6 +137,14 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the editor's status line rewritten", [&] { editorStatus->setValue("15 words"); }},
         {"the editor dragged by its title bar", [&] { mouse.dragTitleBar(*editor, {900, 500}); }},
         {"the program's label changed", [&] { label->setStringValue("Saved"); }},
+        // A menu's shadow falls on the label: the menu lies just inside,
+        // then just outside, what a change of the label repaints.
+        {"a short menu opened just above the label", [&] { openShortMenuAbove(*label, 4); }},
+        {"the label changed in the menu's shadow", [&] { label->setStringValue("Saved again"); }},
+        {"the short menu closed", [&] { menus.dismiss(); }},
+        {"a short menu opened a little higher", [&] { openShortMenuAbove(*label, 10); }},
+        {"the label changed in the menu's shadow again", [&] { label->setStringValue("Saved"); }},
+        {"that menu closed", [&] { menus.dismiss(); }},
         {"the program's window moved", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
         {"the program's window moved over the screen's right edge", [&] { own->setFrameOrigin(ScreenPoint{1120, 140}); }},
         {"and back", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},

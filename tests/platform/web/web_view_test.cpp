@@ -4,6 +4,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -363,6 +366,33 @@ TEST_F(WebEngineUnderADecimalCommaLocaleTest, StartingTheEngineLeavesNumbersInTe
     auto again = PropertyList::read(*bytes);
     ASSERT_TRUE(again.ok()) << again.error().message;
     EXPECT_EQ(*again, stored);
+}
+
+// Without a display the engine fails at once; each caller still hears so,
+// on the main queue, the ones after the failure too.
+TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> savedDisplay = display ? std::optional<std::string>(display) : std::nullopt;
+    ::unsetenv("DISPLAY");
+    ::unsetenv("TALLOWMERE_WEB_DISPLAY");
+    WebEngine& engine = WebEngine::shared();
+    std::vector<std::string> answered;
+    const auto caller = [&](std::string name) {
+        return [&answered, name](WebEngineBackend* backend) {
+            answered.push_back(name + (backend ? " ran" : " failed"));
+        };
+    };
+    engine.start(caller("first"));
+    engine.start(caller("second"));
+    EXPECT_TRUE(answered.empty()) << "answered inside the call";
+    context.mainQueue().runUntilIdle();
+    EXPECT_EQ(engine.state(), WebEngine::State::failed);
+    engine.start(caller("third"));
+    context.mainQueue().runUntilIdle();
+    EXPECT_EQ(answered, (std::vector<std::string>{"first failed", "second failed", "third failed"}));
+    if (savedDisplay) ::setenv("DISPLAY", savedDisplay->c_str(), 1);
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
