@@ -28,5 +28,18 @@ TEST(TextLayoutTest, TextThatIsNotUtf8IsRepairedBeforePangoSeesIt) {
     EXPECT_EQ(layout->positionAt({1000, 5}).offset, layout->text().size());
 }
 
+// A point on the edge between two lines belongs to the lower one, as the
+// lines' boxes run from their top down to the next line's top.
+TEST(TextLayoutTest, APointOnALinesTopEdgeIsOnThatLine) {
+    const auto layout = TextLayout::make("one two three four five six", Font::systemFont(13), 40);
+    const auto& lines = layout->lines();
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(layout->lineIndex(layout->positionAt({1, lines[line].top})), line);
+        EXPECT_EQ(layout->lineIndex(layout->positionAt({1, lines[line].top + lines[line].height - 0.01})), line);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
