@@ -114,6 +114,20 @@ TEST(TextPositionsTest, OffsetsAndPointsAgreeWithPangoBothWays) {
     EXPECT_EQ(layout.positionAt({10, layout.height() + 30}).offset, text.size());
 }
 
+// Past the text's first and last lines: a click below the last line puts
+// the caret at the text's end, wherever across it falls; there is no line
+// to go up to from the first, nor down to from the last.
+TEST(TextPositionsTest, BelowTheLastLineIsTheTextsEndAndPastTheEndLinesThereIsNoLine) {
+    TextStorage storage("one\ntwo");
+    TextLayoutManager layout(storage);
+    layout.setFont(font);
+    layout.setWrapWidth(wrapWidth);
+    EXPECT_EQ(layout.positionAt({2, layout.height() + 5}).offset, storage.length());
+    EXPECT_EQ(layout.positionOnAdjacentLine({5, false}, +1, 2), std::nullopt);
+    EXPECT_EQ(layout.positionOnAdjacentLine({1, false}, -1, 2), std::nullopt);
+    EXPECT_EQ(layout.positionOnAdjacentLine({1, false}, +1, 2)->offset, 4u);
+}
+
 // A selection that takes a line break is highlighted on to the line's end,
 // as the Mac shows it; one that stops before the break ends at its last
 // character.
