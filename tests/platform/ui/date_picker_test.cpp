@@ -43,7 +43,7 @@ TEST_F(DatePickerTest, StepsTheSelectedPartInItsTimeZoneAndKeepsWithinRange) {
     EXPECT_EQ(picker->dateValue(), lastOfJanuary().addingTimeInterval(3600)) << "held at the maximum";
 }
 
-TEST_F(DatePickerTest, ArrowKeysAndTheStepperChangeTheDateAndRunTheAction) {
+TEST_F(DatePickerTest, ArrowKeysTheStepperAndTypedDigitsChangeTheDateAndRunTheAction) {
     auto root = View::make({0, 0, 300, 40});
     testing::ViewDriver driver(root);
     auto picker = DatePicker::make(lastOfJanuary());
@@ -59,10 +59,15 @@ TEST_F(DatePickerTest, ArrowKeysAndTheStepperChangeTheDateAndRunTheAction) {
     driver.key(125);  // down
     EXPECT_EQ(picker->displayedText(), "2024/01/01");
     EXPECT_EQ(actions, 2);
+    driver.key(124);  // right: to the day
+    driver.type("15");
+    EXPECT_EQ(picker->displayedText(), "2024/01/15");
+    EXPECT_GE(actions, 3) << "a typed day ran no action";
 
     picker->setEnabled(false);
+    const int before = actions;
     driver.key(126);
-    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(actions, before);
 }
 
 }  // namespace

@@ -93,22 +93,26 @@ protected:
         return {};
     }
 
-    // Opens a menu of two rows whose bottom edge lies `gap` points above
-    // `view`, in its shadow.
-    void openShortMenuAbove(const View& view, double gap) {
+    // Opens a menu of two rows with its bottom-left corner at `corner`.
+    void openShortMenu(ScreenPoint corner) {
         menu = Menu::make("Short");
         for (const char* title : {"Undo", "Redo"}) menu->addItem(MenuItem::make(title, [](MenuItem&) {}));
-        const ScreenRect below = view.convertToScreen(view.bounds());
-        menu->popUp(nullptr, ScreenPoint{below.minX() + 10, below.maxY()});
+        menu->popUp(nullptr, corner);
         const auto* layout = MenuTracker::shared().layoutOf(*menu);
         ASSERT_TRUE(layout);
         const double height = layout->frame.height();
         menus.dismiss();
-        menu->popUp(nullptr, ScreenPoint{below.minX() + 10, below.maxY() + gap + height});
+        menu->popUp(nullptr, ScreenPoint{corner.x, corner.y + height});
         layout = MenuTracker::shared().layoutOf(*menu);
         ASSERT_TRUE(layout);
-        EXPECT_EQ(layout->frame.minY(), below.maxY() + gap);
+        EXPECT_EQ(layout->frame.origin, corner);
+    }
+    // The menu's bottom edge `gap` points above `view`, whose top is then
+    // in the menu's shadow.
+    void openShortMenuAbove(const View& view, double gap) {
         ASSERT_LT(gap, 2 * ScreenLayers::menuShadow.blurRadius) << "out of the shadow's reach";
+        const ScreenRect below = view.convertToScreen(view.bounds());
+        openShortMenu({below.minX() + 10, below.maxY() + gap});
     }
 
     const fs::path folder = Paths::home() / "Work";
@@ -145,6 +149,15 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"a short menu opened a little higher", [&] { openShortMenuAbove(*label, 10); }},
         {"the label changed in the menu's shadow again", [&] { label->setStringValue("Saved"); }},
         {"that menu closed", [&] { menus.dismiss(); }},
+        // One over the window's right edge, whose content is then repainted
+        // whole: the menu's shadow is cut at the right edge of that repaint.
+        {"a short menu opened over the window's right edge",
+         [&] {
+             const ScreenRect window = own->frame();
+             openShortMenu({window.maxX() - 2, window.minY() + 60});
+         }},
+        {"the window's content repainted whole", [&] { own->contentView()->setNeedsDisplay(); }},
+        {"the menu over the edge closed", [&] { menus.dismiss(); }},
         {"the program's window moved", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
         {"the program's window moved over the screen's right edge", [&] { own->setFrameOrigin(ScreenPoint{1120, 140}); }},
         {"and back", [&] { own->setFrameOrigin(ScreenPoint{460, 140}); }},
