@@ -66,6 +66,15 @@ TEST_F(TextViewTest, AReadOnlyViewIgnoresTypingAndGrowsWithItsText) {
     EXPECT_EQ(text->string(), "");
     EXPECT_EQ(changes, 0);
 
+    // Made unselectable while it has the keys, it lets them pass.
+    text->setString("one");
+    text->setSelectable(true);
+    driver.click(*text);
+    text->setSelectedRange({0, 0});
+    text->setSelectable(false);
+    EXPECT_FALSE(driver.key(KeyCode::rightArrow));
+    EXPECT_EQ(text->selectedRange().location, 0u) << "the caret of an unselectable view moved";
+
     text->setString("one\ntwo\nthree");
     text->setTextContainerInset({5, 5});
     const double threeLines = text->fittingHeightForWidth(300);
