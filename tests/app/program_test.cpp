@@ -778,6 +778,30 @@ TEST_F(ProgramOnDisplayTest, SevenTypedIntoTheCustomPomodoroDialogAndReturnStart
     EXPECT_EQ(first->exitStatus(), 0) << trace();
 }
 
+TEST_F(ProgramOnDisplayTest, AColourClickedInTheViewerIsTheColourThePickerTakes) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
+    ASSERT_FALSE(statusItem.empty());
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, "取色器"));
+    ASSERT_TRUE(eventually([&] { return trace().find("ui: viewer picks a colour") != std::string::npos; }))
+        << trace();
+    // What the person sees where they will click, before the loupe covers it.
+    const auto seen = testing::windowPixel(display.name(), viewer, 300, 300);
+    ASSERT_TRUE(seen);
+    testing::commandOutput(xdotool + "mousemove --window " + std::to_string(viewer) + " 300 300 click 1");
+    const std::string picked = "ui: colour sampler picked #";
+    ASSERT_TRUE(eventually([&] { return trace().find(picked) != std::string::npos; }))
+        << "the click never reached the picker\n" << trace();
+    const std::string hex = trace().substr(trace().find(picked) + picked.size(), 6);
+    const auto channel = [&](int i) { return std::stoi(hex.substr(2 * i, 2), nullptr, 16); };
+    EXPECT_TRUE(looksLike(seen, {channel(0), channel(1), channel(2)}))
+        << "picked #" << hex << ", seen " << (*seen)[0] << "," << (*seen)[1] << "," << (*seen)[2];
+    EXPECT_NE(trace().find("ui: viewer stops picking a colour"), std::string::npos);
+
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->exitStatus(), 0) << trace();
+}
+
 TEST_F(ProgramOnDisplayTest, OnTheSmallScreenTheStatusMenuScrollsToItsQuitRowWhichEndsTheProgram) {
     screenHeight = 900;
     const auto scene = tallowmere::testing::sourceDirectory() / "resources/desktop/small-screen.json";

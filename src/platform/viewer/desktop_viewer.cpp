@@ -194,6 +194,8 @@ void DesktopViewer::pickChanged(bool picking, ScreenPick::Kind kind) {
     }
     // The pick's own frame: a person sees the crosshair and what it takes at once.
     pacer_.drawNow();
+    const char* what = kind == ScreenPick::Kind::color ? "a colour" : "an area";
+    UiTrace::shared().record(std::string(picking ? "viewer picks " : "viewer stops picking ") + what);
 }
 
 namespace {
