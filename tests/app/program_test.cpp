@@ -689,6 +689,14 @@ protected:
         return {};
     }
 
+    // A person opens the program's status menu, named in Chinese, and
+    // chooses the row titled `row`.
+    void chooseFromStatusMenu(const std::string& row) {
+        const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
+        ASSERT_FALSE(statusItem.empty());
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, row));
+    }
+
     // A person clicks at `pixel` of the viewer window, which opens a menu,
     // and clicks the row titled `row` where the views trace lists it.
     void chooseFromMenu(const std::string& xdotool, unsigned long viewer, const std::string& pixel,
@@ -712,9 +720,7 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
     ASSERT_NO_FATAL_FAILURE(start());
 
     // The main status item is named for the program in the interface's language.
-    const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
-    ASSERT_FALSE(statusItem.empty());
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, "打开主界面"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromStatusMenu("打开主界面"));
     // Its controls are aimed at once the window has slid into place.
     ASSERT_TRUE(eventually([&] { return trace().find("ui: window frame \"塔洛梅百宝箱\"") != std::string::npos; }))
         << trace();
@@ -780,9 +786,7 @@ TEST_F(ProgramOnDisplayTest, SevenTypedIntoTheCustomPomodoroDialogAndReturnStart
 
 TEST_F(ProgramOnDisplayTest, AColourClickedInTheViewerIsTheColourThePickerTakes) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const std::string statusItem = listedPixel("AXMenuBarItem \"塔洛梅百宝箱\"");
-    ASSERT_FALSE(statusItem.empty());
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(xdotool, viewer, statusItem, "取色器"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromStatusMenu("取色器"));
     ASSERT_TRUE(eventually([&] { return trace().find("ui: viewer picks a colour") != std::string::npos; }))
         << trace();
     // What the person sees where they will click, before the loupe covers it.

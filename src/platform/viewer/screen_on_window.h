@@ -6,8 +6,8 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/color.h"
-#include "platform/viewer/viewer_geometry.h"
 #include "platform/ui/screen_painter.h"
+#include "platform/viewer/viewer_geometry.h"
 
 namespace tallowmere::platform {
 
