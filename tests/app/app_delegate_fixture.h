@@ -49,8 +49,15 @@ protected:
         ASSERT_TRUE(window && window->isVisible());
         auto placed = desktop.windowServer().window(window->windowNumber());
         ASSERT_TRUE(placed);
+        // Where nothing covers the bar: a buddy flying over it would take the press.
         const auto grip = mouse.titleBarPoint(*placed);
-        mouse.dragTitleBar(*placed, {grip.x, grip.y - by});
+        const platform::ScreenRect frame = placed->screenFrame();
+        for (double x = grip.x; x < frame.maxX() - 20; x += 10) {
+            if (desktop.windowServer().windowAt({x, grip.y}) != placed) continue;
+            mouse.drag({x, grip.y}, {x, grip.y - by});
+            return;
+        }
+        FAIL() << "the main window's title bar is covered";
     }
 
     std::shared_ptr<AppDelegate> delegate_;
