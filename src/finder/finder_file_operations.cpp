@@ -58,12 +58,14 @@ ProcessRequest hashRequest(std::string_view algorithm, const fs::path& file) {
     return {"/usr/bin/shasum", {"-a", algorithm == "SHA-1" ? "1" : "256", file.string()}};
 }
 
-// The digest a hash command printed: its first word. The command's own
-// messages go to standard error and never count.
-std::optional<std::string> digestOf(const fs::path& file, std::string_view algorithm) {
+// The digest a hash command printed: its first word, or nothing. The
+// command's own messages go to standard error and never count. A command
+// that cannot run at all leaves why in `cannotRun`.
+std::optional<std::string> digestOf(const fs::path& file, std::string_view algorithm, std::string& cannotRun) {
     auto request = hashRequest(algorithm, file);
     request.output = ProcessOutput::separate;
     auto ran = ProcessRunner::run(request);
+    if (!ran) cannotRun = ran.error().message;
     if (!ran || !ran->succeeded() || !Text::isValidUtf8(ran->standardOutput)) return std::nullopt;
     std::istringstream words(ran->standardOutput);
     std::string first;
@@ -154,14 +156,16 @@ void FinderFileOperations::calculateHashes(const Paths& paths, std::string_view 
     if (files.empty()) return showError("请选择文件后再计算哈希值。");
     worker_.async([files = std::move(files), algorithm = std::string(algorithmName)] {
         std::vector<std::string> lines;
+        std::string cannotRun;
         for (const auto& file : files) {
-            auto digest = digestOf(file, algorithm);
+            auto digest = digestOf(file, algorithm, cannotRun);
             if (SerialQueue::isStopRequested()) return;
             if (!digest) continue;
             lines.push_back(files.size() == 1 ? *digest : *digest + "  " + file.filename().string());
         }
-        onMain([lines = std::move(lines), algorithm] {
-            if (lines.empty()) return showError("哈希值计算失败。");
+        onMain([lines = std::move(lines), algorithm, cannotRun = std::move(cannotRun)] {
+            // A command that could not run at all says why (its library is broken, say).
+            if (lines.empty()) return showError(cannotRun.empty() ? "哈希值计算失败。" : "哈希值计算失败。\n" + cannotRun);
             const auto text = joined(lines);
             auto& pasteboard = Pasteboard::general();
             pasteboard.clearContents();

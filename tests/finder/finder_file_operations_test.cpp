@@ -138,6 +138,32 @@ TEST_F(FinderFileOperationsTest, HashFailuresAreReported) {
     EXPECT_EQ(pasteboardText(), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+TEST_F(FinderFileOperationsTest, AHashCommandThatCannotRunSaysWhyAndRunsOnceItCan) {
+    // The digest library could not be loaded: the command is there, but cannot run.
+    std::optional<std::string> broken = "cannot load libcrypto.so.3: /lib/libcrypto.so.3: file too short";
+    bool ran = false;
+    platform::CommandTable::shared().installStandIn(
+        "/usr/bin/shasum",
+        [&](platform::CommandCall& call) {
+            ran = true;
+            call.writeOutput("2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824  x\n");
+            return 0;
+        },
+        [&] { return broken; });
+    const auto file = makeFile(work / "x", "hello");
+    run("hash-sha256", {file, makeFile(work / "y")});
+    EXPECT_FALSE(ran) << "a command that cannot run was run";
+    EXPECT_EQ(alertMessages().back(),
+              "哈希值计算失败。\nThe command “/usr/bin/shasum” can’t run: cannot load libcrypto.so.3: /lib/libcrypto.so.3: "
+              "file too short.");
+    EXPECT_FALSE(pasteboardText());
+
+    broken.reset();
+    run("hash-sha256", {file});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pasteboardText(), "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+}
+
 // --- Hidden flag ----------------------------------------------------------------
 
 TEST_F(FinderFileOperationsTest, HideGoesOnPastAFailureAndNamesIt) {
