@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     platform::CommandTable::shared().installStandIn(
         platform::OpenCommand::path, [bundle = platform::Desktop::shared().currentApplication().bundlePath()](
                                          platform::CommandCall& call) {
-            return platform::OpenCommand::run(call, bundle, "/proc/self/exe");
+            return platform::OpenCommand::run(call, bundle, platform::OpenCommand::ownExecutable());
         });
 
     // Finder finds the program's Finder extension in the program's bundle, and loads it when first needed.

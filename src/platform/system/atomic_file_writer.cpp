@@ -123,6 +123,16 @@ int publish(const fs::path& temporary, const fs::path& destination, bool replace
     return 0;
 }
 
+// What stands at a name that is not a regular file, for a refusal, with
+// the errno that says so.
+std::pair<const char*, int> notRegularFile(mode_t mode) {
+    if (S_ISLNK(mode)) return {"it is a link", ELOOP};
+    if (S_ISDIR(mode)) return {"it is a folder", EISDIR};
+    if (S_ISFIFO(mode)) return {"it is a FIFO", ENOTSUP};
+    if (S_ISSOCK(mode)) return {"it is a socket", ENOTSUP};
+    return {"it is a device", ENOTSUP};
+}
+
 void flushFolder(const fs::path& folder) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Some file systems refuse fsync on folders; the rename has happened
@@ -152,6 +162,19 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     if (struct stat named {}; links == Links::refuse && ::lstat(destination.c_str(), &named) == 0 &&
                               S_ISLNK(named.st_mode)) {
         return Error{ErrorCode::unsupported, saveFailure(destination) + " because it is a link.", ELOOP};
+    }
+    bool replace = existing_ == Existing::replace;
+    if (existing_ == Existing::replaceRegularFile) {
+        struct stat named {};
+        if (::lstat(destination.c_str(), &named) == 0) {
+            if (!S_ISREG(named.st_mode)) {
+                const auto [what, errnum] = notRegularFile(named.st_mode);
+                return Error{ErrorCode::unsupported, saveFailure(destination) + " because " + what + ".", errnum};
+            }
+            replace = true;
+        } else if (errno != ENOENT) {
+            return systemError(errno, saveFailure(destination));
+        }
     }
     const fs::path folder = folderOf(destination);
     const std::string stem = temporaryStem(destination);
@@ -191,7 +214,7 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     }
     if (int error = fd.close()) return systemError(error, saveFailure(destination));
 
-    if (int error = publish(temporary.path(), destination, existing_ == Existing::replace)) {
+    if (int error = publish(temporary.path(), destination, replace)) {
         if (error == EEXIST) {
             return Error{
                 ErrorCode::alreadyExists,

@@ -38,6 +38,11 @@ public:
     enum class Existing {
         replace,  // an existing file is replaced in one step
         keep,     // an existing file stays and the write fails with alreadyExists
+        // Only a regular file is replaced: anything else at the name (a
+        // link, a folder, a device, a FIFO, a socket) stays as it is and the
+        // write fails (unsupported), saying what stands there; and where
+        // nothing stood, nothing that appears meanwhile is replaced.
+        replaceRegularFile,
     };
 
     AtomicFileWriter(std::filesystem::path destination, mode_t mode,

@@ -128,6 +128,12 @@ Result<void> writeAtomically(const fs::path& path, const Data& bytes, mode_t mod
     return writeAtomically(path, view(bytes), mode);
 }
 
+Result<void> writeNewOrRegularFile(const fs::path& path, const Data& bytes, mode_t mode) {
+    AtomicFileWriter writer(path, mode, AtomicFileWriter::Existing::replaceRegularFile);
+    writer.links = Links::refuse;
+    return writer.write(view(bytes));
+}
+
 Result<void> createExclusively(const fs::path& path, std::string_view bytes, mode_t mode) {
     return AtomicFileWriter(path, mode, AtomicFileWriter::Existing::keep).write(bytes);
 }

@@ -45,6 +45,14 @@ Result<void> writeAtomically(const std::filesystem::path& path, std::string_view
 Result<void> writeAtomically(const std::filesystem::path& path, const Data& bytes,
                              mode_t mode = defaultFileMode);
 
+// Writes a new file, or replaces a regular file, in one step with exactly
+// `mode`; whatever else stands at the path (a link, a folder, a device, a
+// FIFO, a socket) is left as it is and the write refused, saying what it is.
+// For a path a person names, where the program must not write through a
+// link nor replace a system's device.
+Result<void> writeNewOrRegularFile(const std::filesystem::path& path, const Data& bytes,
+                                   mode_t mode = defaultFileMode);
+
 // Creates the file only if nothing has the name yet (alreadyExists
 // otherwise); the file appears whole, as with writeAtomically.
 Result<void> createExclusively(const std::filesystem::path& path, std::string_view bytes,

@@ -101,16 +101,24 @@ Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush, bool
         if (length < 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
         target.resize(static_cast<std::size_t>(length));
         if (::symlink(target.c_str(), to.c_str()) != 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-        if (created) *created = true;
         ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
         return {};
     }
     if (S_ISREG(info.st_mode)) {
-        const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        // The name may stand for something else by now: opened without
+        // waiting (a FIFO put there would hold the worker at its open for
+        // ever) nor following a link, and copied only if it is still the
+        // file looked at.
+        const UniqueFd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         if (!in.isValid()) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
+        struct stat opened {};
+        if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != info.st_ino ||
+            opened.st_dev != info.st_dev) {
+            return Error{ErrorCode::ioFailed, quoted(from) + " couldn\u2019t be copied because it changed meanwhile.",
+                         ESTALE};
+        }
         UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!out.isValid()) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-        if (created) *created = true;
         if (auto copied = copyContents(in.get(), out.get(), from); !copied) return copied;
         ::fchmod(out.get(), info.st_mode & 07777);
         ::futimens(out.get(), times);

@@ -502,7 +502,9 @@ Result<void> ScreenSnapshot::writeArrangementPng(const std::filesystem::path& fi
     if (!bitmap) return bitmap.error();
     auto png = encodePng(*bitmap);
     if (!png) return png.error();
-    return Files::writeAtomically(file, *png, 0644);
+    // Only a new file or a person's own picture: never through a link, nor
+    // over a device or a FIFO (a snapshot run as root at /dev/null).
+    return Files::writeNewOrRegularFile(file, *png, 0644);
 }
 
 Result<Data> ScreenSnapshot::pngData(const std::shared_ptr<Screen>& screen, double scale) {

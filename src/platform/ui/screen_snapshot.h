@@ -40,7 +40,8 @@ Result<void> writePng(const std::filesystem::path& file, const std::shared_ptr<S
 // screen is.
 Result<Bitmap> renderArrangement(double scale = 1);
 // The arrangement as a PNG file, written whole or not at all: only to an
-// absolute path whose folder exists.
+// absolute path whose folder exists, as a new file or over a regular one;
+// a link, a device, a FIFO or anything else there is refused and kept.
 Result<void> writeArrangementPng(const std::filesystem::path& file);
 
 // The pieces, in screen coordinates of `canvas`; used by the desktop viewer

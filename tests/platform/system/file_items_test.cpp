@@ -1,10 +1,16 @@
 // Moves, copies and listings of folder items, the hidden mark and the Trash.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
@@ -85,6 +91,55 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
     ASSERT_TRUE(Files::moveItem(target, folder));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(read(folder / "x.txt"), "x");
+}
+
+TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorIsCopiedAsEmpty) {
+    // Another program swaps the file and a pipe at its name as fast as it
+    // can while the file is copied again and again: some copies look at the
+    // file and then open the pipe.
+    const fs::path source = write(work / "swapped", "contents");
+    const fs::path other = work / "other";
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    std::atomic<bool> copying{true};
+    std::thread swapper([&] {
+        while (copying) ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    // Copies that looked at the file and found something else open.
+    int whole = 0, changedMeanwhile = 0;
+    std::vector<std::string> wrong;
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int attempt = 0; changedMeanwhile < 5 && std::chrono::steady_clock::now() < deadline; ++attempt) {
+            const fs::path copy = work / ("copy " + std::to_string(attempt));
+            auto copied = Files::copyItem(source, copy);
+            if (!copied) {
+                if (copied.error().systemCode == ESTALE) ++changedMeanwhile;
+                continue;
+            }
+            ++whole;
+            if (read(copy) != "contents") wrong.push_back(copy.filename().string() + ": \"" + read(copy) + "\"");
+            fs::remove(copy);
+        }
+        done = true;
+    });
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < patience) ::poll(nullptr, 0, 10);
+    const bool held = !done;
+    if (held) {
+        // A copy waits in the open of the pipe for a writer: one comes, so the test can end.
+        for (const auto& name : {source, other}) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    copier.join();
+    copying = false;
+    swapper.join();
+    EXPECT_FALSE(held) << "a copy waited on a pipe put at its source's name";
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_GT(changedMeanwhile, 0) << "the swap never fell between a copy's look and its open";
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(FileItemsTest, ListingKeepsHiddenEntriesButNotTheBookkeeping) {

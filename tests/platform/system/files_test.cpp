@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,6 +203,56 @@ TEST_F(FilesTest, ExclusiveCreateReportsExistsDistinctlyAndKeepsTheFirstFile) {
     auto elsewhere = Files::createExclusively(home() / "absent" / "new.txt", std::string_view("x"));
     ASSERT_FALSE(elsewhere);
     EXPECT_EQ(elsewhere.error().code, ErrorCode::notFound);
+}
+
+TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItWas) {
+    const Data bytes{'p', 'n', 'g'};
+    // A new file, and a regular file of the person's, replaced with the mode.
+    ASSERT_TRUE(Files::writeNewOrRegularFile(home() / "new.png", bytes, 0640));
+    EXPECT_EQ(contentsOf(home() / "new.png"), "png");
+    EXPECT_EQ(modeOf(home() / "new.png"), 0640u);
+    ASSERT_TRUE(Files::writeAtomically(home() / "old.png", std::string_view("old"), 0600));
+    ASSERT_TRUE(Files::writeNewOrRegularFile(home() / "old.png", bytes, 0644));
+    EXPECT_EQ(contentsOf(home() / "old.png"), "png");
+    EXPECT_EQ(modeOf(home() / "old.png"), 0644u);
+
+    // A device node of the same numbers as the system's null device.
+    const bool mayMakeDevices = ::mknod((home() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        fs::path path;
+        const char* why;
+    } cases[] = {
+        {"a FIFO", home() / "pipe", "because it is a FIFO."},
+        {"a link to a regular file", home() / "link.png", "because it is a link."},
+        {"a link to nothing", home() / "dangling.png", "because it is a link."},
+        {"a folder", home() / "folder", "because it is a folder."},
+        {"a device", home() / "null", "because it is a device."},
+    };
+    ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(home() / "old.png", home() / "link.png");
+    fs::create_symlink(home() / "nowhere.png", home() / "dangling.png");
+    fs::create_directory(home() / "folder");
+    for (const Case& c : cases) {
+        if (!mayMakeDevices && c.path == home() / "null") continue;
+        SCOPED_TRACE(c.name);
+        struct stat before {}, after {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &before), 0);
+        auto written = Files::writeNewOrRegularFile(c.path, bytes);
+        ASSERT_FALSE(written) << "written over " << c.name;
+        EXPECT_EQ(written.error().code, ErrorCode::unsupported);
+        EXPECT_TRUE(written.error().message.ends_with(c.why)) << written.error().message;
+        ASSERT_EQ(::lstat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    EXPECT_EQ(contentsOf(home() / "old.png"), "png") << "written through the link";
+    EXPECT_FALSE(fs::exists(home() / "nowhere.png")) << "made where the link points";
+    std::set<std::string> names{"new.png", "old.png", "pipe", "link.png", "dangling.png", "folder"};
+    if (mayMakeDevices) names.insert("null");
+    EXPECT_EQ(namesIn(home()), names) << "a temporary file was left";
+    if (!mayMakeDevices) GTEST_SKIP() << "mknod is not permitted here, so a device node was not tried";
 }
 
 TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) {
