@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -56,7 +57,9 @@ bool stillNamed(int fd, const fs::path& path) {
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(open, named);
 }
 
-std::string randomSuffix() {
+}  // namespace
+
+std::string AtomicFileWriter::randomSuffix() {
     std::uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
         bits = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
@@ -66,6 +69,8 @@ std::string randomSuffix() {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return text;
 }
+
+namespace {
 
 std::string quoted(const fs::path& path) {
     return "\u201C" + path.filename().string() + "\u201D";
