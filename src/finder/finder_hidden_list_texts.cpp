@@ -5,9 +5,8 @@
 
 namespace tallowmere {
 
-using Cause = platform::HiddenFlag::Batch::Failure::Cause;
-
 std::string FinderHiddenListTexts::reason(const platform::HiddenFlag::Batch::Failure& failure) {
+    using Cause = platform::HiddenFlag::Batch::Failure::Cause;
     const std::string folder = failure.item.parent_path().string();
     switch (failure.cause) {
         case Cause::listIsLink:

@@ -31,6 +31,23 @@ constexpr std::array equivalentPrograms = {
     std::string_view("/usr/bin/uname"),
 };
 
+using Resolution = CommandTable::Resolution;
+
+Resolution inProcessCommand(CommandHandler handler, CommandTable::Availability availability = {}) {
+    Resolution resolution;
+    resolution.kind = Resolution::Kind::inProcess;
+    resolution.handler = std::move(handler);
+    resolution.availability = std::move(availability);
+    return resolution;
+}
+
+Resolution programCommand(std::filesystem::path path) {
+    Resolution resolution;
+    resolution.kind = Resolution::Kind::program;
+    resolution.program = std::move(path);
+    return resolution;
+}
+
 }  // namespace
 
 CommandTable::CommandTable() {
@@ -54,22 +71,22 @@ CommandTable& CommandTable::shared() {
 
 void CommandTable::installStandIn(std::string path, CommandHandler handler, Availability availability) {
     std::lock_guard lock(mutex_);
-    standIns_[std::move(path)] = Resolution{.kind = Resolution::Kind::inProcess, .handler = std::move(handler), .availability = std::move(availability)};
+    standIns_[std::move(path)] = inProcessCommand(std::move(handler), std::move(availability));
 }
 
 void CommandTable::installStandIn(std::string path, std::filesystem::path program) {
     std::lock_guard lock(mutex_);
-    standIns_[std::move(path)] = Resolution{.kind = Resolution::Kind::program, .program = std::move(program)};
+    standIns_[std::move(path)] = programCommand(std::move(program));
 }
 
 void CommandTable::overrideCommand(std::string path, CommandHandler handler) {
     std::lock_guard lock(mutex_);
-    overrides_[std::move(path)] = Resolution{.kind = Resolution::Kind::inProcess, .handler = std::move(handler)};
+    overrides_[std::move(path)] = inProcessCommand(std::move(handler));
 }
 
 void CommandTable::overrideCommand(std::string path, std::filesystem::path program) {
     std::lock_guard lock(mutex_);
-    overrides_[std::move(path)] = Resolution{.kind = Resolution::Kind::program, .program = std::move(program)};
+    overrides_[std::move(path)] = programCommand(std::move(program));
 }
 
 void CommandTable::removeOverride(std::string_view path) {
@@ -88,13 +105,17 @@ CommandTable::Resolution CommandTable::resolve(std::string_view path) const {
     }
     // Asked with no lock held: the answer may take locks of its own.
     if (!standIn.availability) return standIn;
-    if (auto why = standIn.availability()) return Resolution{.kind = Resolution::Kind::unavailable, .whyUnavailable = std::move(*why)};
+    if (auto why = standIn.availability()) {
+        Resolution unavailable;
+        unavailable.whyUnavailable = std::move(*why);
+        return unavailable;
+    }
     return standIn;
 }
 
 CommandTable::Resolution CommandTable::resolveAsProgram(std::string_view path) {
     if (std::find(equivalentPrograms.begin(), equivalentPrograms.end(), path) != equivalentPrograms.end()) {
-        return Resolution{.kind = Resolution::Kind::program, .program = std::filesystem::path(path)};
+        return programCommand(std::filesystem::path(path));
     }
     return {};
 }
