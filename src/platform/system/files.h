@@ -103,7 +103,9 @@ enum class HiddenMark { carry, drop };
 // Moves an item to `to`, never replacing anything there (alreadyExists).
 // Across file systems it is copied (as copyItem copies), flushed, and only
 // then is the source removed; a copy that fails leaves the source as it was
-// and no partial item behind. A folder is never moved into itself.
+// and no partial item behind, and a stop during the source's removal leaves
+// the rest of the source beside the whole copy. A folder is never moved
+// into itself.
 Result<void> moveItem(const std::filesystem::path& from, const std::filesystem::path& to,
                       HiddenMark mark = HiddenMark::carry);
 
