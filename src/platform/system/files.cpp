@@ -155,6 +155,9 @@ Result<void> createEmptyExclusively(const fs::path& path, mode_t mode) {
 
 Result<void> createDirectories(const fs::path& path, mode_t mode) {
     if (path.empty()) return Error{ErrorCode::invalidArgument, "No folder to create.", EINVAL};
+    // Mostly it is there already (each store asks at every start): one look
+    // then, not two calls for every folder from the root down.
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
     fs::path partial;
     for (const fs::path& component : path.lexically_normal()) {
         if (component.empty()) continue;  // the trailing "" of "a/b/"
