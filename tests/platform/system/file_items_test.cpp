@@ -19,6 +19,7 @@
 #include "platform/system/trash.h"
 #include "support/entry_watch.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -123,8 +124,8 @@ TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorI
         }
         done = true;
     });
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done && std::chrono::steady_clock::now() < patience) ::poll(nullptr, 0, 10);
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+    while (!done && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 10);
     const bool held = !done;
     if (held) {
         // A copy waits in the open of the pipe for a writer: one comes, so the test can end.

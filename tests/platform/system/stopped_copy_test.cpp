@@ -21,6 +21,7 @@
 #include "platform/system/partial_copy.h"
 #include "platform/system/partial_copy_sweeper.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(StoppedCopyTest, ACopyStoppedHalfwayIsNeverLeftAsIfWholeAndTheNextStartRe
         AppContext threaded;  // background queues on threads of their own
         SerialQueue queue("com.quenlow.tallowmere.copying");
         queue.async([&] { copied = Files::copyItem(folder / "disk image", target); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
         const auto copyingTheImage = [&] {
             const auto partial = partialCopiesIn(folder);
             std::error_code error;
