@@ -43,6 +43,26 @@ protected:
     }
 };
 
+// Where the loader found `soname` for this process, which has it loaded.
+fs::path loadedFile(const std::string& soname) {
+    void* handle = ::dlopen(soname.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return {};
+    link_map* map = nullptr;
+    const bool found = ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
+    fs::path file = found ? fs::path(map->l_name) : fs::path();
+    ::dlclose(handle);
+    return file;
+}
+
+// The first 64 KB of a library: what an upgrade cut short or a full disk
+// leaves. Its headers are whole; its segments lie past its end.
+void writeCut(const fs::path& library, const fs::path& cut) {
+    std::string bytes = platform::Files::readText(library, 256u << 20).valueOr(std::string());
+    ASSERT_GT(bytes.size(), 65536u) << library;
+    bytes.resize(65536);
+    ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
+}
+
 TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLineNamingIt) {
     // The drawing libraries are loaded at their first use, long after the
     // start; the loader takes the first file of the name on LD_LIBRARY_PATH.
@@ -63,6 +83,9 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         {"text", "not a library at all, but long enough to hold an ELF header's sixty-four bytes\n", {"--version"}, 1,
          "tallowmere: cannot load libcairo.so.2: " + cairo.string() + ": invalid ELF header\n"},
         {"a library for another word size", otherWordSize, {"--version"}, 0, ""},
+        // The check must not refuse a good library where it looks.
+        {"a whole copy of the library", platform::Files::readText(loadedFile("libcairo.so.2"), 256u << 20).valueOr(std::string()),
+         {"--version"}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,26 +97,6 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         EXPECT_EQ(errors("start.err"), c.firstErrors) << "one line, and nothing after it";
     }
     EXPECT_FALSE(fs::exists(home() / "Library/Caches/com.quenlow.tallowmere/instance.socket")) << "nothing started";
-}
-
-// Where the loader found `soname` for this process, which has it loaded.
-fs::path loadedFile(const std::string& soname) {
-    void* handle = ::dlopen(soname.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle) return {};
-    link_map* map = nullptr;
-    const bool found = ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
-    fs::path file = found ? fs::path(map->l_name) : fs::path();
-    ::dlclose(handle);
-    return file;
-}
-
-// The first 64 KB of a library: what an upgrade cut short or a full disk
-// leaves. Its headers are whole; its segments lie past its end.
-void writeCut(const fs::path& library, const fs::path& cut) {
-    std::string bytes = platform::Files::readText(library, 256u << 20).valueOr(std::string());
-    ASSERT_GT(bytes.size(), 65536u) << library;
-    bytes.resize(65536);
-    ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
 }
 
 TEST_F(ProgramStartAndStopTest, ALibraryCutShortStopsTheStartWithOneLineAndNeverASignal) {

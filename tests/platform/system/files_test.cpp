@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -228,8 +230,17 @@ TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItW
         {"a link to nothing", home() / "dangling.png", "because it is a link."},
         {"a folder", home() / "folder", "because it is a folder."},
         {"a device", home() / "null", "because it is a device."},
+        {"a socket", home() / "socket", "because it is a socket."},
     };
     ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
+    // A socket's name stays in the folder once its socket is closed.
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const std::string socketPath = (home() / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listener);
     fs::create_symlink(home() / "old.png", home() / "link.png");
     fs::create_symlink(home() / "nowhere.png", home() / "dangling.png");
     fs::create_directory(home() / "folder");
@@ -249,7 +260,7 @@ TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItW
     }
     EXPECT_EQ(contentsOf(home() / "old.png"), "png") << "written through the link";
     EXPECT_FALSE(fs::exists(home() / "nowhere.png")) << "made where the link points";
-    std::set<std::string> names{"new.png", "old.png", "pipe", "link.png", "dangling.png", "folder"};
+    std::set<std::string> names{"new.png", "old.png", "pipe", "link.png", "dangling.png", "folder", "socket"};
     if (mayMakeDevices) names.insert("null");
     EXPECT_EQ(namesIn(home()), names) << "a temporary file was left";
     if (!mayMakeDevices) GTEST_SKIP() << "mknod is not permitted here, so a device node was not tried";
