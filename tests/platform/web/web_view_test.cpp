@@ -110,6 +110,20 @@ TEST_F(WebViewTest, LoadsALocalPagePaintsItAndPassesTheConfiguredAgent) {
     EXPECT_EQ(gray.green, gray.blue);
 }
 
+TEST_F(WebViewTest, TheDarkAppearanceReachesThePagesColourSchemeEachTimeItChanges) {
+    auto view = makeView();
+    ASSERT_TRUE(view);
+    loadAndWait(*view, "/basic.html");
+    const auto pageScheme = [&] { return evaluate(*view, "matchMedia('(prefers-color-scheme: dark)').matches"); };
+    ASSERT_EQ(pageScheme(), "false");
+    // Asked for again, an appearance stays; each change reaches the page.
+    for (const bool dark : {true, true, false, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        view->setDarkAppearance(dark);
+        ASSERT_TRUE(waitUntil([&] { return pageScheme() == (dark ? "true" : "false"); })) << pageScheme();
+    }
+}
+
 TEST_F(WebViewTest, APressInTheViewReachesThePageAsThePersonsOwnAtThePagePoint) {
     auto window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::titled | WindowStyleMask::fullSizeContentView);
     auto view = makeView();
