@@ -414,6 +414,31 @@ TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
     if (savedDisplay) ::setenv("DISPLAY", savedDisplay->c_str(), 1);
 }
 
+// On a display the start runs beside the main thread and answers every
+// caller with the engine, on the main queue, a caller after the start too.
+TEST(WebEngineTest, AStartOnADisplayAnswersEveryCallerWithTheEngineLaterOnTheMainQueue) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const auto failure = testing::prepareWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    WebEngine& engine = WebEngine::shared();
+    std::vector<std::string> answered;
+    const auto caller = [&](std::string name) {
+        return [&answered, name](WebEngineBackend* backend) {
+            answered.push_back(name + (backend ? " ran" : " failed"));
+        };
+    };
+    engine.start(caller("first"));
+    engine.start(caller("second"));
+    EXPECT_TRUE(answered.empty()) << "answered inside the call";
+    ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 2; })) << engine.failure();
+    EXPECT_EQ(engine.state(), WebEngine::State::running);
+    engine.start(caller("third"));
+    EXPECT_EQ(answered.size(), 2u) << "answered inside the call";
+    ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 3; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"first ran", "second ran", "third ran"}));
+}
+
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
     testing::TemporaryHome home;
     AppContext context({.deterministic = true});
