@@ -19,7 +19,6 @@ std::size_t TextEditor::snapped(std::size_t offset) const {
 }
 
 std::size_t TextEditor::snappedForward(std::size_t offset) const {
-    offset = std::min(offset, storage_.length());
     const std::size_t paragraph = storage_.paragraphIndex(offset);
     const TextRange characters = storage_.paragraphRange(paragraph);
     // Between CR and LF: after the separator.

@@ -134,6 +134,7 @@ TEST(TextEditorTest, AnEditJoinedToTheTextAfterItLeavesTheCaretAfterTheCharacter
          [](Edited& e) { e.editor.insertText("😀"); }, "😀\u200d🌈y|"},
         {"CR pasted before LF", "ab|\ncd", [](Edited& e) { e.editor.insertText("\r"); }, "ab\r\ny|cd"},
         {"nothing joins", "ab|cd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|cd"},
+        {"nothing joins at a line's end", "ab|\ncd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|\ncd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
