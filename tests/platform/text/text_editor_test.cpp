@@ -133,6 +133,8 @@ TEST(TextEditorTest, AnEditJoinedToTheTextAfterItLeavesTheCaretAfterTheCharacter
         {"an emoji pasted over a line before one that starts with a joiner", "[ab\n]\u200d🌈",
          [](Edited& e) { e.editor.insertText("😀"); }, "😀\u200d🌈y|"},
         {"CR pasted before LF", "ab|\ncd", [](Edited& e) { e.editor.insertText("\r"); }, "ab\r\ny|cd"},
+        {"CR pasted before LF, lines below", "ab|\ncd\nef", [](Edited& e) { e.editor.insertText("\r"); },
+         "ab\r\ny|cd\nef"},
         {"nothing joins", "ab|cd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|cd"},
         {"nothing joins at a line's end", "ab|\ncd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|\ncd"},
     };
