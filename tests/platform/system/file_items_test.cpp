@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
@@ -196,6 +199,34 @@ TEST_F(FileItemsTest, ChflagsKeepsTheNameInTheFoldersList) {
     ASSERT_TRUE(Files::moveItem(work / "b", home() / "other" / "b2"));
     EXPECT_EQ(read(home() / "other" / ".hidden"), "b\nb2\n");
     EXPECT_EQ(read(work / ".hidden"), "kept by another program\n");
+}
+
+// Marking what the list marks already changes nothing in it: no second
+// line of the name, and no write a file manager watching the list would see.
+TEST_F(FileItemsTest, AMarkTheListHasAlreadyLeavesTheListUntouched) {
+    write(work / "a", "");
+    write(work / "b", "");
+    write(work / ".hidden", "a\n");
+    testing::EntryWatch watch(work, ".hidden");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> marks;  // set in one batch
+        const char* list;
+        int writes;
+    } cases[] = {
+        {"hidden already", {{"a", true}}, "a\n", 0},
+        {"hidden and shown again", {{"b", true}, {"b", false}}, "a\n", 0},
+        {"hidden twice", {{"b", true}, {"b", true}}, "a\nb\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HiddenFlag::Batch batch;
+        for (const auto& [name, hidden] : c.marks) ASSERT_TRUE(HiddenFlag::setHidden(work / name, hidden));
+        EXPECT_TRUE(batch.finish().empty());
+        EXPECT_EQ(watch.counts().replacements, c.writes);
+        EXPECT_EQ(read(work / ".hidden"), c.list);
+        watch.counts();  // the test's own read
+    }
 }
 
 TEST_F(FileItemsTest, TrashLeavesInfoAFileManagerReads) {

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -278,21 +279,37 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
         const char* name;
         fs::path path;
         std::size_t limit;
+        Links links;
         ErrorCode code;
+        int systemCode;  // what tells a reader why: a link, say, is refused as a link
     } cases[] = {
-        {"nothing", home() / "none.bin", Files::defaultReadLimit, ErrorCode::notFound},
-        {"a folder", home(), Files::defaultReadLimit, ErrorCode::ioFailed},
-        {"a link to an endless device", home() / "zero", Files::defaultReadLimit, ErrorCode::unsupported},
-        {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, ErrorCode::unsupported},
-        {"a file over the limit", path, 2, ErrorCode::ioFailed},
+        {"nothing", home() / "none.bin", Files::defaultReadLimit, Links::follow, ErrorCode::notFound, ENOENT},
+        {"a folder", home(), Files::defaultReadLimit, Links::follow, ErrorCode::ioFailed, EISDIR},
+        {"a link to an endless device", home() / "zero", Files::defaultReadLimit, Links::follow,
+         ErrorCode::unsupported, EINVAL},
+        {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, Links::follow, ErrorCode::unsupported,
+         EINVAL},
+        {"a file over the limit", path, 2, Links::follow, ErrorCode::ioFailed, EFBIG},
+        {"a link to a file, links refused", home() / "link.bin", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
+        {"a link to a folder, links refused", home() / "folder link", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
+        {"a link to nothing, links refused", home() / "dangling", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
     };
     fs::create_symlink("/dev/zero", home() / "zero");
+    fs::create_directory_symlink(home(), home() / "folder link");
+    fs::create_symlink(home() / "none.bin", home() / "dangling");
     ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = Files::readText(c.path, c.limit);
+        auto read = Files::readText(c.path, c.limit, c.links);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().code, c.code) << read.error().message;
+        EXPECT_EQ(read.error().systemCode, c.systemCode) << read.error().message;
+        if (c.systemCode == ELOOP) {
+            EXPECT_TRUE(read.error().message.ends_with("because it is a link.")) << read.error().message;
+        }
     }
 }
 
