@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_layers.h"
@@ -119,6 +121,36 @@ TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
         EXPECT_EQ(std::find(tiles->names.begin(), tiles->names.end(), name), tiles->names.end())
             << name << " has a tile without a Dock icon";
     }
+}
+
+// The program's icon is what the system shows for it: its Dock tile, and
+// what other programs asking the workspace get.
+TEST_F(ScreenSnapshotTest, TheProgramsDockTileShowsTheIconItSet) {
+    desktop.screens().setDock({DockEdge::bottom, 64});
+    application.setActivationPolicy(ActivationPolicy::regular);
+    Bitmap red(16, 16);
+    for (auto& pixel : red.pixels()) pixel = {255, 0, 0, 255};
+    application.setApplicationIconImage(Image::fromBitmap(red));
+    ASSERT_TRUE(application.applicationIconImage());
+    auto running = desktop.currentApplication().runningApplication();
+    ASSERT_TRUE(running && running->icon());
+    EXPECT_EQ(running->icon()->size(), (Size{16, 16}));
+
+    const auto tiles = ScreenLayers::dockTiles();
+    ASSERT_TRUE(tiles);
+    const auto own = std::find(tiles->names.begin(), tiles->names.end(), desktop.currentApplication().name());
+    ASSERT_NE(own, tiles->names.end());
+    const Rect tile = tiles->frames[static_cast<std::size_t>(own - tiles->names.begin())];
+    auto picture = ScreenSnapshot::render();
+    ASSERT_TRUE(picture);
+    int notRed = 0;
+    for (double y = tile.minY() + 1; y < tile.maxY() - 1; ++y) {
+        for (double x = tile.minX() + 1; x < tile.maxX() - 1; ++x) {
+            const Pixel p = picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y));
+            notRed += !(p.red > 250 && p.green < 5 && p.blue < 5);
+        }
+    }
+    EXPECT_EQ(notRed, 0) << "the tile does not show the program's icon";
 }
 
 TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsWithTheirButtons) {
