@@ -190,7 +190,6 @@ ScreenLayers::Look menuBarLook(const ScreenLayer& layer) {
     Digest digest;
     digest.add(layer.activeBar);
     const auto& area = desktop.statusArea();
-    digest.add(localRect(area.menuBarFrame()));
     for (const auto& item : area.items()) {
         if (item.isOwn) continue;
         digest.add(item.identifier).add(item.spec.title).add(localRect(area.frameOf(item.identifier)));

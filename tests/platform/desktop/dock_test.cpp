@@ -103,5 +103,33 @@ TEST_F(DockTest, ATileBringsItsApplicationForwardAndTheRestOfTheDockTakesThePres
     }
 }
 
+// Along a side the tiles run down from the top of the strip, which stands in
+// the middle of the screen's height; along the bottom from the left.
+TEST_F(DockTest, TheTilesRunAlongTheEdgeTheDockIsOn) {
+    struct Case {
+        platform::DockEdge edge;
+        double stripX;
+        bool across;
+    } cases[] = {{platform::DockEdge::left, 0, false}, {platform::DockEdge::right, 1440 - 64, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stripX);
+        desktop.screens().setDock({.edge = c.edge, .size = 64});
+        const auto dock = desktop.dock().layout();
+        ASSERT_TRUE(dock);
+        const double count = static_cast<double>(dock->applications.size());
+        ASSERT_GE(count, 2);
+        const double length = count * (48 + 8) + 8;
+        EXPECT_EQ(dock->across, c.across);
+        EXPECT_EQ(dock->strip, (ScreenRect{c.stripX, 450 - length / 2, 64, length}));
+        EXPECT_EQ(dock->tileFrame(0), (ScreenRect{c.stripX + 8, dock->strip.maxY() - 8 - 48, 48, 48}));
+        EXPECT_EQ(dock->tileFrame(1), dock->tileFrame(0).offsetBy(0, -56));
+        mouse.click(tileOf(*player).center());
+        EXPECT_EQ(desktop.frontmostApplication(), player);
+        (void)desktop.activate(*editor->application());
+    }
+    desktop.screens().setDock({.edge = platform::DockEdge::bottom, .size = 0});
+    EXPECT_FALSE(desktop.dock().layout()) << "a Dock of no size";
+}
+
 }  // namespace
 }  // namespace tallowmere::testing

@@ -79,9 +79,13 @@ TEST_F(WindowServerTest, TheProgramsWindowsKeepTheOrderTheyWereLastGiven) {
     const int first = server().registerOwnWindow({.frame = {100, 100, 300, 200}, .title = "First", .visible = true});
     const int second = server().registerOwnWindow({.frame = {150, 150, 300, 200}, .title = "Second", .visible = true});
     const int third = server().registerOwnWindow({.frame = {200, 200, 300, 200}, .title = "Third", .visible = true});
+    const int status = server().registerOwnWindow(
+        {.frame = {1300, 876, 24, 24}, .title = "Status", .level = WindowLevel::status, .visible = true});
     const auto order = [&] {
         std::vector<std::string> titles;
-        for (const auto& window : desktop.currentApplication().windows()) titles.push_back(window->title());
+        for (const auto& window : desktop.currentApplication().windows()) {
+            if (window->windowNumber() != status) titles.push_back(window->title());
+        }
         return titles;
     };
     struct Step {
@@ -97,12 +101,15 @@ TEST_F(WindowServerTest, TheProgramsWindowsKeepTheOrderTheyWereLastGiven) {
         {"the second just in front of the third", second, WindowOrderingMode::above, third, {"First", "Second", "Third"}},
         {"the third in front of another application's window", third, WindowOrderingMode::above,
          todo->windowNumber(), {"Third", "First", "Second"}},
+        {"the first behind a window of another level: behind its own level", first, WindowOrderingMode::below, status,
+         {"Third", "Second", "First"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         server().orderOwnWindow(step.window, step.mode, step.relativeTo);
         EXPECT_EQ(order(), step.order);
     }
+    EXPECT_EQ(listedTitles(WindowListOption::onScreenOnly).back(), "First") << "behind every window of its level";
     // Raised by the window server (another level given), it is in front too.
     server().setOwnWindowLevel(second, WindowLevel::floating);
     EXPECT_EQ(order().front(), "Second");

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/desktop/dock.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/desktop/simulated_window.h"
+#include "platform/desktop/window_server.h"
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/screen_snapshot.h"
@@ -98,6 +100,10 @@ TEST_F(FullScreenPresentationTest, TheBarsAndTheTitleBarShowOnlyWhileThePointerI
         {"a panel of the program over it", [&] { panel->orderFront(); }, true, none, std::nullopt},
         {"another application's window in front", [&] { otherWindow->raise(); }, true, all, std::nullopt},
         {"the window in front again", [&] { window->orderFront(); }, true, none, std::nullopt},
+        {"ordered out and in again", [&] {
+             window->orderOut();
+             window->orderFront();
+         }, true, none, std::nullopt},
         {"the pointer at the top again", [&] { mouse.moveTo({700, screen.maxY() - 1}); }, true, all, revealedBar},
         {"the full-screen button in the revealed title bar",
          [&] {
@@ -209,6 +215,23 @@ TEST_F(FullScreenPresentationTest, TheWindowsKeysTakeItInAndOutOfFullScreenAndCl
     EXPECT_EQ(window->frame(), before) << "closed in full screen, it is back at its frame";
     window->makeKeyAndOrderFront();
     EXPECT_EQ(window->frame(), before);
+    const auto traced = [&](const std::string& what) {
+        return std::count_if(uiTrace().begin(), uiTrace().end(),
+                             [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(traced("window entered full screen"), 2);
+    EXPECT_EQ(traced("window left full screen"), 2);
+
+    // Behind another application's window, it comes in front as it fills the screen.
+    auto other = setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                                      {.title = "Notes", .frame = {100, 100, 400, 300}});
+    ASSERT_TRUE(other);
+    window->toggleFullScreen();
+    const auto shownWindows = desktop.windowServer().orderedWindows();
+    const auto front = std::find_if(shownWindows.begin(), shownWindows.end(),
+                                    [](const auto& shownWindow) { return shownWindow->level() == WindowLevel::normal; });
+    ASSERT_NE(front, shownWindows.end());
+    EXPECT_EQ((*front)->windowNumber(), window->windowNumber()) << "the other application's window covers it";
 }
 
 }  // namespace

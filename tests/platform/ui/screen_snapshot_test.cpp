@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/simulated_application.h"
@@ -128,29 +129,35 @@ TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
 TEST_F(ScreenSnapshotTest, TheProgramsDockTileShowsTheIconItSet) {
     desktop.screens().setDock({DockEdge::bottom, 64});
     application.setActivationPolicy(ActivationPolicy::regular);
-    Bitmap red(16, 16);
-    for (auto& pixel : red.pixels()) pixel = {255, 0, 0, 255};
-    application.setApplicationIconImage(Image::fromBitmap(red));
-    ASSERT_TRUE(application.applicationIconImage());
-    auto running = desktop.currentApplication().runningApplication();
-    ASSERT_TRUE(running && running->icon());
-    EXPECT_EQ(running->icon()->size(), (Size{16, 16}));
+    ASSERT_TRUE(ScreenSnapshot::render()) << "the screen's kept picture, before the icon is set";
+    // Set, then set again to another: the kept picture follows each.
+    for (const Pixel colour : {Pixel{255, 0, 0, 255}, Pixel{0, 0, 255, 255}}) {
+        SCOPED_TRACE(colour.red ? "red" : "blue");
+        Bitmap icon(16, 16);
+        for (auto& pixel : icon.pixels()) pixel = colour;
+        application.setApplicationIconImage(Image::fromBitmap(icon));
+        ASSERT_TRUE(application.applicationIconImage());
+        auto running = desktop.currentApplication().runningApplication();
+        ASSERT_TRUE(running && running->icon());
+        EXPECT_EQ(running->icon()->size(), (Size{16, 16}));
 
-    const auto tiles = ScreenLayers::dockTiles();
-    ASSERT_TRUE(tiles);
-    const auto own = std::find(tiles->names.begin(), tiles->names.end(), desktop.currentApplication().name());
-    ASSERT_NE(own, tiles->names.end());
-    const Rect tile = tiles->frames[static_cast<std::size_t>(own - tiles->names.begin())];
-    auto picture = ScreenSnapshot::render();
-    ASSERT_TRUE(picture);
-    int notRed = 0;
-    for (double y = tile.minY() + 1; y < tile.maxY() - 1; ++y) {
-        for (double x = tile.minX() + 1; x < tile.maxX() - 1; ++x) {
-            const Pixel p = picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y));
-            notRed += !(p.red > 250 && p.green < 5 && p.blue < 5);
+        const auto tiles = ScreenLayers::dockTiles();
+        ASSERT_TRUE(tiles);
+        const auto own = std::find(tiles->names.begin(), tiles->names.end(), desktop.currentApplication().name());
+        ASSERT_NE(own, tiles->names.end());
+        const Rect tile = tiles->frames[static_cast<std::size_t>(own - tiles->names.begin())];
+        auto picture = ScreenSnapshot::render();
+        ASSERT_TRUE(picture);
+        int other = 0;
+        for (double y = tile.minY() + 1; y < tile.maxY() - 1; ++y) {
+            for (double x = tile.minX() + 1; x < tile.maxX() - 1; ++x) {
+                const Pixel p = picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y));
+                other += std::abs(p.red - colour.red) > 5 || std::abs(p.green - colour.green) > 5 ||
+                         std::abs(p.blue - colour.blue) > 5;
+            }
         }
+        EXPECT_EQ(other, 0) << "the tile does not show the program's icon";
     }
-    EXPECT_EQ(notRed, 0) << "the tile does not show the program's icon";
 }
 
 TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsWithTheirButtons) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/menu.h"
@@ -258,6 +259,20 @@ TEST_F(StatusBarTest, EveryScreensMenuBarShowsTheItemsWhichFollowThePressedScree
     };
 
     EXPECT_EQ(activeBars(), (std::vector<bool>{true, false}));
+    // Another application's item shows its text in the upper bar too: the
+    // darkest pixel where it stands there, and beside the items.
+    const auto darkest = [&](const Bitmap& picture, ScreenRect area) {
+        int value = 255;
+        for (double y = 1980 - area.maxY(); y < 1980 - area.minY(); ++y)
+            for (double x = area.minX() + 240; x < area.maxX() + 240; ++x) {
+                const Pixel p = picture.pixel(static_cast<int>(x), static_cast<int>(y));
+                value = std::min(value, std::min<int>({p.red, p.green, p.blue}));
+            }
+        return value;
+    };
+    const ScreenRect clockOnUpper = area.frameOf(clock).offsetBy(1680 - 1440, 1980 - 900);
+    EXPECT_LT(darkest(painted(), clockOnUpper), 100) << "the other application's item is not in the upper bar";
+    EXPECT_GT(darkest(painted(), clockOnUpper.offsetBy(-400, 0)), 150);
     const auto withItem = copyPixels(painted());
     own->setVisible(false);
     EXPECT_NE(copyPixels(painted()), withItem) << "the upper bar does not show the item";
