@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/desktop/running_application.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
@@ -129,6 +130,31 @@ TEST_F(DockTest, TheTilesRunAlongTheEdgeTheDockIsOn) {
     }
     desktop.screens().setDock({.edge = platform::DockEdge::bottom, .size = 0});
     EXPECT_FALSE(desktop.dock().layout()) << "a Dock of no size";
+}
+
+// A background application (a menu-bar helper, an agent) has no tile; the
+// others keep theirs, side by side.
+TEST_F(DockTest, OnlyApplicationsShownInTheDockHaveATile) {
+    const auto helper = setup.addApplication({.bundleIdentifier = "com.example.helper",
+                                              .name = "Helper",
+                                              .activationPolicy = platform::ActivationPolicy::accessory});
+    ASSERT_TRUE(helper);
+    const auto dock = desktop.dock().layout();
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(std::count(dock->applications.begin(), dock->applications.end(), helper), 0);
+    EXPECT_EQ(std::count(dock->applications.begin(), dock->applications.end(), player), 1);
+    const double length = static_cast<double>(dock->applications.size()) * (48 + 8) + 8;
+    EXPECT_EQ(dock->strip.width(), length) << "a tile kept for the helper";
+
+    // One application left: a strip for its one tile.
+    desktop.currentApplication().setActivationPolicy(platform::ActivationPolicy::accessory);
+    for (const auto& app : dock->applications) {
+        if (app != player && !app->isCurrentProcess()) app->terminate();
+    }
+    const auto alone = desktop.dock().layout();
+    ASSERT_TRUE(alone);
+    ASSERT_EQ(alone->applications.size(), 1u);
+    EXPECT_EQ(alone->strip.width(), 48 + 8 + 8);
 }
 
 }  // namespace

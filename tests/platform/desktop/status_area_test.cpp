@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/notification_center.h"
 #include "support/desktop/simulated_desktop_test.h"
@@ -46,6 +48,20 @@ TEST_F(StatusAreaOnScreensTest, TheItemsGoToTheMenuBarOfTheScreenPressedOn) {
         EXPECT_EQ(area.itemAt(press.clock.center()), clock);
         EXPECT_EQ(changes, press.changes) << "the items' windows were not told to move, or told for nothing";
     }
+    // Only a press moves them: the pointer passing over the upper screen does not.
+    mouse.moveTo({700, 1400});
+    EXPECT_EQ(area.frameOf(clock), onPrimary);
+    EXPECT_EQ(changes, 2);
+
+    // The screen holding them unplugged, they are back on the primary; with
+    // no screen left, in no bar.
+    mouse.click({700, 1400});
+    ASSERT_EQ(area.frameOf(clock), onUpper);
+    desktop.screens().removeScreen(desktop.screens().screenContaining({700, 1400}));
+    EXPECT_EQ(area.frameOf(clock), onPrimary);
+    desktop.screens().removeScreen(desktop.screens().primaryScreen());
+    EXPECT_TRUE(area.frameOf(clock).isEmpty());
+    EXPECT_EQ(area.itemAt(onPrimary.center()), std::nullopt);
     platform::AppContext::current().notificationCenter().removeObserver(observer);
 }
 

@@ -76,11 +76,13 @@ TEST_F(WindowServerTest, ListsFrontToBackByLevelWithTheProgramsOwnWindows) {
 // The program's own order of its windows, which its activation brings
 // forward, is the window server's: each ordering moves the window there too.
 TEST_F(WindowServerTest, TheProgramsWindowsKeepTheOrderTheyWereLastGiven) {
+    // Made first, the status window stays behind the others in the program's
+    // list, where it cannot hide a window put one place too far back.
+    const int status = server().registerOwnWindow(
+        {.frame = {1300, 876, 24, 24}, .title = "Status", .level = WindowLevel::status, .visible = true});
     const int first = server().registerOwnWindow({.frame = {100, 100, 300, 200}, .title = "First", .visible = true});
     const int second = server().registerOwnWindow({.frame = {150, 150, 300, 200}, .title = "Second", .visible = true});
     const int third = server().registerOwnWindow({.frame = {200, 200, 300, 200}, .title = "Third", .visible = true});
-    const int status = server().registerOwnWindow(
-        {.frame = {1300, 876, 24, 24}, .title = "Status", .level = WindowLevel::status, .visible = true});
     const auto order = [&] {
         std::vector<std::string> titles;
         for (const auto& window : desktop.currentApplication().windows()) {
