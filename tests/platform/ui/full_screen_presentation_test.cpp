@@ -95,7 +95,15 @@ TEST_F(FullScreenPresentationTest, TheBarsAndTheTitleBarShowOnlyWhileThePointerI
         {"the pointer at the top", [&] { mouse.moveTo({700, screen.maxY() - 1}); }, true, all, revealedBar},
         {"down over the title bar", [&] { mouse.moveTo({700, revealedBar.minY() + 1}); }, true, all, revealedBar},
         {"down past it", [&] { mouse.moveTo({700, revealedBar.minY() - 1}); }, true, none, std::nullopt},
+        {"onto the menu bar's lower edge", [&] { mouse.moveTo({700, revealedBar.maxY()}); }, true, all, revealedBar},
         {"at the bottom of the menu bar", [&] { mouse.moveTo({700, revealedBar.maxY() + 1}); }, true, all, revealedBar},
+        {"another application's window in front, the pointer down into it",
+         [&] {
+             otherWindow->raise();
+             mouse.moveTo({700, 400});
+         },
+         true, all, std::nullopt},
+        {"the window in front again, the pointer still down", [&] { window->orderFront(); }, true, none, std::nullopt},
         {"into the window", [&] { mouse.moveTo({700, 400}); }, true, none, std::nullopt},
         {"a panel of the program over it", [&] { panel->orderFront(); }, true, none, std::nullopt},
         {"another application's window in front", [&] { otherWindow->raise(); }, true, all, std::nullopt},

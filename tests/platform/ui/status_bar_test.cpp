@@ -277,6 +277,7 @@ TEST_F(StatusBarTest, EveryScreensMenuBarShowsTheItemsWhichFollowThePressedScree
     own->setVisible(false);
     EXPECT_NE(copyPixels(painted()), withItem) << "the upper bar does not show the item";
     own->setVisible(true);
+    EXPECT_EQ(copyPixels(painted()), withItem);
     own->button()->setTitle("T");
     EXPECT_NE(copyPixels(painted()), withItem) << "the copy did not follow the item";
 
