@@ -55,12 +55,15 @@ struct ScreenParts {
 };
 void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt);
 void drawOtherWindow(Canvas& canvas, const SimulatedWindow& window);
-// Where a screen's menu bar is: the primary one's as the status bar has
-// it, the others' a strip as thick along their top.
+// Where a screen's menu bar is: a strip along its top.
 ScreenRect menuBarFrameOf(const Screen& screen);
-// Every screen's menu bar: the primary one's with the status items.
+// Whether the screen's menu bar is the one the status items are in (the
+// screen the person last pressed on).
+bool holdsStatusItems(const Screen& screen);
+// Every screen's menu bar.
 void drawMenuBar(Canvas& canvas);
-// One bar at `frame`; an inactive one fainter, without status items.
+// One bar at `frame`, with the status items; one that does not hold them
+// (`active` false) fainter, the program's items copied into it.
 void drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active);
 // The Dock on the primary screen's Dock edge, when it has a size.
 void drawDock(Canvas& canvas);
