@@ -12,11 +12,11 @@
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/system_settings_application.h"
-#include "platform/desktop/window_painter.h"
 #include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/png.h"
 #include "screen/screenshot_controller.h"
+#include "support/desktop/screen_pictures.h"
 #include "windows/window_pin_controller.h"
 
 namespace tallowmere::testing {
@@ -96,14 +96,14 @@ TEST_F(ScreenRecordingPermissionTest, SwitchedOnInSystemSettingsThePinAndTheScre
     ASSERT_TRUE(pinned);
     EXPECT_EQ(pinned->title, "Page");
 
+    // The window with its title, buttons and body (under its pin), where a
+    // capture without the permission shows the desktop behind it.
+    const auto seen = screenPicture(browser->screenFrame());
     const auto picture = screenshotOfBrowser();
     ASSERT_TRUE(picture) << "the screenshot is saved";
-    // The window's white body, where capture without the permission shows
-    // the desktop behind it.
-    const auto body = picture->pixel(picture->pixelsWide() / 2, picture->pixelsHigh() * 3 / 4);
-    EXPECT_GT(body.red, 240);
-    EXPECT_GT(body.green, 240);
-    EXPECT_GT(body.blue, 240);
+    ASSERT_EQ(picture->pixelsWide(), seen.pixelsWide());
+    ASSERT_EQ(picture->pixelsHigh(), seen.pixelsHigh());
+    EXPECT_TRUE(picture->pixels() == seen.pixels()) << "the screenshot is not what the screen shows";
 }
 
 TEST_F(ScreenRecordingPermissionTest, SwitchedOffTheScreenshotSaysWhyAndThePromptCameOnce) {

@@ -3,12 +3,24 @@
 #include <algorithm>
 
 #include "platform/runtime/app_context.h"
-#include "platform/system/files.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/serial_queue.h"
 #include "platform/system/folder_watcher.h"
 
 namespace tallowmere::platform {
 
 FolderListings& FolderListings::shared() { return AppContext::current().shared<FolderListings>(); }
+
+std::shared_ptr<FolderListings> FolderListings::makeShared() {
+    auto& context = AppContext::current();
+    return std::make_shared<FolderListings>(context.mainQueue(), context.clock());
+}
+
+FolderListings::FolderListings(MainQueue& queue, const Clock& clock)
+    : queue_(queue), clock_(clock), reads_(std::make_unique<SerialQueue>("com.quenlow.tallowmere.folder-listings")) {}
+
+FolderListings::~FolderListings() { reads_->stop(); }
 
 std::shared_ptr<const FolderListings::Listing> FolderListings::of(const std::filesystem::path& asked) {
     // "/home/x/" and "/home/x" are one folder, read and watched once.
@@ -18,18 +30,50 @@ std::shared_ptr<const FolderListings::Listing> FolderListings::of(const std::fil
     // Asked before reading: a change while the folder is read counts after it.
     const auto changeCount = watcher.changeCount(folder);
     auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.listing->folder == folder; });
-    if (found != kept_.end() && found->changeCount && found->changeCount == changeCount) {
+    if (found == kept_.end()) {
+        kept_.insert(kept_.begin(), Kept{std::make_shared<const Listing>(Listing{folder, {}, ++nextVersion_, false})});
+        if (kept_.size() > foldersKept) {
+            watcher.stopWatching(kept_.back().listing->folder);
+            kept_.pop_back();
+        }
+    } else {
         std::rotate(kept_.begin(), found, found + 1);
-        return kept_.front().listing;
     }
-    if (found != kept_.end()) kept_.erase(found);
-    auto listing = std::make_shared<const Listing>(Listing{folder, Files::shownItemsOfFolder(folder), ++nextVersion_});
-    kept_.insert(kept_.begin(), {listing, changeCount});
-    if (kept_.size() > foldersKept) {
-        watcher.stopWatching(kept_.back().listing->folder);
-        kept_.pop_back();
-    }
-    return listing;
+    Kept& kept = kept_.front();
+    if (wantsRead(kept, changeCount)) startReading(kept, changeCount);
+    return kept.listing;
+}
+
+bool FolderListings::wantsRead(const Kept& kept, const std::optional<std::uint64_t>& changeCount) const {
+    if (kept.reading) return false;
+    if (!kept.listing->isListed) return true;
+    if (changeCount) return kept.changeCount != changeCount;
+    return clock_.uptime() - kept.readStartedAt >= unwatchedRereadSeconds;
+}
+
+void FolderListings::startReading(Kept& kept, std::optional<std::uint64_t> changeCount) {
+    kept.reading = true;
+    kept.readStartedAt = clock_.uptime();
+    std::weak_ptr<FolderListings> weak = weak_from_this();
+    MainQueue& queue = queue_;
+    reads_->async([weak, &queue, folder = kept.listing->folder, changeCount] {
+        auto items = FolderItems::read(folder);
+        // Stopped: the listings are going, and nobody waits for the items.
+        if (SerialQueue::isStopRequested()) return;
+        queue.async([weak, folder, changeCount, items = std::move(items)]() mutable {
+            if (auto self = weak.lock()) self->listed(folder, changeCount, std::move(items));
+        });
+    });
+}
+
+void FolderListings::listed(const std::filesystem::path& folder, std::optional<std::uint64_t> changeCount,
+                            FolderItems items) {
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.listing->folder == folder; });
+    // Left since: a later ask reads it afresh.
+    if (found == kept_.end()) return;
+    found->listing = std::make_shared<const Listing>(Listing{folder, std::move(items), ++nextVersion_, true});
+    found->changeCount = changeCount;
+    found->reading = false;
 }
 
 }  // namespace tallowmere::platform

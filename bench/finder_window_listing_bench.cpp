@@ -1,0 +1,160 @@
+// A Finder window opened on a person's biggest folders, 100,000 and
+// 1,000,000 files (a tenth of them named in the folder's ".hidden"), in
+// the program's real, threaded context:
+//
+// - `firstFrameMs`: from the window opening to the end of the first frame
+//   of the screen that shows it, empty or partly filled (target: at most
+//   50 ms whatever the folder);
+// - `listedMs`: from the window opening until its list is filled, beside
+//   the floor of a bare readdir and lstat loop over the same folder
+//   (`ratioToFloor`, target at most 1.2);
+// - `keptBytesPerEntry` and `rssBytesPerEntry`: what the filled list keeps
+//   for each entry shown, and what the process grew by for it, while the
+//   window shows it (target: about the name's bytes, here 15 on average,
+//   plus a few dozen).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
+#include "platform/runtime/app_context.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/system/files.h"
+#include "platform/ui/desktop_link.h"
+#include "platform/ui/screen_painter.h"
+#include "program_in_temporary_home.h"
+
+namespace tallowmere {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A folder of `count` empty files, a tenth of them named in its ".hidden",
+// made once for each size and removed when the program ends.
+class BigFolder {
+public:
+    static const fs::path& of(std::size_t count) {
+        static std::map<std::size_t, std::unique_ptr<BigFolder>> folders;
+        auto& folder = folders[count];
+        if (!folder) folder = std::make_unique<BigFolder>(count);
+        return folder->path_;
+    }
+    explicit BigFolder(std::size_t count) {
+        char pattern[] = "/tmp/tallowmere-finder-window-bench-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+        std::string hidden;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = "photo " + std::to_string(i) + ".jpg";
+            const int fd = ::open((path_ / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) std::abort();
+            ::close(fd);
+            if (i % 10 == 0) hidden += name + "\n";
+        }
+        if (!platform::Files::writeAtomically(path_ / ".hidden", hidden)) std::abort();
+    }
+    BigFolder(const BigFolder&) = delete;
+    ~BigFolder() { fs::remove_all(path_); }
+
+private:
+    fs::path path_;
+};
+
+// The floor: each entry's name read and its kind looked at, nothing more.
+std::size_t readdirAndLstat(const fs::path& folder) {
+    std::size_t seen = 0;
+    DIR* stream = ::opendir(folder.c_str());
+    if (!stream) return 0;
+    const std::string prefix = folder.string() + "/";
+    while (const dirent* entry = ::readdir(stream)) {
+        struct stat info {};
+        if (::lstat((prefix + entry->d_name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ++seen;
+    }
+    ::closedir(stream);
+    return seen;
+}
+
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
+
+std::size_t itemsShown(const platform::SimulatedWindow& window) {
+    const auto layout = platform::FinderWindowLayout::of(window);
+    return layout ? layout->items().size() : 0;
+}
+
+void BM_FinderWindowOnABigFolder(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto& folder = BigFolder::of(count);
+    const std::size_t shown = count - (count + 9) / 10;
+    double firstFrames = 0, listings = 0, floors = 0, kept = 0, resident = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The kernel's caches warm, as for a folder a person opens again.
+        floors += [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(readdirAndLstat(folder));
+            return secondsSince(start);
+        }();
+        bench::ProgramInTemporaryHome home;
+        auto& desktop = platform::DesktopLink::desktop();
+        auto painter = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+        auto finder = desktop.addApplication({.bundleIdentifier = "com.apple.finder", .name = "Finder"});
+        if (!painter || !finder) return state.SkipWithError("no desktop to show the window on");
+        (*painter)->update();
+        ::malloc_trim(0);
+        const double residentBefore = residentBytes();
+        state.ResumeTiming();
+
+        const auto opened = Clock::now();
+        auto window = (*finder)->addWindow({.title = "Big", .frame = {60, 70, 720, 440}, .document = folder.string()});
+        const auto painted = (*painter)->update();
+        firstFrames += secondsSince(opened);
+        const bool windowPainted = !painted.empty();
+        auto& queue = platform::AppContext::current().mainQueue();
+        queue.runUntil([&] { return itemsShown(*window) == shown; });
+        (*painter)->update();
+        listings += secondsSince(opened);
+
+        state.PauseTiming();
+        if (!windowPainted || itemsShown(*window) != shown) state.SkipWithError("the window did not show the folder");
+        if (const auto layout = platform::FinderWindowLayout::of(*window)) kept += double(layout->items().heapBytes());
+        resident += residentBytes() - residentBefore;
+        window->close();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["firstFrameMs"] = 1e3 * firstFrames / runs;
+    state.counters["listedMs"] = 1e3 * listings / runs;
+    state.counters["floorMs"] = 1e3 * floors / runs;
+    state.counters["ratioToFloor"] = listings / floors;
+    state.counters["keptBytesPerEntry"] = kept / runs / double(shown);
+    state.counters["rssBytesPerEntry"] = resident / runs / double(shown);
+}
+BENCHMARK(BM_FinderWindowOnABigFolder)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tallowmere
