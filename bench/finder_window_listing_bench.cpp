@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -106,55 +108,77 @@ std::size_t itemsShown(const platform::SimulatedWindow& window) {
     return layout ? layout->items().size() : 0;
 }
 
+// One window opened on the folder in a program of its own, and what it cost.
+struct Opening {
+    double firstFrame = 0, listed = 0, keptBytes = 0, residentBytes = 0;
+    bool shown = false;
+};
+
+Opening openWindowOn(const fs::path& folder, std::size_t shown) {
+    bench::ProgramInTemporaryHome home;
+    auto& desktop = platform::DesktopLink::desktop();
+    auto painter = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+    auto finder = desktop.addApplication({.bundleIdentifier = "com.apple.finder", .name = "Finder"});
+    if (!painter || !finder) return {};
+    (*painter)->update();
+    ::malloc_trim(0);
+    const double residentBefore = residentBytes();
+
+    Opening opening;
+    const auto opened = Clock::now();
+    auto window = (*finder)->addWindow({.title = "Big", .frame = {60, 70, 720, 440}, .document = folder.string()});
+    const bool painted = !(*painter)->update().empty();
+    opening.firstFrame = secondsSince(opened);
+    platform::AppContext::current().mainQueue().runUntil([&] { return itemsShown(*window) == shown; });
+    (*painter)->update();
+    opening.listed = secondsSince(opened);
+
+    opening.shown = painted && itemsShown(*window) == shown;
+    if (const auto layout = platform::FinderWindowLayout::of(*window)) opening.keptBytes = double(layout->items().heapBytes());
+    opening.residentBytes = residentBytes() - residentBefore;
+    window->close();
+    return opening;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_FinderWindowOnABigFolder(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const auto& folder = BigFolder::of(count);
     const std::size_t shown = count - (count + 9) / 10;
-    double firstFrames = 0, listings = 0, floors = 0, kept = 0, resident = 0;
+    // Once untimed: the kernel's caches and the fonts warm, as in a program
+    // that has drawn its screen before a person opens a folder again.
+    (void)openWindowOn(folder, shown);
+    std::vector<double> firstFrames, listings, floors;
+    double kept = 0, resident = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The kernel's caches warm, as for a folder a person opens again.
-        floors += [&] {
+        floors.push_back([&] {
             const auto start = Clock::now();
             benchmark::DoNotOptimize(readdirAndLstat(folder));
             return secondsSince(start);
-        }();
-        bench::ProgramInTemporaryHome home;
-        auto& desktop = platform::DesktopLink::desktop();
-        auto painter = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-        auto finder = desktop.addApplication({.bundleIdentifier = "com.apple.finder", .name = "Finder"});
-        if (!painter || !finder) return state.SkipWithError("no desktop to show the window on");
-        (*painter)->update();
-        ::malloc_trim(0);
-        const double residentBefore = residentBytes();
+        }());
         state.ResumeTiming();
-
-        const auto opened = Clock::now();
-        auto window = (*finder)->addWindow({.title = "Big", .frame = {60, 70, 720, 440}, .document = folder.string()});
-        const auto painted = (*painter)->update();
-        firstFrames += secondsSince(opened);
-        const bool windowPainted = !painted.empty();
-        auto& queue = platform::AppContext::current().mainQueue();
-        queue.runUntil([&] { return itemsShown(*window) == shown; });
-        (*painter)->update();
-        listings += secondsSince(opened);
-
-        state.PauseTiming();
-        if (!windowPainted || itemsShown(*window) != shown) state.SkipWithError("the window did not show the folder");
-        if (const auto layout = platform::FinderWindowLayout::of(*window)) kept += double(layout->items().heapBytes());
-        resident += residentBytes() - residentBefore;
-        window->close();
-        state.ResumeTiming();
+        const auto opening = openWindowOn(folder, shown);
+        if (!opening.shown) return state.SkipWithError("the window did not show the folder");
+        firstFrames.push_back(opening.firstFrame);
+        listings.push_back(opening.listed);
+        kept += opening.keptBytes;
+        resident += opening.residentBytes;
     }
+    // Medians: a busy machine's stalls say nothing of the program.
     const double runs = double(state.iterations());
-    state.counters["firstFrameMs"] = 1e3 * firstFrames / runs;
-    state.counters["listedMs"] = 1e3 * listings / runs;
-    state.counters["floorMs"] = 1e3 * floors / runs;
-    state.counters["ratioToFloor"] = listings / floors;
+    state.counters["firstFrameMs"] = 1e3 * median(firstFrames);
+    state.counters["listedMs"] = 1e3 * median(listings);
+    state.counters["floorMs"] = 1e3 * median(floors);
+    state.counters["ratioToFloor"] = median(listings) / median(floors);
     state.counters["keptBytesPerEntry"] = kept / runs / double(shown);
     state.counters["rssBytesPerEntry"] = resident / runs / double(shown);
 }
-BENCHMARK(BM_FinderWindowOnABigFolder)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderWindowOnABigFolder)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tallowmere

@@ -1,9 +1,10 @@
 // A person's folder at real sizes. Listing it as the Finder window does
-// (Files::shownItemsOfFolder), with a ".hidden" naming a tenth of its files,
-// at 1,000, 10,000 and 100,000 files, against the floor of a bare readdir
-// and lstat loop over the same folder, timed beside it in each iteration.
-// The targets: growth linear in the entries (the fit, and the cost an entry
-// that stays flat), and at most 1.5 x the floor. Then hiding 1,000 files of
+// (FolderItems::read), with a ".hidden" naming a tenth of its files, at
+// 1,000 to 1,000,000 files, against the floor of a bare readdir and lstat
+// loop over the same folder, timed beside it in each iteration. The
+// targets: growth linear in the entries (the fit, and the cost an entry
+// that stays flat), at most 1.2 x the floor, and about the names' bytes
+// kept (`bytesPerEntry`). Then hiding 1,000 files of
 // one folder through Finder's action: one read and one write of the list,
 // counted, whatever the number of files.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include "finder/finder_file_operations.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
+#include "platform/system/folder_items.h"
 
 namespace tallowmere {
 namespace {
@@ -84,10 +86,12 @@ double secondsOf(auto work) {
 void listingAFolderWithAHiddenList(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const auto& folder = PersonsFolder::of(count);
-    double listing = 0, floor = 0;
+    double listing = 0, floor = 0, kept = 0;
     for (auto _ : state) {
-        std::size_t shown = 0;
-        const double seconds = secondsOf([&] { shown = platform::Files::shownItemsOfFolder(folder).size(); });
+        platform::FolderItems items;
+        const double seconds = secondsOf([&] { items = platform::FolderItems::read(folder); });
+        const std::size_t shown = items.size();
+        kept = double(items.heapBytes()) / double(shown);
         floor += secondsOf([&] { benchmark::DoNotOptimize(readdirAndLstat(folder)); });
         listing += seconds;
         if (shown != count - (count + 9) / 10) state.SkipWithError("the listing showed the wrong items");
@@ -97,9 +101,10 @@ void listingAFolderWithAHiddenList(benchmark::State& state) {
     state.counters["nsPerEntry"] = 1e9 * listing / static_cast<double>(state.iterations() * count);
     state.counters["floorMs"] = 1e3 * floor / static_cast<double>(state.iterations());
     state.counters["ratioToFloor"] = listing / floor;
+    state.counters["bytesPerEntry"] = kept;
 }
 BENCHMARK(listingAFolderWithAHiddenList)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Reads and writes of a folder's ".hidden", seen through inotify.
 class ListAccesses {

@@ -32,25 +32,29 @@ std::optional<FinderWindowLayout> FinderWindowLayout::of(const SimulatedWindow& 
     } else if (auto url = Url::parse(document)) {
         path = url->fileSystemPath();
     }
-    if (!path || !isFolder(*path)) return std::nullopt;
-    return FinderWindowLayout(window.axFrame(), window.titleBarFrame().height(), window.listScrollOffset(), *path);
+    if (!path) return std::nullopt;
+    // Whether a folder is there is what its read found: a look at it here
+    // would wait while the kernel starts watching a big folder.
+    auto listing = FolderListings::shared().of(*path);
+    if (listing->isListed && !listing->items.foundFolder()) return std::nullopt;
+    return FinderWindowLayout(window.axFrame(), window.titleBarFrame().height(), window.listScrollOffset(),
+                              std::move(listing));
 }
 
 FinderWindowLayout::FinderWindowLayout(AXRect frame, double titleBarHeight, double scrollOffset,
-                                       const std::filesystem::path& folder)
-    : frame_(frame),
-      titleBarHeight_(titleBarHeight),
-      listing_(FolderListings::shared().of(folder)),
-      sidebarFolders_(favouriteFolders()) {
+                                       std::shared_ptr<const FolderListings::Listing> listing)
+    : frame_(frame), titleBarHeight_(titleBarHeight), listing_(std::move(listing)), sidebarFolders_(favouriteFolders()) {
     // The window keeps the offset a person scrolled to; the list may have
     // shrunk or the window grown since.
     scrollOffset_ = clampedScrollOffset(scrollOffset);
 }
 
 std::vector<std::filesystem::path> FinderWindowLayout::favouriteFolders() {
-    std::vector<std::filesystem::path> folders;
+    // Home is there for as long as the person is; it is not looked at, as
+    // a look waits while the kernel starts watching a home of many files.
     const auto home = Paths::home();
-    for (const auto& folder : {home, home / "Desktop", home / "Documents", home / "Downloads"}) {
+    std::vector<std::filesystem::path> folders{home};
+    for (const auto& folder : {home / "Desktop", home / "Documents", home / "Downloads"}) {
         if (isFolder(folder)) folders.push_back(folder);
     }
     return folders;

@@ -32,7 +32,8 @@ public:
     // The knob stays long enough to take with the pointer, however long the list.
     static constexpr double minimumKnobLength = 20;
 
-    // None for a window that shows no folder.
+    // None for a window that shows no folder: it has no document, or its
+    // document's read found no folder there.
     static std::optional<FinderWindowLayout> of(const SimulatedWindow& window);
 
     const std::filesystem::path& folder() const { return listing_->folder; }
@@ -83,12 +84,13 @@ public:
     };
     Hit hitTest(AXPoint point) const;
 
-    // The favourite folders the sidebar lists: home, Desktop, Documents and
-    // Downloads, those that exist.
+    // The favourite folders the sidebar lists: home, and Desktop, Documents
+    // and Downloads where they exist.
     static std::vector<std::filesystem::path> favouriteFolders();
 
 private:
-    FinderWindowLayout(AXRect frame, double titleBarHeight, double scrollOffset, const std::filesystem::path& folder);
+    FinderWindowLayout(AXRect frame, double titleBarHeight, double scrollOffset,
+                       std::shared_ptr<const FolderListings::Listing> listing);
     double contentHeight() const;
     bool overflows() const { return maximumScrollOffset() > 0; }
 

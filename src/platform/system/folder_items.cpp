@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/runtime/serial_queue.h"
@@ -34,7 +35,10 @@ FolderItems FolderItems::read(const std::filesystem::path& folder) {
     items.folder_ = folder;
     const auto hidden = HiddenFlag::MarkedNames::in(folder);
     DIR* stream = ::opendir(folder.c_str());
-    if (!stream) return items;
+    if (!stream) {
+        items.foundFolder_ = errno != ENOENT && errno != ENOTDIR;
+        return items;
+    }
     std::string name;  // one buffer for the lookups in the hidden list
     for (std::size_t seen = 0;; ++seen) {
         if (seen % entriesBetweenStopChecks == 0 && SerialQueue::isStopRequested()) {

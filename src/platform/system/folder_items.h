@@ -22,6 +22,10 @@ public:
     // and when the serial queue running the read is asked to stop.
     static FolderItems read(const std::filesystem::path& folder);
 
+    // False when the read found no folder at its path (nothing there, or
+    // something else).
+    bool foundFolder() const { return foundFolder_; }
+
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::string_view name(std::size_t index) const {
@@ -50,6 +54,7 @@ private:
     static_assert(sizeof(Entry) == 8);
 
     std::filesystem::path folder_;
+    bool foundFolder_ = true;
     std::string names_;
     std::vector<Entry> entries_;
 };

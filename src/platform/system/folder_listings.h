@@ -12,16 +12,18 @@
 namespace tallowmere::platform {
 
 class Clock;
+class FolderWatcher;
 class MainQueue;
 class SerialQueue;
 
 // The items a file viewer shows of a folder (`FolderItems`), read off the
 // main thread: the first ask gives an empty listing at once and starts the
-// read, whose items replace it on the main queue when it ends. A folder is
-// read again only after it changed (`FolderWatcher`), and meanwhile shows
-// what it held: a screen that draws a folder of many files many times a
-// second reads it once. Keeps the last few folders asked for, and watches
-// those only. One per AppContext; main thread only.
+// read (which watches the folder first), whose items replace it on the
+// main queue when it ends. A folder is read again only after it changed
+// (`FolderWatcher`), and meanwhile shows what it held: a screen that draws
+// a folder of many files many times a second reads it once. Keeps the last
+// few folders asked for, and watches those only. One per AppContext; main
+// thread only.
 class FolderListings : public std::enable_shared_from_this<FolderListings> {
 public:
     // How many folders are kept (and watched) at most: the few windows a
@@ -43,7 +45,7 @@ public:
     static FolderListings& shared();
     static std::shared_ptr<FolderListings> makeShared();
 
-    FolderListings(MainQueue& queue, const Clock& clock);
+    FolderListings(MainQueue& queue, const Clock& clock, std::shared_ptr<FolderWatcher> watcher);
     // Stops a read in progress without waiting for its folder's end.
     ~FolderListings();
     FolderListings(const FolderListings&) = delete;
@@ -64,12 +66,13 @@ private:
         double readStartedAt = 0;
     };
     bool wantsRead(const Kept& kept, const std::optional<std::uint64_t>& changeCount) const;
-    void startReading(Kept& kept, std::optional<std::uint64_t> changeCount);
+    void startReading(Kept& kept);
     // On the main queue, once a read ended.
     void listed(const std::filesystem::path& folder, std::optional<std::uint64_t> changeCount, FolderItems items);
 
     MainQueue& queue_;
     const Clock& clock_;
+    std::shared_ptr<FolderWatcher> watcher_;
     std::unique_ptr<SerialQueue> reads_;
     std::vector<Kept> kept_;  // the last asked for first
     std::uint64_t nextVersion_ = 0;

@@ -37,9 +37,13 @@ protected:
     std::vector<std::string> shownNames() {
         (void)FinderWindowLayout::of(*window);
         runUntilIdle();
-        const auto shown = layout();
+        const auto shown = FinderWindowLayout::of(*window);
+        if (!shown) {
+            ADD_FAILURE() << "the window shows no folder";
+            return {};
+        }
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < shown.items().size(); ++i) names.emplace_back(shown.items().name(i));
+        for (std::size_t i = 0; i < shown->items().size(); ++i) names.emplace_back(shown->items().name(i));
         return names;
     }
     platform::ScreenPoint rowPoint(const std::string& name) { return setup.finderItem(*window, name); }
@@ -103,9 +107,14 @@ TEST_F(FinderWindowTest, ChangesMadeOutsideTheProgramShow) {
 TEST_F(FinderWindowTest, AFolderMadeAgainShowsWhatItHoldsNow) {
     ASSERT_FALSE(shownNames().empty());
     fs::remove_all(work);
+    (void)FinderWindowLayout::of(*window);
+    runUntilIdle();
     EXPECT_FALSE(FinderWindowLayout::of(*window)) << "a window on a folder that is gone shows a list";
     fs::create_directories(work);
     std::ofstream(work / "fresh.txt") << "fresh";
+    // With no folder to watch, nothing tells when one comes: it is looked
+    // for again a second later.
+    advance(platform::FolderListings::unwatchedRereadSeconds);
     EXPECT_EQ(shownNames(), std::vector<std::string>{"fresh.txt"});
     // And what comes into it after.
     std::ofstream(work / "later.txt") << "later";

@@ -66,5 +66,31 @@ TEST_F(FolderListingsTest, AChangedFolderShowsWhatItHeldUntilReadAgain) {
     EXPECT_NE(after->version, before->version);
 }
 
+// A folder that is not there cannot be watched: nothing tells when one
+// comes, so it is looked for again when asked, at most once a second. One
+// that was watched and went is read again at once.
+TEST_F(FolderListingsTest, AFolderGoneIsSeenGoneAndLookedForOnceASecond) {
+    auto& queue = AppContext::current().mainQueue();
+    const auto gone = home() / "Gone";
+    (void)listings().of(gone);
+    runUntilIdle();
+    EXPECT_TRUE(listings().of(gone)->isListed);
+    EXPECT_FALSE(listings().of(gone)->items.foundFolder());
+    fs::create_directories(gone);
+    std::ofstream(gone / "came.txt") << "came";
+    (void)listings().of(gone);
+    EXPECT_EQ(queue.pendingCount(), 0u) << "looked for again within the second";
+    advance(FolderListings::unwatchedRereadSeconds);
+    (void)listings().of(gone);
+    runUntilIdle();
+    EXPECT_EQ(names(*listings().of(gone)), std::vector<std::string>{"came.txt"});
+
+    // Watched now: its going is seen at the next ask, with no wait.
+    fs::remove_all(gone);
+    (void)listings().of(gone);
+    runUntilIdle();
+    EXPECT_FALSE(listings().of(gone)->items.foundFolder());
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

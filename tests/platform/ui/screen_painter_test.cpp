@@ -195,6 +195,10 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         SCOPED_TRACE(step.name);
         step.change();
         runUntilIdle();
+        // A frame that sees Finder's folder changed starts its read, which
+        // ends before the next.
+        (void)FinderWindowLayout::of(*finder);
+        runUntilIdle();
         for (auto& painter : painters) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
             const auto areas = painter->update();
