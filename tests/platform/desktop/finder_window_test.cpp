@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/url.h"
 #include "platform/desktop/finder_model.h"
+#include "platform/desktop/pasteboard.h"
 #include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/simulated_application.h"
 #include "support/desktop/simulated_desktop_test.h"
@@ -177,9 +179,20 @@ TEST_F(LongFinderListTest, TheWheelAndTwoFingersScrollTheListWithinItsEnds) {
         EXPECT_EQ(firstInView(), c.first);
         EXPECT_EQ(lastInView(), c.last);
     }
-    // A click lands on the file the person sees under the pointer.
+    // A click lands on the file the person sees under the pointer, and a
+    // drag from it carries that file.
     mouse.click(listPoint(1));
     EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(199)});
+    mouse.press();
+    mouse.moveTo({listPoint(1).x + 40, listPoint(1).y + 40}, 4);
+    ASSERT_TRUE(desktop.isDragging());
+    std::vector<std::string> dragged;
+    for (const auto& url : desktop.draggedContents()->fileURLs()) {
+        const auto parsed = platform::Url::parse(url);
+        dragged.push_back(parsed ? parsed->fileSystemPath().value_or(url) : url);
+    }
+    EXPECT_EQ(dragged, std::vector<std::string>{(many / fileName(199)).string()});
+    mouse.release();
 }
 
 TEST_F(LongFinderListTest, TheScrollerShowsWhereTheListIsAndMovesIt) {
