@@ -13,19 +13,12 @@
 //   window shows it (target: about the name's bytes, here 15 on average,
 //   plus a few dozen).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +30,9 @@
 #include "platform/desktop/simulated_window.h"
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
-#include "platform/system/files.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/screen_painter.h"
+#include "folder_of_files.h"
 #include "program_in_temporary_home.h"
 
 namespace tallowmere {
@@ -49,50 +42,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// A folder of `count` empty files, a tenth of them named in its ".hidden",
-// made once for each size and removed when the program ends.
-class BigFolder {
-public:
-    static const fs::path& of(std::size_t count) {
-        static std::map<std::size_t, std::unique_ptr<BigFolder>> folders;
-        auto& folder = folders[count];
-        if (!folder) folder = std::make_unique<BigFolder>(count);
-        return folder->path_;
-    }
-    explicit BigFolder(std::size_t count) {
-        char pattern[] = "/tmp/tallowmere-finder-window-bench-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-        std::string hidden;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string name = "photo " + std::to_string(i) + ".jpg";
-            const int fd = ::open((path_ / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0) std::abort();
-            ::close(fd);
-            if (i % 10 == 0) hidden += name + "\n";
-        }
-        if (!platform::Files::writeAtomically(path_ / ".hidden", hidden)) std::abort();
-    }
-    BigFolder(const BigFolder&) = delete;
-    ~BigFolder() { fs::remove_all(path_); }
-
-private:
-    fs::path path_;
-};
-
-// The floor: each entry's name read and its kind looked at, nothing more.
-std::size_t readdirAndLstat(const fs::path& folder) {
-    std::size_t seen = 0;
-    DIR* stream = ::opendir(folder.c_str());
-    if (!stream) return 0;
-    const std::string prefix = folder.string() + "/";
-    while (const dirent* entry = ::readdir(stream)) {
-        struct stat info {};
-        if (::lstat((prefix + entry->d_name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ++seen;
-    }
-    ::closedir(stream);
-    return seen;
-}
 
 double residentBytes() {
     long pages = 0, resident = 0;
@@ -147,8 +96,8 @@ double median(std::vector<double> values) {
 
 void BM_FinderWindowOnABigFolder(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto& folder = BigFolder::of(count);
-    const std::size_t shown = count - (count + 9) / 10;
+    const auto& folder = bench::FolderOfFiles::of(count);
+    const std::size_t shown = bench::FolderOfFiles::shownOf(count);
     // Once untimed: the kernel's caches and the fonts warm, as in a program
     // that has drawn its screen before a person opens a folder again.
     (void)openWindowOn(folder, shown);
@@ -158,7 +107,7 @@ void BM_FinderWindowOnABigFolder(benchmark::State& state) {
         state.PauseTiming();
         floors.push_back([&] {
             const auto start = Clock::now();
-            benchmark::DoNotOptimize(readdirAndLstat(folder));
+            benchmark::DoNotOptimize(bench::readdirAndLstat(folder));
             return secondsSince(start);
         }());
         state.ResumeTiming();
