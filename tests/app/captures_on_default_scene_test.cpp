@@ -3,7 +3,6 @@
 // TextEdit's text, over the browser's page or over the menu bar is the
 // screen's picture of that area pixel for pixel, and a pin of TextEdit
 // floats over it exactly what it shows.
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,7 +14,6 @@
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/png.h"
-#include "screen/screenshot_controller.h"
 #include "support/build_paths.h"
 #include "support/desktop/screen_pictures.h"
 #include "windows/window_pin_controller.h"
@@ -47,31 +45,12 @@ protected:
     }
 
     ScreenRect onScreen(const AXRect& rect) const { return desktop.screens().toScreen(rect); }
-    void chooseFromStatusMenu(const std::string& title) {
-        menuBar.click(*delegate().statusItem());
-        ASSERT_TRUE(menus.choose(title));
-    }
-    // A screenshot of `area` from the status menu, as saved on the desktop.
+    // A screenshot of `area` from the status menu; the toast that confirms
+    // it goes before the next picture is taken.
     std::optional<platform::Bitmap> screenshot(ScreenRect area) {
-        const auto before = desktopFiles();
-        panels.dragScreenArea(area);
-        chooseFromStatusMenu("截图");
-        advance(ScreenshotController::captureDelaySeconds);
-        runUntilIdle();
-        // The toast that confirms it goes before the next picture is taken.
+        auto picture = screenshotFromStatusMenu(area);
         advance(1);
-        const auto after = desktopFiles();
-        if (after.size() == before.size()) return std::nullopt;
-        auto picture = platform::readPng(home() / "Desktop" / after.back());
-        if (!picture.ok()) return std::nullopt;
-        return *picture;
-    }
-    std::vector<std::string> desktopFiles() {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(home() / "Desktop", error)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
+        return picture;
     }
     std::shared_ptr<platform::SimulatedWindow> windowOf(const std::string& bundleIdentifier) {
         auto app = desktop.application(bundleIdentifier);
