@@ -1,6 +1,7 @@
 #include "platform/system/folder_listings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/clock.h"
@@ -34,7 +35,9 @@ std::shared_ptr<const FolderListings::Listing> FolderListings::of(const std::fil
     const auto changeCount = watcher_->watchedChangeCount(folder);
     auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.listing->folder == folder; });
     if (found == kept_.end()) {
-        kept_.insert(kept_.begin(), Kept{std::make_shared<const Listing>(Listing{folder, {}, ++nextVersion_, false})});
+        Kept fresh;
+        fresh.listing = std::make_shared<const Listing>(Listing{folder, {}, ++nextVersion_, false});
+        kept_.insert(kept_.begin(), std::move(fresh));
         if (kept_.size() > foldersKept) {
             watcher_->stopWatching(kept_.back().listing->folder);
             kept_.pop_back();
