@@ -123,6 +123,16 @@ TEST_F(FinderWindowTest, AFolderMadeAgainShowsWhatItHoldsNow) {
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"fresh.txt", "later.txt"}));
 }
 
+// Below the last row is the window's background, not a row past the end.
+TEST_F(FinderWindowTest, BelowTheLastRowIsTheBackground) {
+    ASSERT_EQ(shownNames().size(), 2u);
+    const auto shown = layout();
+    const auto last = shown.itemRowFrame(shown.items().size() - 1);
+    const auto hit = shown.hitTest({last.midX(), last.maxY() + FinderWindowLayout::rowHeight / 2});
+    EXPECT_EQ(hit.part, FinderWindowLayout::Hit::Part::background);
+    EXPECT_EQ(hit.target, work);
+}
+
 // A folder of 200 files in the window, 19 rows high: most of its rows lie
 // below the window's bottom until the person scrolls.
 class LongFinderListTest : public FinderWindowTest {
@@ -263,10 +273,46 @@ TEST_F(LongFinderListTest, AnotherFolderStartsAtTheTop) {
     ASSERT_EQ(window->title(), this->home().filename().string());
     (void)setup.finderItem(*window, "Many");
     EXPECT_FALSE(layout().scrollerTrackFrame()) << "two items fit: no scroller";
+    EXPECT_FALSE(layout().scrollerKnobFrame());
     mouse.doubleClick(setup.finderItem(*window, "Many"));
     ASSERT_EQ(window->title(), "Many");
     runUntilIdle();
     EXPECT_EQ(firstInView(), fileName(0));
+}
+
+// With several files selected, Down goes on from the last of them and Up
+// from the first, as a person's Finder does.
+TEST_F(LongFinderListTest, ArrowsGoOnFromTheEndsOfASelectionOfSeveral) {
+    struct Case {
+        const char* name;
+        std::uint16_t key;
+        std::string selected;
+    } cases[] = {
+        {"Down", platform::KeyCode::downArrow, fileName(8)},
+        {"Up", platform::KeyCode::upArrow, fileName(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse.click(rowPoint(fileName(3)));
+        mouse.modifiers = platform::ModifierFlags{platform::ModifierFlags::command};
+        mouse.click(rowPoint(fileName(7)));
+        mouse.modifiers = {};
+        ASSERT_EQ(desktop.finder().selection().size(), 2u);
+        keyboard.press(c.key);
+        EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / c.selected});
+    }
+}
+
+// Another application's window on the same folder is no Finder list: the
+// wheel and keys there leave its rows and Finder's selection alone.
+TEST_F(LongFinderListTest, AnotherApplicationsWindowOnTheFolderIsNoFinderList) {
+    auto other = setup.addFrontWindow({.bundleIdentifier = "com.example.viewer", .name = "Viewer"},
+                                      {.title = "Many", .frame = {100, 100, 700, 450}, .document = many.string()});
+    ASSERT_TRUE(other);
+    trackpad.wheel(-3);
+    keyboard.press(platform::KeyCode::downArrow);
+    EXPECT_EQ(other->listScrollOffset(), 0);
+    EXPECT_TRUE(desktop.finder().selection().empty());
 }
 
 }  // namespace
