@@ -4,8 +4,9 @@
 // - A Finder window on a folder of 100 to 10,000 files, the program on the
 //   default scene: a frame where nothing changed (target: flat, under
 //   0.2 ms, and no read of the folder: `folderReads` counts the kernel's
-//   opens and reads of it), and the frame after one file was added to the
-//   folder (target: under 1.5 times listing the folder once, `xListing`).
+//   opens and reads of it), and the frames from one file added to the
+//   folder to the file shown, the folder read again between them (target:
+//   under 1.5 times listing the folder once, `xListing`).
 // - The status menu on the small screen, at one and two pixels a point: a
 //   wheel notch in the open menu, and the click that opens it, each with
 //   the frame it brings (target: under 1.5 times the program's own work for
@@ -126,6 +127,9 @@ void BM_UnchangedFrameWithFinderOnAFolder(benchmark::State& state) {
     ProgramOnAScene program(state, "default.json", false, [&] { fillHome(state, int(state.range(0))); });
     auto painter = primaryPainter(2);
     if (!painter) return state.SkipWithError("no painter");
+    // The first frame starts the folder's read, the next shows it.
+    painter->update();
+    program.advance(0);
     painter->update();
     FolderReads reads(platform::Paths::home());
     double repainted = 0;
@@ -146,6 +150,8 @@ void BM_FrameAfterAFileAddedToTheFolder(benchmark::State& state) {
     auto painter = primaryPainter(2);
     if (!painter) return state.SkipWithError("no painter");
     painter->update();
+    program.advance(0);
+    painter->update();
     const fs::path home = platform::Paths::home();
     const fs::path added = home / "added.txt";
     double frames = 0, listings = 0;
@@ -153,7 +159,11 @@ void BM_FrameAfterAFileAddedToTheFolder(benchmark::State& state) {
         state.PauseTiming();
         std::ofstream(added) << "added";
         state.ResumeTiming();
+        // The frame that sees the change starts the folder's read; the
+        // frame after the read shows the file.
         const auto start = Clock::now();
+        benchmark::DoNotOptimize(painter->update());
+        program.advance(0);
         benchmark::DoNotOptimize(painter->update());
         frames += secondsSince(start);
         state.PauseTiming();
@@ -161,6 +171,8 @@ void BM_FrameAfterAFileAddedToTheFolder(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::Files::shownItemsOfFolder(home));
         listings += secondsSince(listingStart);
         fs::remove(added);
+        painter->update();
+        program.advance(0);
         painter->update();
         state.ResumeTiming();
     }

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app_delegate.h"
 #include "localization/interface_language.h"
 #include "mainwindow/main_window_controller.h"
+#include "platform/gfx/png.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/window.h"
+#include "screen/screenshot_controller.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::testing {
@@ -58,6 +64,35 @@ protected:
             return;
         }
         FAIL() << "the main window's title bar is covered";
+    }
+
+    void chooseFromStatusMenu(const std::string& title) {
+        menuBar.click(*delegate().statusItem());
+        ASSERT_TRUE(menus.choose(title));
+    }
+    // A screenshot of `area` taken from the status menu: the picture saved
+    // on the desktop, or none when nothing was saved.
+    std::optional<platform::Bitmap> screenshotFromStatusMenu(platform::ScreenRect area) {
+        const auto before = desktopFiles();
+        panels.dragScreenArea(area);
+        chooseFromStatusMenu("截图");
+        advance(ScreenshotController::captureDelaySeconds);
+        runUntilIdle();
+        const auto after = desktopFiles();
+        if (after.size() == before.size()) return std::nullopt;
+        auto picture = platform::readPng(home() / "Desktop" / after.back());
+        if (!picture.ok()) return std::nullopt;
+        return *picture;
+    }
+    // The names in the desktop folder, sorted.
+    std::vector<std::string> desktopFiles() {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(home() / "Desktop", error)) {
+            names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::shared_ptr<AppDelegate> delegate_;

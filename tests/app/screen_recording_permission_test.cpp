@@ -1,8 +1,6 @@
 // Screen Recording as a person grants it on a Mac: the first request shows
 // the system's prompt, whose button opens System Settings, where the
 // program's switch turns the permission on and off for the rest of the run.
-#include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,17 +10,15 @@
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/system_settings_application.h"
-#include "platform/desktop/window_painter.h"
 #include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/png.h"
-#include "screen/screenshot_controller.h"
+#include "support/desktop/screen_pictures.h"
 #include "windows/window_pin_controller.h"
 
 namespace tallowmere::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using platform::AXRect;
 using platform::SimulatedWindow;
 namespace SystemSettingsApplication = platform::SystemSettingsApplication;
@@ -40,31 +36,7 @@ protected:
     }
 
     std::shared_ptr<SimulatedWindow> settingsWindow() { return SystemSettingsApplication::settingsWindow(desktop); }
-    void chooseFromStatusMenu(const std::string& title) {
-        menuBar.click(*delegate().statusItem());
-        ASSERT_TRUE(menus.choose(title));
-    }
-    // A screenshot of the browser's window from the status menu: the picture
-    // saved, or none.
-    std::optional<platform::Bitmap> screenshotOfBrowser() {
-        const auto before = desktopFiles();
-        panels.dragScreenArea(browser->screenFrame());
-        chooseFromStatusMenu("截图");
-        advance(ScreenshotController::captureDelaySeconds);
-        runUntilIdle();
-        const auto after = desktopFiles();
-        if (after.size() == before.size()) return std::nullopt;
-        auto picture = platform::readPng(home() / "Desktop" / after.back());
-        if (!picture.ok()) return std::nullopt;
-        return *picture;
-    }
-    std::vector<std::string> desktopFiles() {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(home() / "Desktop", error)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::optional<platform::Bitmap> screenshotOfBrowser() { return screenshotFromStatusMenu(browser->screenFrame()); }
 
     std::shared_ptr<SimulatedWindow> browser;
 };
@@ -96,14 +68,14 @@ TEST_F(ScreenRecordingPermissionTest, SwitchedOnInSystemSettingsThePinAndTheScre
     ASSERT_TRUE(pinned);
     EXPECT_EQ(pinned->title, "Page");
 
+    // The window with its title, buttons and body (under its pin), where a
+    // capture without the permission shows the desktop behind it.
+    const auto seen = screenPicture(browser->screenFrame());
     const auto picture = screenshotOfBrowser();
     ASSERT_TRUE(picture) << "the screenshot is saved";
-    // The window's white body, where capture without the permission shows
-    // the desktop behind it.
-    const auto body = picture->pixel(picture->pixelsWide() / 2, picture->pixelsHigh() * 3 / 4);
-    EXPECT_GT(body.red, 240);
-    EXPECT_GT(body.green, 240);
-    EXPECT_GT(body.blue, 240);
+    ASSERT_EQ(picture->pixelsWide(), seen.pixelsWide());
+    ASSERT_EQ(picture->pixelsHigh(), seen.pixelsHigh());
+    EXPECT_TRUE(picture->pixels() == seen.pixels()) << "the screenshot is not what the screen shows";
 }
 
 TEST_F(ScreenRecordingPermissionTest, SwitchedOffTheScreenshotSaysWhyAndThePromptCameOnce) {

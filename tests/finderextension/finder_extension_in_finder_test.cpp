@@ -50,14 +50,7 @@ protected:
     platform::ScreenPoint onScreen(platform::AXRect rect) const {
         return desktop.screens().toScreen(platform::AXPoint{rect.midX(), rect.midY()});
     }
-    platform::ScreenPoint itemPoint(const std::string& name) const {
-        const auto shown = layout();
-        for (std::size_t i = 0; i < shown.items().size(); ++i) {
-            if (shown.items()[i].filename() == name) return onScreen(shown.itemRowFrame(i));
-        }
-        ADD_FAILURE() << name << " is not shown";
-        return {};
-    }
+    platform::ScreenPoint itemPoint(const std::string& name) { return setup.finderItem(*window, name); }
     platform::ScreenPoint sidebarPoint(const Path& folder) const {
         const auto shown = layout();
         for (std::size_t i = 0; i < shown.sidebarFolders().size(); ++i) {
@@ -108,8 +101,33 @@ TEST_F(FinderExtensionInFinderTest, NewTextFileFromTheWindowBackground) {
     // Served in the background: the settings window stays closed.
     EXPECT_FALSE(mainWindowIsShown());
     EXPECT_TRUE(alerts.shown().empty());
-    // The window shows the new file at once.
+    // The window shows the new file once it has read its folder again.
+    (void)layout();
+    runUntilIdle();
     EXPECT_EQ(layout().items().size(), 1u);
+}
+
+// Ten thousand files, most of them far below the window's bottom: the
+// wheel brings the last one into view, and a right-click on it opens the
+// extension's menu for it.
+TEST_F(FinderExtensionInFinderTest, TheWheelReachesTheLastOfTenThousandFilesAndItsMenu) {
+    for (int i = 0; i < 10000; ++i) {
+        std::ofstream(work / ("photo " + std::to_string(100000 + i) + ".jpg"));
+    }
+    const std::string last = "photo 109999.jpg";
+    (void)itemPoint("photo 100000.jpg");
+    mouse.moveTo(onScreen(layout().itemsFrame()));
+    // Quick spins of the wheel, many lines a notch, as a person's come.
+    for (int notch = 0; notch < 2000 && layout().visibleItems().end < 10000; ++notch) trackpad.wheel(-10);
+    const auto file = itemPoint(last);
+
+    desktop.pasteboard().clearContents();
+    mouse.click(file, MouseButton::right);
+    ASSERT_TRUE(menus.isOpen());
+    EXPECT_EQ(desktop.finder().selection(), std::vector<Path>{work / last});
+    ASSERT_TRUE(menus.choose("复制路径"));
+    runUntilIdle();
+    EXPECT_EQ(desktop.pasteboard().string(), (work / last).string());
 }
 
 TEST_F(FinderExtensionInFinderTest, HashesOfTwoSelectedFiles) {

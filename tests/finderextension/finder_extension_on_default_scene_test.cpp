@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/app_delegate_fixture.h"
-#include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
@@ -26,7 +25,6 @@
 namespace tallowmere::testing {
 namespace {
 
-using platform::FinderWindowLayout;
 
 class FinderExtensionOnDefaultSceneTest : public AppDelegateTest {
 protected:
@@ -59,16 +57,10 @@ protected:
 TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAndChoosesNothing) {
     // The person drags Finder's window down until the file lies just above
     // the screen's bottom edge.
-    auto layout = *FinderWindowLayout::of(*window);
-    const auto& items = layout.items();
-    const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();
-    ASSERT_LT(static_cast<std::size_t>(index), items.size());
-    const auto row = layout.itemRowFrame(static_cast<std::size_t>(index));
-    const double screenBottom = desktop.screens().primaryScreen()->frame().height();
+    const auto row = setup.finderItem(*window, "report.txt");
     const auto grip = mouse.titleBarPoint(*window);
-    mouse.dragTitleBar(*window, {grip.x, grip.y - (screenBottom - 30 - row.midY())});
-    const auto moved = FinderWindowLayout::of(*window)->itemRowFrame(static_cast<std::size_t>(index));
-    const auto file = desktop.screens().toScreen(platform::AXPoint{moved.midX(), moved.midY()});
+    mouse.dragTitleBar(*window, {grip.x, grip.y - (row.y - 30)});
+    const auto file = setup.finderItem(*window, "report.txt");
     ASSERT_LT(file.y, 60) << "the file is not near the screen's bottom";
 
     const auto requests = desktop.workspace().openRequests().size();
@@ -89,18 +81,14 @@ TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAn
 TEST_F(FinderExtensionOnDefaultSceneTest, CopyToTakesTheFolderOpenedWithADoubleClick) {
     const auto into = platform::Paths::home() / "Into";
     std::filesystem::create_directories(into);
-    const auto layout = *FinderWindowLayout::of(*window);
-    const auto& items = layout.items();
-    const auto index = std::find(items.begin(), items.end(), platform::Paths::home() / "report.txt") - items.begin();
-    ASSERT_LT(static_cast<std::size_t>(index), items.size());
-    const auto row = layout.itemRowFrame(static_cast<std::size_t>(index));
+    const auto file = setup.finderItem(*window, "report.txt");
 
     panels.useNextOpenByHand([&](platform::OpenPanel& panel) {
         mouse.doubleClick(PanelDriver::itemOnScreen(panel, "Into"));
         EXPECT_EQ(panel.browser()->folder(), into);
         mouse.click(PanelDriver::buttonOnScreen(panel, "复制到"));
     });
-    mouse.click(desktop.screens().toScreen(platform::AXPoint{row.midX(), row.midY()}), MouseButton::right);
+    mouse.click(file, MouseButton::right);
     ASSERT_TRUE(menus.choose("复制到"));
     runUntilIdle();
     ASSERT_EQ(panels.shown().size(), 1u);

@@ -180,22 +180,7 @@ protected:
     }
 
     // The middle of the Finder row that lists `name`.
-    platform::ScreenPoint row(const std::string& name) const {
-        const auto layout = platform::FinderWindowLayout::of(*finderWindow);
-        if (!layout) {
-            ADD_FAILURE() << "Finder shows no folder";
-            return {};
-        }
-        const auto& items = layout->items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].filename() == name) {
-                const auto frame = desktop.screens().toScreen(layout->itemRowFrame(i));
-                return {frame.midX(), frame.midY()};
-            }
-        }
-        ADD_FAILURE() << name << " is not listed";
-        return {};
-    }
+    platform::ScreenPoint row(const std::string& name) { return setup.finderItem(*finderWindow, name); }
     platform::ScreenPoint overStrip() const { return strip->convertToScreen(strip->bounds().center()); }
     static std::string url(const std::filesystem::path& path, bool folder = false) {
         return "file://" + path.string() + (folder ? "/" : "");

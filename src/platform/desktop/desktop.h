@@ -228,6 +228,13 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     // went to another folder.
     bool finderWindowPressed(SimulatedWindow& window, const Event& event, AXPoint point);
     void showFolderInFinderWindow(SimulatedWindow& window, const std::filesystem::path& folder);
+    // A Finder window's list scrolled by the wheel or two fingers over it,
+    // by the knob of its scroller, or by the keys of its front window
+    // (arrows move the selection and show it; Page Up and Down, Home and
+    // End move the list alone).
+    void finderWindowScrolled(SimulatedWindow& window, const Event& event);
+    void finderScrollerDragged(const Event& event);
+    void finderKeyPressed(SimulatedWindow& window, const Event& event);
 
     AppContext& context_;
     // The services are held by pointer so that a file calling into one of
@@ -304,6 +311,13 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
         std::optional<std::filesystem::path> narrowsTo;
     };
     std::optional<FinderPress> finderPress_;
+    // The knob of a Finder window's scroller held by the pointer.
+    struct ScrollerDrag {
+        std::weak_ptr<SimulatedWindow> window;
+        ScreenPoint start;
+        double startOffset;
+    };
+    std::optional<ScrollerDrag> scrollerDrag_;
     // The window that got the last mouse down; drags and the release go there.
     int mouseDownWindow_ = 0;
     bool mouseDownTakenByProgram_ = false;

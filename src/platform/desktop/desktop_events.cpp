@@ -192,11 +192,22 @@ void Desktop::deliverToOtherApplication(const Event& event) {
         target = window->application();
     }
     if (!target || target->isCurrentProcess()) {
-        if (isMouseUp(event.type)) titleBarDrag_.reset();
+        if (isMouseUp(event.type)) {
+            titleBarDrag_.reset();
+            scrollerDrag_.reset();
+        }
         return;
     }
     target->deliver(event);
     if (isMouseEvent(event.type)) applyDefaultMouseBehaviour(*target, event);
+    if (target->bundleIdentifier() != finderBundleIdentifier) return;
+    // A scroll goes to the window under the pointer, front or not; keys to
+    // the front window.
+    if (event.type == EventType::scrollWheel) {
+        if (auto window = windowServer_->window(event.windowNumber)) finderWindowScrolled(*window, event);
+    } else if (event.type == EventType::keyDown) {
+        if (auto window = target->focusedWindow()) finderKeyPressed(*window, event);
+    }
 }
 
 void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event& event) {
@@ -232,6 +243,10 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
             return;
         }
         case EventType::leftMouseDragged: {
+            if (scrollerDrag_) {
+                finderScrollerDragged(event);
+                return;
+            }
             if (finderPress_ && event.location.distanceTo(finderPress_->start) > dragThreshold) {
                 std::vector<std::string> urls;
                 for (const auto& item : finderPress_->items) {
@@ -263,6 +278,7 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
             if (finderPress_ && finderPress_->narrowsTo) finder_->setSelection({*finderPress_->narrowsTo});
             finderPress_.reset();
             titleBarDrag_.reset();
+            scrollerDrag_.reset();
             textSelection_.reset();
             // A window button acts when the press that went down on it
             // comes up on it too, as buttons do.

@@ -1,4 +1,4 @@
-// What a press does in one of the simulated Finder's windows.
+// What a press, a scroll and a key do in one of the simulated Finder's windows.
 #include <algorithm>
 
 #include "platform/base/url.h"
@@ -6,6 +6,7 @@
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/system/files.h"
 
@@ -84,12 +85,81 @@ bool Desktop::finderWindowPressed(SimulatedWindow& window, const Event& event, A
         case Part::toolbarButton:
             kind = FinderSyncMenuKind::toolbarItemMenu;
             break;
+        case Part::scrollerKnob:
+            if (!secondary) {
+                auto held = std::static_pointer_cast<SimulatedWindow>(window.shared_from_this());
+                scrollerDrag_ = ScrollerDrag{std::move(held), event.location, layout->scrollOffset()};
+            }
+            return false;
+        case Part::scrollerTrack: {
+            // A press on the track beside the knob moves the list a page
+            // towards the press.
+            if (secondary) return false;
+            const bool up = point.y < layout->scrollerKnobFrame()->minY();
+            const double page = up ? -layout->pageHeight() : layout->pageHeight();
+            window.setListScrollOffset(layout->clampedScrollOffset(layout->scrollOffset() + page));
+            return false;
+        }
     }
     std::vector<Url> selectedURLs;
     for (const auto& item : selection) selectedURLs.push_back(fileUrlOf(item));
     finderSync_->showExtensionMenu(kind, event.location, layout->folder(), std::move(selectedURLs),
                                   targeted ? std::optional<Url>(fileUrlOf(*targeted)) : std::nullopt);
     return false;
+}
+
+void Desktop::finderWindowScrolled(SimulatedWindow& window, const Event& event) {
+    const auto layout = FinderWindowLayout::of(window);
+    if (!layout || !layout->itemsFrame().contains(screens_->toAX(event.location))) return;
+    // Precise deltas are in points already; a wheel's lines are a row each.
+    const double dy =
+        event.hasPreciseScrollingDeltas ? event.scrollingDeltaY : event.deltaY * FinderWindowLayout::rowHeight;
+    // A positive delta moves the rows down: the list shows what lies above.
+    window.setListScrollOffset(layout->clampedScrollOffset(layout->scrollOffset() - dy));
+}
+
+void Desktop::finderScrollerDragged(const Event& event) {
+    auto window = scrollerDrag_->window.lock();
+    const auto layout = window ? FinderWindowLayout::of(*window) : std::nullopt;
+    if (!layout) return;
+    // Screen space is y up: the knob follows the pointer down the list.
+    const double down = scrollerDrag_->start.y - event.location.y;
+    const double offset = scrollerDrag_->startOffset + down * layout->scrollPerKnobPoint();
+    window->setListScrollOffset(layout->clampedScrollOffset(offset));
+}
+
+void Desktop::finderKeyPressed(SimulatedWindow& window, const Event& event) {
+    const auto layout = FinderWindowLayout::of(window);
+    if (!layout) return;
+    const auto held = event.modifierFlags.deviceIndependent().rawValue;
+    if ((held & (ModifierFlags::command | ModifierFlags::control | ModifierFlags::option)) != 0) return;
+    const auto& items = layout->items();
+    double offset = layout->scrollOffset();
+    switch (event.keyCode) {
+        case KeyCode::home: offset = 0; break;
+        case KeyCode::end: offset = layout->maximumScrollOffset(); break;
+        case KeyCode::pageUp: offset -= layout->pageHeight(); break;
+        case KeyCode::pageDown: offset += layout->pageHeight(); break;
+        case KeyCode::upArrow:
+        case KeyCode::downArrow: {
+            if (items.empty()) return;
+            const bool down = event.keyCode == KeyCode::downArrow;
+            // From the selection's last row going down, its first going up;
+            // with nothing selected, from the list's first or last row.
+            std::optional<std::size_t> from;
+            for (const auto& selected : finder_->selection()) {
+                const auto index = items.indexOf(selected);
+                if (index && (!from || (down ? *index > *from : *index < *from))) from = index;
+            }
+            std::size_t to = down ? 0 : items.size() - 1;
+            if (from) to = down ? std::min(*from + 1, items.size() - 1) : (*from > 0 ? *from - 1 : 0);
+            finder_->setSelection({items.path(to)});
+            offset = layout->scrollOffsetShowing(to);
+            break;
+        }
+        default: return;
+    }
+    window.setListScrollOffset(layout->clampedScrollOffset(offset));
 }
 
 }  // namespace tallowmere::platform

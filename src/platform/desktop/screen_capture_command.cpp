@@ -25,26 +25,10 @@ int refuse(CommandCall& call, const std::string& why) {
 
 }  // namespace
 
-double ScreenCaptureCommand::scaleFor(ScreenRect area) const {
-    double scale = 1;
-    double covered = 0;
-    for (const auto& screen : desktop_.screens().screens()) {
-        const auto overlap = screen->frame().intersection(area);
-        const double size = overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
-        if (size > covered) {
-            covered = size;
-            scale = screen->backingScaleFactor();
-        }
-    }
-    return scale;
-}
-
 Result<Data> ScreenCaptureCommand::capturePng(ScreenRect area) const {
     const auto image = desktop_.windowServer().captureScreenRect(area);
-    if (!image) return Error{ErrorCode::invalidArgument, "could not create image from rect"};
-    auto bitmap = image->render(scaleFor(area));
-    if (!bitmap) return bitmap.error();
-    return encodePng(*bitmap, PngCompression::fast);
+    if (!image || !image->bitmap()) return Error{ErrorCode::invalidArgument, "could not create image from rect"};
+    return encodePng(*image->bitmap(), PngCompression::fast);
 }
 
 int ScreenCaptureCommand::run(CommandCall& call) {
@@ -97,7 +81,7 @@ int ScreenCaptureCommand::run(CommandCall& call) {
     }
     if (!silent) desktop_.sounds().playNamed(soundName);
     if (toPasteboard) {
-        auto image = Image::fromPngData(*bytes, scaleFor(*area));
+        auto image = Image::fromPngData(*bytes, desktop_.windowServer().captureScale(*area));
         desktop_.pasteboard().clearContents();
         if (!image || !desktop_.pasteboard().writeImage(*image)) {
             call.writeError("screencapture: could not write to the clipboard\n");

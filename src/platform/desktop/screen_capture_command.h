@@ -43,7 +43,6 @@ public:
     // The PNG bytes of `area` as the screen shows it, at the scale of the
     // screen holding the most of it.
     Result<Data> capturePng(ScreenRect area) const;
-    double scaleFor(ScreenRect area) const;
 
 private:
     Desktop& desktop_;

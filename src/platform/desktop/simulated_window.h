@@ -77,8 +77,18 @@ class SimulatedWindow final : public SimulatedElement {
     // Where the window server says the window is (its Accessibility frame
     // unless the application reports that differently).
     AXRect serverBounds() const;
+    // Another document starts its list at the top.
     void setDocument(std::optional<std::string> document) {
         spec_.document = std::move(document);
+        listScrollOffset_ = 0;
+        contentDidChange();
+    }
+    // How far down the list the window shows (a Finder window's items) is
+    // scrolled, in points; its layout keeps it within the list.
+    double listScrollOffset() const { return listScrollOffset_; }
+    void setListScrollOffset(double offset) {
+        if (offset == listScrollOffset_) return;
+        listScrollOffset_ = offset;
         contentDidChange();
     }
     const WindowSpec& windowSpec() const { return spec_; }
@@ -138,6 +148,7 @@ class SimulatedWindow final : public SimulatedElement {
     bool orderedIn_ = true;
     bool ignoresMouseEvents_ = false;
     std::uint64_t contentChanges_ = 0;
+    double listScrollOffset_ = 0;
 };
 
 }  // namespace tallowmere::platform

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_painter.h"
+#include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/canvas.h"
 
 namespace tallowmere::platform {
@@ -220,105 +222,87 @@ void WindowServer::remove(const SimulatedWindow& window) {
 
 namespace tallowmere::platform {
 
-namespace {
-// What a capture keeps of a window.
-struct WindowShot {
-    int windowNumber;
-    bool own;
-    ScreenRect frame;
-    std::string title;
-    double alpha;
-    int level;
-    std::string content;
-};
-}  // namespace
+double WindowServer::captureScale(ScreenRect area) const {
+    double scale = 1;
+    double covered = 0;
+    for (const auto& screen : desktop_.screens().screens()) {
+        const auto overlap = screen->frame().intersection(area);
+        const double size = overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
+        if (size > covered) {
+            covered = size;
+            scale = screen->backingScaleFactor();
+        }
+    }
+    return scale;
+}
+
+std::optional<Image> WindowServer::capture(ScreenRect area, const std::function<void(Canvas&)>& draw) const {
+    auto made = CairoCanvas::make(area.size, captureScale(area));
+    if (!made) return std::nullopt;
+    CairoCanvas& canvas = **made;
+    canvas.translate(-area.minX(), -area.minY());
+    draw(canvas);
+    return Image::fromBitmap(canvas.bitmap());
+}
 
 std::optional<Image> WindowServer::captureWindow(int windowNumber) const {
     auto found = window(windowNumber);
     if (!found || !found->isOnScreen()) return std::nullopt;
     if (!found->isOwnWindow() && !screenCapture_.isAllowed()) return std::nullopt;
     ++captureCount_;
-    const ScreenRect frame = found->screenFrame();
-    if (found->isOwnWindow() && drawOwnWindow) {
-        std::weak_ptr<SimulatedWindow> weak = found;
-        auto draw = drawOwnWindow;
-        return Image::withHandler(frame.size, [weak, draw, frame](Canvas& canvas, Rect) {
-            auto window = weak.lock();
-            if (!window) return false;
-            canvas.save();
-            canvas.translate(-frame.minX(), -frame.minY());
-            draw(canvas, *window);
-            canvas.restore();
-            return true;
-        });
-    }
-    // The picture is the window as it is now: a later change of its title
-    // or content shows in the next capture, not in this one.
-    const std::string title = found->title();
-    const std::string content = found->content();
-    return Image::withHandler(found->serverBounds().size, [title, content](Canvas& canvas, Rect rect) {
-        WindowPainter::paintWindow(canvas, rect, title, 1, content);
-        return true;
+    // The window server's bounds, which may reach past what the window
+    // draws: that much is transparent.
+    const ScreenRect bounds = found->isOwnWindow() ? found->screenFrame() : desktop_.screens().toScreen(found->serverBounds());
+    return capture(bounds, [&](Canvas& canvas) {
+        if (drawWindow) {
+            drawWindow(canvas, *found);
+        } else {
+            WindowPainter::paintWindow(canvas, rect_cast<LocalSpace>(found->screenFrame()), found->title(), 1,
+                                       found->content());
+        }
     });
 }
 
 std::optional<Image> WindowServer::captureScreenRect(ScreenRect rect) const {
     if (rect.isEmpty()) return std::nullopt;
     ++captureCount_;
-    std::vector<WindowShot> shots;
-    for (const auto& window : orderedWindows()) {
-        // Without the person's permission other applications' windows are
-        // left out, as if they were not there.
-        if (!window->isOwnWindow() && !screenCapture_.isAllowed()) continue;
-        if (!window->screenFrame().intersects(rect)) continue;
-        shots.push_back({window->windowNumber(), window->isOwnWindow(), window->screenFrame(),
-                         window->title(), window->alpha(), window->level(), window->content()});
+    // Without the person's permission other applications' windows are left
+    // out, as if they were not there.
+    const bool otherApplications = screenCapture_.isAllowed();
+    if (screenPixels) {
+        auto pixels = screenPixels(rect, captureScale(rect), otherApplications);
+        return pixels ? std::optional<Image>(Image::fromBitmap(std::move(*pixels))) : std::nullopt;
     }
-    std::reverse(shots.begin(), shots.end());  // back to front
-    std::vector<ScreenRect> screens;
-    for (const auto& screen : desktop_.screens().screens()) screens.push_back(screen->frame());
-    auto primary = desktop_.screens().primaryScreen();
-    const std::optional<ScreenRect> menuBar =
-        primary ? std::optional<ScreenRect>(
-                      ScreenRect{primary->frame().minX(),
-                                 primary->frame().maxY() - ScreenArrangement::menuBarHeight,
-                                 primary->frame().width(), ScreenArrangement::menuBarHeight})
-                : std::nullopt;
-    auto drawOwn = drawOwnWindow;
-    auto drawBar = drawMenuBar;
-    std::weak_ptr<Desktop> desktop = desktop_.weak_from_this();
-    return Image::withHandler(rect.size, [=](Canvas& canvas, Rect) {
-        canvas.save();
-        canvas.translate(-rect.minX(), -rect.minY());
-        canvas.setFillColor(WindowPainter::desktopColor);
-        for (const ScreenRect& screen : screens) canvas.fillRect(rect_cast<LocalSpace>(screen));
-        // The menu bar sits between normal windows and status items.
-        bool menuBarDrawn = false;
-        auto paintMenuBar = [&] {
-            menuBarDrawn = true;
-            if (drawBar) {
-                drawBar(canvas);
-            } else if (menuBar) {
-                canvas.setFillColor(WindowPainter::menuBarColor);
-                canvas.fillRect(rect_cast<LocalSpace>(*menuBar));
-            }
-        };
-        auto owner = desktop.lock();
-        for (const WindowShot& shot : shots) {
-            if (!menuBarDrawn && shot.level >= WindowLevel::mainMenu) paintMenuBar();
-            auto own =
-                shot.own && owner ? owner->windowServer().window(shot.windowNumber) : nullptr;
-            if (own && drawOwn) {
-                drawOwn(canvas, *own);
-            } else if (!shot.own || own) {
-                WindowPainter::paintWindow(canvas, rect_cast<LocalSpace>(shot.frame), shot.title,
-                                           shot.alpha, shot.content);
-            }
-        }
-        if (!menuBarDrawn) paintMenuBar();
-        canvas.restore();
-        return true;
-    });
+    return capture(rect, [&](Canvas& canvas) { paintPlainScreenArea(canvas, rect, otherApplications); });
+}
+
+void WindowServer::paintPlainScreenArea(Canvas& canvas, ScreenRect rect, bool otherApplications) const {
+    canvas.save();
+    canvas.clipToRect(rect_cast<LocalSpace>(rect));
+    canvas.setFillColor(WindowPainter::desktopColor);
+    for (const auto& screen : desktop_.screens().screens()) canvas.fillRect(rect_cast<LocalSpace>(screen->frame()));
+    // The menu bar sits between normal windows and status items.
+    bool menuBarDrawn = false;
+    auto paintMenuBar = [&] {
+        menuBarDrawn = true;
+        auto primary = desktop_.screens().primaryScreen();
+        if (!primary) return;
+        const ScreenRect frame = primary->frame();
+        canvas.setFillColor(WindowPainter::menuBarColor);
+        canvas.fillRect(rect_cast<LocalSpace>(ScreenRect{frame.minX(), frame.maxY() - ScreenArrangement::menuBarHeight,
+                                                         frame.width(), ScreenArrangement::menuBarHeight}));
+    };
+    auto windows = orderedWindows();
+    std::reverse(windows.begin(), windows.end());  // back to front
+    for (const auto& window : windows) {
+        if (!window->isOwnWindow() && !otherApplications) continue;
+        if (!window->screenFrame().intersects(rect)) continue;
+        if (!menuBarDrawn && window->level() >= WindowLevel::mainMenu) paintMenuBar();
+        WindowPainter::paintWindow(canvas, rect_cast<LocalSpace>(window->screenFrame()), window->title(),
+                                   window->alpha(), window->content());
+    }
+    if (!menuBarDrawn) paintMenuBar();
+    canvas.restore();
 }
 
 }  // namespace tallowmere::platform

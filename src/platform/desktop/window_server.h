@@ -106,21 +106,25 @@ class WindowServer {
     // The permission itself; the desktop shows its prompt window through it.
     PrivacyPermission& screenCapturePermission() { return screenCapture_; }
 
-    // The image of one window at its own bounds (none when it is not on
-    // screen or may not be captured), and of a rectangle of the screen as it
-    // looks, windows drawn back to front. Other applications' windows are
-    // taken as they are at the capture; the program's own are drawn by
-    // `drawOwnWindow` when the image is drawn.
+    // The image of one window at its window server bounds (none when it is
+    // not on screen or may not be captured), and of a rectangle of the
+    // screen as it looks: the pixels the screen shows there, taken at the
+    // capture, at the scale of the screen holding the most of it.
     std::optional<Image> captureWindow(int windowNumber) const;
     std::optional<Image> captureScreenRect(ScreenRect rect) const;
     int captureCount() const { return captureCount_; }
+    // The pixels per point of a capture of `area`: the scale of the screen
+    // holding the most of it, 1 off every screen.
+    double captureScale(ScreenRect area) const;
 
-    // How the program's own windows and the menu bar look, set by the UI
-    // layer; they draw in screen coordinates of the canvas, when the image
-    // is drawn. Unset, own windows look like other windows and the menu bar
-    // is a plain strip.
-    std::function<void(Canvas& canvas, const SimulatedWindow& window)> drawOwnWindow;
-    std::function<void(Canvas& canvas)> drawMenuBar;
+    // How windows and the screens look, set by the UI layer: the drawing
+    // the display shows, so that a capture holds what a person sees. One
+    // window alone, drawn in screen coordinates of the canvas; and the
+    // pixels the screens show over `area` at `scale` (other applications'
+    // windows only with `otherApplications`). Unset, windows are plain
+    // frames with their titles over a plain desktop and menu bar.
+    std::function<void(Canvas& canvas, const SimulatedWindow& window)> drawWindow;
+    std::function<std::optional<Bitmap>(ScreenRect area, double scale, bool otherApplications)> screenPixels;
 
     // Desktop plumbing.
     int allocateWindowNumber() { return nextWindowNumber_++; }
@@ -133,6 +137,9 @@ class WindowServer {
     // No window on screen at its level is in front of it.
     bool isInFrontOfItsLevel(const SimulatedWindow& window) const;
     WindowInfo info(const SimulatedWindow& window) const;
+    // A picture of `area` drawn by `draw` in screen coordinates.
+    std::optional<Image> capture(ScreenRect area, const std::function<void(Canvas&)>& draw) const;
+    void paintPlainScreenArea(Canvas& canvas, ScreenRect rect, bool otherApplications) const;
 
     Desktop& desktop_;
     std::vector<std::weak_ptr<SimulatedWindow>> order_;  // front to back, by level

@@ -12,6 +12,7 @@
 #include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
 #include "platform/system/files_internal.h"
+#include "platform/system/folder_items.h"
 #include "platform/system/hidden_flag.h"
 #include "platform/system/partial_copy.h"
 #include "platform/system/system_error.h"
@@ -192,15 +193,6 @@ Result<void> forEachEntry(const fs::path& folder, Take take) {
     return {};
 }
 
-// Whether the entry is a folder, a link followed: the kind the folder's own
-// listing gave where it is sure, else a stat of the entry.
-bool isFolderEntry(int folderFd, const std::string& name, unsigned char type) {
-    if (type == DT_DIR) return true;
-    if (type != DT_LNK && type != DT_UNKNOWN) return false;
-    struct stat info {};
-    return ::fstatat(folderFd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 Result<std::vector<fs::path>> contentsOfDirectory(const fs::path& folder) {
@@ -217,37 +209,10 @@ Result<std::vector<fs::path>> contentsOfDirectory(const fs::path& folder) {
 }
 
 std::vector<fs::path> shownItemsOfFolder(const fs::path& folder) {
-    struct Shown {
-        bool isFolder;
-        std::string name;
-    };
-    std::vector<Shown> shown;
-    // Read once for the whole listing: a listing costs its entries, not
-    // its entries times the list.
-    const auto hidden = HiddenFlag::MarkedNames::in(folder);
-    const auto listed = forEachEntry(folder, [&](std::string_view entry, int folderFd, unsigned char type) {
-        if (entry.starts_with('.')) return;  // dot files, ".hidden" among them
-        std::string name(entry);
-        if (hidden.contains(name)) return;
-        const bool isFolder = isFolderEntry(folderFd, name, type);
-        shown.push_back({isFolder, std::move(name)});
-    });
-    if (!listed) return {};
-    // Folders first, each group by name.
-    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
-        return a.isFolder != b.isFolder ? a.isFolder : a.name < b.name;
-    });
-    // Each path made once from its whole text: `folder / name` would copy
-    // and grow the folder's path for every item.
+    const auto shown = FolderItems::read(folder);
     std::vector<fs::path> items;
     items.reserve(shown.size());
-    std::string prefix = folder.string();
-    if (!prefix.ends_with('/')) prefix.push_back('/');
-    for (const auto& each : shown) {
-        std::string path;
-        path.reserve(prefix.size() + each.name.size());
-        items.emplace_back(std::move(path.append(prefix).append(each.name)));
-    }
+    for (std::size_t i = 0; i < shown.size(); ++i) items.push_back(shown.path(i));
     return items;
 }
 

@@ -41,23 +41,54 @@ FolderWatcher::~FolderWatcher() {
     waker_.join();
 }
 
-std::optional<std::uint64_t> FolderWatcher::changeCount(const std::filesystem::path& folder) {
-    if (!changes_.isValid()) {
-        changes_.reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-        if (!changes_.isValid()) return std::nullopt;
-        if (wakesQueue_) startWaking();
-    }
-    readChanges();
+bool FolderWatcher::openChanges() {
+    if (changes_.isValid()) return true;
+    changes_.reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!changes_.isValid()) return false;
+    if (wakesQueue_) startWaking();
+    return true;
+}
+
+std::optional<std::uint64_t> FolderWatcher::countOf(const std::filesystem::path& folder) const {
     const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.folder == folder; });
-    if (found != watches_.end()) return found->count;
-    if (watches_.size() >= maxWatches_) return std::nullopt;
-    const int descriptor = inotify_add_watch(changes_.get(), folder.c_str(), watchedEvents);
-    if (descriptor < 0) return std::nullopt;
+    if (found == watches_.end()) return std::nullopt;
+    return found->count;
+}
+
+std::optional<std::uint64_t> FolderWatcher::changeCount(const std::filesystem::path& folder) {
+    int changes = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (!openChanges()) return std::nullopt;
+        readChanges();
+        if (const auto count = countOf(folder)) return count;
+        if (watches_.size() >= maxWatches_) return std::nullopt;
+        changes = changes_.get();
+        ++addsUnderWay_;
+    }
+    // The slow part, with no lock held: the main thread reads changes meanwhile.
+    const int descriptor = inotify_add_watch(changes, folder.c_str(), watchedEvents);
+    std::lock_guard lock(mutex_);
+    // Changes that came before the watch was counted were made before the
+    // folder is read: what reads it sees them. But a folder that went
+    // meanwhile has no watch any more.
+    readChanges();
+    const bool wentMeanwhile = std::erase(goneUnclaimed_, descriptor) > 0;
+    if (--addsUnderWay_ == 0) goneUnclaimed_.clear();
+    if (descriptor < 0 || wentMeanwhile) return std::nullopt;
+    if (const auto count = countOf(folder)) return count;  // another thread watched it meanwhile
     watches_.push_back({folder, descriptor, ++nextCount_});
     return watches_.back().count;
 }
 
+std::optional<std::uint64_t> FolderWatcher::watchedChangeCount(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    readChanges();
+    return countOf(folder);
+}
+
 void FolderWatcher::stopWatching(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
     const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.folder == folder; });
     if (found == watches_.end()) return;
     const int descriptor = found->descriptor;
@@ -101,7 +132,11 @@ void FolderWatcher::counted(int descriptor) {
 
 void FolderWatcher::drop(int descriptor) {
     const auto dropped = std::erase_if(watches_, [&](const Watch& w) { return w.descriptor == descriptor; });
-    if (dropped > 0) inotify_rm_watch(changes_.get(), descriptor);
+    if (dropped > 0) {
+        inotify_rm_watch(changes_.get(), descriptor);
+    } else if (addsUnderWay_ > 0) {
+        goneUnclaimed_.push_back(descriptor);
+    }
 }
 
 void FolderWatcher::startWaking() {
@@ -133,6 +168,7 @@ void FolderWatcher::wakeOnChanges() {
                 auto self = weak.lock();
                 if (!self) return;
                 self->readPosted_ = false;
+                std::lock_guard lock(self->mutex_);
                 self->readChanges();
             });
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -17,13 +18,16 @@ class MainQueue;
 
 // Tells when a folder's entries change (an item made, removed, renamed or
 // written), so whatever shows a folder reads it again only then. The
-// kernel queues each change as it happens (inotify); the queue is read on
-// the main thread whenever a change count is asked for and, in the program,
-// as soon as a change comes: a thread sleeps on the kernel's queue and
-// wakes the main queue only then, so a program showing a folder that does
-// not change never wakes. A deterministic context has no such thread: a
-// change its test makes is seen at the next ask. One per AppContext; main
-// thread only, but for the thread it starts.
+// kernel queues each change as it happens (inotify); the queue is read
+// whenever a change count is asked for and, in the program, as soon as a
+// change comes: a thread sleeps on the kernel's queue and wakes the main
+// queue only then, so a program showing a folder that does not change
+// never wakes. A deterministic context has no such thread: a change its
+// test makes is seen at the next ask. One per AppContext; any thread may
+// start watching a folder (`changeCount`): the kernel's first watch of a
+// folder walks every entry of it that it holds in memory, a tenth of a
+// second for a million, so a folder's reader does it where it reads.
+// The rest is for the main thread.
 class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
 public:
     static FolderWatcher& shared();
@@ -41,8 +45,13 @@ public:
     // A count that differs from the last one given for `folder` once its
     // entries may have changed; `folder` is watched from the first ask.
     // None when it cannot be watched (it is not a folder, or the kernel's
-    // limit of watches is reached): its reader then reads it afresh.
+    // limit of watches is reached): its reader then reads it afresh. Any
+    // thread.
     std::optional<std::uint64_t> changeCount(const std::filesystem::path& folder);
+    // The same for a folder being watched, without starting to: none for
+    // one never asked for, one whose watch went with it (moved or removed)
+    // and one that cannot be watched.
+    std::optional<std::uint64_t> watchedChangeCount(const std::filesystem::path& folder);
     // Stops watching `folder`.
     void stopWatching(const std::filesystem::path& folder);
 
@@ -52,8 +61,12 @@ private:
         int descriptor;
         std::uint64_t count;
     };
-    // Takes every change the kernel queued and counts it against its folder.
+    // Takes every change the kernel queued and counts it against its
+    // folder; with `mutex_` held.
     void readChanges();
+    // The kernel's queue of changes, made at the first ask; with `mutex_` held.
+    bool openChanges();
+    std::optional<std::uint64_t> countOf(const std::filesystem::path& folder) const;
     void counted(int descriptor);
     // Forgets the watches of `descriptor` (their folder went or moved away).
     void drop(int descriptor);
@@ -63,9 +76,15 @@ private:
     MainQueue& queue_;
     bool wakesQueue_;
     std::size_t maxWatches_;
+    // Held over the watches' bookkeeping, never over a watch being added.
+    std::mutex mutex_;
     UniqueFd changes_;
     std::vector<Watch> watches_;
     std::uint64_t nextCount_ = 0;
+    // Watches being added with no lock held, and the descriptors whose
+    // folder went meanwhile, before their watch was counted.
+    int addsUnderWay_ = 0;
+    std::vector<int> goneUnclaimed_;
     // The waking thread, sleeping on the kernel's queue and `stop_`.
     UniqueFd stop_;
     std::thread waker_;

@@ -22,16 +22,21 @@ namespace {
 constexpr ScreenRect fallbackScreen{0, 0, 1440, 900};
 
 // Made once per context: from then on the desktop hands its events to the
-// program and asks it how its windows and the menu bar look in captures.
+// program and asks it how windows and the screens look in captures.
 struct DesktopHookup {
     DesktopHookup() {
         auto& server = Desktop::shared().windowServer();
-        server.drawOwnWindow = [](Canvas& canvas, const SimulatedWindow& window) {
-            if (auto own = Application::shared().windowWithNumber(window.windowNumber())) {
+        server.drawWindow = [](Canvas& canvas, const SimulatedWindow& window) {
+            if (!window.isOwnWindow()) {
+                ScreenSnapshot::drawOtherWindow(canvas, window);
+            } else if (auto own = Application::shared().windowWithNumber(window.windowNumber())) {
                 ScreenSnapshot::drawOwnWindow(canvas, *own);
             }
         };
-        server.drawMenuBar = [](Canvas& canvas) { ScreenSnapshot::drawMenuBar(canvas); };
+        server.screenPixels = [](ScreenRect area, double scale, bool otherApplications) -> std::optional<Bitmap> {
+            auto pixels = ScreenSnapshot::renderArea(area, scale, {.otherWindows = otherApplications});
+            return pixels ? std::optional<Bitmap>(std::move(*pixels)) : std::nullopt;
+        };
         EventRouter::shared();
         Desktop::shared().setDragDestination([](DragStep step, ScreenPoint location, const Pasteboard& dragged) {
             return DragDestinationRouter::shared().handle(step, location, dragged);

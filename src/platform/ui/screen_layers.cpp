@@ -150,7 +150,7 @@ void addFinderContents(Digest& digest, const SimulatedWindow& window, Desktop& d
     const auto layout = FinderWindowLayout::of(window);
     digest.add(layout.has_value());
     if (!layout) return;
-    digest.add(layout->itemsVersion()).add(desktop.finder().selectionChangeCount());
+    digest.add(layout->itemsVersion()).add(layout->scrollOffset()).add(desktop.finder().selectionChangeCount());
     for (const auto& folder : layout->sidebarFolders()) digest.add(folder.native());
     const auto button = desktop.finderSync().toolbarItemFor(layout->folder());
     digest.add(button.has_value());

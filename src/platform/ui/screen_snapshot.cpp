@@ -1,7 +1,9 @@
 #include "platform/ui/screen_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "platform/base/text.h"
 #include "platform/base/url.h"
@@ -73,7 +75,8 @@ void drawTitleBar(Canvas& canvas, Rect frame, const std::string& title, bool tra
 
 // A Finder window: its favourite folders down the sidebar and its folder's
 // items, one row each with a small folder or page, the selected ones
-// marked, as a person picks them to open or drag; its extension's button.
+// marked, as a person picks them to open or drag; the scroller while the
+// rows do not all fit; its extension's button.
 void drawFinderWindow(Canvas& canvas, const SimulatedWindow& window, Desktop& desktop) {
     auto app = window.application();
     if (!app || app->bundleIdentifier() != Desktop::finderBundleIdentifier) return;
@@ -81,10 +84,9 @@ void drawFinderWindow(Canvas& canvas, const SimulatedWindow& window, Desktop& de
     if (!layout) return;
     auto local = [&](const AXRect& rect) { return rect_cast<LocalSpace>(desktop.screens().toScreen(rect)); };
     const Font font = Font::systemFont(13);
-    auto drawRow = [&](Rect row, const std::filesystem::path& path, const std::string& name) {
-        std::error_code error;
+    auto drawRow = [&](Rect row, bool isFolder, std::string_view name) {
         const Rect icon{row.minX() + 8, row.midY() - 7, 14, 14};
-        if (std::filesystem::is_directory(path, error)) {
+        if (isFolder) {
             canvas.setFillColor(Color::sRGB(0.35, 0.65, 0.95));
             canvas.fillRoundedRect({icon.minX(), icon.minY() + 1, icon.width(), icon.height() - 3}, 2);
         } else {
@@ -94,8 +96,9 @@ void drawFinderWindow(Canvas& canvas, const SimulatedWindow& window, Desktop& de
             canvas.setLineWidth(1);
             canvas.strokeRect({icon.minX() + 2.5, icon.minY() + 0.5, icon.width() - 5, icon.height() - 1});
         }
-        const auto size = TextMeasurer::shared().measure(name, font);
-        canvas.drawText(name, {icon.maxX() + 6, row.midY() - size.height / 2}, font, Color::black());
+        const std::string text(name);
+        const auto size = TextMeasurer::shared().measure(text, font);
+        canvas.drawText(text, {icon.maxX() + 6, row.midY() - size.height / 2}, font, Color::black());
     };
 
     canvas.save();
@@ -105,23 +108,31 @@ void drawFinderWindow(Canvas& canvas, const SimulatedWindow& window, Desktop& de
     const auto& favourites = layout->sidebarFolders();
     for (std::size_t i = 0; i < favourites.size(); ++i) {
         const auto name = favourites[i].filename().empty() ? favourites[i].string() : favourites[i].filename().string();
-        drawRow(local(layout->sidebarRowFrame(i)), favourites[i], name);
+        drawRow(local(layout->sidebarRowFrame(i)), true, name);
     }
     canvas.restore();
     canvas.save();
     canvas.clipToRect(local(layout->itemsFrame()));
-    const auto selection = desktop.finder().selection();
-    const AXRect list = layout->itemsFrame();
     const auto& items = layout->items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const AXRect rowFrame = layout->itemRowFrame(i);
-        if (rowFrame.minY() >= list.maxY()) break;
-        const Rect row = local(rowFrame).insetBy(4, 1);
-        if (std::find(selection.begin(), selection.end(), items[i]) != selection.end()) {
+    std::vector<std::size_t> selectedRows;
+    for (const auto& selected : desktop.finder().selection()) {
+        if (const auto index = items.indexOf(selected)) selectedRows.push_back(*index);
+    }
+    const auto shown = layout->visibleItems();
+    for (std::size_t i = shown.first; i < shown.end; ++i) {
+        const Rect row = local(layout->itemRowFrame(i)).insetBy(4, 1);
+        if (std::find(selectedRows.begin(), selectedRows.end(), i) != selectedRows.end()) {
             canvas.setFillColor(selectionColor);
             canvas.fillRoundedRect(row, 4);
         }
-        drawRow(row, items[i], items[i].filename().string());
+        drawRow(row, items.isFolder(i), items.name(i));
+    }
+    if (const auto track = layout->scrollerTrackFrame()) {
+        canvas.setFillColor(Color::sRGB(0.97, 0.97, 0.97));
+        canvas.fillRect(local(*track));
+        canvas.setFillColor(Color::sRGB(0.55, 0.55, 0.55));
+        const Rect knob = local(*layout->scrollerKnobFrame());
+        canvas.fillRoundedRect(knob, knob.width() / 2);
     }
     canvas.restore();
     // The extension's button, only where Finder has one to show.
@@ -489,6 +500,44 @@ Result<Bitmap> ScreenSnapshot::render(const std::shared_ptr<Screen>& requested, 
     if (!painter) return painter.error();
     (*painter)->update();
     return (*painter)->bitmap();
+}
+
+Result<Bitmap> ScreenSnapshot::renderArea(const ScreenRect& area, double scale, ScreenParts parts) {
+    const auto pixel = [scale](double points, auto round) { return static_cast<int>(round(points * scale)); };
+    const auto floorOf = [](double v) { return std::floor(v + 1e-9); };
+    const auto ceilOf = [](double v) { return std::ceil(v - 1e-9); };
+    // Whole pixels, outward, counted from the area's top-left.
+    const int left = pixel(area.minX(), floorOf), right = pixel(area.maxX(), ceilOf);
+    const int bottom = pixel(area.minY(), floorOf), top = pixel(area.maxY(), ceilOf);
+    Bitmap result(right - left, top - bottom, scale);
+    for (const auto& screen : DesktopLink::desktop().screens().screens()) {
+        const ScreenRect frame = screen->frame();
+        const int x0 = std::max(left, pixel(frame.minX(), floorOf)), x1 = std::min(right, pixel(frame.maxX(), ceilOf));
+        const int y0 = std::max(bottom, pixel(frame.minY(), floorOf)), y1 = std::min(top, pixel(frame.maxY(), ceilOf));
+        if (x0 >= x1 || y0 >= y1) continue;
+        // The screen's kept picture; without other applications' windows a
+        // picture of its own, which the screen never shows.
+        std::unique_ptr<ScreenPainter> alone;
+        ScreenPainter* painter = nullptr;
+        if (parts.otherWindows) {
+            auto shared = ScreenPainters::shared().painter(screen, scale);
+            if (!shared) return shared.error();
+            painter = *shared;
+        } else {
+            auto made = ScreenPainter::make(screen, scale);
+            if (!made) return made.error();
+            alone = std::move(*made);
+            alone->setOtherWindowsShown(false);
+            painter = alone.get();
+        }
+        painter->update();
+        const int screenTop = pixel(frame.maxY(), ceilOf), screenLeft = pixel(frame.minX(), floorOf);
+        const Bitmap part = painter->bitmap({x0 - screenLeft, screenTop - y1, x1 - x0, y1 - y0});
+        for (int y = 0; y < part.pixelsHigh(); ++y) {
+            for (int x = 0; x < part.pixelsWide(); ++x) result.setPixel(x0 - left + x, top - y1 + y, part.pixel(x, y));
+        }
+    }
+    return result;
 }
 
 Result<Bitmap> ScreenSnapshot::renderArrangement(double scale) {

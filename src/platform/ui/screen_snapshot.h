@@ -20,10 +20,10 @@ class SimulatedWindow;
 class Window;
 
 // A picture of the simulated screen as a person would see it: the desktop,
-// every window back to front (other applications' as plain frames with
-// their titles, the program's with their views), the menu bar with the
-// status items, and any open menu on top; while the screen is locked, the
-// sign-in screen over all of it.
+// every window back to front (other applications' with their three buttons
+// and what they show, the program's with their views), the menu bar with
+// the status items, and any open menu on top; while the screen is locked,
+// the sign-in screen over all of it.
 namespace ScreenSnapshot {
 
 inline const Color desktopColor = Color::sRGB(0.23, 0.33, 0.47);
@@ -45,7 +45,7 @@ Result<Bitmap> renderArrangement(double scale = 1);
 Result<void> writeArrangementPng(const std::filesystem::path& file);
 
 // The pieces, in screen coordinates of `canvas`; used by the desktop viewer
-// and by screen captures that must show the program's windows.
+// and by the window server's captures, which show what the screen shows.
 // `region` (screen coordinates), when given, is all that is being
 // repainted: the caller clips to it, and views that cannot reach it are
 // skipped.
@@ -73,6 +73,11 @@ void drawOpenMenu(Canvas& canvas, std::size_t level);
 // space is already the screen's.
 void drawScreen(Canvas& canvas, const Screen& screen, std::optional<Rect> region = std::nullopt,
                 ScreenParts parts = {});
+// The pixels every screen shows over `area` (screen coordinates, taken out
+// to whole pixels) at `scale` pixels per point, from the screens' kept
+// pictures; transparent where no screen is. The window server's captures
+// are made of them.
+Result<Bitmap> renderArea(const ScreenRect& area, double scale, ScreenParts parts = {});
 
 }  // namespace ScreenSnapshot
 

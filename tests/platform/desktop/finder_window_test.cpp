@@ -1,12 +1,18 @@
 // A simulated Finder window as a person uses it: a double click on a
-// folder opens it, and what other programs make in the folder shows up.
+// folder opens it, what other programs make in the folder shows up, and a
+// list longer than the window scrolls by wheel, touchpad, scroller and keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "platform/base/url.h"
 #include "platform/desktop/finder_model.h"
+#include "platform/desktop/pasteboard.h"
 #include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/simulated_application.h"
 #include "support/desktop/simulated_desktop_test.h"
@@ -29,21 +35,20 @@ protected:
     }
 
     FinderWindowLayout layout() const { return *FinderWindowLayout::of(*window); }
-    std::vector<std::string> shownNames() const {
+    // What the window lists once it has read its folder again.
+    std::vector<std::string> shownNames() {
+        (void)FinderWindowLayout::of(*window);
+        runUntilIdle();
+        const auto shown = FinderWindowLayout::of(*window);
+        if (!shown) {
+            ADD_FAILURE() << "the window shows no folder";
+            return {};
+        }
         std::vector<std::string> names;
-        for (const auto& item : layout().items()) names.push_back(item.filename().string());
+        for (std::size_t i = 0; i < shown->items().size(); ++i) names.emplace_back(shown->items().name(i));
         return names;
     }
-    platform::ScreenPoint rowPoint(const std::string& name) const {
-        const auto shown = layout();
-        for (std::size_t i = 0; i < shown.items().size(); ++i) {
-            const auto row = shown.itemRowFrame(i);
-            if (shown.items()[i].filename() == name)
-                return desktop.screens().toScreen(platform::AXPoint{row.midX(), row.midY()});
-        }
-        ADD_FAILURE() << name << " is not shown";
-        return {};
-    }
+    platform::ScreenPoint rowPoint(const std::string& name) { return setup.finderItem(*window, name); }
 
     const fs::path work = home() / "Work";
     std::shared_ptr<platform::SimulatedWindow> window;
@@ -104,13 +109,210 @@ TEST_F(FinderWindowTest, ChangesMadeOutsideTheProgramShow) {
 TEST_F(FinderWindowTest, AFolderMadeAgainShowsWhatItHoldsNow) {
     ASSERT_FALSE(shownNames().empty());
     fs::remove_all(work);
+    (void)FinderWindowLayout::of(*window);
+    runUntilIdle();
     EXPECT_FALSE(FinderWindowLayout::of(*window)) << "a window on a folder that is gone shows a list";
     fs::create_directories(work);
     std::ofstream(work / "fresh.txt") << "fresh";
+    // With no folder to watch, nothing tells when one comes: it is looked
+    // for again a second later.
+    advance(platform::FolderListings::unwatchedRereadSeconds);
     EXPECT_EQ(shownNames(), std::vector<std::string>{"fresh.txt"});
     // And what comes into it after.
     std::ofstream(work / "later.txt") << "later";
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"fresh.txt", "later.txt"}));
+}
+
+// Below the last row is the window's background, not a row past the end.
+TEST_F(FinderWindowTest, BelowTheLastRowIsTheBackground) {
+    ASSERT_EQ(shownNames().size(), 2u);
+    const auto shown = layout();
+    const auto last = shown.itemRowFrame(shown.items().size() - 1);
+    const auto hit = shown.hitTest({last.midX(), last.maxY() + FinderWindowLayout::rowHeight / 2});
+    EXPECT_EQ(hit.part, FinderWindowLayout::Hit::Part::background);
+    EXPECT_EQ(hit.target, work);
+}
+
+// A folder of 200 files in the window, 19 rows high: most of its rows lie
+// below the window's bottom until the person scrolls.
+class LongFinderListTest : public FinderWindowTest {
+protected:
+    void SetUp() override {
+        FinderWindowTest::SetUp();
+        fs::create_directories(many);
+        for (int i = 0; i < 200; ++i) std::ofstream(many / fileName(i)) << i;
+        window->setDocument(many.string());
+        (void)FinderWindowLayout::of(*window);
+        runUntilIdle();
+        mouse.moveTo(listPoint(0.5));
+    }
+    static std::string fileName(int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file %03d.txt", i);
+        return name;
+    }
+    // A point of the list, `along` of the way down it (0 at its top edge).
+    platform::ScreenPoint listPoint(double along) const {
+        const auto list = layout().itemsFrame();
+        return desktop.screens().toScreen(platform::AXPoint{list.minX() + 100, list.minY() + 1 + (list.height() - 2) * along});
+    }
+    // The files a person sees at the list's top and bottom edges.
+    std::string firstInView() const { return nameAt(listPoint(0)); }
+    std::string lastInView() const { return nameAt(listPoint(1)); }
+    std::string nameAt(platform::ScreenPoint point) const {
+        const auto hit = layout().hitTest(desktop.screens().toAX(point));
+        return hit.part == FinderWindowLayout::Hit::Part::item ? hit.target.filename().string() : "(no item)";
+    }
+    const fs::path many = home() / "Many";
+};
+
+TEST_F(LongFinderListTest, TheWheelAndTwoFingersScrollTheListWithinItsEnds) {
+    ASSERT_EQ(firstInView(), fileName(0));
+    ASSERT_EQ(lastInView(), fileName(19)) << "the window is 19 rows high";
+    struct Case {
+        const char* name;
+        std::function<void()> scroll;
+        std::string first, last;
+    } cases[] = {
+        {"three wheel lines toward the person", [&] { trackpad.wheel(-3); }, fileName(3), fileName(22)},
+        {"two fingers up by two rows", [&] { trackpad.swipe(SwipeDirection::up, 44); }, fileName(5), fileName(24)},
+        {"two fingers down, the classic way round",
+         [&] { trackpad.swipe(SwipeDirection::down, 22, {.naturalScrolling = false}); }, fileName(6), fileName(25)},
+        {"a flick up that coasts on", [&] { trackpad.swipe(SwipeDirection::up, 22, {.steps = 1, .momentumSteps = 3}); },
+         fileName(8), fileName(27)},
+        {"far past the top", [&] { trackpad.wheel(500); }, fileName(0), fileName(19)},
+        {"far past the end", [&] { trackpad.wheel(-500); }, fileName(180), fileName(199)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.scroll();
+        EXPECT_EQ(firstInView(), c.first);
+        EXPECT_EQ(lastInView(), c.last);
+    }
+    // A click lands on the file the person sees under the pointer, and a
+    // drag from it carries that file.
+    mouse.click(listPoint(1));
+    EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(199)});
+    mouse.press();
+    mouse.moveTo({listPoint(1).x + 40, listPoint(1).y + 40}, 4);
+    ASSERT_TRUE(desktop.isDragging());
+    std::vector<std::string> dragged;
+    for (const auto& url : desktop.draggedContents()->fileURLs()) {
+        const auto parsed = platform::Url::parse(url);
+        dragged.push_back(parsed ? parsed->fileSystemPath().value_or(url) : url);
+    }
+    EXPECT_EQ(dragged, std::vector<std::string>{(many / fileName(199)).string()});
+    mouse.release();
+}
+
+TEST_F(LongFinderListTest, TheScrollerShowsWhereTheListIsAndMovesIt) {
+    const auto knob = [&] { return desktop.screens().toScreen(*layout().scrollerKnobFrame()); };
+    const auto track = desktop.screens().toScreen(*layout().scrollerTrackFrame());
+    EXPECT_EQ(knob().maxY(), track.maxY()) << "at the top, the knob is at the top";
+
+    // The knob dragged to the track's bottom shows the list's end.
+    mouse.drag({knob().midX(), knob().midY()}, {knob().midX(), knob().midY() - track.height()});
+    EXPECT_EQ(lastInView(), fileName(199));
+    EXPECT_EQ(knob().minY(), track.minY());
+    EXPECT_TRUE(desktop.finder().selection().empty()) << "the scroller selected an item";
+
+    // A press on the track above the knob goes up a page: the row that was
+    // at the top is still in view, at the bottom.
+    ASSERT_EQ(firstInView(), fileName(180));
+    mouse.click({track.midX(), track.maxY() - 2});
+    EXPECT_EQ(firstInView(), fileName(162));
+    EXPECT_EQ(layout().visibleItems().end, 182u);
+    // Half way down the track, the knob goes half way down the list.
+    mouse.drag({knob().midX(), knob().midY()}, {knob().midX(), track.midY()});
+    EXPECT_EQ(firstInView(), fileName(90));
+}
+
+TEST_F(LongFinderListTest, KeysMoveTheSelectionIntoViewAndPageTheList) {
+    struct Case {
+        const char* name;
+        std::uint16_t key;
+        std::optional<std::string> selected;  // none: as it was
+        std::string first, last;
+    } cases[] = {
+        {"Down with nothing selected", platform::KeyCode::downArrow, fileName(0), fileName(0), fileName(19)},
+        {"End", platform::KeyCode::end, std::nullopt, fileName(180), fileName(199)},
+        {"Down brings the selection back into view", platform::KeyCode::downArrow, fileName(1), fileName(1),
+         fileName(20)},
+        {"Page Down", platform::KeyCode::pageDown, std::nullopt, fileName(19), fileName(38)},
+        {"Up", platform::KeyCode::upArrow, fileName(0), fileName(0), fileName(19)},
+        {"Up at the first file", platform::KeyCode::upArrow, fileName(0), fileName(0), fileName(19)},
+        {"Page Down again", platform::KeyCode::pageDown, std::nullopt, fileName(18), fileName(37)},
+        {"Page Up", platform::KeyCode::pageUp, std::nullopt, fileName(0), fileName(19)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = desktop.finder().selection();
+        keyboard.press(c.key);
+        if (c.selected) {
+            EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / *c.selected});
+        } else {
+            EXPECT_EQ(desktop.finder().selection(), before);
+        }
+        EXPECT_EQ(firstInView(), c.first);
+        EXPECT_EQ(lastInView(), c.last);
+    }
+    // Down from the row at the bottom edge scrolls the next one in.
+    mouse.click(listPoint(0.97));
+    ASSERT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(18)});
+    keyboard.press(platform::KeyCode::downArrow);
+    keyboard.press(platform::KeyCode::downArrow);
+    EXPECT_EQ(lastInView(), fileName(20));
+}
+
+TEST_F(LongFinderListTest, AnotherFolderStartsAtTheTop) {
+    trackpad.wheel(-50);
+    ASSERT_NE(firstInView(), fileName(0));
+    // Home from the sidebar, where everything fits, and back down.
+    const auto home = layout().sidebarRowFrame(0);
+    mouse.click(desktop.screens().toScreen(platform::AXPoint{home.midX(), home.midY()}));
+    ASSERT_EQ(window->title(), this->home().filename().string());
+    (void)setup.finderItem(*window, "Many");
+    EXPECT_FALSE(layout().scrollerTrackFrame()) << "two items fit: no scroller";
+    EXPECT_FALSE(layout().scrollerKnobFrame());
+    mouse.doubleClick(setup.finderItem(*window, "Many"));
+    ASSERT_EQ(window->title(), "Many");
+    runUntilIdle();
+    EXPECT_EQ(firstInView(), fileName(0));
+}
+
+// With several files selected, Down goes on from the last of them and Up
+// from the first, as a person's Finder does.
+TEST_F(LongFinderListTest, ArrowsGoOnFromTheEndsOfASelectionOfSeveral) {
+    struct Case {
+        const char* name;
+        std::uint16_t key;
+        std::string selected;
+    } cases[] = {
+        {"Down", platform::KeyCode::downArrow, fileName(8)},
+        {"Up", platform::KeyCode::upArrow, fileName(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse.click(rowPoint(fileName(3)));
+        mouse.modifiers = platform::ModifierFlags{platform::ModifierFlags::command};
+        mouse.click(rowPoint(fileName(7)));
+        mouse.modifiers = {};
+        ASSERT_EQ(desktop.finder().selection().size(), 2u);
+        keyboard.press(c.key);
+        EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / c.selected});
+    }
+}
+
+// Another application's window on the same folder is no Finder list: the
+// wheel and keys there leave its rows and Finder's selection alone.
+TEST_F(LongFinderListTest, AnotherApplicationsWindowOnTheFolderIsNoFinderList) {
+    auto other = setup.addFrontWindow({.bundleIdentifier = "com.example.viewer", .name = "Viewer"},
+                                      {.title = "Many", .frame = {100, 100, 700, 450}, .document = many.string()});
+    ASSERT_TRUE(other);
+    trackpad.wheel(-3);
+    keyboard.press(platform::KeyCode::downArrow);
+    EXPECT_EQ(other->listScrollOffset(), 0);
+    EXPECT_TRUE(desktop.finder().selection().empty());
 }
 
 }  // namespace

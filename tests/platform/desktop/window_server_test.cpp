@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/gfx/canvas.h"
@@ -163,28 +167,42 @@ TEST_F(WindowServerTest, CapturesPictureTheWindowAsItWasCaptured) {
     EXPECT_FALSE(server().captureWindow(notes->windowNumber())) << "not on screen";
 }
 
-TEST_F(WindowServerTest, ScreenCapturesDrawOwnWindowsThroughTheUiLayer) {
-    const int panel = server().registerOwnWindow(
-        {.frame = {1000, 100, 200, 100}, .title = "Panel", .visible = true});
-    std::vector<int> drawn;
-    server().drawOwnWindow = [&](platform::Canvas& canvas,
-                                 const platform::SimulatedWindow& window) {
-        drawn.push_back(window.windowNumber());
-        canvas.setFillColor(platform::Color::sRGB(1, 0, 0));
-        canvas.fillRect(platform::rect_cast<platform::LocalSpace>(window.screenFrame()));
-    };
-    auto shot = server().captureScreenRect({900, 50, 400, 200});
-    ASSERT_TRUE(shot);
-    auto bitmap = shot->render(1);
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(drawn, (std::vector<int>{panel}));
-    // Screen (1100, 150) is 200 pt from the capture's left and 100 pt up from its bottom.
-    EXPECT_EQ(bitmap->pixel(200, 100).red, 255);
-    EXPECT_EQ(bitmap->pixel(200, 100).green, 0);
-    // Without permission the editor's windows are not in the picture: the desktop shows.
+TEST_F(WindowServerTest, CapturesTakeTheScreensDrawingFromTheUiLayer) {
+    const ScreenRect area{900, 50, 400, 200};
+    // Unset, a plain picture: without permission the editor's windows are
+    // not in it, and the desktop shows.
     auto behind = server().captureScreenRect({100, 300, 50, 50})->render(1);
     ASSERT_TRUE(behind);
     EXPECT_LT(behind->pixel(25, 25).red, 100);
+
+    std::vector<std::tuple<ScreenRect, double, bool>> asked;
+    server().screenPixels = [&](ScreenRect drawn, double scale, bool otherApplications) {
+        asked.emplace_back(drawn, scale, otherApplications);
+        platform::Bitmap pixels(static_cast<int>(drawn.width() * scale), static_cast<int>(drawn.height() * scale), scale);
+        pixels.setPixel(200, 100, {255, 0, 0, 255});
+        return std::optional<platform::Bitmap>(pixels);
+    };
+    std::vector<int> windowsDrawn;
+    server().drawWindow = [&](platform::Canvas& canvas, const platform::SimulatedWindow& window) {
+        windowsDrawn.push_back(window.windowNumber());
+        canvas.setFillColor(platform::Color::sRGB(0, 0, 1));
+        canvas.fillRect(platform::rect_cast<platform::LocalSpace>(window.screenFrame()));
+    };
+    auto shot = server().captureScreenRect(area);
+    ASSERT_TRUE(shot && shot->bitmap());
+    const auto& bitmap = *shot->bitmap();
+    const double scale = desktop.screens().primaryScreen()->backingScaleFactor();
+    EXPECT_EQ(asked, (std::vector<std::tuple<ScreenRect, double, bool>>{{area, scale, false}}));
+    EXPECT_EQ(bitmap.pixel(200, 100), (platform::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(bitmap.pixel(10, 10).alpha, 0) << "only what the screen showed";
+
+    setup.grantScreenCapture();
+    ASSERT_TRUE(server().captureScreenRect(area));
+    EXPECT_TRUE(std::get<2>(asked.back())) << "with permission other applications' windows are asked for";
+    auto window = server().captureWindow(todo->windowNumber());
+    ASSERT_TRUE(window && window->bitmap());
+    EXPECT_EQ(windowsDrawn, std::vector<int>{todo->windowNumber()});
+    EXPECT_EQ(window->bitmap()->pixel(200, 150), (platform::Pixel{0, 0, 255, 255})) << "the window drawn at its bounds";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "platform/runtime/main_queue.h"
 #include "support/fixture.h"
@@ -156,6 +158,26 @@ TEST_F(FolderWatcherTest, AFolderNoLongerWatchedGivesItsKernelWatchBackOnceNoNam
 
     watcher.stopWatching(link);
     EXPECT_FALSE(watchedByTheKernel(folder)) << "a watch kept for a folder nobody watches";
+}
+
+// A folder's reader starts watching it on its own thread; the main thread
+// then sees its changes, and only asks about folders already watched.
+TEST_F(FolderWatcherTest, AFolderWatchedFromAnotherThreadIsCountedOnTheMainThread) {
+    const fs::path folder = home() / "Watched";
+    fs::create_directories(folder);
+    auto& watcher = FolderWatcher::shared();
+    EXPECT_FALSE(watcher.watchedChangeCount(folder)) << "watched without being asked to";
+    std::optional<std::uint64_t> count;
+    std::thread reader([&] { count = watcher.changeCount(folder); });
+    reader.join();
+    ASSERT_TRUE(count);
+    EXPECT_EQ(watcher.watchedChangeCount(folder), count);
+    std::ofstream(folder / "made.txt") << "made";
+    const auto changed = watcher.watchedChangeCount(folder);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, count);
+    fs::remove_all(folder);
+    EXPECT_FALSE(watcher.watchedChangeCount(folder)) << "a folder that went is still watched";
 }
 
 }  // namespace

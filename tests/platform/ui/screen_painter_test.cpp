@@ -81,17 +81,7 @@ protected:
         own->orderFront();
     }
 
-    ScreenPoint itemPoint(const std::string& name) const {
-        const auto layout = FinderWindowLayout::of(*finder);
-        if (layout) {
-            for (std::size_t i = 0; i < layout->items().size(); ++i) {
-                const auto row = layout->itemRowFrame(i);
-                if (layout->items()[i].filename() == name) return desktop.screens().toScreen(AXPoint{row.midX(), row.midY()});
-            }
-        }
-        ADD_FAILURE() << name << " is not shown";
-        return {};
-    }
+    ScreenPoint itemPoint(const std::string& name) { return setup.finderItem(*finder, name); }
 
     // Opens a menu of two rows with its bottom-left corner at `corner`.
     void openShortMenu(ScreenPoint corner) {
@@ -205,6 +195,10 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         SCOPED_TRACE(step.name);
         step.change();
         runUntilIdle();
+        // A frame that sees Finder's folder changed starts its read, which
+        // ends before the next.
+        (void)FinderWindowLayout::of(*finder);
+        runUntilIdle();
         for (auto& painter : painters) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
             const auto areas = painter->update();
@@ -269,6 +263,10 @@ TEST_F(ScreenPainterTest, ChangesUnderAnOpaqueWindowAreRepaintedOnlyWhereTheySho
 TEST_F(ScreenPainterTest, AFolderOnScreenIsReadOnlyWhenItChanged) {
     auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
     ASSERT_TRUE(painter);
+    // The first frame starts the folder's read, which ends on the main
+    // queue's next turn.
+    (*painter)->update();
+    runUntilIdle();
     (*painter)->update();
     UniqueFd opens(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
     ASSERT_TRUE(opens.isValid());
@@ -297,6 +295,7 @@ TEST_F(ScreenPainterTest, AFolderOnScreenIsReadOnlyWhenItChanged) {
 
     std::ofstream(folder / "d.txt") << "d";
     (*painter)->update();
+    runUntilIdle();
     EXPECT_GT(folderOpens(), 0) << "the folder was not read after it changed";
     mouse.click(itemPoint("d.txt"));
     EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{folder / "d.txt"});

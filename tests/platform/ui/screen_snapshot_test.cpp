@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/running_application.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/gfx/canvas.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/status_item.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/desktop/screen_pictures.h"
 #include "support/pixel_matching.h"
 
 namespace tallowmere::platform {
@@ -212,6 +217,37 @@ TEST_F(ScreenSnapshotTest, ArrangementShowsEveryScreenInItsPlaceAndOtherWindowsW
         EXPECT_FALSE(ScreenSnapshot::writeArrangementPng(refused).ok());
         EXPECT_FALSE(std::filesystem::exists(refused));
     }
+}
+
+// A Finder list scrolled a hundred rows down shows the files that lie
+// there: the same rows as a window on a folder of those files alone.
+TEST_F(ScreenSnapshotTest, AScrolledFinderListShowsTheFilesScrolledTo) {
+    const auto many = home() / "Many", tail = home() / "Tail";
+    std::filesystem::create_directories(many);
+    std::filesystem::create_directories(tail);
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "file " + std::to_string(1000 + i) + ".txt";
+        std::ofstream(many / name) << i;
+        if (i >= 100) std::ofstream(tail / name) << i;
+    }
+    const ApplicationSpec finder{.bundleIdentifier = Desktop::finderBundleIdentifier, .name = "Finder"};
+    auto scrolled = setup.addFrontWindow(finder, {.frame = {100, 100, 500, 400}, .document = many.string()});
+    auto app = desktop.application(std::string(Desktop::finderBundleIdentifier));
+    ASSERT_TRUE(scrolled && app);
+    auto fresh = app->addWindow({.frame = {700, 100, 500, 400}, .document = tail.string()});
+    mouse.moveTo(setup.finderItem(*scrolled, "file 1000.txt"));
+    (void)setup.finderItem(*fresh, "file 1100.txt");
+    trackpad.wheel(-100);
+
+    // The rows, left of the scroller each list has.
+    const auto rows = [&](const SimulatedWindow& window) {
+        AXRect list = FinderWindowLayout::of(window)->itemsFrame();
+        list.size.width -= FinderWindowLayout::scrollerWidth;
+        return testing::screenPicture(desktop.screens().toScreen(list));
+    };
+    const auto seen = rows(*scrolled);
+    ASSERT_GT(testing::distinctPixels(seen), 8u);
+    EXPECT_TRUE(seen.pixels() == rows(*fresh).pixels()) << "the scrolled list does not show the files scrolled to";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/desktop_scene.h"
+#include "platform/desktop/finder_window_layout.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/main_queue.h"
 
 namespace tallowmere::platform {
 
@@ -75,6 +78,30 @@ std::shared_ptr<platform::SimulatedWindow> DesktopDriver::addFrontWindow(
     auto made = added->addWindow(std::move(window));
     desktop_.activate(*added);
     return made;
+}
+
+platform::ScreenPoint DesktopDriver::finderItem(const platform::SimulatedWindow& window, std::string_view name) {
+    auto layout = platform::FinderWindowLayout::of(window);
+    if (layout && !layout->isListed()) {
+        platform::AppContext::current().mainQueue().runUntilIdle();
+        layout = platform::FinderWindowLayout::of(window);
+    }
+    if (!layout || !layout->isListed()) {
+        ADD_FAILURE() << "Finder's window lists no folder";
+        return {-1, -1};
+    }
+    const auto& items = layout->items();
+    std::string listed;
+    const auto shown = layout->visibleItems();
+    for (std::size_t i = shown.first; i < shown.end; ++i) {
+        if (items.name(i) == name) {
+            const auto row = layout->itemRowFrame(i);
+            return desktop_.screens().toScreen(platform::AXPoint{row.midX(), row.midY()});
+        }
+        listed += std::string(listed.empty() ? "" : ", ") + std::string(items.name(i));
+    }
+    ADD_FAILURE() << name << " is not in view; Finder's window shows " << listed;
+    return {-1, -1};
 }
 
 }  // namespace tallowmere::testing

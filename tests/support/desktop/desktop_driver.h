@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/ax_element.h"
@@ -56,6 +57,12 @@ class DesktopDriver {
     // place of this one, with `home` for its "~/"; false (a test failure,
     // with the reason) when it cannot.
     bool putScene(const std::filesystem::path& file, const std::filesystem::path& home);
+
+    // The middle of the row that lists `name` in a Finder window (screen
+    // space), once its folder is listed: the main queue runs until then, as
+    // a person waits for the list to fill. A test failure naming what the
+    // window lists, and a point off every row, when no row in view lists it.
+    platform::ScreenPoint finderItem(const platform::SimulatedWindow& window, std::string_view name);
 
   private:
     platform::Desktop& desktop_;
