@@ -225,7 +225,7 @@ void HostsEditorController::applyCurrentProfile() {
     }
     const HostsSidebarNode::Profile ids = *profile;
     (void)updateProfile(ids.categoryID, ids.profileID, text);
-    loadedContent = text;
+    noteSaved(text);
     applyToSystem(text, ids.profileID, "此 Hosts 方案已应用到系统");
 }
 
@@ -293,7 +293,7 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
 
     if (!succeeded) {
         setStatus("未保存", Color::system(SystemColor::secondaryLabel));
-        saveButton->setEnabled(!textView->stringEquals(loadedContent));
+        saveButton->setEnabled(hasUnsavedEdits());
         // The person dismissed the password prompt: nothing to explain.
         if (containsIgnoringCase(result.standardError, "User canceled") ||
             containsIgnoringCase(result.standardError, "-128")) {
@@ -317,6 +317,14 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
         setStatus("Hosts 已写入，网络缓存刷新未完成", Color::system(SystemColor::orange));
     } else {
         setStatus(successMessage, Color::system(SystemColor::green));
+    }
+    // The system file's editor saved its own text: the reselect below shows
+    // the file. Any other edits in view stay unsaved.
+    const bool systemShown = selectedNode && std::holds_alternative<HostsSidebarNode::System>(selectedNode->kind);
+    const std::string_view applied = text;
+    if (systemShown && (textView->stringEquals(applied) ||
+                        (applied.ends_with('\n') && textView->stringEquals(applied.substr(0, applied.size() - 1))))) {
+        textView->markTextUnchanged();
     }
     saveButton->setEnabled(false);
     if (windowController && windowController->window()) rebuildSidebar(selectedNode ? selectedNode->key : "system");

@@ -77,7 +77,8 @@ public:
     // the system row when there is none.
     void rebuildSidebar(const std::string& key);
     // Shows `node` in the editor. Unsaved edits of the profile being left are
-    // stored unvalidated; those of the system file are dropped.
+    // stored unvalidated; those of the system file are dropped. The node
+    // already shown, chosen again, keeps its unsaved edits.
     void select(const std::shared_ptr<HostsSidebarNode>& node);
     void loadSystemHosts();
     void loadProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID);
@@ -173,6 +174,16 @@ private:
     // A library write that failed where nothing else reports it.
     void reportLibraryWriteFailure(const platform::Result<void>& written);
     void showEditor(std::string text, bool editable);
+    // Whether the editor's text differs from `loadedContent`, known from the
+    // edits since it was loaded or saved, without reading the whole text.
+    bool hasUnsavedEdits() const;
+    // `text`, which the editor shows, is now the stored one.
+    void noteSaved(std::string text);
+    // The row in view reselected with unsaved edits: its titles refreshed,
+    // the text and the unsaved state kept.
+    void keepUnsavedEdits(const HostsSidebarNode& node);
+    // The save button on and the orange status.
+    void showUnsavedEdits();
     // Loads the node into the editor by its kind.
     void loadNode(const HostsSidebarNode& node);
 

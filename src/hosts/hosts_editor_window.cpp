@@ -342,8 +342,17 @@ std::optional<std::size_t> HostsEditorController::rowForNode(const std::string& 
 
 void HostsEditorController::select(const std::shared_ptr<HostsSidebarNode>& node) {
     if (!node) return;
+    const bool sameNode = selectedNode && selectedNode->key == node->key;
+    if (sameNode && hasUnsavedEdits()) {
+        // The row in view chosen again (the window shown again, the row
+        // renamed, the sidebar rebuilt): loading it would throw the
+        // person's typing away.
+        selectedNode = node;
+        keepUnsavedEdits(*node);
+        return;
+    }
     platform::Result<void> stored;
-    if (selectedNode && selectedNode->key != node->key && !textView->stringEquals(loadedContent)) {
+    if (selectedNode && !sameNode && hasUnsavedEdits()) {
         if (const auto* profile = std::get_if<HostsSidebarNode::Profile>(&selectedNode->kind)) {
             stored = storeProfile(profile->categoryID, profile->profileID, textView->string());
         }
@@ -351,6 +360,31 @@ void HostsEditorController::select(const std::shared_ptr<HostsSidebarNode>& node
     selectedNode = node;
     loadNode(*node);
     reportLibraryWriteFailure(stored);
+}
+
+bool HostsEditorController::hasUnsavedEdits() const { return !textView->isUnchangedSinceMark(loadedContent); }
+
+void HostsEditorController::noteSaved(std::string text) {
+    loadedContent = std::move(text);
+    textView->markTextUnchanged();
+}
+
+void HostsEditorController::keepUnsavedEdits(const HostsSidebarNode& node) {
+    if (const auto* ids = std::get_if<HostsSidebarNode::Profile>(&node.kind)) {
+        // A rename shows over the kept text.
+        const auto* category = library.category(ids->categoryID);
+        if (const auto* profile = category ? library.profile(ids->categoryID, ids->profileID) : nullptr) {
+            titleLabel->setStringValue(profile->name);
+            subtitleLabel->setStringValue(category->name);
+        }
+    }
+    // While an apply waits its controls stay off; its end shows the state.
+    if (!isSaving) showUnsavedEdits();
+}
+
+void HostsEditorController::showUnsavedEdits() {
+    saveButton->setEnabled(true);
+    setStatus("有未保存的更改", Color::system(SystemColor::orange));
 }
 
 void HostsEditorController::showEditor(std::string text, bool editable) {
@@ -413,9 +447,12 @@ void HostsEditorController::loadCategory(const platform::Uuid& categoryID) {
 
 void HostsEditorController::textDidChange() {
     if (isSaving) return;
-    const bool dirty = !textView->stringEquals(loadedContent);
-    saveButton->setEnabled(dirty);
-    if (dirty) setStatus("有未保存的更改", Color::system(SystemColor::orange));
+    if (hasUnsavedEdits()) {
+        showUnsavedEdits();
+    } else {
+        // Typed back to what was loaded: nothing to save, the status stays.
+        saveButton->setEnabled(false);
+    }
 }
 
 void HostsEditorController::saveCurrent() {
@@ -437,7 +474,7 @@ void HostsEditorController::saveCurrent() {
         presentAlert("无法保存 Hosts", stored.error().message);
         return;
     }
-    loadedContent = text;
+    noteSaved(text);
     saveButton->setEnabled(false);
     setStatus("方案已保存", Color::system(SystemColor::green));
 }

@@ -248,6 +248,63 @@ TEST_F(HostsEditorWindowTest, EditingSavingAndLeavingAProfile) {
     EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
 }
 
+// The row in view, chosen again, keeps what the person typed: the window
+// shown again (closed in between) or the row renamed. Only the reload
+// button or a save ends the edit.
+TEST_F(HostsEditorWindowTest, UnsavedEditsStayWhileTheirRowIsChosenAgain) {
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    clickRow("Dev");
+    typeInEditor("10.0.0.9 api");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* title;
+    } cases[] = {
+        {"shown again", [&] { open(); }, "Dev"},
+        {"closed and shown again",
+         [&] {
+             window().performClose();
+             ASSERT_FALSE(window().isVisible());
+             open();
+         },
+         "Dev"},
+        {"renamed",
+         [&] {
+             doubleClickRow("Dev");
+             keyboard.press('a', platform::ModifierFlags{platform::ModifierFlags::command});
+             typeName("Stage");
+         },
+         "Stage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n10.0.0.9 api");
+        EXPECT_TRUE(controller().saveButton->isEnabled());
+        EXPECT_EQ(status(), "有未保存的更改");
+        EXPECT_EQ(statusColor(), SystemColor::orange);
+        EXPECT_EQ(controller().titleLabel->stringValue(), c.title);
+    }
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n") << "nothing stored unasked";
+    press("重新载入");
+    EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
+    EXPECT_FALSE(controller().saveButton->isEnabled());
+
+    // The system file's edits stay too, until a save puts them in the file.
+    clickRow("当前系统 Hosts");
+    typeInEditor("10.0.0.8 intranet");
+    open();
+    EXPECT_EQ(controller().textView->string(), "127.0.0.1 localhost\n10.0.0.8 intranet");
+    alerts.answer(1000);
+    press("保存并应用");
+    EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n10.0.0.8 intranet\n");
+    EXPECT_EQ(controller().textView->string(), systemHosts()) << "the file as it now is";
+    EXPECT_FALSE(controller().saveButton->isEnabled());
+    EXPECT_NE(statusColor(), SystemColor::orange) << status();
+}
+
 // The person edits the text where they click, as in any Mac text view.
 TEST_F(HostsEditorWindowTest, TypingGoesWhereThePersonClickedAndTheKeysMoveByLines) {
     setSystemHosts("127.0.0.1 localhost\n");
