@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "hosts/hosts_apply_script.h"
 #include "hosts/hosts_backups.h"
@@ -202,11 +203,24 @@ bool HostsEditorController::updateProfile(const platform::Uuid& categoryID, cons
 
 Result<void> HostsEditorController::storeProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,
                                                  std::string content) {
-    auto* profile = library.profile(categoryID, profileID);
-    if (!profile) return {};
-    profile->content = std::move(content);
-    profile->updatedAt = platform::AppContext::current().clock().now();
-    return persistLibrary();
+    if (!library.profile(categoryID, profileID)) return {};
+    return changeLibrary([&] {
+        auto* profile = library.profile(categoryID, profileID);
+        profile->content = std::move(content);
+        profile->updatedAt = platform::AppContext::current().clock().now();
+    });
+}
+
+Result<void> HostsEditorController::changeLibrary(const std::function<void()>& change) {
+    HostsLibrary before = library;
+    change();
+    auto written = persistLibrary();
+    if (!written && isRefusal(written.error())) library = std::move(before);
+    return written;
+}
+
+bool HostsEditorController::isRefusal(const platform::Error& error) const {
+    return error.systemCode == EFBIG || libraryWritesBlocked_;
 }
 
 // --- Validation and apply -------------------------------------------------------------

@@ -305,6 +305,40 @@ TEST_F(HostsEditorWindowTest, UnsavedEditsStayWhileTheirRowIsChosenAgain) {
     EXPECT_NE(statusColor(), SystemColor::orange) << status();
 }
 
+// A profile text the library's file has no room for is refused, not kept
+// as if stored: the library stays as the next start reads it, so other
+// changes are still stored; the text stays in the editor, which does not
+// leave its row and lose it.
+TEST_F(HostsEditorWindowTest, ATextTooLargeForTheLibraryStaysUnsavedInTheEditor) {
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}, {"Test", "10.0.0.2 test\n"}});
+    open();
+    clickRow("Dev");
+    std::string lines;
+    while (lines.size() <= 16 * 1024 * 1024) lines += "10.0.0.3 a-rather-long-name-for-one-host.example\n";
+    window().makeFirstResponder(controller().textView);
+    controller().textView->insertText(lines);
+    runUntilIdle();
+    press("保存方案");
+    EXPECT_EQ(status(), "方案未能保存");
+    ASSERT_EQ(editorAlerts().size(), 1u);
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n");
+    EXPECT_TRUE(controller().saveButton->isEnabled());
+
+    clickRow("Test");
+    EXPECT_EQ(selectedTitle(), "Dev") << "leaving would lose the text";
+    EXPECT_EQ(controller().textView->string().size(), 13 + lines.size());
+    EXPECT_EQ(statusColor(), SystemColor::red);
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n");
+
+    press("重新载入");
+    clickRow("Test");
+    EXPECT_EQ(selectedTitle(), "Test");
+    press("+ 分类");
+    typeName("Lab");
+    EXPECT_EQ(controller().library.categories.back().name, "Lab");
+    EXPECT_NE(read(libraryFile()).find("Lab"), std::string::npos) << "later changes are stored";
+}
+
 // The person edits the text where they click, as in any Mac text view.
 TEST_F(HostsEditorWindowTest, TypingGoesWhereThePersonClickedAndTheKeysMoveByLines) {
     setSystemHosts("127.0.0.1 localhost\n");
