@@ -342,6 +342,12 @@ Result<PropertyValue> read(std::string_view bytes) {
     return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+Result<PropertyValue> read(Data&& bytes) {
+    Data owned = std::move(bytes);
+    if (detectFormat(owned) != PropertyListFormat::xml) return read(std::span<const std::uint8_t>(owned));
+    return readXmlPropertyListInPlace(std::span(reinterpret_cast<char*>(owned.data()), owned.size()));
+}
+
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
     auto root = build(value, format, 1);
     if (!root) return root.error();

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "platform/base/iso8601.h"
+#include "platform/base/text.h"
 
 namespace tallowmere::platform {
 
@@ -34,27 +35,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-void appendUtf8(std::string& text, std::uint32_t scalar) {
-    if (scalar < 0x80) {
-        text += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        text += static_cast<char>(0xC0 | (scalar >> 6));
-        text += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        text += static_cast<char>(0xE0 | (scalar >> 12));
-        text += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (scalar >> 18));
-        text += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
-}
-
 // The character a numeric reference names ("#65", "#x41"), if it names one
 // a text can hold.
-std::optional<std::uint32_t> referencedCharacter(std::string_view name) {
+std::optional<char32_t> referencedCharacter(std::string_view name) {
     if (name.size() < 2 || name[0] != '#') return std::nullopt;
     const bool hex = name[1] == 'x' || name[1] == 'X';
     const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -62,53 +45,88 @@ std::optional<std::uint32_t> referencedCharacter(std::string_view name) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), scalar, hex ? 16 : 10);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     if (scalar == 0 || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return std::nullopt;
-    return scalar;
+    return static_cast<char32_t>(scalar);
 }
 
-// Appends `raw` with its references resolved, in one pass.
-Result<void> appendResolved(std::string& text, std::string_view raw) {
+// The character a reference names ("amp", "#65", "#x41"), if it names one a
+// text can hold, as UTF-8.
+std::optional<std::string> referencedText(std::string_view name) {
+    if (name == "amp") return "&";
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name == "quot") return "\"";
+    if (name == "apos") return "'";
+    const auto scalar = referencedCharacter(name);
+    if (!scalar) return std::nullopt;
+    std::string character;
+    Text::appendUtf8(character, *scalar);
+    return character;
+}
+
+// Hands `piece` the runs of `raw`, its references resolved, in one pass.
+template <typename Piece>
+Result<void> resolveReferences(std::string_view raw, Piece& piece) {
     std::size_t from = 0;
     for (std::size_t ampersand = raw.find('&'); ampersand != std::string_view::npos;
          ampersand = raw.find('&', from)) {
-        text.append(raw.substr(from, ampersand - from));
+        piece(raw.substr(from, ampersand - from));
+        const std::string_view rest = raw.substr(ampersand + 1);
+        // The three the writer writes, by far the most, without a search.
+        if (rest.starts_with("amp;") || rest.starts_with("lt;") || rest.starts_with("gt;")) {
+            piece(rest[0] == 'a' ? "&" : rest[0] == 'l' ? "<" : ">");
+            from = ampersand + (rest[0] == 'a' ? 5 : 4);
+            continue;
+        }
         // Looked for only this far: a stray "&" must not send every later
         // one scanning the rest of the text for its ";".
-        const std::size_t semicolon = raw.substr(0, ampersand + 2 + longestReferenceName).find(';', ampersand + 1);
+        const std::size_t semicolon = rest.substr(0, longestReferenceName + 1).find(';');
         if (semicolon == std::string_view::npos) return malformed("A text holds an \"&\" that starts no reference.");
-        const std::string_view name = raw.substr(ampersand + 1, semicolon - ampersand - 1);
-        if (name == "amp") text += '&';
-        else if (name == "lt") text += '<';
-        else if (name == "gt") text += '>';
-        else if (name == "quot") text += '"';
-        else if (name == "apos") text += '\'';
-        else if (const auto scalar = referencedCharacter(name)) appendUtf8(text, *scalar);
-        else return malformed("A text refers to \"&" + std::string(name) + ";\", which names no character it may hold.");
-        from = semicolon + 1;
+        const auto character = referencedText(rest.substr(0, semicolon));
+        if (!character) {
+            return malformed("A text refers to \"&" + std::string(rest.substr(0, semicolon)) +
+                             ";\", which names no character it may hold.");
+        }
+        piece(*character);
+        from = ampersand + 1 + semicolon + 1;
     }
-    text.append(raw.substr(from));
+    piece(raw.substr(from));
     return {};
 }
 
-// An element's text: its character data (with references resolved in a
-// <string> or <key>; numbers, dates and data are read as written, as they
-// always were) and its CDATA sections as they are. Comments between them
-// are left out.
-Result<std::string> textOf(const pugi::xml_node& element, bool resolvingReferences) {
-    std::string text;
+// Hands `piece` the runs of an element's text: its character data (with
+// references resolved in a <string> or <key>; numbers, dates and data are
+// read as written, as they always were) and its CDATA sections as they
+// are. Comments between them are left out.
+template <typename Piece>
+Result<void> forEachRun(const pugi::xml_node& element, bool resolvingReferences, Piece&& piece) {
     for (const pugi::xml_node& child : element.children()) {
         switch (child.type()) {
         case pugi::node_pcdata:
             if (!resolvingReferences) {
-                text += child.value();
-            } else if (auto resolved = appendResolved(text, child.value()); !resolved) {
-                return resolved.error();
+                piece(child.value());
+            } else if (auto resolved = resolveReferences(child.value(), piece); !resolved) {
+                return resolved;
             }
             break;
-        case pugi::node_cdata: text += child.value(); break;
+        case pugi::node_cdata: piece(child.value()); break;
         case pugi::node_element:
             return malformed("<" + std::string(element.name()) + "> holds an element, <" + child.name() + ">.");
         default: break;
         }
+    }
+    return {};
+}
+
+Result<std::string> textOf(const pugi::xml_node& element, bool resolvingReferences) {
+    // Room for all of it at once (resolving only shortens it): memory a long
+    // text does not fill is never touched, and a start pays for first
+    // touches more than for anything else.
+    std::size_t rawLength = 0;
+    for (const pugi::xml_node& child : element.children()) rawLength += std::strlen(child.value());
+    std::string text;
+    text.reserve(rawLength);
+    if (auto read = forEachRun(element, resolvingReferences, [&](std::string_view run) { text += run; }); !read) {
+        return read.error();
     }
     return text;
 }
@@ -257,17 +275,18 @@ Result<PropertyValue> valueOf(const pugi::xml_node& element, int depth) {
     return malformed("A property list holds an unknown element, <" + std::string(name.substr(0, 40)) + ">.");
 }
 
-}  // namespace
+// Text and CDATA as they are: no entities expanded (references are resolved
+// above), no line ends changed, white space kept; the DOCTYPE, comments and
+// processing instructions skipped.
+constexpr unsigned parseOptions = pugi::parse_cdata | pugi::parse_ws_pcdata;
 
-Result<PropertyValue> readXmlPropertyList(std::string_view text) {
-    // XML cannot hold U+0000, and the parser would end a text there.
-    if (text.find('\0') != std::string_view::npos) return malformed("The XML property list contains U+0000.");
-    pugi::xml_document document;
-    // Text and CDATA as they are: no entities expanded (references are
-    // resolved above), no line ends changed, white space kept; the DOCTYPE,
-    // comments and processing instructions skipped.
-    constexpr unsigned options = pugi::parse_cdata | pugi::parse_ws_pcdata;
-    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+// XML cannot hold U+0000, and the parser would end a text there.
+std::optional<Error> holdsNul(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return std::nullopt;
+    return malformed("The XML property list contains U+0000.");
+}
+
+Result<PropertyValue> rootValue(const pugi::xml_document& document, const pugi::xml_parse_result& parsed) {
     if (!parsed) {
         return malformed(std::string("The XML property list is damaged at byte ") + std::to_string(parsed.offset) +
                          ": " + parsed.description());
@@ -279,6 +298,21 @@ Result<PropertyValue> readXmlPropertyList(std::string_view text) {
         if (!root) return malformed("The property list is empty.");
     }
     return valueOf(root, 1);
+}
+
+}  // namespace
+
+Result<PropertyValue> readXmlPropertyList(std::string_view text) {
+    if (auto refused = holdsNul(text)) return *refused;
+    pugi::xml_document document;
+    return rootValue(document, document.load_buffer(text.data(), text.size(), parseOptions, pugi::encoding_utf8));
+}
+
+Result<PropertyValue> readXmlPropertyListInPlace(std::span<char> text) {
+    if (auto refused = holdsNul(std::string_view(text.data(), text.size()))) return *refused;
+    pugi::xml_document document;
+    return rootValue(document,
+                     document.load_buffer_inplace(text.data(), text.size(), parseOptions, pugi::encoding_utf8));
 }
 
 }  // namespace tallowmere::platform

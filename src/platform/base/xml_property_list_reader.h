@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/base/property_value.h"
@@ -18,5 +19,8 @@ namespace tallowmere::platform {
 // As before, an <integer> that does not read is 0 and a <key> left without
 // a value is dropped.
 Result<PropertyValue> readXmlPropertyList(std::string_view text);
+// The same, parsed in `text`'s own memory, which it leaves changed: a large
+// file is not copied once more.
+Result<PropertyValue> readXmlPropertyListInPlace(std::span<char> text);
 
 }  // namespace tallowmere::platform
