@@ -5,7 +5,9 @@
 // list of thirty tiles and 100 KB of HTML, full of what XML escapes. It is
 // read at 1 x, 10 x and 100 x that text, and with a text of "&" alone;
 // libplist's reader, which read the mirror before, beside it at 1 x and
-// 10 x (it takes minutes at 100 x). Bytes per second are the file's.
+// 10 x (it takes minutes at 100 x). The writer, still libplist's, beside
+// them at each size: every change rewrites the file. Bytes per second are
+// the file's.
 #include <benchmark/benchmark.h>
 
 #include <plist/plist.h>
@@ -82,6 +84,18 @@ void BM_ReadMirrorWithAmpersands(benchmark::State& state) {
     readMirror(state, mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&')));
 }
 BENCHMARK(BM_ReadMirrorWithAmpersands)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMirrorWithPastedHtml(benchmark::State& state) {
+    const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));
+    const PropertyValue root = PropertyList::read(file).value();
+    for (auto _ : state) {
+        auto bytes = PropertyList::write(root);
+        if (!bytes) state.SkipWithError("the mirror did not write");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_WriteMirrorWithPastedHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMirrorWithPastedHtmlByLibplist(benchmark::State& state) {
     const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));
