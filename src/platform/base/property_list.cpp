@@ -10,6 +10,7 @@
 
 #include <plist/plist.h>
 
+#include "platform/base/huge_pages.h"
 #include "platform/base/text.h"
 #include "platform/base/xml_property_list_reader.h"
 
@@ -178,7 +179,13 @@ Result<PropertyValue> convert(plist_t node, int depth) {
         // getter asserts against.
         std::uint64_t length = 0;
         const char* value = plist_get_string_ptr(node, &length);
-        return PropertyValue(value ? std::string(value, static_cast<std::size_t>(length)) : std::string());
+        std::string text;
+        if (value) {
+            text.reserve(static_cast<std::size_t>(length));
+            adviseHugePages(text.data(), text.capacity());
+            text.append(value, static_cast<std::size_t>(length));
+        }
+        return PropertyValue(std::move(text));
     }
     case PLIST_DATE: {
         std::int32_t seconds = 0, microseconds = 0;

@@ -11,6 +11,7 @@
 #include <locale.h>
 #include <pugixml.hpp>
 
+#include "platform/base/huge_pages.h"
 #include "platform/base/iso8601.h"
 #include "platform/base/text.h"
 
@@ -125,6 +126,7 @@ Result<std::string> textOf(const pugi::xml_node& element, bool resolvingReferenc
     for (const pugi::xml_node& child : element.children()) rawLength += std::strlen(child.value());
     std::string text;
     text.reserve(rawLength);
+    adviseHugePages(text.data(), text.capacity());
     if (auto read = forEachRun(element, resolvingReferences, [&](std::string_view run) { text += run; }); !read) {
         return read.error();
     }

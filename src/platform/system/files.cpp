@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/base/huge_pages.h"
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -83,7 +84,10 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t limit, Links links) {
 
     // Read straight into place: the size the file had, and a byte more to
     // see it end; should it grow meanwhile, twice the room, to the limit.
-    Bytes bytes(static_cast<std::size_t>(info.st_size) + 1, 0);
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    adviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t length = 0;
     for (;;) {
         if (length == bytes.size()) bytes.resize(length + std::min(length, limit - length + 1));
