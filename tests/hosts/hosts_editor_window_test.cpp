@@ -339,6 +339,28 @@ TEST_F(HostsEditorWindowTest, ATextTooLargeForTheLibraryStaysUnsavedInTheEditor)
     EXPECT_NE(read(libraryFile()).find("Lab"), std::string::npos) << "later changes are stored";
 }
 
+// A row the library's file has no room for is not added: the row in view
+// stays chosen, no name field opens, and the person is told.
+TEST_F(HostsEditorWindowTest, ARowTheLibraryHasNoRoomForIsNotAdded) {
+    loadProfiles({{"Dev", ""}});
+    const auto emptySize = std::filesystem::file_size(libraryFile());
+    auto& profile = controller().library.categories.front().profiles.front();
+    profile.content = std::string(16 * 1024 * 1024 - emptySize - 8, 'x');  // a few bytes short of full
+    ASSERT_TRUE(controller().persistLibrary().ok());
+    open();
+    clickRow("我的 Hosts");
+    for (const char* button : {"+ 分类", "+ Hosts"}) {
+        SCOPED_TRACE(button);
+        press(button);
+        runUntilIdle();
+        EXPECT_EQ(selectedTitle(), "我的 Hosts");
+        EXPECT_EQ(statusColor(), SystemColor::red) << status();
+        EXPECT_FALSE(std::dynamic_pointer_cast<platform::TextField>(window().firstResponder())) << "a name field opened";
+    }
+    EXPECT_EQ(controller().library.categories.size(), 1u);
+    EXPECT_EQ(category(0).profiles.size(), 1u);
+}
+
 // The person edits the text where they click, as in any Mac text view.
 TEST_F(HostsEditorWindowTest, TypingGoesWhereThePersonClickedAndTheKeysMoveByLines) {
     setSystemHosts("127.0.0.1 localhost\n");

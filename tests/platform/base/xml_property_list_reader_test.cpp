@@ -64,6 +64,7 @@ TEST(XmlPropertyListReaderTest, ReadsNumbersDatesAndDataAsTheyWereAlwaysRead) {
         {"<integer>9223372036854775807</integer>", std::int64_t{9223372036854775807}},
         {"<integer>18446744073709551615</integer>", -1},
         {"<integer>twelve</integer>", 0},
+        {"<integer>&#52;2</integer>", 0},  // a reference in a number is not resolved
         {"<integer/>", 0},
         {"<real>2.5</real>", 2.5},
         {"<real> -1e-3 </real>", -0.001},
