@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/app_context.h"
+#include "platform/runtime/main_queue.h"
 #include "quicklaunch/new_file_document_data.h"
 #include "quicklaunch/quick_launch_entry.h"
 #include "quicklaunch/quick_launch_panel.h"
@@ -40,17 +42,52 @@ void BM_DecodeSixtyEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSixtyEntries);
 
-// One rename: the file written atomically, then the mirror's file.
+// One rename, a person's, in a turn of its own: the file written
+// atomically, then the mirror's file.
 void BM_RenameWithSixtyEntries(benchmark::State& state) {
     ProgramInTemporaryHome program;
     PersistentConfiguration::shared().activate();
     QuickLaunchStore store;
     while (store.entries().size() < 60) (void)store.addInformation("snippet", "", std::nullopt);
+    auto& queue = platform::AppContext::current().mainQueue();
+    queue.runUntilIdle();
     const platform::Uuid id = store.entries().front().id;
     int round = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store.rename(id, "Name " + std::to_string(++round)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.rename(id, "Name " + std::to_string(++round)));
+        queue.runUntilIdle();
+    }
 }
 BENCHMARK(BM_RenameWithSixtyEntries)->Unit(benchmark::kMillisecond);
+
+// Tiles added one by one in one turn of the main queue (a folder's files
+// dropped on the strip): 100, 1,000 and 10,000 of them, until the list is
+// written. The cost per tile should stay flat.
+void BM_AddTilesInOneTurn(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ProgramInTemporaryHome program;
+            PersistentConfiguration::shared().activate();
+            QuickLaunchStore store;
+            auto& queue = platform::AppContext::current().mainQueue();
+            queue.runUntilIdle();
+            state.ResumeTiming();
+            for (std::size_t index = 0; index < count; ++index) {
+                if (!store.addInformation("snippet " + std::to_string(index), "Tile", std::nullopt)) {
+                    state.SkipWithError("a tile was refused");
+                }
+            }
+            queue.runUntilIdle();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["perTileUs"] = benchmark::Counter(static_cast<double>(state.iterations() * count) / 1e6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddTilesInOneTurn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Opening the panel builds every tile afresh: icons fetched from the
 // workspace and cropped, no cache. 30 entries of every kind.

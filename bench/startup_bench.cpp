@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "platform/base/property_list.h"
 #include "spawned_program.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
@@ -95,10 +96,34 @@ BENCHMARK_CAPTURE(anchorProcessStart, emptyProgramLinkedAsOurs, EMPTY_PROGRAM)
 BENCHMARK_CAPTURE(anchorProcessStart, emptyProgramWithEveryLibrary, EMPTY_PROGRAM_ALL_LIBRARIES)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// A configuration mirror, as an earlier run left it, whose blackboard text
+// is `bytes` of "&", "<" and ">": what a page of markup pasted there
+// becomes, each character escaped in the file.
+bool storeMirrorWithMarkup(const std::filesystem::path& home, std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += "&<>";
+    text.resize(bytes);
+    const platform::PropertyValue root = platform::PropertyValue::Dictionary{
+        {"schemaVersion", 1},
+        {"bundleIdentifier", "com.quenlow.tallowmere"},
+        {"updatedAt", platform::Date::fromTimeIntervalSince1970(1796891400)},
+        {"preferences", platform::PropertyValue::Dictionary{{"blackboard.text", text}}},
+    };
+    const auto written = platform::PropertyList::write(root);
+    const auto folder = home / "Library/Application Support/com.quenlow.tallowmere";
+    std::filesystem::create_directories(folder);
+    std::ofstream file(folder / "configuration.plist", std::ios::binary);
+    if (!written) return false;
+    file.write(reinterpret_cast<const char*>(written->data()), static_cast<std::streamsize>(written->size()));
+    return static_cast<bool>(file);
+}
+
 // The real program without a display, started for a Finder request (so no
 // main window), until launching has finished: on a first start (nothing
-// stored yet, so the start writes its files) and on a later one.
-void headlessProcessStartToReady(benchmark::State& state, bool firstStart) {
+// stored yet, so the start writes its files) and on a later one, also with
+// 4 MB of markup in the blackboard's text (the target: within 2 x the
+// later start with nothing of the kind).
+void headlessProcessStartToReady(benchmark::State& state, bool firstStart, std::size_t storedMarkupBytes = 0) {
     // Seconds from the spawn to ready; none when it did not get there. The
     // stop (SIGTERM and the last writes) comes after and is not counted.
     auto secondsToReady = [](const std::string& home) -> std::optional<double> {
@@ -108,6 +133,10 @@ void headlessProcessStartToReady(benchmark::State& state, bool firstStart) {
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     bench::TemporaryHome laterHome;
+    if (storedMarkupBytes && !storeMirrorWithMarkup(laterHome.path(), storedMarkupBytes)) {
+        state.SkipWithError("the mirror could not be stored");
+        return;
+    }
     if (!firstStart && !secondsToReady(laterHome.path())) {
         state.SkipWithError("the program did not finish launching");
         return;
@@ -132,6 +161,8 @@ BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStart, false)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK_CAPTURE(headlessProcessStartToReady, firstStart, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStartWith4MBOfMarkup, false, std::size_t{4} << 20)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The real program: spawned, until its trace reports the main window shown,
 // with its first page in the language the environment asks for; read

@@ -245,9 +245,11 @@ void AppDelegate::applicationActivated(const Notification& notification) {
 // --- Stop ----------------------------------------------------------------------------------
 
 void AppDelegate::applicationWillTerminate() {
-    // The mirror's last write comes first, while the keep-display-awake keys
-    // are still live, and nothing after it reaches the file: a period that
-    // was running resumes at the next start.
+    // The quick-launch edits still waiting for their write hand the mirror
+    // their list first. The mirror's last write comes next, while the
+    // keep-display-awake keys are still live, and nothing after it reaches
+    // the file: a period that was running resumes at the next start.
+    if (quickLaunchStore_) quickLaunchStore_->writePendingEdits();
     PersistentConfiguration::shared().finalize();
     cancelDisplayAwakeActivity();
     if (statusBarCountdownTimer_) statusBarCountdownTimer_->invalidate();

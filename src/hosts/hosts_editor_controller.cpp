@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "hosts/hosts_apply_script.h"
 #include "hosts/hosts_backups.h"
@@ -202,11 +203,24 @@ bool HostsEditorController::updateProfile(const platform::Uuid& categoryID, cons
 
 Result<void> HostsEditorController::storeProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,
                                                  std::string content) {
-    auto* profile = library.profile(categoryID, profileID);
-    if (!profile) return {};
-    profile->content = std::move(content);
-    profile->updatedAt = platform::AppContext::current().clock().now();
-    return persistLibrary();
+    if (!library.profile(categoryID, profileID)) return {};
+    return changeLibrary([&] {
+        auto* profile = library.profile(categoryID, profileID);
+        profile->content = std::move(content);
+        profile->updatedAt = platform::AppContext::current().clock().now();
+    });
+}
+
+Result<void> HostsEditorController::changeLibrary(const std::function<void()>& change) {
+    HostsLibrary before = library;
+    change();
+    auto written = persistLibrary();
+    if (!written && isRefusal(written.error())) library = std::move(before);
+    return written;
+}
+
+bool HostsEditorController::isRefusal(const platform::Error& error) const {
+    return error.systemCode == EFBIG || libraryWritesBlocked_;
 }
 
 // --- Validation and apply -------------------------------------------------------------
@@ -225,7 +239,7 @@ void HostsEditorController::applyCurrentProfile() {
     }
     const HostsSidebarNode::Profile ids = *profile;
     (void)updateProfile(ids.categoryID, ids.profileID, text);
-    loadedContent = text;
+    noteSaved(text);
     applyToSystem(text, ids.profileID, "此 Hosts 方案已应用到系统");
 }
 
@@ -293,7 +307,7 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
 
     if (!succeeded) {
         setStatus("未保存", Color::system(SystemColor::secondaryLabel));
-        saveButton->setEnabled(!textView->stringEquals(loadedContent));
+        saveButton->setEnabled(hasUnsavedEdits());
         // The person dismissed the password prompt: nothing to explain.
         if (containsIgnoringCase(result.standardError, "User canceled") ||
             containsIgnoringCase(result.standardError, "-128")) {
@@ -317,6 +331,14 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
         setStatus("Hosts 已写入，网络缓存刷新未完成", Color::system(SystemColor::orange));
     } else {
         setStatus(successMessage, Color::system(SystemColor::green));
+    }
+    // The system file's editor saved its own text: the reselect below shows
+    // the file. Any other edits in view stay unsaved.
+    const bool systemShown = selectedNode && std::holds_alternative<HostsSidebarNode::System>(selectedNode->kind);
+    const std::string_view applied = text;
+    if (systemShown && (textView->stringEquals(applied) ||
+                        (applied.ends_with('\n') && textView->stringEquals(applied.substr(0, applied.size() - 1))))) {
+        textView->markTextUnchanged();
     }
     saveButton->setEnabled(false);
     if (windowController && windowController->window()) rebuildSidebar(selectedNode ? selectedNode->key : "system");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ public:
     // the system row when there is none.
     void rebuildSidebar(const std::string& key);
     // Shows `node` in the editor. Unsaved edits of the profile being left are
-    // stored unvalidated; those of the system file are dropped.
+    // stored unvalidated; those of the system file are dropped. The node
+    // already shown, chosen again, keeps its unsaved edits.
     void select(const std::shared_ptr<HostsSidebarNode>& node);
     void loadSystemHosts();
     void loadProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID);
@@ -124,8 +126,10 @@ public:
     // it, so the start need not wait for the disk.
     platform::Result<void> persistLibrary(platform::Durability durability = platform::Durability::flushed);
     // Sets one profile's content and date and writes the library. False only
-    // when the changed library could not be written (the change stays in
-    // memory); an unknown id changes and writes nothing.
+    // when the changed library could not be written: the change stays in
+    // memory, unless the library's file refused it (too large, or a file
+    // that must not be written over); an unknown id changes and writes
+    // nothing.
     bool updateProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID, std::string content);
     // As `updateProfile`, with the reason a write failed.
     platform::Result<void> storeProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,
@@ -170,9 +174,28 @@ private:
     void configureOutline();
     std::shared_ptr<platform::View> makeCell(const HostsSidebarNode& node);
     void editRow(std::size_t row);
+    // Makes `change` to the library and writes it; a change its file refuses
+    // (too large, or a file that must not be written over) is undone.
+    platform::Result<void> changeLibrary(const std::function<void()>& change);
+    bool isRefusal(const platform::Error& error) const;
     // A library write that failed where nothing else reports it.
     void reportLibraryWriteFailure(const platform::Result<void>& written);
     void showEditor(std::string text, bool editable);
+    // Whether the editor's text differs from `loadedContent`, known from the
+    // edits since it was loaded or saved, without reading the whole text.
+    bool hasUnsavedEdits() const;
+    // `text`, which the editor shows, is now the stored one.
+    void noteSaved(std::string text);
+    // The row in view reselected with unsaved edits: its titles refreshed,
+    // the text and the unsaved state kept.
+    void keepUnsavedEdits(const HostsSidebarNode& node);
+    // The save button on and the orange status.
+    void showUnsavedEdits();
+    // The outline's selection put back on `selectedNode`'s row.
+    void stayOnSelectedRow();
+    // The sidebar rebuilt after an add, with the added row (none when the
+    // library refused it) selected and being renamed.
+    void showAdded(const std::optional<std::string>& key, const platform::Result<void>& written);
     // Loads the node into the editor by its kind.
     void loadNode(const HostsSidebarNode& node);
 

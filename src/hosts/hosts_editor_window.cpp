@@ -342,15 +342,64 @@ std::optional<std::size_t> HostsEditorController::rowForNode(const std::string& 
 
 void HostsEditorController::select(const std::shared_ptr<HostsSidebarNode>& node) {
     if (!node) return;
+    const bool sameNode = selectedNode && selectedNode->key == node->key;
+    if (sameNode && hasUnsavedEdits()) {
+        // The row in view chosen again (the window shown again, the row
+        // renamed, the sidebar rebuilt): loading it would throw the
+        // person's typing away.
+        selectedNode = node;
+        keepUnsavedEdits(*node);
+        return;
+    }
     platform::Result<void> stored;
-    if (selectedNode && selectedNode->key != node->key && !textView->stringEquals(loadedContent)) {
+    if (selectedNode && !sameNode && hasUnsavedEdits()) {
         if (const auto* profile = std::get_if<HostsSidebarNode::Profile>(&selectedNode->kind)) {
             stored = storeProfile(profile->categoryID, profile->profileID, textView->string());
         }
     }
+    if (!stored && isRefusal(stored.error())) {
+        // The library refused the edits being left: leaving would lose
+        // them, so the row in view stays, and the status says why.
+        stayOnSelectedRow();
+        reportLibraryWriteFailure(stored);
+        return;
+    }
     selectedNode = node;
     loadNode(*node);
     reportLibraryWriteFailure(stored);
+}
+
+void HostsEditorController::stayOnSelectedRow() {
+    const auto row = rowForNode(selectedNode->key);
+    if (!row) return;
+    rebuildingSidebar_ = true;
+    outlineView->selectRow(*row);
+    rebuildingSidebar_ = false;
+}
+
+bool HostsEditorController::hasUnsavedEdits() const { return !textView->isUnchangedSinceMark(loadedContent); }
+
+void HostsEditorController::noteSaved(std::string text) {
+    loadedContent = std::move(text);
+    textView->markTextUnchanged();
+}
+
+void HostsEditorController::keepUnsavedEdits(const HostsSidebarNode& node) {
+    if (const auto* ids = std::get_if<HostsSidebarNode::Profile>(&node.kind)) {
+        // A rename shows over the kept text.
+        const auto* category = library.category(ids->categoryID);
+        if (const auto* profile = category ? library.profile(ids->categoryID, ids->profileID) : nullptr) {
+            titleLabel->setStringValue(profile->name);
+            subtitleLabel->setStringValue(category->name);
+        }
+    }
+    // While an apply waits its controls stay off; its end shows the state.
+    if (!isSaving) showUnsavedEdits();
+}
+
+void HostsEditorController::showUnsavedEdits() {
+    saveButton->setEnabled(true);
+    setStatus("有未保存的更改", Color::system(SystemColor::orange));
 }
 
 void HostsEditorController::showEditor(std::string text, bool editable) {
@@ -413,9 +462,12 @@ void HostsEditorController::loadCategory(const platform::Uuid& categoryID) {
 
 void HostsEditorController::textDidChange() {
     if (isSaving) return;
-    const bool dirty = !textView->stringEquals(loadedContent);
-    saveButton->setEnabled(dirty);
-    if (dirty) setStatus("有未保存的更改", Color::system(SystemColor::orange));
+    if (hasUnsavedEdits()) {
+        showUnsavedEdits();
+    } else {
+        // Typed back to what was loaded: nothing to save, the status stays.
+        saveButton->setEnabled(false);
+    }
 }
 
 void HostsEditorController::saveCurrent() {
@@ -437,7 +489,7 @@ void HostsEditorController::saveCurrent() {
         presentAlert("无法保存 Hosts", stored.error().message);
         return;
     }
-    loadedContent = text;
+    noteSaved(text);
     saveButton->setEnabled(false);
     setStatus("方案已保存", Color::system(SystemColor::green));
 }
@@ -476,17 +528,22 @@ void HostsEditorController::addCategory() {
     std::vector<std::string> names;
     for (const auto& category : library.categories) names.push_back(category.name);
     const auto id = platform::Uuid::random();
-    library.categories.push_back({id, uniqueName("新分类", names), {}});
-    const auto written = persistLibrary();
-    const std::string key = std::string(categoryPrefix) + id.uuidString();
-    rebuildSidebar(key);
+    const auto written = changeLibrary([&] { library.categories.push_back({id, uniqueName("新分类", names), {}}); });
+    showAdded(library.category(id) ? std::optional(std::string(categoryPrefix) + id.uuidString()) : std::nullopt,
+              written);
+}
+
+void HostsEditorController::showAdded(const std::optional<std::string>& key, const platform::Result<void>& written) {
+    // A row the library refused is gone again: the row in view stays.
+    rebuildSidebar(key.value_or(selectedNode ? selectedNode->key : std::string(systemKey)));
     reportLibraryWriteFailure(written);
-    beginRenaming(key);
+    if (key) beginRenaming(*key);
 }
 
 void HostsEditorController::addHostsProfile() {
-    if (library.categories.empty()) library.categories.push_back({platform::Uuid::random(), "我的 Hosts", {}});
-    platform::Uuid target = library.categories.front().id;
+    HostsLibrary added = library;
+    if (added.categories.empty()) added.categories.push_back({platform::Uuid::random(), "我的 Hosts", {}});
+    platform::Uuid target = added.categories.front().id;
     if (selectedNode) {
         if (const auto* category = std::get_if<HostsSidebarNode::Category>(&selectedNode->kind)) {
             target = category->categoryID;
@@ -494,7 +551,7 @@ void HostsEditorController::addHostsProfile() {
             target = profile->categoryID;
         }
     }
-    auto* category = library.category(target);
+    auto* category = added.category(target);
     if (!category) return;
     std::vector<std::string> names;
     for (const auto& profile : category->profiles) names.push_back(profile.name);
@@ -502,11 +559,9 @@ void HostsEditorController::addHostsProfile() {
     const auto id = platform::Uuid::random();
     category->profiles.push_back({id, name, "# " + name + "\n127.0.0.1 localhost\n::1 localhost\n",
                                   platform::AppContext::current().clock().now()});
-    const auto written = persistLibrary();
-    const std::string key = std::string(profilePrefix) + id.uuidString();
-    rebuildSidebar(key);
-    reportLibraryWriteFailure(written);
-    beginRenaming(key);
+    const auto written = changeLibrary([&] { library = std::move(added); });
+    showAdded(library.profile(target, id) ? std::optional(std::string(profilePrefix) + id.uuidString()) : std::nullopt,
+              written);
 }
 
 void HostsEditorController::beginRenaming(const std::string& key) {
@@ -544,19 +599,20 @@ void HostsEditorController::controlTextDidEndEditing(platform::TextField& field)
         rebuildSidebar(selectedNode ? selectedNode->key : std::string(systemKey));
         return;
     }
-    if (auto id = idAfter(key, categoryPrefix)) {
-        if (auto* category = library.category(*id)) category->name = name;
-    } else if (auto profileID = idAfter(key, profilePrefix)) {
-        for (auto& category : library.categories) {
-            auto found = std::find_if(category.profiles.begin(), category.profiles.end(),
-                                      [&](const HostsProfile& profile) { return profile.id == *profileID; });
-            if (found == category.profiles.end()) continue;
-            found->name = name;
-            found->updatedAt = platform::AppContext::current().clock().now();
-            break;
+    const auto written = changeLibrary([&] {
+        if (auto id = idAfter(key, categoryPrefix)) {
+            if (auto* category = library.category(*id)) category->name = name;
+        } else if (auto profileID = idAfter(key, profilePrefix)) {
+            for (auto& category : library.categories) {
+                auto found = std::find_if(category.profiles.begin(), category.profiles.end(),
+                                          [&](const HostsProfile& profile) { return profile.id == *profileID; });
+                if (found == category.profiles.end()) continue;
+                found->name = name;
+                found->updatedAt = platform::AppContext::current().clock().now();
+                break;
+            }
         }
-    }
-    const auto written = persistLibrary();
+    });
     rebuildSidebar(key);
     reportLibraryWriteFailure(written);
 }

@@ -54,6 +54,12 @@ std::shared_ptr<MainWindowController> MainWindowController::make(
     controller->refreshLayouts();
     controller->refreshQuickLaunchEntries();
     controller->reportUnreadableStores();
+    if (auto store = controller->quickLaunchStore_) {
+        // The edits of a burst after its first are written a turn later.
+        store->onWriteFailure = [weak = std::weak_ptr<MainWindowController>(controller)](const Error& error) {
+            if (auto owner = weak.lock()) owner->reportStoreError(error);
+        };
+    }
     if (inputController) {
         inputController->onAction = [weak = std::weak_ptr<MainWindowController>(controller)](const std::string& text) {
             if (auto owner = weak.lock()) owner->statusLabel->setStringValue(text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/stored_file.h"
+#include "platform/system/system_log.h"
 #include "quicklaunch/application_bundle.h"
 #include "quicklaunch/website_address.h"
 #include "shell/app_error.h"
@@ -40,6 +42,14 @@ std::optional<std::string> emojiOf(std::optional<std::string_view> emoji) {
     return character.empty() ? std::nullopt : std::optional(character);
 }
 
+// What an empty list's file holds, and the most an entry adds to it: the
+// entry alone in a list, whose brackets take more than a separator does.
+constexpr std::size_t listOverhead = 2;
+std::size_t encodedSize(const QuickLaunchEntry& entry) {
+    auto alone = QuickLaunchEntryCoding::encode({entry});
+    return alone ? alone->size() : QuickLaunchStore::sizeLimit + 1;
+}
+
 bool isValidInformation(const std::string& trimmedText) {
     return !trimmedText.empty() &&
            platform::Text::graphemeCount(trimmedText) <= QuickLaunchStore::maximumInformationLength;
@@ -62,10 +72,18 @@ std::string lastPathComponent(std::string path) {
 
 }  // namespace
 
-QuickLaunchStore::QuickLaunchStore() { load(); }
+QuickLaunchStore::QuickLaunchStore() {
+    load();
+    measureEntries();
+}
+
+void QuickLaunchStore::measureEntries() {
+    sizeBound_ = listOverhead;
+    for (const auto& listed : entries_) sizeBound_ += encodedSize(listed);
+}
 
 QuickLaunchStore::~QuickLaunchStore() {
-    if (pendingDefaultsWrite_) pendingDefaultsWrite_->cancel();
+    if (nextTurnWrite_) nextTurnWrite_->cancel();
 }
 
 // --- Loading and writing --------------------------------------------------------
@@ -105,7 +123,7 @@ void QuickLaunchStore::load() {
 
     if (!mirrorBytes && !fileExists) {
         entries_ = defaultEntries();
-        persistDefaultsOnNextTurn();
+        writeOnNextTurn(platform::Durability::unflushed);
         return;
     }
     // Only the mirror held the list: its bytes go where a kept file goes.
@@ -115,10 +133,43 @@ void QuickLaunchStore::load() {
     installDefaultEntries();
 }
 
-void QuickLaunchStore::persistDefaultsOnNextTurn() {
+Result<void> QuickLaunchStore::commit() {
+    if (wroteThisTurn_) {
+        writeOnNextTurn(platform::Durability::flushed);
+        return {};
+    }
+    auto written = persist();
+    wroteThisTurn_ = true;
+    scheduleNextTurn();
+    return written;
+}
+
+void QuickLaunchStore::writeOnNextTurn(platform::Durability durability) {
+    if (!editsWaitForNextTurn_ || durability == platform::Durability::flushed) nextTurnDurability_ = durability;
+    editsWaitForNextTurn_ = true;
+    scheduleNextTurn();
+}
+
+void QuickLaunchStore::scheduleNextTurn() {
+    if (nextTurnWrite_) return;
     // Main thread only, and cancelled when the store goes: `this` outlives it.
-    pendingDefaultsWrite_ = platform::WorkItem::make([this] { (void)persist(platform::Durability::unflushed); });
-    platform::AppContext::current().mainQueue().async(pendingDefaultsWrite_);
+    nextTurnWrite_ = platform::WorkItem::make([this] {
+        nextTurnWrite_.reset();
+        wroteThisTurn_ = false;
+        writePendingEdits();
+    });
+    platform::AppContext::current().mainQueue().async(nextTurnWrite_);
+}
+
+void QuickLaunchStore::writePendingEdits() {
+    if (!editsWaitForNextTurn_) return;
+    auto written = persist(nextTurnDurability_);
+    if (written) return;
+    if (onWriteFailure) {
+        onWriteFailure(written.error());
+    } else {
+        platform::SystemLog::shared().log("The quick-launch list wasn\u2019t saved: " + written.error().message);
+    }
 }
 
 void QuickLaunchStore::keepFileAside(const platform::StoredFile& file) {
@@ -127,6 +178,7 @@ void QuickLaunchStore::keepFileAside(const platform::StoredFile& file) {
 
 void QuickLaunchStore::installDefaultEntries() {
     entries_ = defaultEntries();
+    measureEntries();
     (void)persist(platform::Durability::unflushed);
 }
 
@@ -145,13 +197,9 @@ std::vector<QuickLaunchEntry> QuickLaunchStore::defaultEntries() {
 }
 
 Result<void> QuickLaunchStore::persist(platform::Durability durability) {
-    if (auto pending = std::exchange(pendingDefaultsWrite_, nullptr)) pending->cancel();
-    if (unreadableFile_ && !unreadableFile_->keptAs) {
-        return Error{ErrorCode::permissionDenied,
-                     "The stored quick-launch list \u201C" + fileURL_.filename().string() +
-                         "\u201D could not be read or kept aside, so it is not written over.",
-                     0};
-    }
+    // The list written now holds whatever waited.
+    editsWaitForNextTurn_ = false;
+    if (auto refused = refusal(0)) return *refused;
     auto json = QuickLaunchEntryCoding::encode(entries_);
     if (!json) return json.error();
     const platform::StoredFile file(fileURL_, sizeLimit);
@@ -171,9 +219,33 @@ QuickLaunchEntry* QuickLaunchStore::entry(const platform::Uuid& id, std::optiona
     return &*found;
 }
 
+std::optional<Error> QuickLaunchStore::refusal(std::size_t bound) const {
+    if (unreadableFile_ && !unreadableFile_->keptAs) {
+        return Error{ErrorCode::permissionDenied,
+                     "The stored quick-launch list \u201C" + fileURL_.filename().string() +
+                         "\u201D could not be read or kept aside, so it is not written over.",
+                     0};
+    }
+    if (bound > sizeLimit) {
+        return Error{ErrorCode::invalidArgument, L("快捷启动列表太大，存不下，这次的修改没有保存。"), EFBIG};
+    }
+    return std::nullopt;
+}
+
 Result<void> QuickLaunchStore::append(QuickLaunchEntry entry) {
+    const std::size_t size = encodedSize(entry);
+    if (auto refused = refusal(sizeBound_ + size)) return *refused;
     entries_.push_back(std::move(entry));
-    return persist();
+    sizeBound_ += size;
+    return commit();
+}
+
+Result<void> QuickLaunchStore::replace(QuickLaunchEntry& entry, QuickLaunchEntry changed) {
+    const std::size_t before = encodedSize(entry), after = encodedSize(changed);
+    if (auto refused = refusal(sizeBound_ - before + after)) return *refused;
+    entry = std::move(changed);
+    sizeBound_ = sizeBound_ - before + after;
+    return commit();
 }
 
 Result<void> QuickLaunchStore::addApplication(const fs::path& bundlePath, std::string_view name) {
@@ -218,12 +290,13 @@ Result<void> QuickLaunchStore::updateWebsite(const platform::Uuid& id, std::stri
     if (!address) return makeError(AppError::invalidWebsite);
     QuickLaunchEntry* website = entry(id, QuickLaunchKind::website);
     if (!website) return makeError(AppError::invalidWebsite);
+    QuickLaunchEntry changed = *website;
     std::string title = trimmingWhitespaceAndNewlines(name);
-    website->name = title.empty() ? address->host : std::move(title);
-    website->target = std::move(address->text);
-    website->websiteIconStyle = std::string(rawValue(iconStyle));
-    website->websiteEmoji = emojiOf(emoji);
-    return persist();
+    changed.name = title.empty() ? address->host : std::move(title);
+    changed.target = std::move(address->text);
+    changed.websiteIconStyle = std::string(rawValue(iconStyle));
+    changed.websiteEmoji = emojiOf(emoji);
+    return replace(*website, std::move(changed));
 }
 
 Result<void> QuickLaunchStore::updateInformation(const platform::Uuid& id, std::string_view text,
@@ -232,11 +305,12 @@ Result<void> QuickLaunchStore::updateInformation(const platform::Uuid& id, std::
     if (!isValidInformation(information)) return makeError(AppError::invalidQuickInformation);
     QuickLaunchEntry* snippet = entry(id, QuickLaunchKind::information);
     if (!snippet) return makeError(AppError::invalidQuickInformation);
+    QuickLaunchEntry changed = *snippet;
     std::string title = trimmingWhitespaceAndNewlines(name);
-    snippet->name = title.empty() ? L("信息") : std::move(title);
-    snippet->target = std::move(information);
-    snippet->websiteEmoji = emojiOf(emoji);
-    return persist();
+    changed.name = title.empty() ? L("信息") : std::move(title);
+    changed.target = std::move(information);
+    changed.websiteEmoji = emojiOf(emoji);
+    return replace(*snippet, std::move(changed));
 }
 
 Result<void> QuickLaunchStore::addFile(std::string_view path, std::string_view name) {
@@ -259,24 +333,31 @@ Result<void> QuickLaunchStore::rename(const platform::Uuid& id, std::string_view
     std::string title = trimmingWhitespaceAndNewlines(name);
     QuickLaunchEntry* named = entry(id);
     if (title.empty() || !named) return {};
-    named->name = std::move(title);
-    return persist();
+    QuickLaunchEntry changed = *named;
+    changed.name = std::move(title);
+    return replace(*named, std::move(changed));
 }
 
 Result<void> QuickLaunchStore::deleteEntry(const platform::Uuid& id) {
-    std::erase_if(entries_, [&](const QuickLaunchEntry& entry) { return entry.id == id; });
-    return persist();
+    if (auto refused = refusal(0)) return *refused;
+    std::erase_if(entries_, [&](const QuickLaunchEntry& entry) {
+        if (entry.id != id) return false;
+        sizeBound_ -= encodedSize(entry);
+        return true;
+    });
+    return commit();
 }
 
 Result<void> QuickLaunchStore::move(const platform::Uuid& id, int destination) {
     auto found = std::find_if(entries_.begin(), entries_.end(),
                               [&](const QuickLaunchEntry& entry) { return entry.id == id; });
     if (found == entries_.end()) return {};
+    if (auto refused = refusal(0)) return *refused;
     QuickLaunchEntry moving = std::move(*found);
     entries_.erase(found);
     const auto index = std::clamp<std::ptrdiff_t>(destination, 0, static_cast<std::ptrdiff_t>(entries_.size()));
     entries_.insert(entries_.begin() + index, std::move(moving));
-    return persist();
+    return commit();
 }
 
 }  // namespace tallowmere

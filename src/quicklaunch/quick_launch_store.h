@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +29,13 @@ namespace tallowmere {
 // mirror's copy, else the file, else the three default entries; bytes that
 // do not decode are kept aside before the defaults replace them.
 //
-// Every edit is checked first: a refused edit returns its AppError and
-// changes nothing. An accepted edit stays in memory even when writing it
-// then fails; the write's error is returned for the caller to show.
+// Every edit is checked first: a refused edit returns its error and
+// changes nothing (an entry the list has no room for in its file, an edit
+// of a list that could not be kept aside). An accepted edit is written at
+// once, and the further edits of that turn of the main queue all together
+// on the next turn, so a burst of edits costs two writes, not one each. An
+// accepted edit stays in memory even when writing it then fails: the
+// error is returned, or told to `onWriteFailure` for a later write.
 // Main thread only.
 class QuickLaunchStore {
 public:
@@ -44,6 +49,11 @@ public:
     static constexpr int maximumNameSuffix = 9999;
     // Far more than a person's list fills.
     static constexpr std::size_t sizeLimit = 4 * 1024 * 1024;
+
+    // A write of edits made after the first of their turn that failed (the
+    // edits stay in memory). The main window tells the person; without a
+    // listener the system log says it.
+    std::function<void(const platform::Error&)> onWriteFailure;
 
     // Loads the list; never fails.
     QuickLaunchStore();
@@ -61,6 +71,9 @@ public:
     void installDefaultEntries();
     // Writes the file, then (only when that worked) the mirror.
     platform::Result<void> persist() { return persist(platform::Durability::flushed); }
+    // Writes the edits still waiting for the next turn, now: the stop calls
+    // it before the mirror's last write.
+    void writePendingEdits();
 
     // A bundle whose name ends in ".app"; an empty name takes the
     // application's own.
@@ -101,21 +114,40 @@ private:
     // Keeps bytes that did not decode beside the file, so a list written by
     // another version is never lost to the defaults.
     void keepFileAside(const platform::StoredFile& file);
-    // A fresh user's defaults are written on the next turn of the main
-    // queue, so a first start is ready before it writes them; any write
-    // before then makes this one needless.
-    void persistDefaultsOnNextTurn();
+    // Has the list written: at once unless a write was made this turn of
+    // the main queue, else with the turn's other edits on the next one.
+    platform::Result<void> commit();
+    // Has the list written on the next turn of the main queue, with the
+    // other edits waiting for it. A fresh user's defaults wait there too,
+    // so a first start is ready before it writes them.
+    void writeOnNextTurn(platform::Durability durability);
+    void scheduleNextTurn();
+    // Works `sizeBound_` out from every entry.
+    void measureEntries();
     // The three default entries, Chrome where the workspace finds it.
     static std::vector<QuickLaunchEntry> defaultEntries();
     QuickLaunchEntry* entry(const platform::Uuid& id, std::optional<QuickLaunchKind> kind = std::nullopt);
+    // The refusal of an edit that would take the list's size bound to
+    // `bound`, or of any edit while the stored list must not be written over.
+    std::optional<platform::Error> refusal(std::size_t bound) const;
     platform::Result<void> append(QuickLaunchEntry entry);
+    // Puts `changed` in place of `entry`.
+    platform::Result<void> replace(QuickLaunchEntry& entry, QuickLaunchEntry changed);
 
     std::vector<QuickLaunchEntry> entries_;
+    // Never less than the size of the list's file: kept with each edit, so
+    // checking an edit costs the entry alone.
+    std::size_t sizeBound_ = 0;
     std::filesystem::path fileURL_;
     // An unreadable list that could not be moved aside (no `keptAs`) is
-    // never written over, so edits stay in memory and report why.
+    // never written over, so every edit is refused.
     std::optional<platform::UnreadableFile> unreadableFile_;
-    std::shared_ptr<platform::WorkItem> pendingDefaultsWrite_;
+    // The next turn of the main queue: it writes what waits (flushed once
+    // an edit of the person's waits) and lets the next edit write at once.
+    std::shared_ptr<platform::WorkItem> nextTurnWrite_;
+    platform::Durability nextTurnDurability_ = platform::Durability::unflushed;
+    bool editsWaitForNextTurn_ = false;
+    bool wroteThisTurn_ = false;
 };
 
 }  // namespace tallowmere

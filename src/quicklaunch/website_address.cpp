@@ -23,6 +23,7 @@ bool holdsWhiteSpace(std::string_view text) {
 std::optional<WebsiteAddress> WebsiteAddress::parse(std::string_view typed) {
     std::string text = platform::Text::trimmingWhitespaceAndNewlines(typed);
     if (text.find("://") == std::string::npos) text = "https://" + text;
+    if (text.size() > maximumLength) return std::nullopt;
     if (holdsWhiteSpace(text)) return std::nullopt;
     auto url = platform::Url::parse(text);
     if (!url) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/timer.h"
 #include "platform/system/user_defaults.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color_well.h"
@@ -315,6 +316,16 @@ void BlackboardWindowController::showCustom() {
     if (Text::trimmingWhitespaceAndNewlines(text).empty()) {
         window_->makeFirstResponder(editor_);
         systemBeep();
+        return;
+    }
+    // Counted only when the bytes could be too many characters.
+    if (text.size() > longestText && Text::graphemeCount(text) > longestText) {
+        window_->makeFirstResponder(editor_);
+        auto alert = platform::Alert::make();
+        alert->messageText = "小黑板文字太长";
+        alert->informativeText = "小黑板最多显示 " + std::to_string(longestText) + " 个字。这段文字没有展示，也没有保存。";
+        alert->addButton("好");
+        alert->beginSheetModal(window_, nullptr);
         return;
     }
     const auto size = decimalNumber(Text::trimmingWhitespaceAndNewlines(sizePicker_->stringValue()));

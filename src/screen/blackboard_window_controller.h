@@ -72,6 +72,9 @@ public:
     static constexpr const char* textColorKey = "blackboard.textColor";
     static constexpr const char* dynamicGradientKey = "blackboard.dynamicGradient";
     static constexpr const char* defaultFamily = "PingFang SC";
+    // A sign holds a short text. A longer one is refused when shown, with
+    // the reason, so the text every start reads back stays short too.
+    static constexpr std::size_t longestText = 10000;  // user-perceived characters
     static constexpr int signLevel = 1000;
     static constexpr std::uint64_t signCollectionBehavior = 257;  // all spaces + full-screen auxiliary
     static constexpr int gradientFrameCount = 9;

@@ -79,7 +79,8 @@ void PersistentConfiguration::restoreFromFile() {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
         return;
     }
-    auto root = platform::PropertyList::read(std::span<const std::uint8_t>(*bytes));
+    // Read in place: the file may be large, and every start reads it.
+    auto root = platform::PropertyList::read(std::move(*bytes));
     if (!root || !root->asDictionary()) {
         keepUnreadableFileAside();
         return;
@@ -91,7 +92,7 @@ void PersistentConfiguration::restoreFromFile() {
     // Without its time stamp, a file of the written shape compares with
     // what the next write would hold; one opened to others since is not
     // what this program wrote, and is written again.
-    auto record = *root->asDictionary();
+    auto record = std::move(*root->asDictionary());
     const auto stamp = record.find("updatedAt");
     if (version && version->mode == fileMode && stamp != record.end() && stamp->second.asDate()) {
         record.erase(stamp);

@@ -15,6 +15,7 @@
 #include "platform/runtime/timer.h"
 #include "platform/runtime/work_item.h"
 #include "platform/system/user_defaults.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -316,6 +317,21 @@ void CountdownDayController::saveEditor() {
     auto picker = editorDatePicker_.lock();
     if (!titleField || !picker) return;
     const std::string title = Text::trimmingWhitespaceAndNewlines(titleField->stringValue());
+    if (title.size() > longestTitle && Text::graphemeCount(title) > longestTitle) {
+        auto alert = Alert::make();
+        alert->messageText = text("倒数日标题太长", "The Title Is Too Long");
+        alert->informativeText = text("标题最多 " + std::to_string(longestTitle) + " 个字，这次没有保存。",
+                                      "A title holds at most " + std::to_string(longestTitle) +
+                                          " characters. Nothing was saved.");
+        alert->addButton(text("好", "OK"));
+        if (auto window = titleField->window()) {
+            window->makeFirstResponder(titleField);
+            alert->beginSheetModal(window, nullptr);
+        } else {
+            alert->runModal();
+        }
+        return;
+    }
     auto emojiField = editorEmojiPreview_.lock();
     selectedEditorEmoji_ = firstEmoji(emojiField ? emojiField->stringValue() : std::string());
     const Date dayStart = GregorianCalendar::current().startOfDay(picker->dateValue());

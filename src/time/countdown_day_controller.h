@@ -44,6 +44,9 @@ public:
     static constexpr const char* emojiKey = "countdownDayEmoji";
     static constexpr const char* lastNotifiedKey = "countdownDayLastNotifiedDate";
     static constexpr const char* defaultEmoji = "📅";
+    // A title names a day in a menu item. A longer one is refused at the
+    // save, with the reason, so the title every start reads back stays short.
+    static constexpr std::size_t longestTitle = 200;  // user-perceived characters
 
     static constexpr double editorWidth = 460, editorHeight = 500;
     static constexpr double reminderWidth = 680, reminderHeight = 420;

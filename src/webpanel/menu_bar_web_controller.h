@@ -56,6 +56,9 @@ public:
     static constexpr const char* cookieArchiveKey = "menuBarWebCookies";
     static constexpr const char* panelSizeKey = "menuBarWebPanelSize";
     static constexpr const char* lastURLKey = "menuBarWebLastURL";
+    // Every start reads the last address back: one longer than this (a
+    // page made of a data: address, say) is not remembered.
+    static constexpr std::size_t longestRememberedURL = 64 * 1024;
     static constexpr const char* lastMediaAvailableKey = "menuBarWebLastMediaAvailable";
     static constexpr const char* pinnedStateKey = "menuBarWebPinned";
     static constexpr const char* lastMediaPlayingKey = "menuBarWebLastMediaPlaying";
@@ -225,6 +228,9 @@ private:
 
     MenuBarWebController();
     void restoreLastSession();
+    // Stores the page's address for the next start, or forgets the last
+    // one when it is too long to keep.
+    void rememberLastURL(const platform::Url& url);
     void installOutsideClickMonitors();
     void handleOutsideClick();
     void hidePanel();

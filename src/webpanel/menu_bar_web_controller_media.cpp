@@ -77,7 +77,7 @@ void MenuBarWebController::handleMediaReport(const MenuBarWebMediaReport& report
     if (report.url) {
         if (auto url = normalizedURL(*report.url)) {
             currentHomeURL_ = url;
-            UserDefaults::standard().set(lastURLKey, url->string());
+            rememberLastURL(*url);
         }
     }
     const bool available = report.available == true;

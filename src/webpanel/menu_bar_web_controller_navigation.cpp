@@ -94,6 +94,18 @@ void MenuBarWebController::webViewDidStartNavigation(platform::WebView& view) {
     updateNavigationButtons();
 }
 
+void MenuBarWebController::rememberLastURL(const platform::Url& url) {
+    const std::string address = url.string();
+    if (address.size() <= longestRememberedURL) {
+        UserDefaults::standard().set(lastURLKey, address);
+        return;
+    }
+    // An older page is no better a place to come back to.
+    UserDefaults::standard().removeObject(lastURLKey);
+    platform::SystemLog::shared().log("The web panel\u2019s page address (" + std::to_string(address.size() / 1024) +
+                                      " KB) is too long to keep for the next start");
+}
+
 void MenuBarWebController::webViewDidFinishNavigation(platform::WebView& view) {
     const auto url = view.url();
     if (isStartPageShown(view)) {
@@ -104,7 +116,7 @@ void MenuBarWebController::webViewDidFinishNavigation(platform::WebView& view) {
         if (addressField_) addressField_->setStringValue(url->string());
         if (panel_) panel_->setTitle(view.title().value_or("菜单栏网页"));
         currentHomeURL_ = url;
-        UserDefaults::standard().set(lastURLKey, url->string());
+        rememberLastURL(*url);
     }
     updateNavigationButtons();
     updateCompactMediaLayout(true);

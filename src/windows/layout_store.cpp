@@ -1,6 +1,7 @@
 #include "windows/layout_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "localization/interface_language.h"
@@ -104,8 +105,10 @@ void LayoutStore::load() {
     unreadableFile_ = file.keepAside(now);
 }
 
+bool LayoutStore::writesAreBlocked() const { return unreadableFile_ && !unreadableFile_->keptAs; }
+
 Result<void> LayoutStore::persist() {
-    if (unreadableFile_ && !unreadableFile_->keptAs) {
+    if (writesAreBlocked()) {
         return Error{ErrorCode::permissionDenied,
                      "The saved layouts \u201C" + fileURL_.filename().string() +
                          "\u201D could not be read or kept aside, so they are not written over.",
@@ -146,10 +149,16 @@ Result<void> LayoutStore::capture(std::string_view name) {
     WorkspaceLayout layout{platform::Uuid::random(), std::move(trimmed),
                            platform::AppContext::current().clock().now(), std::move(windows)};
     layouts.insert(layouts.begin(), std::move(layout));
-    return persist();
+    auto written = persist();
+    // Refused (too large for the file the next start reads, or a file that
+    // must not be written over): not kept either, so the next capture is
+    // not refused for it.
+    if (!written && (written.error().systemCode == EFBIG || writesAreBlocked())) layouts.erase(layouts.begin());
+    return written;
 }
 
 Result<void> LayoutStore::deleteLayout(const platform::Uuid& id) {
+    if (writesAreBlocked()) return persist();
     std::erase_if(layouts, [&](const WorkspaceLayout& layout) { return layout.id == id; });
     return persist();
 }

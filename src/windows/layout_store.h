@@ -47,10 +47,13 @@ public:
     platform::Result<void> persist();
     // Records every qualifying window as a new layout at the front of the
     // list, then persists. A blank name gets the numbered default. Fails with
-    // the Accessibility or no-windows error (nothing changed) or with the
-    // writing error (the new layout stays in the list).
+    // the Accessibility or no-windows error (nothing changed), with the
+    // refusal of a list too large for its file or of a file that must not
+    // be written over (nothing changed either), or with the writing error
+    // (the new layout stays in the list).
     platform::Result<void> capture(std::string_view name);
-    // Removes every layout with this id (none is no error) and persists.
+    // Removes every layout with this id (none is no error) and persists;
+    // nothing is removed while the file must not be written over.
     platform::Result<void> deleteLayout(const platform::Uuid& id);
     // Puts the layout `id` back on screen; `completion` runs exactly once on
     // the main thread: at once when refused, else when the restore ends.
@@ -58,6 +61,7 @@ public:
 
 private:
     void load();
+    bool writesAreBlocked() const;
 
     std::filesystem::path fileURL_;
     // A stored file that could not be read nor kept aside (no `keptAs`):

@@ -11,6 +11,8 @@
 #include "platform/desktop/event.h"
 #include "platform/system/files.h"
 #include "platform/ui/outline_view.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/window_frame_controls.h"
 #include "screen/blackboard_window_controller.h"
 #include "shell/appearance_preferences.h"
 #include "time/countdown_day_controller.h"
@@ -111,6 +113,14 @@ protected:
             for (const auto& profile : category.profiles) names.push_back(profile.name);
         }
         return names;
+    }
+    static std::vector<std::string> hostsProfileTexts() {
+        const auto file = HostsEditorController::shared().libraryFileURL().valueOr(std::filesystem::path());
+        std::vector<std::string> texts;
+        for (const auto& category : HostsLibrary::decode(read(file)).valueOr(HostsLibrary{}).categories) {
+            for (const auto& profile : category.profiles) texts.push_back(profile.content);
+        }
+        return texts;
     }
     std::vector<std::string> layoutNames() {
         std::vector<std::string> names;
@@ -235,6 +245,42 @@ TEST_F(TypingInDialogsTest, WhatIsTypedIsStored) {
         dialog.use();
         EXPECT_THAT(dialog.stored(), IsSupersetOf(dialog.expected));
     }
+}
+
+// What a person types in the hosts editor and has not saved is there while
+// the editor is chosen again from the menu, and after its window is closed
+// and opened again.
+TEST_F(TypingInDialogsTest, UnsavedHostsTextStaysWhenTheEditorIsChosenAgainOrClosed) {
+    chooseFromStatusMenu({"Hosts 编辑"});
+    const auto window = windows.withTitle("Hosts 编辑");
+    clickButton(window, "+ Hosts");
+    typeAndReturn("Office");  // the new profile's name
+    auto& hosts = HostsEditorController::shared();
+    auto& editor = *hosts.textView;
+    const std::string stored = editor.string();
+    // Below the last line: the caret goes to the text's end.
+    const platform::Rect shown = editor.visibleRect();
+    mouse.click(editor.convertToScreen({shown.maxX() - 10, shown.maxY() - 2}));
+    keyboard.type("10.0.0.9 api.example");
+    runUntilIdle();
+    ASSERT_EQ(editor.string(), stored + "10.0.0.9 api.example");
+
+    const auto expectUnsavedLine = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(editor.string(), stored + "10.0.0.9 api.example");
+        EXPECT_TRUE(hosts.saveButton->isEnabled());
+        EXPECT_EQ(hosts.statusLabel->stringValue(), "有未保存的更改");
+    };
+    chooseFromStatusMenu({"Hosts 编辑"});
+    expectUnsavedLine("chosen again");
+    mouse.click(platform::WindowFrameControls::buttonCentre(window->frame(),
+                                                            platform::WindowFrameControls::Button::close));
+    runUntilIdle();
+    ASSERT_FALSE(window->isVisible());
+    chooseFromStatusMenu({"Hosts 编辑"});
+    expectUnsavedLine("closed and opened again");
+    EXPECT_EQ(hostsProfileTexts(), std::vector<std::string>{stored}) << "nothing saved that was not asked";
 }
 
 }  // namespace

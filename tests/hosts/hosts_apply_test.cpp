@@ -102,8 +102,9 @@ TEST_F(HostsApplyTest, OutcomesThroughThePrivilegedHelper) {
         const auto ids = loadProfiles({{"家里", "1 a\n"}, {"办公", applied}});
         auto& editor = controller();
         editor.library.activeProfileID = ids[0];
-        editor.textView->setString("edited");
+        editor.textView->setString("loaded");
         editor.loadedContent = "loaded";
+        editor.textView->insertText(" and edited");
         const std::size_t alertsBefore = editorAlerts().size();
         if (c.arrange) c.arrange();
 

@@ -248,6 +248,119 @@ TEST_F(HostsEditorWindowTest, EditingSavingAndLeavingAProfile) {
     EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
 }
 
+// The row in view, chosen again, keeps what the person typed: the window
+// shown again (closed in between) or the row renamed. Only the reload
+// button or a save ends the edit.
+TEST_F(HostsEditorWindowTest, UnsavedEditsStayWhileTheirRowIsChosenAgain) {
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    clickRow("Dev");
+    typeInEditor("10.0.0.9 api");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* title;
+    } cases[] = {
+        {"shown again", [&] { open(); }, "Dev"},
+        {"closed and shown again",
+         [&] {
+             window().performClose();
+             ASSERT_FALSE(window().isVisible());
+             open();
+         },
+         "Dev"},
+        {"renamed",
+         [&] {
+             doubleClickRow("Dev");
+             keyboard.press('a', platform::ModifierFlags{platform::ModifierFlags::command});
+             typeName("Stage");
+         },
+         "Stage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n10.0.0.9 api");
+        EXPECT_TRUE(controller().saveButton->isEnabled());
+        EXPECT_EQ(status(), "有未保存的更改");
+        EXPECT_EQ(statusColor(), SystemColor::orange);
+        EXPECT_EQ(controller().titleLabel->stringValue(), c.title);
+    }
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n") << "nothing stored unasked";
+    press("重新载入");
+    EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
+    EXPECT_FALSE(controller().saveButton->isEnabled());
+
+    // The system file's edits stay too, until a save puts them in the file.
+    clickRow("当前系统 Hosts");
+    typeInEditor("10.0.0.8 intranet");
+    open();
+    EXPECT_EQ(controller().textView->string(), "127.0.0.1 localhost\n10.0.0.8 intranet");
+    alerts.answer(1000);
+    press("保存并应用");
+    EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n10.0.0.8 intranet\n");
+    EXPECT_EQ(controller().textView->string(), systemHosts()) << "the file as it now is";
+    EXPECT_FALSE(controller().saveButton->isEnabled());
+    EXPECT_NE(statusColor(), SystemColor::orange) << status();
+}
+
+// A profile text the library's file has no room for is refused, not kept
+// as if stored: the library stays as the next start reads it, so other
+// changes are still stored; the text stays in the editor, which does not
+// leave its row and lose it.
+TEST_F(HostsEditorWindowTest, ATextTooLargeForTheLibraryStaysUnsavedInTheEditor) {
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}, {"Test", "10.0.0.2 test\n"}});
+    open();
+    clickRow("Dev");
+    std::string lines;
+    while (lines.size() <= 16 * 1024 * 1024) lines += "10.0.0.3 a-rather-long-name-for-one-host.example\n";
+    window().makeFirstResponder(controller().textView);
+    controller().textView->insertText(lines);
+    runUntilIdle();
+    press("保存方案");
+    EXPECT_EQ(status(), "方案未能保存");
+    ASSERT_EQ(editorAlerts().size(), 1u);
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n");
+    EXPECT_TRUE(controller().saveButton->isEnabled());
+
+    clickRow("Test");
+    EXPECT_EQ(selectedTitle(), "Dev") << "leaving would lose the text";
+    EXPECT_EQ(controller().textView->string().size(), 13 + lines.size());
+    EXPECT_EQ(statusColor(), SystemColor::red);
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n");
+
+    press("重新载入");
+    clickRow("Test");
+    EXPECT_EQ(selectedTitle(), "Test");
+    press("+ 分类");
+    typeName("Lab");
+    EXPECT_EQ(controller().library.categories.back().name, "Lab");
+    EXPECT_NE(read(libraryFile()).find("Lab"), std::string::npos) << "later changes are stored";
+}
+
+// A row the library's file has no room for is not added: the row in view
+// stays chosen, no name field opens, and the person is told.
+TEST_F(HostsEditorWindowTest, ARowTheLibraryHasNoRoomForIsNotAdded) {
+    loadProfiles({{"Dev", ""}});
+    const auto emptySize = std::filesystem::file_size(libraryFile());
+    auto& profile = controller().library.categories.front().profiles.front();
+    profile.content = std::string(16 * 1024 * 1024 - emptySize - 8, 'x');  // a few bytes short of full
+    ASSERT_TRUE(controller().persistLibrary().ok());
+    open();
+    clickRow("我的 Hosts");
+    for (const char* button : {"+ 分类", "+ Hosts"}) {
+        SCOPED_TRACE(button);
+        press(button);
+        runUntilIdle();
+        EXPECT_EQ(selectedTitle(), "我的 Hosts");
+        EXPECT_EQ(statusColor(), SystemColor::red) << status();
+        EXPECT_FALSE(std::dynamic_pointer_cast<platform::TextField>(window().firstResponder())) << "a name field opened";
+    }
+    EXPECT_EQ(controller().library.categories.size(), 1u);
+    EXPECT_EQ(category(0).profiles.size(), 1u);
+}
+
 // The person edits the text where they click, as in any Mac text view.
 TEST_F(HostsEditorWindowTest, TypingGoesWhereThePersonClickedAndTheKeysMoveByLines) {
     setSystemHosts("127.0.0.1 localhost\n");

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/runtime/app_context.h"
+#include "quicklaunch/website_address.h"
 #include "quicklaunch/quick_launch_store_fixture.h"
 #include "shell/app_error.h"
 
@@ -46,8 +48,10 @@ protected:
         ADD_FAILURE() << "no entry named " << name;
         return {};
     }
-    // The list as the next start of the program reads it back.
+    // The list as the next start of the program reads it back, once the
+    // edits of this turn are written.
     Names storedNames() {
+        runUntilIdle();
         auto decoded = QuickLaunchEntryCoding::decode(fileText().value_or(""));
         Names result;
         if (decoded) {
@@ -277,6 +281,91 @@ TEST_F(QuickLaunchStoreEditsTest, DeleteRemovesEveryEntryWithTheIdAndWritesEvenW
     ASSERT_TRUE(store().deleteEntry(*Uuid::fromString("0A9F1C52-6E3B-4C1D-9A77-2B8E5F4D3C21")).ok());
     EXPECT_EQ(storedNames(), (Names{"other"}));
     EXPECT_EQ(mirrorText(), fileText());
+}
+
+// The edits of one turn of the main queue are written together: the first
+// at once (its error answers it), the others on the next turn, and what
+// still waits when the program stops by the stop. A later write that fails
+// is told, and its edits stay.
+TEST_F(QuickLaunchStoreEditsTest, ABurstOfEditsIsWrittenOnceAfterItsFirst) {
+    store();
+    runUntilIdle();
+    int mirrorWrites = 0;
+    PersistentConfiguration::shared().onTemporaryFileCreated = [&](const fs::path&) { ++mirrorWrites; };
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(store().addInformation("text", "note " + std::to_string(i), {}).ok());
+    EXPECT_EQ(mirrorWrites, 1);
+    EXPECT_EQ(QuickLaunchEntryCoding::decode(*fileText())->size(), 4u) << "the first edit at once";
+    runUntilIdle();
+    EXPECT_EQ(mirrorWrites, 2);
+    EXPECT_EQ(storedNames().size(), 53u);
+    EXPECT_EQ(mirrorText(), fileText());
+
+    ASSERT_TRUE(store().rename(idOf("note 0"), "first").ok());
+    ASSERT_TRUE(store().rename(idOf("first"), "second").ok());
+    EXPECT_EQ(QuickLaunchEntryCoding::decode(*fileText())->at(3).name, "first");
+    store().writePendingEdits();
+    EXPECT_EQ(QuickLaunchEntryCoding::decode(*fileText())->at(3).name, "second");
+    EXPECT_EQ(mirrorText(), fileText());
+
+    runUntilIdle();
+    std::vector<std::string> told;
+    store().onWriteFailure = [&](const platform::Error& error) { told.push_back(error.message); };
+    ASSERT_TRUE(store().addInformation("text", "written", {}).ok());
+    fs::remove(file());
+    fs::create_directory(file());  // nothing can be written in its place now
+    ASSERT_TRUE(store().addInformation("text", "waiting", {}).ok());
+    EXPECT_TRUE(told.empty());
+    runUntilIdle();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(names().back(), "waiting");
+}
+
+// An edit the list's file has no room for is refused and leaves nothing
+// behind, so the next edit is kept: in memory, in the file and in the
+// mirror the next start reads.
+TEST_F(QuickLaunchStoreEditsTest, AnEditTooLargeToStoreIsRefusedAndTheNextIsKept) {
+    const std::string fiveMegabytes(5 * 1024 * 1024, 'a');
+    expectRefused(AppError::invalidWebsite, [&] {
+        return store().addWebsite("https://example.com/" + fiveMegabytes, "", WebsiteIconStyle::globe, std::nullopt);
+    });
+    const auto file = fileText();
+    auto renamed = store().rename(store().entries().at(0).id, fiveMegabytes);
+    ASSERT_FALSE(renamed.ok());
+    EXPECT_EQ(renamed.error().message, L("快捷启动列表太大，存不下，这次的修改没有保存。"));
+    EXPECT_EQ(names(), (Names{"Chrome", "Google", "我是塔洛梅"}));
+    EXPECT_EQ(fileText(), file);
+    ASSERT_TRUE(store().addInformation("12345", "five", {}).ok());
+
+    runUntilIdle();
+    platform::AppContext nextStart({.deterministic = true});
+    PersistentConfiguration::shared().activate();
+    QuickLaunchStore restarted;
+    ASSERT_EQ(restarted.entries().size(), 4u);
+    EXPECT_EQ(restarted.entries().back().target, "12345");
+}
+
+// A list filled to its file's limit refuses the entry too many, and takes
+// one again once an entry went; what it keeps always fits its file.
+TEST_F(QuickLaunchStoreEditsTest, AFullListTakesEntriesAgainWhenOneGoes) {
+    std::vector<std::string> told;
+    store().onWriteFailure = [&](const platform::Error& error) { told.push_back(error.message); };
+    const std::string path(WebsiteAddress::maximumLength - 64, 'p');
+    const auto add = [&](int index) {
+        return store().addWebsite("https://example.com/" + std::to_string(index) + path, "", WebsiteIconStyle::globe,
+                                  std::nullopt);
+    };
+    int added = 0;
+    while (add(added)) ++added;
+    EXPECT_GT(added, 100);
+    EXPECT_EQ(store().entries().size(), 3u + static_cast<std::size_t>(added));
+    EXPECT_FALSE(add(added).ok()) << "still full";
+    ASSERT_TRUE(store().deleteEntry(store().entries().at(5).id).ok());
+    EXPECT_TRUE(add(added).ok());
+    runUntilIdle();
+    EXPECT_TRUE(told.empty()) << told.front();
+    ASSERT_TRUE(fileText());
+    EXPECT_LE(fileText()->size(), QuickLaunchStore::sizeLimit);
+    EXPECT_EQ(QuickLaunchEntryCoding::decode(*fileText()).valueOr(std::vector<QuickLaunchEntry>()), store().entries());
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(QuickLaunchStoreLoadingTest, AnUnreadableListThatCannotBeKeptAsideIsNever
     EXPECT_EQ(mirrorText(), std::nullopt);
     auto added = store().addInformation("note", "", std::nullopt);
     EXPECT_FALSE(added.ok()) << "the user learns that edits are not saved";
-    EXPECT_EQ(names().size(), 4u);
+    EXPECT_EQ(names(), defaultNames) << "nor kept as if they were";
     EXPECT_EQ(fileText(), unknownKind);
     EXPECT_EQ(mirrorText(), std::nullopt);
 }

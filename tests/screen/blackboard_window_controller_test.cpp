@@ -106,6 +106,42 @@ TEST_F(BlackboardTest, TheEditorChecksTextAndSizeBeforeShowing) {
     }
 }
 
+// A sign holds a short text: one of more characters than that, as people
+// count them, is refused with the reason, shown nowhere and not stored.
+TEST_F(BlackboardTest, ATextTooLongForASignIsRefusedAndNotStored) {
+    const auto repeated = [](std::string_view piece, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool shown;
+    } cases[] = {
+        {"ten thousand letters", repeated("字", Board::longestText), true},
+        {"ten thousand families, each one character", repeated("👨‍👩‍👧", Board::longestText), true},
+        {"one more", repeated("字", Board::longestText) + "a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().removeObject(Board::textKey);
+        board().dismissDisplay();
+        auto item = platform::MenuItem::make("自定义");
+        board().openFromMenu(*item);
+        board().editor()->setString(c.text);
+        const std::size_t alertsBefore = alerts.shown().size();
+        board().showCustom();
+        runUntilIdle();
+        EXPECT_EQ(!board().displayPanels().empty(), c.shown);
+        EXPECT_EQ(defaults().string(Board::textKey).has_value(), c.shown);
+        ASSERT_EQ(alerts.shown().size(), alertsBefore + (c.shown ? 0 : 1));
+        if (c.shown) continue;
+        EXPECT_EQ(alerts.shown().back().messageText, "小黑板文字太长");
+        EXPECT_EQ(board().editorWindow()->firstResponder().get(), static_cast<platform::View*>(board().editor().get()));
+    }
+}
+
 TEST_F(BlackboardTest, StoredSizesAndColoursFallBackWhenTheyDoNotParse) {
     struct SizeCase {
         std::optional<double> stored;

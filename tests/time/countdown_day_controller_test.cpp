@@ -183,6 +183,32 @@ TEST_F(CountdownDayTest, SaveStoresTrimmedTitleAndDayStartAndEmptyTitleShowsDefa
     EXPECT_FALSE(controller().isDueTimerArmed()) << "a past day arms no reminder";
 }
 
+// A title longer than a menu item can name a day with is refused with the
+// reason, in the interface language; the editor stays open and nothing of
+// it is stored.
+TEST_F(CountdownDayTest, ATitleTooLongIsRefusedAndNothingIsSaved) {
+    clock().setNow(at("2026-05-01T10:00:00-04:00"));
+    std::string longest;
+    for (std::size_t i = 0; i < CountdownDayController::longestTitle; ++i) longest += "日";
+    saveThroughEditor({2026, 5, 11}, "  " + longest + "  ", "🚀");
+    EXPECT_EQ(defaults().string(CountdownDayController::titleKey), longest);
+    EXPECT_TRUE(alerts.shown().empty());
+
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        useEnglish(english);
+        saveThroughEditor({2026, 6, 1}, longest + "!", "🎉");
+        runUntilIdle();
+        ASSERT_FALSE(alerts.shown().empty());
+        EXPECT_EQ(alerts.shown().back().messageText, english ? "The Title Is Too Long" : "倒数日标题太长");
+        EXPECT_EQ(defaults().string(CountdownDayController::titleKey), longest);
+        EXPECT_EQ(defaults().real(CountdownDayController::targetDateKey),
+                  at("2026-05-11T00:00:00-04:00").timeIntervalSince1970());
+        ASSERT_TRUE(controller().editorWindowController());
+        EXPECT_TRUE(controller().editorWindowController()->window()->isVisible());
+    }
+}
+
 TEST_F(CountdownDayTest, EditorStartsFromTheStoredDayOrAWeekAhead) {
     clock().setNow(at("2026-05-01T10:00:00-04:00"));
     controller().presentEditor();

@@ -235,5 +235,23 @@ TEST_F(LayoutStoreTest, UnreadableFileIsKeptAsideBeforeAnythingOverwritesIt) {
     EXPECT_EQ(platform::Files::readText(kept.front()).value(), tampered) << "the kept copy stays as it was";
 }
 
+// A layout its file has no room for is refused and not kept, so the next
+// capture is stored.
+TEST_F(LayoutStoreTest, ALayoutTooLargeToStoreIsRefusedAndTheNextIsKept) {
+    auto app = setup.addApplication({.bundleIdentifier = "com.example.editor", .name = "Editor"});
+    app->addWindow({.title = "A"});
+    auto store = makeStore();
+    ASSERT_TRUE(store->capture("Kept").ok());
+    auto refused = store->capture(std::string(LayoutStore::sizeLimit, 'n'));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("wasn\u2019t saved"), std::string::npos) << refused.error().message;
+    ASSERT_EQ(store->layouts.size(), 1u);
+    ASSERT_TRUE(store->capture("Next").ok());
+    auto reread = makeStore();
+    ASSERT_EQ(reread->layouts.size(), 2u);
+    EXPECT_EQ(reread->layouts[0].name, "Next");
+    EXPECT_EQ(reread->layouts[1].name, "Kept");
+}
+
 }  // namespace
 }  // namespace tallowmere

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <locale.h>
 #include <plist/plist.h>
 
+#include "platform/base/huge_pages.h"
 #include "platform/base/text.h"
+#include "platform/base/xml_property_list_reader.h"
 
 namespace tallowmere::platform::PropertyList {
 
@@ -32,24 +33,6 @@ struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPointer = std::unique_ptr<void, PlistDeleter>;
-
-// libplist reads <real> with the C library, in the calling thread's locale:
-// under one with a decimal comma "2.5" would read as 2. Its calls run in the
-// C locale, on this thread only.
-class ClassicNumbers {
-public:
-    ClassicNumbers() : previous_(uselocale(classic())) {}
-    ~ClassicNumbers() { uselocale(previous_); }
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-
-private:
-    static locale_t classic() {
-        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-        return locale;
-    }
-    locale_t previous_;
-};
 
 // --- Guards run before libplist parses ------------------------------------
 
@@ -160,45 +143,6 @@ Result<void> checkBinaryShape(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-// Counts open <array> and <dict> elements; comments, declarations and
-// processing instructions are skipped so their text cannot fake nesting.
-// U+0000, raw or as a character reference, is refused: XML cannot hold it
-// and libplist aborts on a key that contains it.
-Result<void> checkXmlShape(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) return parseError("The XML property list contains U+0000.");
-    for (std::size_t reference = text.find("&#"); reference != std::string_view::npos;
-         reference = text.find("&#", reference + 2)) {
-        std::size_t index = reference + 2;
-        const bool hex = index < text.size() && (text[index] == 'x' || text[index] == 'X');
-        if (hex) ++index;
-        const std::size_t digits = index;
-        while (index < text.size() && text[index] == '0') ++index;
-        if (index > digits && index < text.size() && text[index] == ';') {
-            return parseError("The XML property list contains U+0000.");
-        }
-    }
-    int depth = 0;
-    std::size_t position = 0;
-    while ((position = text.find('<', position)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(position);
-        std::string_view terminator = ">";
-        if (rest.starts_with("<!--")) terminator = "-->";
-        else if (rest.starts_with("<![CDATA[")) terminator = "]]>";
-        else if (rest.starts_with("<?")) terminator = "?>";
-        const std::size_t end = text.find(terminator, position + 1);
-        if (end == std::string_view::npos) return parseError("The XML property list is truncated.");
-        const std::string_view tag = text.substr(position + 1, end - position - 1);
-        position = end + terminator.size();
-        const bool closing = tag.starts_with('/');
-        const std::string_view name = closing ? tag.substr(1) : tag;
-        const bool container = name.starts_with("array") || name.starts_with("dict");
-        if (!container || tag.ends_with('/')) continue;
-        depth += closing ? -1 : 1;
-        if (depth > maximumDepth) return parseError("The property list is nested too deeply.");
-    }
-    return {};
-}
-
 // --- libplist to PropertyValue ----------------------------------------------
 
 // As the file has it, bytes that are not UTF-8 included: a value only
@@ -235,7 +179,13 @@ Result<PropertyValue> convert(plist_t node, int depth) {
         // getter asserts against.
         std::uint64_t length = 0;
         const char* value = plist_get_string_ptr(node, &length);
-        return PropertyValue(value ? std::string(value, static_cast<std::size_t>(length)) : std::string());
+        std::string text;
+        if (value) {
+            text.reserve(static_cast<std::size_t>(length));
+            adviseHugePages(text.data(), text.capacity());
+            text.append(value, static_cast<std::size_t>(length));
+        }
+        return PropertyValue(std::move(text));
     }
     case PLIST_DATE: {
         std::int32_t seconds = 0, microseconds = 0;
@@ -383,16 +333,13 @@ Result<PropertyValue> read(std::span<const std::uint8_t> bytes) {
         return parseError("The property list is too large.");
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto guard = *format == PropertyListFormat::binary ? checkBinaryShape(bytes) : checkXmlShape(text);
-    if (!guard) return guard.error();
+    // libplist's XML reader takes time quadratic in the references a text
+    // holds; this one is linear.
+    if (*format == PropertyListFormat::xml) return readXmlPropertyList(text);
+    if (auto guard = checkBinaryShape(bytes); !guard) return guard.error();
 
     plist_t raw = nullptr;
-    const ClassicNumbers numbers;
-    if (*format == PropertyListFormat::binary) {
-        plist_from_bin(text.data(), static_cast<std::uint32_t>(text.size()), &raw);
-    } else {
-        plist_from_xml(text.data(), static_cast<std::uint32_t>(text.size()), &raw);
-    }
+    plist_from_bin(text.data(), static_cast<std::uint32_t>(text.size()), &raw);
     PlistPointer root(raw);
     if (!root) return parseError("The property list is damaged or incomplete.");
     return convert(root.get(), 1);
@@ -400,6 +347,12 @@ Result<PropertyValue> read(std::span<const std::uint8_t> bytes) {
 
 Result<PropertyValue> read(std::string_view bytes) {
     return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+Result<PropertyValue> read(Data&& bytes) {
+    Data owned = std::move(bytes);
+    if (detectFormat(owned) != PropertyListFormat::xml) return read(std::span<const std::uint8_t>(owned));
+    return readXmlPropertyListInPlace(std::span(reinterpret_cast<char*>(owned.data()), owned.size()));
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {

@@ -28,15 +28,18 @@ enum class PropertyListFormat { xml, binary };
 // fails. Text that is not UTF-8 is read as the file has it, so a value only
 // passed through keeps its bytes: XML writes them back unchanged, binary
 // (which holds only ASCII or UTF-16) with U+FFFD in their place; a reader
-// that needs text repairs it (Text::repairUtf8). libplist's XML reader is
-// lenient where the Mac's is strict: a key without a value is dropped and
-// an unreadable <integer> reads as 0.
+// that needs text repairs it (Text::repairUtf8). XML is read in time
+// linear in its size (readXmlPropertyList), leniently where the Mac's
+// reader is strict: a key without a value is dropped and an unreadable
+// <integer> reads as 0.
 namespace PropertyList {
 
 std::optional<PropertyListFormat> detectFormat(std::span<const std::uint8_t> bytes);
 
 Result<PropertyValue> read(std::span<const std::uint8_t> bytes);
 Result<PropertyValue> read(std::string_view bytes);
+// The same, reading XML in the bytes' own memory rather than in a copy.
+Result<PropertyValue> read(Data&& bytes);
 
 // XML is tab-indented with sorted dictionary keys and base64 data lines.
 Result<Data> write(const PropertyValue& value, PropertyListFormat format = PropertyListFormat::xml);

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 
+#include "platform/base/huge_pages.h"
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -80,20 +82,27 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t limit, Links links) {
     if (::fstat(fd, &info) != 0) return readFailure(errno, path);
     if (auto refused = refusal(info, path, limit)) return *refused;
 
+    // Read straight into place: the size the file had, and a byte more to
+    // see it end; should it grow meanwhile, twice the room, to the limit.
     Bytes bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[64 * 1024];
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    adviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t length = 0;
     for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (length == bytes.size()) bytes.resize(length + std::min(length, limit - length + 1));
+        const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
         if (count < 0) {
             if (errno == EINTR) continue;
             return readFailure(errno, path);
         }
-        if (count == 0) return bytes;
+        if (count == 0) break;
+        length += static_cast<std::size_t>(count);
         // A file that grows while it is read stops at the limit too.
-        if (static_cast<std::size_t>(count) > limit - bytes.size()) return tooLarge(path);
-        bytes.insert(bytes.end(), buffer, buffer + count);
+        if (length > limit) return tooLarge(path);
     }
+    bytes.resize(length);
+    return bytes;
 }
 
 std::string_view view(const Data& bytes) {

@@ -251,6 +251,12 @@ Error UserDefaults::oversizeRefusalLocked(std::string_view key, std::size_t valu
 }
 
 Result<void> UserDefaults::trySet(std::string_view key, PropertyValue value) {
+    {
+        // Already stored (as every start restores the mirror's values): no
+        // need to write the value out to measure it.
+        std::lock_guard lock(mutex_);
+        if (const auto slot = domain_.find(std::string(key)); slot != domain_.end() && slot->second == value) return {};
+    }
     const auto size = storedSize(value);
     if (!size) {
         return Error{ErrorCode::invalidArgument,

@@ -74,6 +74,7 @@ void TextStorage::setString(std::string_view text) {
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
     chunks_ = chunksOf(valid, true);
     length_ = valid.size();
+    markUnchanged();
     updateTotalsFrom(0);
     if (onChange) onChange({0, oldCount, paragraphCount()});
 }
@@ -102,6 +103,15 @@ bool TextStorage::equals(std::string_view text) const {
         offset += chunk.bytes.size();
     }
     return true;
+}
+
+bool TextStorage::unchangedSinceMark(std::string_view marked, std::size_t comparedAtMost) const {
+    if (!touchedSinceMark_) return true;
+    if (marked.size() != length_) return false;
+    // head + tail is never past the length: an edit keeps no more than what lies around it.
+    const auto [head, tail] = *touchedSinceMark_;
+    const std::size_t touched = length_ - head - tail;
+    return touched <= comparedAtMost && substring({head, touched}) == marked.substr(head, touched);
 }
 
 std::string TextStorage::substring(TextRange range) const {
@@ -173,6 +183,11 @@ ParagraphChange TextStorage::replace(TextRange range, std::string_view text) {
     while (end < length_ && continuesSequence(byteAt(end))) ++end;
     const std::string repaired = Text::isValidUtf8(text) ? std::string() : Text::repairUtf8(text);
     const std::string_view inserted = repaired.empty() ? text : std::string_view(repaired);
+    // What lies before `start` and after `end` stays, and moves with the ends of the text.
+    const Untouched untouched{start, length_ - end};
+    touchedSinceMark_ = touchedSinceMark_ ? Untouched{std::min(touchedSinceMark_->head, untouched.head),
+                                                      std::min(touchedSinceMark_->tail, untouched.tail)}
+                                          : untouched;
 
     // The paragraphs the edit touches. A lone CR before the edit may join
     // a line feed that comes in, and so the paragraph it ends.

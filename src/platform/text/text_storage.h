@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,14 @@ public:
     // UTF-8 sequences) and says which paragraphs changed.
     ParagraphChange replace(TextRange range, std::string_view text);
 
+    // Whether the text is still `marked`, the text it held at the last mark
+    // (setting the text marks it, as does `markUnchanged`). Known from where
+    // the edits since then fell: only the bytes they touched are compared,
+    // so a keystroke costs the same however long the text. Edits spread over
+    // more than `comparedAtMost` bytes count as a change.
+    bool unchangedSinceMark(std::string_view marked, std::size_t comparedAtMost = 64 * 1024) const;
+    void markUnchanged() { touchedSinceMark_.reset(); }
+
 private:
     struct Chunk {
         std::string bytes;
@@ -84,6 +93,13 @@ private:
     std::vector<std::size_t> firstParagraph_;
     std::vector<std::size_t> firstByte_;
     std::size_t length_ = 0;
+    // How many bytes at the start and at the end no edit since the mark
+    // has touched; none while there was no edit.
+    struct Untouched {
+        std::size_t head;
+        std::size_t tail;
+    };
+    std::optional<Untouched> touchedSinceMark_;
 };
 
 // The length of the paragraph separator `bytes` ends with (0 when none).

@@ -47,8 +47,12 @@ public:
     // Whether the text is `text`, without copying it out.
     bool stringEquals(std::string_view text) const { return storage_.equals(text); }
     // Replaces the text (no callback fires, nothing to undo); the caret
-    // goes to the end.
+    // goes to the end. The new text is the marked one.
     void setString(std::string_view text);
+    // Whether the text is still `marked`, the one it was set to or held at
+    // `markTextUnchanged()`, known from the edits since (see TextStorage).
+    bool isUnchangedSinceMark(std::string_view marked) const { return storage_.unchangedSinceMark(marked); }
+    void markTextUnchanged() { storage_.markUnchanged(); }
     // The selection in UTF-8 bytes.
     TextRange selectedRange() const { return editor_.selectedRange(); }
     void setSelectedRange(TextRange range);

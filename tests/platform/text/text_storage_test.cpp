@@ -123,5 +123,48 @@ TEST(TextStorageTest, NeverHoldsBrokenText) {
     EXPECT_FALSE(storage.equals("o-k \uFFFD \uFFFD?"));
 }
 
+// Whether edits brought the text back to the marked one, from the span
+// they touched: exact while the span is within the bound, whatever the
+// edits were (the separators and multi-byte letters included).
+TEST(TextStorageTest, KnowsWhetherEditsLeftTheMarkedTextFromWhatTheyTouched) {
+    const std::string marked = "ab\r\n塔a\nb";
+    const std::vector<std::string> pieces = {"", "a", "b", "\n", "\r", "塔"};
+    std::mt19937 random(7);
+    int cameBack = 0;
+    for (int round = 0; round < 200; ++round) {
+        TextStorage storage(marked);
+        ASSERT_TRUE(storage.unchangedSinceMark(marked)) << "set text is the marked one";
+        for (int edit = 0; edit < 4; ++edit) {
+            const std::size_t at = random() % (storage.length() + 1);
+            const std::size_t length = random() % 3;
+            storage.replace({at, length}, pieces[random() % pieces.size()]);
+            const bool same = storage.string() == marked;
+            cameBack += same;
+            ASSERT_EQ(storage.unchangedSinceMark(marked), same) << "round " << round << ": " << storage.string();
+        }
+    }
+    EXPECT_GT(cameBack, 20) << "the edits should often lead back";
+
+    // Typed back far apart: more than the bound touched, so a change.
+    const std::string page(10000, 'x');
+    TextStorage wide(page);
+    wide.replace({0, 0}, "y");
+    wide.replace({wide.length(), 0}, "y");
+    wide.replace({0, 1}, "");
+    wide.replace({wide.length() - 1, 1}, "");
+    EXPECT_TRUE(wide.unchangedSinceMark(page, 10000));
+    EXPECT_FALSE(wide.unchangedSinceMark(page, 9999));
+
+    // Marked anew: the edits before count no more.
+    wide.replace({5, 1}, "z");
+    EXPECT_FALSE(wide.unchangedSinceMark(page));
+    wide.markUnchanged();
+    const std::string saved = wide.string();
+    EXPECT_TRUE(wide.unchangedSinceMark(saved));
+    wide.replace({5, 1}, "x");
+    EXPECT_FALSE(wide.unchangedSinceMark(saved));
+    EXPECT_TRUE(wide.unchangedSinceMark(page, 1)) << "only the one byte compared";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -141,6 +141,15 @@ TEST_F(MenuBarWebAddressEngineTest, ThePanelTitleIsThePagesTitleOrTheWebPanelsNa
     EXPECT_EQ(controller().addressField()->stringValue(), server.url("/basic.html"));
     EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), server.url("/basic.html"));
 
+    // An address too long for every start to read back is not kept; the
+    // page before it is no place to come back to either.
+    type(server.url("/untitled?") + std::string(MenuBarWebController::longestRememberedURL, 'q'));
+    ASSERT_TRUE(waitUntil([&] { return titleIs("菜单栏网页"); }));
+    EXPECT_FALSE(UserDefaults::standard().string(MenuBarWebController::lastURLKey));
+    type(server.url("/basic.html"));
+    ASSERT_TRUE(waitUntil([&] { return titleIs("Basic page"); }));
+    EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), server.url("/basic.html"));
+
     type(server.url("/untitled"));
     ASSERT_TRUE(waitUntil([&] { return titleIs("菜单栏网页"); }));
     type(server.url("/late-title"));

@@ -1,0 +1,112 @@
+// Reading the configuration mirror: every start reads it on the main thread
+// before the program is ready, so the read must cost what the file's size
+// does, whatever its texts hold. The fixture is the mirror of a person who
+// pasted a web page into the blackboard: fifty preferences, a quick-launch
+// list of thirty tiles and 100 KB of HTML, full of what XML escapes. It is
+// read at 1 x, 10 x and 100 x that text, and with a text of "&" alone;
+// libplist's reader, which read the mirror before, beside it at 1 x and
+// 10 x (it takes minutes at 100 x). The writer, still libplist's, beside
+// them at each size: every change rewrites the file. Bytes per second are
+// the file's.
+#include <benchmark/benchmark.h>
+
+#include <plist/plist.h>
+
+#include <string>
+
+#include "platform/base/property_list.h"
+
+namespace {
+
+using tallowmere::platform::Data;
+using tallowmere::platform::Date;
+using tallowmere::platform::PropertyValue;
+namespace PropertyList = tallowmere::platform::PropertyList;
+
+constexpr std::size_t pastedTextBytes = 100 * 1024;
+
+std::string pastedHtml(std::size_t bytes) {
+    const std::string paragraph =
+        "<p class=\"note\">Tom &amp; Jerry&#39;s <a href=\"https://example.com/?a=1&b=2\">page</a> &gt; "
+        "&lt;b&gt;塔洛梅&lt;/b&gt; &nbsp;</p>\n";
+    std::string html;
+    while (html.size() < bytes) html += paragraph;
+    html.resize(bytes);
+    return html;
+}
+
+std::string mirrorWith(const std::string& blackboardText) {
+    PropertyValue::Dictionary preferences;
+    for (int index = 0; index < 50; ++index) {
+        const std::string key = "preferenceKey" + std::to_string(index);
+        switch (index % 5) {
+        case 0: preferences[key] = index % 2 == 0; break;
+        case 1: preferences[key] = index * 37; break;
+        case 2: preferences[key] = "塔洛梅 setting " + std::to_string(index); break;
+        case 3: preferences[key] = PropertyValue::Array{"https://example.com/a", "https://example.com/b"}; break;
+        default: preferences[key] = PropertyValue::Dictionary{{"x", 10.5}, {"y", 20.0}, {"enabled", true}}; break;
+        }
+    }
+    preferences["blackboard.text"] = blackboardText;
+    std::string tiles = "[";
+    for (int index = 0; index < 30; ++index) {
+        tiles += std::string(index ? "," : "") + R"({"id":"0A9F1C52-6E3B-4C1D-9A77-2B8E5F4D3C21","kind":"website",)" +
+                 R"("name":"Site )" + std::to_string(index) + R"(","target":"https:\/\/example.com\/)" +
+                 std::to_string(index) + R"("})";
+    }
+    tiles += "]";
+    const PropertyValue root = PropertyValue::Dictionary{
+        {"schemaVersion", 1},
+        {"bundleIdentifier", "com.quenlow.tallowmere"},
+        {"updatedAt", Date::fromTimeIntervalSince1970(1796891400)},
+        {"preferences", std::move(preferences)},
+        {"quickLaunchData", Data(tiles.begin(), tiles.end())},
+    };
+    const Data bytes = PropertyList::write(root).value();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void readMirror(benchmark::State& state, const std::string& file) {
+    for (auto _ : state) {
+        auto value = PropertyList::read(file);
+        if (!value) state.SkipWithError("the mirror did not read");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_ReadMirrorWithPastedHtml(benchmark::State& state) {
+    readMirror(state, mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0)))));
+}
+BENCHMARK(BM_ReadMirrorWithPastedHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMirrorWithAmpersands(benchmark::State& state) {
+    readMirror(state, mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&')));
+}
+BENCHMARK(BM_ReadMirrorWithAmpersands)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMirrorWithPastedHtml(benchmark::State& state) {
+    const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));
+    const PropertyValue root = PropertyList::read(file).value();
+    for (auto _ : state) {
+        auto bytes = PropertyList::write(root);
+        if (!bytes) state.SkipWithError("the mirror did not write");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_WriteMirrorWithPastedHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMirrorWithPastedHtmlByLibplist(benchmark::State& state) {
+    const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_xml(file.data(), static_cast<std::uint32_t>(file.size()), &root);
+        if (!root) state.SkipWithError("libplist did not read the mirror");
+        plist_free(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadMirrorWithPastedHtmlByLibplist)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace

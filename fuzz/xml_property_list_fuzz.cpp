@@ -1,0 +1,92 @@
+// XML property lists arrive from disk (the configuration mirror): any bytes
+// give a value or an error, a value read writes back and reads again as the
+// same, and where libplist's reader, which stored lists were read with
+// before, reads a small input too, both read the same value.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include <plist/plist.h>
+
+#include "platform/base/property_list.h"
+#include "platform/base/text.h"
+#include "platform/base/xml_property_list_reader.h"
+
+using namespace tallowmere::platform;
+
+namespace {
+
+// libplist's reader takes quadratic time; beyond this it only slows the run.
+constexpr std::size_t comparedUpTo = 4096;
+// libplist keeps a date in 32 bits of seconds around 2001.
+constexpr double libplistDateRange = 2147483647.0;
+
+bool sameValue(const PropertyValue& a, const PropertyValue& b) {
+    if (a.type() != b.type()) return false;
+    if (const auto real = a.asReal()) {
+        const double other = *b.asReal();
+        return *real == other || (std::isnan(*real) && std::isnan(other));
+    }
+    if (const auto date = a.asDate()) {
+        const double seconds = date->timeIntervalSinceReferenceDate();
+        return *date == *b.asDate() || std::fabs(seconds) > libplistDateRange;
+    }
+    if (const auto* array = a.asArray()) {
+        const auto& other = *b.asArray();
+        if (array->size() != other.size()) return false;
+        for (std::size_t index = 0; index < array->size(); ++index) {
+            if (!sameValue((*array)[index], other[index])) return false;
+        }
+        return true;
+    }
+    if (const auto* dictionary = a.asDictionary()) {
+        const auto& other = *b.asDictionary();
+        if (dictionary->size() != other.size()) return false;
+        for (const auto& [key, value] : *dictionary) {
+            const auto found = other.find(key);
+            if (found == other.end() || !sameValue(value, found->second)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// What libplist's XML reader makes of `text`, by way of its binary writer
+// and our binary reader.
+Result<PropertyValue> readWithLibplist(std::string_view text) {
+    plist_t root = nullptr;
+    plist_from_xml(text.data(), static_cast<std::uint32_t>(text.size()), &root);
+    if (!root) return Error{ErrorCode::parseFailed, "libplist refused it"};
+    char* binary = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &binary, &length);
+    plist_free(root);
+    if (!binary) return Error{ErrorCode::parseFailed, "libplist could not write it"};
+    auto value = PropertyList::read(std::string_view(binary, length));
+    plist_to_bin_free(binary);
+    return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto value = readXmlPropertyList(text);
+    if (value) {
+        if (auto written = PropertyList::write(*value, PropertyListFormat::xml)) {
+            auto again = readXmlPropertyList(std::string_view(reinterpret_cast<const char*>(written->data()),
+                                                              written->size()));
+            if (!again || !sameValue(*again, *value)) std::abort();
+        }
+    }
+    // Compared on UTF-8 alone: libplist's binary writer, through which its
+    // value comes back, mends other text. (U+0000 makes libplist abort; it
+    // is refused here.)
+    if (size <= comparedUpTo && value && Text::isValidUtf8(text)) {
+        if (auto theirs = readWithLibplist(text); theirs && !sameValue(*value, *theirs)) std::abort();
+    }
+    return 0;
+}

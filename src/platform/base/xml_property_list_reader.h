@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/base/property_value.h"
+#include "platform/base/result.h"
+
+namespace tallowmere::platform {
+
+// Reads an XML property list in time linear in its size, whatever its
+// texts hold (a text of a million "&amp;" costs what a million letters do).
+// It reads what PropertyList's writer writes back to the same values, and
+// the lists other programs write: the root in <plist> or alone, comments,
+// CDATA, the five XML entities and numeric character references. A DOCTYPE
+// is skipped unread, so its entities are never expanded nor fetched; a
+// reference to one is an error, as is U+0000 however it is written. Text
+// that is not UTF-8 keeps its bytes, and line ends are kept as they are.
+// As before, an <integer> that does not read is 0 and a <key> left without
+// a value is dropped.
+Result<PropertyValue> readXmlPropertyList(std::string_view text);
+// The same, parsed in `text`'s own memory, which it leaves changed: a large
+// file is not copied once more.
+Result<PropertyValue> readXmlPropertyListInPlace(std::span<char> text);
+
+}  // namespace tallowmere::platform

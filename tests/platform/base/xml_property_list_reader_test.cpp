@@ -1,0 +1,162 @@
+#include "platform/base/xml_property_list_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/property_list.h"
+
+namespace tallowmere::platform {
+namespace {
+
+using Dictionary = PropertyValue::Dictionary;
+using Array = PropertyValue::Array;
+
+std::string inPlist(const std::string& value) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" +
+           value + "\n</plist>\n";
+}
+
+TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        PropertyValue expected;
+    } cases[] = {
+        {"the five entities", "<string>&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s&lt;/a&gt;</string>",
+         "<a href=\"x\">Tom & Jerry's</a>"},
+        {"numeric references", "<string>&#65;&#x4e2D;&#X1F600;&#0000065;</string>", "A中😀A"},
+        {"CDATA as it is, comments left out", "<string>a<![CDATA[<&amp;>]]>b<!-- <c> -->c</string>",
+         "a<&amp;>bc"},
+        {"line ends and white space kept", "<string> a\r\nb\rc\t </string>", " a\r\nb\rc\t "},
+        {"white space alone", "<string>  \n </string>", "  \n "},
+        {"empty", "<string></string>", ""},
+        {"bytes that are not UTF-8", "<string>caf\xE9</string>", "caf\xE9"},
+        {"keys resolved too", "<dict><key>a&amp;b</key><string>v</string></dict>", Dictionary{{"a&b", "v"}}},
+        {"the last of equal keys", "<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>",
+         Dictionary{{"k", 2}}},
+        {"a key without a value dropped", "<dict><key>k</key><true/><key>lost</key></dict>",
+         Dictionary{{"k", true}}},
+        {"a root alone", "<array><false/><dict/><array/></array>",
+         Array{false, Dictionary{}, Array{}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& xml : {c.xml, inPlist(c.xml)}) {
+            auto value = readXmlPropertyList(xml);
+            ASSERT_TRUE(value.ok()) << value.error().message;
+            EXPECT_EQ(*value, c.expected);
+        }
+    }
+}
+
+TEST(XmlPropertyListReaderTest, ReadsNumbersDatesAndDataAsTheyWereAlwaysRead) {
+    struct Case {
+        const char* xml;
+        PropertyValue expected;
+    } cases[] = {
+        {"<integer> -42 </integer>", -42},
+        {"<integer>+7</integer>", 7},
+        {"<integer>0x1F</integer>", 31},
+        {"<integer>9223372036854775807</integer>", std::int64_t{9223372036854775807}},
+        {"<integer>18446744073709551615</integer>", -1},
+        {"<integer>twelve</integer>", 0},
+        {"<integer>&#52;2</integer>", 0},  // a reference in a number is not resolved
+        {"<integer/>", 0},
+        {"<real>2.5</real>", 2.5},
+        {"<real> -1e-3 </real>", -0.001},
+        {"<real>+infinity</real>", std::numeric_limits<double>::infinity()},
+        {"<real>3</real>", 3.0},
+        {"<date>2026-12-10T08:30:00Z</date>", Date::fromTimeIntervalSince1970(1796891400)},
+        {"<data>\n\taGk=\n\t</data>", Data{'h', 'i'}},
+        {"<data>aGk</data>", Data{'h', 'i'}},
+        {"<data>AAEC/w==</data>", Data{0, 1, 2, 0xFF}},
+        {"<data></data>", Data{}},
+        {"<true>ignored</true>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto value = readXmlPropertyList(inPlist(c.xml));
+        ASSERT_TRUE(value.ok()) << value.error().message;
+        EXPECT_EQ(*value, c.expected);
+        EXPECT_EQ(value->type(), c.expected.type());
+    }
+}
+
+// Malformed lists are errors; a DOCTYPE's entities are never expanded, so a
+// reference to one is an error like any unknown reference.
+TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
+    struct Case {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"an entity of the DOCTYPE",
+         "<!DOCTYPE plist [<!ENTITY x \"expanded\">]><plist><string>&x;</string></plist>"},
+        {"an external entity",
+         "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><plist><string>&x;</string></plist>"},
+        {"an unknown entity", "<plist><string>&nbsp;</string></plist>"},
+        {"a stray ampersand", "<plist><string>a & b</string></plist>"},
+        {"an ampersand far from its semicolon", "<plist><string>&amp" + std::string(20, 'x') + ";</string></plist>"},
+        {"U+0000 referenced", "<plist><string>&#0;</string></plist>"},
+        {"a surrogate", "<plist><string>&#xD800;</string></plist>"},
+        {"past U+10FFFF", "<plist><string>&#x110000;</string></plist>"},
+        {"a reference with no digits", "<plist><string>&#x;</string></plist>"},
+        {"an element in a string", "<plist><string>a<b/>c</string></plist>"},
+        {"text between values", "<plist><array><true/>loose<false/></array></plist>"},
+        {"a value without a key", "<plist><dict><string>v</string></dict></plist>"},
+        {"a key after a key", "<plist><dict><key>a</key><key>b</key><true/></dict></plist>"},
+        {"an unknown element", "<plist><set/></plist>"},
+        {"a date in another form", "<plist><date>2026-12-10T08:30:00+08:00</date></plist>"},
+        {"a date that is none", "<plist><date>soon</date></plist>"},
+        {"data that is not Base64", "<plist><data>a*b=</data></plist>"},
+        {"data cut in a byte", "<plist><data>aGkhY</data></plist>"},
+        {"letters after the padding", "<plist><data>aG=k</data></plist>"},
+        {"an empty plist", "<plist></plist>"},
+        {"no element", "<!-- nothing -->"},
+        {"unclosed", "<plist><array><true/>"},
+        {"mismatched", "<plist><array></dict></plist>"},
+        {"raw U+0000", std::string("<plist><string>a\0b</string></plist>", 34)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = readXmlPropertyList(c.xml);
+        ASSERT_FALSE(value.ok()) << "read as a value";
+        EXPECT_EQ(value.error().code, ErrorCode::parseFailed);
+    }
+}
+
+// Nesting is bounded as the binary reader bounds it: reading and freeing a
+// value recurse once per level.
+TEST(XmlPropertyListReaderTest, NestingIsBounded) {
+    const auto nested = [](int depth) {
+        std::string open, close;
+        for (int level = 0; level < depth; ++level) open += "<array>", close += "</array>";
+        return "<plist>" + open + close + "</plist>";
+    };
+    EXPECT_TRUE(readXmlPropertyList(nested(512)).ok());
+    EXPECT_FALSE(readXmlPropertyList(nested(513)).ok());
+    EXPECT_FALSE(readXmlPropertyList(nested(200000)).ok());
+}
+
+// What the writer writes reads back the same, texts full of what XML
+// escapes included.
+TEST(XmlPropertyListReaderTest, WhatIsWrittenReadsBack) {
+    std::string html;
+    for (int i = 0; i < 1000; ++i) html += "<p class=\"a&b\">&amp;</p>\r\n]]>";
+    const PropertyValue value = Dictionary{
+        {"text", html},
+        {"<key & more>", Array{std::int64_t{-9223372036854775807 - 1}, 1e300, Data(1000, 0xAB)}},
+        {"when", Date::fromTimeIntervalSince1970(0)},
+    };
+    auto written = PropertyList::write(value);
+    ASSERT_TRUE(written.ok());
+    auto read = readXmlPropertyList(std::string_view(reinterpret_cast<const char*>(written->data()), written->size()));
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, value);
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
