@@ -65,6 +65,10 @@ private:
     // The characters a delete command takes when nothing is selected.
     TextRange deletionRange(TextCommand command, TextGeometry& geometry) const;
     void replace(TextRange range, std::string_view text, TextEditKind kind);
+    // Where a move starts: the caret when it extends the selection or there
+    // is none; else the selection's end the move goes toward (its start for
+    // a move backward), as a selection collapses there first.
+    TextPosition moveStart(bool forward, bool extend) const;
     Outcome moveVertically(TextCommand command, bool extend, TextGeometry& geometry, double pageHeight);
 
     TextStorage& storage_;
