@@ -1,6 +1,8 @@
 #include "platform/text/text_editor.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 
@@ -64,6 +66,27 @@ void TextEditor::replace(TextRange range, std::string_view text, TextEditKind ki
 
 void TextEditor::insertText(std::string_view text, TextEditKind kind) { replace(selectedRange(), text, kind); }
 
+bool TextEditor::moveText(TextRange range, std::size_t destination, bool copy) {
+    const std::size_t start = snapped(range.location), end = snapped(range.end());
+    destination = snapped(destination);
+    if (start == end || (destination >= start && destination <= end)) return false;
+    const TextSelection before = selection_;
+    const std::string carried = storage_.substring({start, end - start});
+    std::vector<TextUndo::Edit> edits;
+    std::size_t at = destination;
+    if (!copy) {
+        storage_.replace({start, carried.size()}, {});
+        edits.push_back({start, carried, {}});
+        if (destination > start) at -= carried.size();
+    }
+    storage_.replace({at, 0}, carried);
+    edits.push_back({at, {}, carried});
+    selection_ = {at, at + carried.size(), false};
+    goalX_.reset();
+    if (allowsUndo_) undo_.recordGroup(std::move(edits), before, selection_);
+    return true;
+}
+
 bool TextEditor::undo() {
     auto group = undo_.takeUndo();
     if (!group) return false;
@@ -81,6 +104,11 @@ bool TextEditor::redo() {
     selection_ = group->after;
     goalX_.reset();
     return true;
+}
+
+TextPosition TextEditor::moveStart(bool forward, bool extend) const {
+    if (extend || selection_.isEmpty()) return caretPosition();
+    return {forward ? selectedRange().end() : selectedRange().location, false};
 }
 
 void TextEditor::moveCaret(TextPosition to, bool extend) {
@@ -106,11 +134,6 @@ std::size_t TextEditor::wordMoveTarget(std::size_t offset, bool forward) const {
     }
     const std::string_view text = storage_.paragraph(paragraph);
     return characters.location + (forward ? Text::nextWordEnd(text, local) : Text::previousWordStart(text, local));
-TextPosition TextEditor::moveStart(bool forward, bool extend) const {
-    if (extend || selection_.isEmpty()) return caretPosition();
-    return {forward ? selectedRange().end() : selectedRange().location, false};
-}
-
 }
 
 TextRange TextEditor::wordRange(std::size_t offset) const {
@@ -208,6 +231,7 @@ TextEditor::Outcome TextEditor::perform(TextCommand command, bool extend, TextGe
         const bool right = command == TextCommand::moveWordRight;
         moveCaret({wordMoveTarget(moveStart(right, extend).offset, right), false}, extend);
         return Outcome::moved;
+    }
     case TextCommand::moveToLineStart:
     case TextCommand::moveToLineEnd: {
         const bool end = command == TextCommand::moveToLineEnd;
@@ -234,7 +258,6 @@ TextEditor::Outcome TextEditor::perform(TextCommand command, bool extend, TextGe
     }
     case TextCommand::moveToDocumentStart:
         moveCaret({0, false}, extend);
-    }
         return Outcome::moved;
     case TextCommand::moveToDocumentEnd:
         moveCaret({storage_.length(), false}, extend);

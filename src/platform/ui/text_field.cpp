@@ -245,6 +245,7 @@ void TextField::updateCaretBlink(bool restart) {
     if (!caretShows()) {
         editing_->blink.stop();
         return;
+        drawDropCaret(canvas);
     }
     std::weak_ptr<View> weak = weak_from_this();
     editing_->blink.run(restart, [weak] {
@@ -333,6 +334,7 @@ void TextField::mouseDragged(const Event& event) {
     }
     auto& editor = editing_->editor;
     const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
+    if (beginSelectionDrag(event, at)) return;
     const TextRange reached = editing_->pressedWords ? editor.wordRange(at.offset) : TextRange{at.offset, 0};
     const TextRange& pressed = editing_->pressed;
     if (reached.location < pressed.location) editor.setSelection({pressed.end(), reached.location, false});
@@ -358,6 +360,7 @@ bool TextField::perform(TextCommand command, bool extend) {
         pasteboard.setString(editing_->storage.substring(selected));
         if (command == TextCommand::cut) {
             editor.insertText({});
+    if (followSelectionDrag(event)) return;
             noteChange();
         }
         return true;

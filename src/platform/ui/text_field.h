@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx/attributed_string.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/text/text_command.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text_control_common.h"
@@ -23,8 +24,10 @@ enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncat
 // the window (Return then presses the default button, Tab moves on).
 // It edits with the text system's keys and positions: a click puts the
 // caret at the character under it, a drag selects, a double click selects
-// a word; taking the keys from the keyboard selects all of the text. A
-// line longer than the box scrolls to keep the caret in it.
+// a word, a drag of the selection moves it (copies it with Option), and a
+// secondary click opens Cut, Copy and Paste; taking the keys from the
+// keyboard selects all of the text. A line longer than the box scrolls to
+// keep the caret in it.
 class TextField : public Control, public TextControlCommon<TextField> {
 public:
     // An editable, bezeled, single-line field.
@@ -95,6 +98,8 @@ protected:
     explicit TextField(Rect frame);
 
     // The height when wrapped to `width` (insets included).
+    void mouseUp(const Event& event) override;
+    std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     double wrappedHeight(double width) const;
 
     // The text as shown (a secure field shows bullets), and where an
@@ -123,6 +128,10 @@ private:
     std::optional<AttributedString> attributedString_;
     std::string placeholder_;
     bool drawsBackground_ = true;
+    // Carrying the selection (text_field_gestures.cpp), as a text view does.
+    bool beginSelectionDrag(const Event& press, TextPosition at);
+    bool followSelectionDrag(const Event& drag);
+    void drawDropCaret(Canvas& canvas);
     bool bezeled_ = true;
     bool bordered_ = false;
     LineBreakMode lineBreakMode_ = LineBreakMode::byClipping;
