@@ -13,6 +13,10 @@
 
 namespace tallowmere::platform {
 
+// What a text stands on: `emphasized` is a selected row's accent-coloured
+// highlight, where text in the system's label colours turns white.
+enum class BackgroundStyle { normal, emphasized };
+
 // Where lines break or text is cut when it does not fit.
 enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
 
@@ -53,6 +57,9 @@ public:
     void setBordered(bool bordered);
     // Kept for callers that set it; the field draws no focus ring.
     bool showsFocusRing = true;
+    // Set by a table on the cells of its rows.
+    BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
+    void setBackgroundStyle(BackgroundStyle style);
 
     // --- Lines ----------------------------------------------------------------
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
@@ -91,6 +98,8 @@ public:
     bool resignFirstResponder() override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     void keyDown(const Event& event) override;
     void windowKeyStatusDidChange(bool isKey) override;
 
@@ -98,8 +107,6 @@ protected:
     explicit TextField(Rect frame);
 
     // The height when wrapped to `width` (insets included).
-    void mouseUp(const Event& event) override;
-    std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     double wrappedHeight(double width) const;
 
     // The text as shown (a secure field shows bullets), and where an
@@ -121,6 +128,10 @@ private:
     // Runs a command of a key; false when the key goes on to the window.
     bool perform(TextCommand command, bool extend);
     void updateCaretBlink(bool restart);
+    // Carrying the selection (text_field_gestures.cpp), as a text view does.
+    bool beginSelectionDrag(const Event& press, TextPosition at);
+    bool followSelectionDrag(const Event& drag);
+    void drawDropCaret(Canvas& canvas);
     bool inKeyWindow() const;
     bool caretShows() const;
 
@@ -128,10 +139,6 @@ private:
     std::optional<AttributedString> attributedString_;
     std::string placeholder_;
     bool drawsBackground_ = true;
-    // Carrying the selection (text_field_gestures.cpp), as a text view does.
-    bool beginSelectionDrag(const Event& press, TextPosition at);
-    bool followSelectionDrag(const Event& drag);
-    void drawDropCaret(Canvas& canvas);
     bool bezeled_ = true;
     bool bordered_ = false;
     LineBreakMode lineBreakMode_ = LineBreakMode::byClipping;
@@ -139,6 +146,7 @@ private:
     std::optional<double> preferredMaxLayoutWidth_;
     bool editable_ = true;
     bool selectable_ = true;
+    BackgroundStyle backgroundStyle_ = BackgroundStyle::normal;
     std::unique_ptr<Editing> editing_;
 };
 
