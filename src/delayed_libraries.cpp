@@ -94,7 +94,7 @@ bool isLoadableOnLibraryPath(const char* name) {
     for (;;) {
         const std::size_t end = rest.find_first_of(":;");
         std::string folder(rest.substr(0, end));
-        if (folder.empty()) folder = ".";  // an empty entry is the current folder
+        if (folder.empty()) folder.push_back('.');  // an empty entry is the current folder
         if (isLoadableAt(folder + "/" + name, name)) return true;
         if (end == std::string_view::npos) return false;
         rest.remove_prefix(end + 1);
