@@ -161,8 +161,8 @@ void PopUpButton::performClick() {
         return;
     }
     // A pop-up list opens with the chosen row over the button, under the
-    // pointer: its title where the button's is, the row as wide as the
-    // button and centred on it.
+    // pointer: its title where the button's is, the row over all of the
+    // button.
     const double x = b.minX() + titlePadding - MenuLayout::stateColumnWidth;
     const double overhang = (MenuLayout::rowHeight - b.height()) / 2;
     const Point rowTopLeft{x, isFlipped() ? b.minY() - overhang : b.maxY() + overhang};

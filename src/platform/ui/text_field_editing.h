@@ -35,6 +35,10 @@ public:
     bool pressedWords = false;
     // A press on the selection that may carry it elsewhere.
     std::optional<TextSelectionDrag> selectionDrag;
+    // Whether a press came since editing began: the press that gives the
+    // field the keys lands on the whole text selected, which it does not
+    // carry.
+    bool pressedWhileEditing = false;
 
     // The line laid out again (the text or the font changed) and the
     // caret brought into the box.

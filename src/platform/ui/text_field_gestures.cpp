@@ -13,6 +13,7 @@ namespace tallowmere::platform {
 
 bool TextField::beginSelectionDrag(const Event& press, TextPosition at) {
     editing_->selectionDrag.reset();
+    if (!std::exchange(editing_->pressedWhileEditing, true)) return false;
     const TextRange selected = editing_->editor.selectedRange();
     // A password's characters are not carried, as they are not copied.
     if (!editable_ || !allowsCopying() || selected.length == 0 || press.clickCount != 1 || extendsSelection(press))

@@ -223,11 +223,13 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     EXPECT_EQ(text->string(), line);
     EXPECT_EQ(selectedText(), "en blue");
 
-    // A field's selection is carried the same way.
+    // A field's selection is carried the same way, once the field has the
+    // keys: the press that gives them to it selects, though taking the keys
+    // selected all of its text.
     auto field = addField(TextField::make("left right"));
-    mouse.click(edgeInField(*field, "left right", 0));
-    advance(1);
     mouse.drag(edgeInField(*field, "left right", 0), edgeInField(*field, "left right", 5));
+    ASSERT_EQ(field->stringValue(), "left right");
+    ASSERT_EQ(field->selectedRange(), (TextRange{0, 5}));
     advance(1);
     mouse.drag(inField(*field, "left right", 1), edgeInField(*field, "left right", 10));
     EXPECT_EQ(field->stringValue(), "rightleft ");
