@@ -25,8 +25,9 @@ namespace tallowmere::platform {
 // (copies it with Option); the keys of TextKeyBindings move and delete by
 // characters, words, lines and pages; Command-C, -X and -V (and the
 // context menu's Cut, Copy and Paste) use the general pasteboard's plain
-// text; Command-Z undoes where undo is allowed. It keeps the caret in sight in its scroll view, and the caret
-// blinks only while its window is key.
+// text; Command-Z undoes where undo is allowed. It keeps the caret in
+// sight in its scroll view, and the caret blinks only while its window is
+// key.
 //
 // While it has the keys, typing edits it (Return and Tab are text); every
 // change by the person fires `onTextDidChange`. Its selection stays when it
