@@ -118,16 +118,18 @@ TEST_F(FilePanelTest, AClickedRowIsDrawnSelectedAndAClickOnNoRowClearsIt) {
         ASSERT_EQ(list->selectedRowIndexes().size(), 1u);
         EXPECT_EQ(shown.browser()->items()[*list->selectedRow()].filename(), "notes.txt");
         // Its name is white on the blue highlight; the other names stay dark.
-        RecordingCanvas canvas(list->bounds().size);
-        list->display(canvas);
-        int names = 0;
-        for (const auto& drawn : canvas.operationsOf<RecordingCanvas::TextOp>()) {
-            SCOPED_TRACE(drawn.text.text());
-            const bool white = drawn.text.attributesAt(0).foregroundColor->rgba() == RGBA{1, 1, 1, 1};
-            EXPECT_EQ(white, drawn.text.text() == "notes.txt");
-            ++names;
-        }
-        EXPECT_GT(names, 1);
+        const auto whiteNames = [&] {
+            RecordingCanvas canvas(list->bounds().size);
+            list->display(canvas);
+            std::vector<std::string> white;
+            for (const auto& drawn : canvas.operationsOf<RecordingCanvas::TextOp>())
+                if (drawn.text.attributesAt(0).foregroundColor->rgba() == RGBA{1, 1, 1, 1})
+                    white.push_back(drawn.text.text());
+            return white;
+        };
+        EXPECT_EQ(whiteNames(), std::vector<std::string>{"notes.txt"});
+        click(shown, "nova.md");
+        EXPECT_EQ(whiteNames(), std::vector<std::string>{"nova.md"}) << "the row left behind turns dark again";
         press(shown, "Cancel");
     });
     EXPECT_EQ(panel->runModal(), ModalResponses::cancel);
@@ -225,6 +227,7 @@ TEST_F(FilePanelTest, TheMessageIsAsTallAsItsWrappedLines) {
             << "the wrapped path is cut off at the bottom";
         EXPECT_GE(frame.minY(), pathField->frame().maxY()) << "the message runs under the path field";
         EXPECT_LE(frame.maxY(), content->bounds().maxY());
+        EXPECT_EQ(frame.maxX(), pathField->frame().maxX()) << "the message has the panel's whole width to wrap in";
         press(shown, "Cancel");
     });
     panel->runModal();

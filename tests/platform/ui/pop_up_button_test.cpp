@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/recording_canvas.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu_tracker.h"
@@ -133,6 +135,29 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
         EXPECT_EQ(popUp->titleOfSelectedItem(), c.afterDown);
         window->orderOut();
     }
+}
+
+// The list is at least as wide as the button it opens over, as the
+// button is now: a button made narrower gets a narrower list.
+TEST_F(PopUpButtonTest, TheListIsAsWideAsTheButtonItOpensOver) {
+    auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
+    window->setContentView(root);
+    application.activate(true);
+    window->makeKeyAndOrderFront();
+    std::vector<double> listWidths;
+    for (const double width : {260.0, 200.0}) {
+        SCOPED_TRACE(width);
+        themes->setFrame({10, 40, width, 22});
+        const ScreenRect button = themes->convertToScreen(themes->bounds());
+        mouse.click(button.center());
+        ASSERT_TRUE(themes->menu()->isOpen());
+        const ScreenRect list = MenuTracker::shared().layoutOf(*themes->menu())->frame;
+        EXPECT_GE(list.maxX(), button.maxX()) << "the list covers the button";
+        listWidths.push_back(list.width());
+        keyboard.press(KeyCode::escape);
+        ASSERT_FALSE(themes->menu()->isOpen());
+    }
+    EXPECT_EQ(listWidths[0] - listWidths[1], 60) << "the list follows the button's width";
 }
 
 }  // namespace

@@ -239,6 +239,15 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     advance(1);
     mouse.click(edgeInField(*field, "left right", 2));
     EXPECT_EQ(field->selectedRange(), (TextRange{2, 0})) << "a click on the selection puts the caret there";
+    mouse.drag(edgeInField(*field, "left right", 0), edgeInField(*field, "left right", 5));
+    advance(1);
+    mouse.moveTo(edgeInField(*field, "left right", 4));
+    mouse.press();
+    advance(TextSelectionDrag::carryDelay + 0.1);
+    mouse.moveTo(edgeInField(*field, "left right", 1), 4);
+    mouse.release();
+    EXPECT_EQ(field->stringValue(), "left right");
+    EXPECT_EQ(field->selectedRange(), (TextRange{1, 3})) << "held still, the press selects back from where it went down";
 }
 
 }  // namespace
