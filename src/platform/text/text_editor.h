@@ -47,7 +47,8 @@ public:
 
     // A new text: the caret at its end, nothing to undo.
     void setString(std::string_view text);
-    // Puts `text` in place of the selection, the caret after it.
+    // Puts `text` in place of the selection, the caret after it (and after
+    // the character its end may make with the text that follows).
     void insertText(std::string_view text, TextEditKind kind = TextEditKind::other);
     // Moves the text of `range` to `destination`, an offset of the text as
     // it is (copies it there with `copy`), and selects it where it went; one
@@ -63,7 +64,9 @@ public:
     TextRange paragraphRangeWithSeparator(std::size_t offset) const;
 
 private:
+    // `offset`, or the start (the end) of the character it falls inside.
     std::size_t snapped(std::size_t offset) const;
+    std::size_t snappedForward(std::size_t offset) const;
     void moveCaret(TextPosition to, bool extend);
     // Where a move starts: the caret when it extends the selection or there
     // is none; else the selection's end the move goes toward (its start for

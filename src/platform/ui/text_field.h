@@ -102,6 +102,7 @@ public:
     std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     void keyDown(const Event& event) override;
     void windowKeyStatusDidChange(bool isKey) override;
+    void viewDidChangeSize(Size oldSize) override;
 
 protected:
     explicit TextField(Rect frame);
