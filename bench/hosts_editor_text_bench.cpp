@@ -5,18 +5,22 @@
 // in 300 ms or less, a keystroke's frame in 4 ms or less at any size, and
 // the text held in no more than three times its bytes (plus what is on
 // screen). Each is run at the four sizes and the fitted growth is printed
-// after them: linear for opening, flat for a keystroke.
+// after them: linear for opening, flat for a keystroke and for a line
+// dragged to another place.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "hosts/hosts_editor_controller.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/event.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/system/files.h"
 #include "platform/system/system_files.h"
+#include "platform/ui/application.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
@@ -143,6 +147,68 @@ void keystrokeToItsFrame(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(keystrokeToItsFrame)
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)->Complexity();
+
+// A line in the middle of the text dragged below the next one and back in
+// turn, by the pointer's press, drag and release on the selection, to the
+// frame that shows it: the cost of the lines moved, flat at any size.
+void lineDraggedToItsFrame(benchmark::State& state) {
+    const std::string hosts = blocklist(state.range(0));
+    Program program(hosts);
+    if (!program.painter) {
+        state.SkipWithError("no painter");
+        return;
+    }
+    program.openEditor();
+    auto& view = program.textView();
+    // Faded in and in front of the scene's other windows, so the pointer
+    // reaches it: nothing runs the fade's frames here.
+    auto window = HostsEditorController::shared().windowController->window();
+    window->setAlphaValue(1);
+    Application::shared().activate(true);
+    window->makeKeyAndOrderFront();
+    window->makeFirstResponder(HostsEditorController::shared().textView);
+    const std::size_t start = hosts.find('\n', hosts.size() / 2) + 1;
+    const std::size_t length = hosts.find('\n', start) + 1 - start;
+    const auto line = static_cast<double>(std::count(hosts.begin(), hosts.begin() + std::ptrdiff_t(start), '\n'));
+    view.setSelectedRange({start, length});
+    // The lines around it in view too, where the line is dropped.
+    view.scrollRangeToVisible({start - 10 * length, 20 * length});
+    program.painter->update();
+    const double lineHeight = TextLayout::make("", view.font())->size().height;
+    const auto onLine = [&](double index, double x) {
+        const Size inset = view.textContainerInset();
+        return view.convertToScreen(
+            Point{inset.width + TextView::lineFragmentPadding + x, inset.height + (index + 0.5) * lineHeight});
+    };
+    // Down: the line pressed at `line`, dropped at the start of the one two
+    // below, so it follows the next; up: pressed where it went and dropped
+    // at the start of `line` again.
+    const auto drag = [&, &desktop = Desktop::shared()](bool down) {
+        const ScreenPoint press = onLine(down ? line : line + 1, 40);
+        const ScreenPoint drop = onLine(down ? line + 2 : line, 0);
+        desktop.post(Event::mouse(EventType::leftMouseDown, press));
+        desktop.post(Event::mouse(EventType::leftMouseDragged, drop));
+        desktop.post(Event::mouse(EventType::leftMouseUp, drop));
+        program.painter->update();
+    };
+    drag(true);
+    const bool moved = !view.stringEquals(hosts);
+    drag(false);
+    if (!moved || !view.stringEquals(hosts)) {
+        state.SkipWithError("the line was not carried down and back");
+        return;
+    }
+    bool down = true;
+    for (auto _ : state) {
+        drag(down);
+        down = !down;
+    }
+    state.counters["lines"] = double(state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(lineDraggedToItsFrame)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)->Complexity();
 

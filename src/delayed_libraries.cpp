@@ -180,7 +180,7 @@ bool isTakenOnLibraryPath(const char* name, std::string& problem) {
     for (;;) {
         const std::size_t end = rest.find_first_of(":;");
         std::string folder(rest.substr(0, end));
-        if (folder.empty()) folder = ".";  // an empty entry is the current folder
+        if (folder.empty()) folder.push_back('.');  // an empty entry is the current folder
         if (isTakenAt(folder + "/" + name, problem)) return true;
         if (end == std::string_view::npos) return false;
         rest.remove_prefix(end + 1);

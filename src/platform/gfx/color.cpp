@@ -20,7 +20,7 @@ struct DynamicEntry {
 
 // Light and dark values of the named colours, close to what the Mac shows so
 // snapshots look familiar.
-constexpr std::array<DynamicEntry, 33> dynamicTable{{
+constexpr std::array<DynamicEntry, 34> dynamicTable{{
     {SystemColor::label, "label", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
     {SystemColor::secondaryLabel, "secondaryLabel", {0, 0, 0, 0.5}, {1, 1, 1, 0.55}},
     {SystemColor::tertiaryLabel, "tertiaryLabel", {0, 0, 0, 0.26}, {1, 1, 1, 0.25}},
@@ -40,6 +40,7 @@ constexpr std::array<DynamicEntry, 33> dynamicTable{{
     {SystemColor::unemphasizedSelectedContentBackground, "unemphasizedSelectedContentBackground",
      {0.863, 0.863, 0.863, 1}, {0.275, 0.275, 0.275, 1}},
     {SystemColor::selectedMenuItemText, "selectedMenuItemText", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {SystemColor::alternateSelectedControlText, "alternateSelectedControlText", {1, 1, 1, 1}, {1, 1, 1, 1}},
     {SystemColor::link, "link", {0, 0.408, 0.855, 1}, {0.255, 0.612, 1, 1}},
     {SystemColor::shadow, "shadow", {0, 0, 0, 1}, {0, 0, 0, 1}},
     {SystemColor::red, "systemRed", {1, 0.231, 0.188, 1}, {1, 0.271, 0.227, 1}},

@@ -35,6 +35,8 @@ enum class SystemColor {
     selectedContentBackground,
     unemphasizedSelectedContentBackground,
     selectedMenuItemText,
+    // Text on a selected row's emphasized (accent-coloured) highlight.
+    alternateSelectedControlText,
     link,
     shadow,
     red,

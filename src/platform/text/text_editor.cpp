@@ -1,6 +1,8 @@
 #include "platform/text/text_editor.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 
@@ -78,6 +80,27 @@ void TextEditor::replace(TextRange range, std::string_view text, TextEditKind ki
 
 void TextEditor::insertText(std::string_view text, TextEditKind kind) { replace(selectedRange(), text, kind); }
 
+bool TextEditor::moveText(TextRange range, std::size_t destination, bool copy) {
+    const std::size_t start = snapped(range.location), end = snapped(range.end());
+    destination = snapped(destination);
+    if (start == end || (destination >= start && destination <= end)) return false;
+    const TextSelection before = selection_;
+    const std::string carried = storage_.substring({start, end - start});
+    std::vector<TextUndo::Edit> edits;
+    std::size_t at = destination;
+    if (!copy) {
+        storage_.replace({start, carried.size()}, {});
+        edits.push_back({start, carried, {}});
+        if (destination > start) at -= carried.size();
+    }
+    storage_.replace({at, 0}, carried);
+    edits.push_back({at, {}, carried});
+    selection_ = {at, at + carried.size(), false};
+    goalX_.reset();
+    if (allowsUndo_) undo_.recordGroup(std::move(edits), before, selection_);
+    return true;
+}
+
 bool TextEditor::undo() {
     auto group = undo_.takeUndo();
     if (!group) return false;
@@ -95,6 +118,11 @@ bool TextEditor::redo() {
     selection_ = group->after;
     goalX_.reset();
     return true;
+}
+
+TextPosition TextEditor::moveStart(bool forward, bool extend) const {
+    if (extend || selection_.isEmpty()) return caretPosition();
+    return {forward ? selectedRange().end() : selectedRange().location, false};
 }
 
 void TextEditor::moveCaret(TextPosition to, bool extend) {
@@ -174,9 +202,7 @@ TextRange TextEditor::deletionRange(TextCommand command, TextGeometry& geometry)
 TextEditor::Outcome TextEditor::moveVertically(TextCommand command, bool extend, TextGeometry& geometry,
                                                double pageHeight) {
     const bool up = command == TextCommand::moveUp || command == TextCommand::movePageUp;
-    TextPosition from = caretPosition();
-    // A selection collapses to the end the move goes toward.
-    if (!extend && !selection_.isEmpty()) from = {up ? selectedRange().location : selectedRange().end(), false};
+    const TextPosition from = moveStart(!up, extend);
     const CaretPlace place = geometry.caret(from);
     const double x = goalX_.value_or(place.x);
     TextPosition to{up ? 0 : storage_.length(), false};
@@ -215,26 +241,31 @@ TextEditor::Outcome TextEditor::perform(TextCommand command, bool extend, TextGe
         return Outcome::moved;
     }
     case TextCommand::moveWordLeft:
-    case TextCommand::moveWordRight:
-        moveCaret({wordMoveTarget(selection_.caret, command == TextCommand::moveWordRight), false}, extend);
+    case TextCommand::moveWordRight: {
+        const bool right = command == TextCommand::moveWordRight;
+        moveCaret({wordMoveTarget(moveStart(right, extend).offset, right), false}, extend);
         return Outcome::moved;
+    }
     case TextCommand::moveToLineStart:
     case TextCommand::moveToLineEnd: {
         const bool end = command == TextCommand::moveToLineEnd;
-        TextPosition from = caretPosition();
-        if (!extend && !selection_.isEmpty()) from = {end ? selected.end() : selected.location, false};
-        moveCaret(geometry.lineBoundary(from, end), extend);
+        moveCaret(geometry.lineBoundary(moveStart(end, extend), end), extend);
         return Outcome::moved;
     }
     case TextCommand::moveToParagraphStart:
     case TextCommand::moveToParagraphEnd: {
         const bool end = command == TextCommand::moveToParagraphEnd;
-        std::size_t paragraph = storage_.paragraphIndex(selection_.caret);
+        // A selection collapses to its end in the move's direction first,
+        // and the move stops at that end's own paragraph edge.
+        const bool collapses = !extend && !selection_.isEmpty();
+        const std::size_t from = moveStart(end, extend).offset;
+        std::size_t paragraph = storage_.paragraphIndex(from);
         TextRange characters = storage_.paragraphRange(paragraph);
-        // Already there: on to the previous paragraph's start (next one's end).
-        if (!end && selection_.caret == characters.location && paragraph > 0)
+        // A caret already there goes on to the previous paragraph's start
+        // (the next one's end).
+        if (!collapses && !end && from == characters.location && paragraph > 0)
             characters = storage_.paragraphRange(--paragraph);
-        else if (end && selection_.caret == characters.end() && paragraph + 1 < storage_.paragraphCount())
+        else if (!collapses && end && from == characters.end() && paragraph + 1 < storage_.paragraphCount())
             characters = storage_.paragraphRange(++paragraph);
         moveCaret({end ? characters.end() : characters.location, false}, extend);
         return Outcome::moved;

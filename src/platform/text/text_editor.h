@@ -50,6 +50,11 @@ public:
     // Puts `text` in place of the selection, the caret after it (and after
     // the character its end may make with the text that follows).
     void insertText(std::string_view text, TextEditKind kind = TextEditKind::other);
+    // Moves the text of `range` to `destination`, an offset of the text as
+    // it is (copies it there with `copy`), and selects it where it went; one
+    // undo takes it back. False, and nothing done, when the destination
+    // lies within the range.
+    bool moveText(TextRange range, std::size_t destination, bool copy);
     // Runs a command of a key. `pageHeight` is how far a page moves.
     Outcome perform(TextCommand command, bool extend, TextGeometry& geometry, double pageHeight);
 
@@ -63,6 +68,10 @@ private:
     std::size_t snapped(std::size_t offset) const;
     std::size_t snappedForward(std::size_t offset) const;
     void moveCaret(TextPosition to, bool extend);
+    // Where a move starts: the caret when it extends the selection or there
+    // is none; else the selection's end the move goes toward (its start for
+    // a move backward), as a selection collapses there first.
+    TextPosition moveStart(bool forward, bool extend) const;
     // Where a move by words from `offset` lands.
     std::size_t wordMoveTarget(std::size_t offset, bool forward) const;
     // The characters a delete command takes when nothing is selected.

@@ -45,9 +45,18 @@ void TextUndo::record(Edit edit, TextEditKind kind, const TextSelection& before,
         group.after = after;
         return;
     }
-    undo_.push_back({{std::move(edit)}, before, after, kind});
+    push({{std::move(edit)}, before, after, kind});
+}
+
+void TextUndo::recordGroup(std::vector<Edit> edits, const TextSelection& before, const TextSelection& after) {
+    redo_.clear();
+    push({std::move(edits), before, after, TextEditKind::other});
+}
+
+void TextUndo::push(Group group) {
+    open_ = group.kind != TextEditKind::other;
+    undo_.push_back(std::move(group));
     if (undo_.size() > levels) undo_.pop_front();
-    open_ = kind != TextEditKind::other;
 }
 
 void TextUndo::clear() {

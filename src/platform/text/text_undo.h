@@ -52,6 +52,9 @@ public:
     // Records an edit made; it joins the open group when it carries it on.
     // Forgets what could be redone.
     void record(Edit edit, TextEditKind kind, const TextSelection& before, const TextSelection& after);
+    // Records edits made one after the other as one group of their own
+    // (text moved: taken out at one place, put in at another).
+    void recordGroup(std::vector<Edit> edits, const TextSelection& before, const TextSelection& after);
     // The next edit starts a group of its own.
     void endGroup() { open_ = false; }
     void clear();
@@ -64,6 +67,9 @@ public:
 
 private:
     bool continues(const Group& group, const Edit& edit, TextEditKind kind) const;
+    // A new group, the oldest forgotten beyond `levels`; an edit that is
+    // not typing or deleting leaves no group open.
+    void push(Group group);
 
     std::deque<Group> undo_;
     std::vector<Group> redo_;

@@ -1,6 +1,7 @@
 #include "platform/ui/file_panel_browser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/desktop/desktop.h"
@@ -26,27 +27,52 @@ namespace {
 
 constexpr double browserWidth = 640;
 constexpr double browserMargin = 16;
-constexpr double lineHeight = 16;
 constexpr double listHeight = 240;
 
-// The simulated Mac's installed applications directly in `folder`: their
-// bundles live in folders such as /Applications that this machine may not
-// have, yet a person browsing there expects to find them.
-std::vector<fs::path> installedApplicationsIn(const fs::path& folder) {
-    std::vector<fs::path> bundles;
+// The system's own applications, which /Applications shows as well, as
+// the Mac's does.
+const fs::path applicationsFolder = "/Applications";
+const fs::path systemApplicationsFolder = "/System/Applications";
+
+// Where a bundle of the simulated Mac shows: at its path, and under
+// /Applications too when it is one of the system's applications.
+std::vector<fs::path> placesShowing(const fs::path& bundle) {
+    std::vector<fs::path> places{bundle};
+    const fs::path inSystem = bundle.lexically_relative(systemApplicationsFolder);
+    if (!inSystem.empty() && *inSystem.begin() != "..") places.push_back(applicationsFolder / inSystem);
+    return places;
+}
+
+// The simulated Mac's installed applications in `folder`, and the folders
+// that lead to them there: their bundles live in folders such as
+// /Applications or /System/Applications/Utilities that this machine may not
+// have, yet a person browsing expects to find them and to reach them from
+// the disk's root. A bundle is listed at its own path wherever it shows.
+std::vector<fs::path> installedItemsIn(const fs::path& folder) {
+    std::vector<fs::path> items;
     for (const auto& application : DesktopLink::desktop().applications()) {
         const fs::path bundle = fs::path(application->bundlePath()).lexically_normal();
-        if (bundle.parent_path() == folder && !Files::fileExists(bundle)) bundles.push_back(bundle);
+        if (Files::fileExists(bundle)) continue;
+        for (const fs::path& place : placesShowing(bundle)) {
+            const fs::path inFolder = place.lexically_relative(folder);
+            if (inFolder.empty() || *inFolder.begin() == ".." || *inFolder.begin() == ".") continue;
+            const fs::path first = *inFolder.begin();
+            if (first == inFolder) {
+                items.push_back(bundle);
+            } else if (!Files::fileExists(folder / first)) {
+                items.push_back(folder / first);
+            }
+        }
     }
-    std::sort(bundles.begin(), bundles.end());
-    bundles.erase(std::unique(bundles.begin(), bundles.end()), bundles.end());
-    return bundles;
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return items;
 }
 
 bool isFolder(const fs::path& path) {
     bool directory = false;
     if (Files::fileExists(path, &directory)) return directory;
-    return !installedApplicationsIn(fs::path(path).lexically_normal()).empty();
+    return !installedItemsIn(fs::path(path).lexically_normal()).empty();
 }
 
 // The list of the folder's items. Typing "/" or "~" starts a path instead of
@@ -92,18 +118,18 @@ void FilePanelBrowser::show(std::optional<fs::path> folder) {
 
 void FilePanelBrowser::build() {
     auto content = window_->contentView();
-    const auto messageLines = options_.message.empty()
-                                  ? 0
-                                  : 1 + std::count(options_.message.begin(), options_.message.end(), '\n');
-    const double messageHeight = static_cast<double>(messageLines) * lineHeight;
+    // The message as tall as its lines wrapped to the panel's width need:
+    // its last lines name what the panel acts on.
+    const double messageWidth = browserWidth - 2 * browserMargin;
+    auto message = options_.message.empty() ? nullptr : Label::makeWrapping(options_.message);
+    const double messageHeight = message ? std::ceil(message->fittingHeightForWidth(messageWidth)) : 0;
     const double nameHeight = options_.forSaving ? 32 : 0;
     const double height = browserMargin + messageHeight + 8 + 28 + 8 + listHeight + 8 + nameHeight + 28 + browserMargin;
     window_->setContentSize({browserWidth, height});
     double top = height - browserMargin;
 
-    if (messageLines > 0) {
-        auto message = Label::makeWrapping(options_.message);
-        message->setFrame({browserMargin, top - messageHeight, browserWidth - 2 * browserMargin, messageHeight});
+    if (message) {
+        message->setFrame({browserMargin, top - messageHeight, messageWidth, messageHeight});
         content->addSubview(message);
         labels_.push_back(message);
         top -= messageHeight + 8;
@@ -188,12 +214,20 @@ void FilePanelBrowser::open(const fs::path& folder) {
 }
 
 void FilePanelBrowser::reload() {
-    items_ = Files::shownItemsOfFolder(folder_);
-    // Folders first, then files by name, with the installed applications among the files.
-    const auto firstFile = std::find_if(items_.begin(), items_.end(), [](const fs::path& item) { return !isFolder(item); });
-    const auto filesStart = firstFile - items_.begin();
-    for (auto& bundle : installedApplicationsIn(folder_)) items_.push_back(std::move(bundle));
-    std::sort(items_.begin() + filesStart, items_.end());
+    // Folders first, then files, each by name, with the installed
+    // applications and the folders that hold them among them.
+    struct Listed {
+        bool isFolder;
+        fs::path item;
+    };
+    std::vector<Listed> listed;
+    for (auto& item : Files::shownItemsOfFolder(folder_)) listed.push_back({isFolder(item), std::move(item)});
+    for (auto& item : installedItemsIn(folder_)) listed.push_back({isFolder(item), std::move(item)});
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.isFolder != b.isFolder ? a.isFolder : a.item.filename() < b.item.filename();
+    });
+    items_.clear();
+    for (auto& each : listed) items_.push_back(std::move(each.item));
     if (pathField_) pathField_->setStringValue(folder_.string());
     if (table_) {
         table_->deselectAll();
@@ -224,9 +258,15 @@ void FilePanelBrowser::goTo(const std::string& typed) {
         confirm();
         return;
     }
-    const auto installed = installedApplicationsIn(target.parent_path());
-    if (Files::fileExists(target) || std::find(installed.begin(), installed.end(), target) != installed.end()) {
+    if (Files::fileExists(target)) {
         choose({target});
+        return;
+    }
+    // An installed application, by the path it shows at.
+    for (const auto& item : installedItemsIn(target.parent_path())) {
+        if (item.filename() != target.filename()) continue;
+        choose({item});
+        return;
     }
 }
 

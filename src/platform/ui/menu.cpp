@@ -73,8 +73,8 @@ std::shared_ptr<Menu> Menu::supermenu() const {
     return parent ? parent->menu() : nullptr;
 }
 
-void Menu::popUp(const std::shared_ptr<MenuItem>& /*positioning*/, ScreenPoint location) {
-    MenuTracker::shared().open(shared_from_this(), location);
+void Menu::popUp(const std::shared_ptr<MenuItem>& positioning, ScreenPoint location) {
+    MenuTracker::shared().open(shared_from_this(), location, positioning);
 }
 
 void Menu::popUp(const std::shared_ptr<MenuItem>& positioning, Point location, const View& view) {

@@ -70,8 +70,8 @@ public:
     // Opens the menu with its top-left corner at `location` (moved to stay
     // on the screen), after asking the delegate to update it. Returns at
     // once; the menu stays open until an item is chosen or it is dismissed.
-    // `positioning` is the item to place under the pointer (none here, kept
-    // for callers that name one).
+    // With a `positioning` item, that item's row is put at `location`
+    // instead, highlighted (a pop-up button's chosen row over the button).
     void popUp(const std::shared_ptr<MenuItem>& positioning, ScreenPoint location);
     // Opens it at a point of `view` (its lower-left corner for a status
     // button's bounds origin).

@@ -66,33 +66,72 @@ MenuLayout MenuLayout::measure(const Menu& menu) {
     return layout;
 }
 
+double MenuLayout::keptInside(double x, ScreenRect bounds) const {
+    if (bounds.isEmpty()) return x;
+    // Pushed left from the right edge, but never past the left one.
+    if (x + frame.width() > bounds.maxX()) x = bounds.maxX() - frame.width();
+    return std::max(x, bounds.minX());
+}
+
+void MenuLayout::layRows(const Menu& menu, double x, double top) {
+    double rowTop = top - verticalPadding;
+    for (const auto& item : menu.items()) {
+        if (item->isHidden()) continue;
+        const double h = heightOfRow(*item);
+        rows.push_back({item, ScreenRect{x, rowTop - h, frame.width(), h}});
+        rowTop -= h;
+    }
+}
+
 void MenuLayout::place(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds) {
     const double width = frame.width(), height = contentHeight;
-    // Kept on its screen: pushed left from the right edge, up from the
-    // bottom; what still does not fit is scrolled to.
-    double x = topLeft.x, top = topLeft.y, shownHeight = height;
+    // Kept on its screen: pushed up from the bottom; what still does not
+    // fit is scrolled to.
+    const double x = keptInside(topLeft.x, bounds);
+    double top = topLeft.y, shownHeight = height;
     if (!bounds.isEmpty()) {
-        if (x + width > bounds.maxX()) x = bounds.maxX() - width;
-        if (x < bounds.minX()) x = bounds.minX();
         if (top - height < bounds.minY()) top = bounds.minY() + height;
         if (top > bounds.maxY()) top = bounds.maxY();
         shownHeight = std::min(height, top - bounds.minY());
     }
     frame = {x, top - shownHeight, width, shownHeight};
-
-    double rowTop = top - verticalPadding;
-    for (const auto& item : menu.items()) {
-        if (item->isHidden()) continue;
-        const double h = heightOfRow(*item);
-        rows.push_back({item, ScreenRect{x, rowTop - h, width, h}});
-        rowTop -= h;
-    }
+    layRows(menu, x, top);
 }
 
 MenuLayout MenuLayout::make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds) {
     auto layout = measure(menu);
     layout.place(menu, topLeft, bounds);
     return layout;
+}
+
+MenuLayout MenuLayout::makePositioning(const Menu& menu, const MenuItem& item, ScreenPoint rowTopLeft,
+                                        ScreenRect bounds) {
+    auto layout = measure(menu);
+    if (!menu.indexOf(item) || item.isHidden()) {
+        layout.place(menu, rowTopLeft, bounds);  // not a shown row of this menu
+        return layout;
+    }
+    double above = verticalPadding;
+    for (const auto& each : menu.items()) {
+        if (each.get() == &item) break;
+        if (!each->isHidden()) above += heightOfRow(*each);
+    }
+    // The rows stay where they were asked to be; what lies beyond the
+    // bounds is cut off, and the menu scrolled as far as it was cut at the top.
+    const double x = layout.keptInside(rowTopLeft.x, bounds);
+    const double top = rowTopLeft.y + above, bottom = top - layout.contentHeight;
+    const double shownTop = bounds.isEmpty() ? top : std::min(top, bounds.maxY());
+    const double shownBottom = bounds.isEmpty() ? bottom : std::max(bottom, bounds.minY());
+    layout.frame = {x, shownBottom, layout.frame.width(), std::max(0.0, shownTop - shownBottom)};
+    layout.layRows(menu, x, top);
+    layout.scrollOffset = top - shownTop;
+    if (const Row* row = layout.rowOf(item); row && layout.isShown(*row)) return layout;
+    // Too near an edge for the row to show there: placed as any menu is
+    // and scrolled to the row.
+    auto placed = measure(menu);
+    placed.place(menu, {x, top}, bounds);
+    placed.scrollToShow(item);
+    return placed;
 }
 
 MenuLayout MenuLayout::makeBeside(const Menu& menu, ScreenRect parentRow, ScreenRect bounds, Side preferred) {

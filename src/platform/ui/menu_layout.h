@@ -53,6 +53,14 @@ struct MenuLayout {
     // to stay inside `bounds` (the room menus have on its screen); a menu
     // taller than `bounds` takes all of its height and scrolls.
     static MenuLayout make(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds);
+    // Lays `menu` out with the row of `item` (one of its items) at
+    // `rowTopLeft`, as a pop-up button opens its menu with the chosen row
+    // over the button: moved sideways to stay inside `bounds`, and cut
+    // where it reaches beyond them, scrolled so the row stays in place.
+    // Where that would leave the row hidden (too near an edge), it is laid
+    // out as `make` does, scrolled to show the row.
+    static MenuLayout makePositioning(const Menu& menu, const MenuItem& item, ScreenPoint rowTopLeft,
+                                      ScreenRect bounds);
     // Lays out the submenu `menu` beside `parentRow`, the row that opens it
     // (on screen), with its first row level with it: on the `preferred` side
     // of the row where it fits, else on the other, else on the side with
@@ -88,6 +96,10 @@ private:
     // Puts the measured menu with its top-left corner at `topLeft`, moved
     // and cut to fit `bounds`, and its rows in it.
     void place(const Menu& menu, ScreenPoint topLeft, ScreenRect bounds);
+    // The left edge for a menu wanted at `x`, kept inside `bounds`.
+    double keptInside(double x, ScreenRect bounds) const;
+    // Lays the rows out from `top` down, at `x`.
+    void layRows(const Menu& menu, double x, double top);
 };
 
 }  // namespace tallowmere::platform

@@ -41,20 +41,29 @@ std::shared_ptr<MenuItem> MenuTracker::highlightedItem(const Menu& menu) const {
     return nullptr;
 }
 
-void MenuTracker::open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft) {
+void MenuTracker::open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft,
+                       const std::shared_ptr<MenuItem>& positioning) {
     if (!menu) return;
     close();
-    openLevel(menu, [topLeft](const Menu& shown) {
-        return MenuLayout::make(shown, topLeft, DesktopLink::menuAreaContaining(topLeft));
-    });
+    openLevel(
+        menu,
+        [topLeft, positioning](const Menu& shown) {
+            const ScreenRect bounds = DesktopLink::menuAreaContaining(topLeft);
+            return positioning ? MenuLayout::makePositioning(shown, *positioning, topLeft, bounds)
+                               : MenuLayout::make(shown, topLeft, bounds);
+        },
+        positioning);
 }
 
-void MenuTracker::openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place) {
+void MenuTracker::openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place,
+                            const std::shared_ptr<MenuItem>& highlighted) {
     // The delegate rebuilds the items before anything is measured or shown.
     const auto generation = ++generation_;
     menu->prepareToOpen();
     if (generation != generation_) return;  // the delegate opened another menu
     open_.push_back({menu, place(*menu), nullptr});
+    auto& opened = open_.back();
+    if (highlighted && highlighted->canBeChosen() && opened.layout.rowOf(*highlighted)) opened.highlighted = highlighted;
     rememberUnaimedRow();
     UiTrace::shared().record(describeMenuForTrace(*menu));
     if (onOpen) onOpen(*menu);

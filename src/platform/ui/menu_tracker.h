@@ -56,8 +56,11 @@ public:
     std::shared_ptr<MenuItem> highlightedItem(const Menu& menu) const;
 
     // Opens `menu` at `topLeft` on the screen holding that point, closing any
-    // menu open before. Updates it through its delegate first.
-    void open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft);
+    // menu open before. Updates it through its delegate first. With a
+    // `positioning` item, that item's row is put at `topLeft` instead and
+    // shows highlighted.
+    void open(const std::shared_ptr<Menu>& menu, ScreenPoint topLeft,
+              const std::shared_ptr<MenuItem>& positioning = nullptr);
     // Opens the submenu of `item` (an item of an open menu) beside its row,
     // closing deeper submenus of other rows; as hovering over the row does.
     bool openSubmenu(const MenuItem& item);
@@ -104,8 +107,10 @@ private:
     };
 
     // Opens `menu` as the innermost level, laid out by `place` once its
-    // delegate has updated it.
-    void openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place);
+    // delegate has updated it, with `highlighted` highlighted if it is a row
+    // that can be chosen.
+    void openLevel(const std::shared_ptr<Menu>& menu, const std::function<MenuLayout(const Menu&)>& place,
+                   const std::shared_ptr<MenuItem>& highlighted = nullptr);
     // Notes the row of the innermost menu that came up under the pointer.
     void rememberUnaimedRow();
     void closeFrom(std::size_t level);

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/ui/control_drawing.h"
+#include "platform/ui/menu_layout.h"
 
 namespace tallowmere::platform {
 
@@ -154,11 +155,21 @@ void PopUpButton::performClick() {
     for (const auto& item : menu_->items())
         if (!item->action && !item->isSeparatorItem() && !item->hasSubmenu()) installSelectionAction(*item);
     const Rect b = bounds();
-    // A pull-down list hangs below the button; a pop-up list opens over it
-    // with the chosen item under the pointer.
-    const Point corner = pullsDown_ ? Point{b.minX(), isFlipped() ? b.maxY() : b.minY()}
-                                    : Point{b.minX(), isFlipped() ? b.minY() : b.maxY()};
-    menu_->popUp(pullsDown_ ? nullptr : selectedItem(), corner, *this);
+    if (pullsDown_) {
+        // A pull-down list hangs below the button.
+        menu_->popUp(nullptr, Point{b.minX(), isFlipped() ? b.maxY() : b.minY()}, *this);
+        return;
+    }
+    // A pop-up list opens with the chosen row over the button, under the
+    // pointer: its title where the button's is, the row over all of the
+    // button.
+    const double x = b.minX() + titlePadding - MenuLayout::stateColumnWidth;
+    const double overhang = (MenuLayout::rowHeight - b.height()) / 2;
+    const Point rowTopLeft{x, isFlipped() ? b.minY() - overhang : b.maxY() + overhang};
+    const double minimumWidth = menu_->minimumWidth;
+    menu_->minimumWidth = std::max(minimumWidth, b.maxX() - x);
+    menu_->popUp(selectedItem(), rowTopLeft, *this);
+    menu_->minimumWidth = minimumWidth;
 }
 
 double PopUpButton::heightForControlSize() const {

@@ -2,13 +2,24 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/gfx/canvas.h"
 #include "platform/ui/control_drawing.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text_field.h"
 
 namespace tallowmere::platform {
+
+namespace {
+
+void setBackgroundStyleOfTexts(View& view, BackgroundStyle style) {
+    if (auto* text = dynamic_cast<TextField*>(&view)) text->setBackgroundStyle(style);
+    for (const auto& subview : view.subviews()) setBackgroundStyleOfTexts(*subview, style);
+}
+
+}  // namespace
 
 std::shared_ptr<TableView> TableView::make() { return std::shared_ptr<TableView>(new TableView()); }
 
@@ -45,6 +56,7 @@ void TableView::reloadData() {
         }
     }
     std::erase_if(selection_, [&](std::size_t row) { return row >= rowCount_; });
+    for (std::size_t row : selection_) styleCellsOfRow(row);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
     setNeedsDisplay();
@@ -106,10 +118,19 @@ void TableView::deselectAll() { changeSelection({}); }
 void TableView::changeSelection(std::set<std::size_t> rows) {
     if (rows.empty() && !allowsEmptySelection && !selection_.empty()) return;
     if (rows == selection_) return;
-    selection_ = std::move(rows);
+    const auto previous = std::exchange(selection_, std::move(rows));
+    for (std::size_t row : previous) styleCellsOfRow(row);
+    for (std::size_t row : selection_) styleCellsOfRow(row);
     setNeedsDisplay();
     auto self = weak_from_this().lock();
     if (onSelectionDidChange) onSelectionDidChange(*this);
+}
+
+void TableView::styleCellsOfRow(std::size_t row) {
+    if (row >= cells_.size()) return;
+    const bool emphasized = selection_.count(row) && selectionHighlightStyle == SelectionHighlightStyle::regular;
+    for (const auto& cell : cells_[row])
+        if (cell) setBackgroundStyleOfTexts(*cell, emphasized ? BackgroundStyle::emphasized : BackgroundStyle::normal);
 }
 
 std::vector<double> TableView::columnWidths() const {

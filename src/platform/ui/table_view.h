@@ -36,6 +36,7 @@ enum class SelectionHighlightStyle { regular, sourceList, none };
 // own clicks. With the keys, the up and down arrows move the selection and
 // typing the start of a row's `typeSelectString` selects it. Selection
 // changes, from a click, a key or from code, fire `onSelectionDidChange`.
+// The text fields of a selected row's cells show white on its highlight.
 // Flipped: row 0 is at the top.
 class TableView : public View {
 public:
@@ -130,6 +131,9 @@ protected:
 
 private:
     void changeSelection(std::set<std::size_t> rows);
+    // The texts of a row's cells stand out on its highlight while it is
+    // selected (white on the accent colour).
+    void styleCellsOfRow(std::size_t row);
     // Selects the next row that can be selected after the selection (`step`
     // +1) or before it (-1), and scrolls to it.
     void moveSelection(int step);

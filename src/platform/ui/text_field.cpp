@@ -13,6 +13,25 @@
 
 namespace tallowmere::platform {
 
+namespace {
+
+// The system's colours for text on plain backgrounds, which a highlight
+// takes over; a colour of the text's own stays.
+bool isLabelColor(const Color& color) {
+    const auto system = color.systemColor();
+    if (!system) return false;
+    switch (*system) {
+    case SystemColor::label:
+    case SystemColor::secondaryLabel:
+    case SystemColor::tertiaryLabel:
+    case SystemColor::text:
+    case SystemColor::controlText: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<TextField> TextField::make(std::string text) {
     auto field = std::shared_ptr<TextField>(new TextField({}));
     field->setStringValue(std::move(text));
@@ -58,6 +77,12 @@ void TextField::setDrawsBackground(bool draws) {
 void TextField::setBezeled(bool bezeled) {
     bezeled_ = bezeled;
     invalidateIntrinsicContentSize();
+}
+
+void TextField::setBackgroundStyle(BackgroundStyle style) {
+    if (style == backgroundStyle_) return;
+    backgroundStyle_ = style;
+    setNeedsDisplay();
 }
 
 void TextField::setBordered(bool bordered) {
@@ -122,6 +147,8 @@ AttributedString TextField::displayedAttributedText() const {
     TextAttributes defaults;
     defaults.font = font();
     defaults.foregroundColor = textColor_.value_or(Color::system(editable_ ? SystemColor::text : SystemColor::label));
+    if (backgroundStyle_ == BackgroundStyle::emphasized && isLabelColor(*defaults.foregroundColor))
+        defaults.foregroundColor = Color::system(SystemColor::alternateSelectedControlText);
     const bool styled = attributedString_ && !editing_;
     return ControlDrawing::withDefaults(styled ? *attributedString_ : AttributedString(displayedText()), defaults, !isEnabled());
 }
@@ -218,6 +245,7 @@ void TextField::draw(Canvas& canvas, Rect dirty) {
                 canvas.fillRect(editing_->caretRect());
             }
         }
+        drawDropCaret(canvas);
         canvas.restore();
         return;
     }
@@ -315,6 +343,7 @@ void TextField::mouseDown(const Event& event) {
     auto& editor = editing_->editor;
     const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
     const TextRange selected = editor.selectedRange();
+    if (beginSelectionDrag(event, at)) return;
     editing_->pressedWords = event.clickCount >= 2;
     if (event.clickCount >= 3) {
         editor.selectRange({0, editing_->storage.length()});
@@ -340,6 +369,7 @@ void TextField::mouseDragged(const Event& event) {
         Control::mouseDragged(event);
         return;
     }
+    if (followSelectionDrag(event)) return;
     auto& editor = editing_->editor;
     const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
     const TextRange reached = editing_->pressedWords ? editor.wordRange(at.offset) : TextRange{at.offset, 0};

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "platform/gfx/attributed_string.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/text/text_command.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text_control_common.h"
 
 namespace tallowmere::platform {
+
+// What a text stands on: `emphasized` is a selected row's accent-coloured
+// highlight, where text in the system's label colours turns white.
+enum class BackgroundStyle { normal, emphasized };
 
 // Where lines break or text is cut when it does not fit.
 enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
@@ -23,8 +28,10 @@ enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncat
 // the window (Return then presses the default button, Tab moves on).
 // It edits with the text system's keys and positions: a click puts the
 // caret at the character under it, a drag selects, a double click selects
-// a word; taking the keys from the keyboard selects all of the text. A
-// line longer than the box scrolls to keep the caret in it.
+// a word, a drag of the selection moves it (copies it with Option), and a
+// secondary click opens Cut, Copy and Paste; taking the keys from the
+// keyboard selects all of the text. A line longer than the box scrolls to
+// keep the caret in it.
 class TextField : public Control, public TextControlCommon<TextField> {
 public:
     // An editable, bezeled, single-line field.
@@ -50,6 +57,9 @@ public:
     void setBordered(bool bordered);
     // Kept for callers that set it; the field draws no focus ring.
     bool showsFocusRing = true;
+    // Set by a table on the cells of its rows.
+    BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
+    void setBackgroundStyle(BackgroundStyle style);
 
     // --- Lines ----------------------------------------------------------------
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
@@ -88,6 +98,8 @@ public:
     bool resignFirstResponder() override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    std::shared_ptr<Menu> menuForEvent(const Event& event) override;
     void keyDown(const Event& event) override;
     void windowKeyStatusDidChange(bool isKey) override;
     void viewDidChangeSize(Size oldSize) override;
@@ -117,6 +129,10 @@ private:
     // Runs a command of a key; false when the key goes on to the window.
     bool perform(TextCommand command, bool extend);
     void updateCaretBlink(bool restart);
+    // Carrying the selection (text_field_gestures.cpp), as a text view does.
+    bool beginSelectionDrag(const Event& press, TextPosition at);
+    bool followSelectionDrag(const Event& drag);
+    void drawDropCaret(Canvas& canvas);
     bool inKeyWindow() const;
     bool caretShows() const;
 
@@ -131,6 +147,7 @@ private:
     std::optional<double> preferredMaxLayoutWidth_;
     bool editable_ = true;
     bool selectable_ = true;
+    BackgroundStyle backgroundStyle_ = BackgroundStyle::normal;
     std::unique_ptr<Editing> editing_;
 };
 

@@ -87,8 +87,10 @@ Rect TextField::Editing::inField(Rect rect) {
     return {origin.x + rect.minX(), y, rect.width(), rect.height()};
 }
 
-Rect TextField::Editing::caretRect() {
-    const CaretPlace place = line().caret(shown(editor.caretPosition()));
+Rect TextField::Editing::caretRect() { return caretRect(editor.caretPosition()); }
+
+Rect TextField::Editing::caretRect(TextPosition position) {
+    const CaretPlace place = line().caret(shown(position));
     return inField({std::floor(place.x), place.top, 1, place.height});
 }
 

@@ -15,6 +15,7 @@
 #include "platform/text/text_storage.h"
 #include "platform/ui/caret_blink.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_selection_drag.h"
 
 namespace tallowmere::platform {
 
@@ -32,6 +33,12 @@ public:
     // What a press selected (a word for a double click), which a drag extends.
     TextRange pressed;
     bool pressedWords = false;
+    // A press on the selection that may carry it elsewhere.
+    std::optional<TextSelectionDrag> selectionDrag;
+    // Whether a press came since editing began: the press that gives the
+    // field the keys lands on the whole text selected, which it does not
+    // carry.
+    bool pressedWhileEditing = false;
 
     // The line laid out again (the text or the font changed) and the
     // caret brought into the box.
@@ -42,8 +49,9 @@ public:
     Point lineOrigin();
     // A point of the field in the line's space.
     Point inLine(Point point);
-    // In the field's coordinates.
+    // In the field's coordinates: the caret, or one at `position`.
     Rect caretRect();
+    Rect caretRect(TextPosition position);
     std::vector<Rect> selectionRects();
 
     CaretPlace caret(TextPosition position) override;

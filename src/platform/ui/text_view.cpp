@@ -160,13 +160,16 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
             canvas.fillRect(caretRect());
         }
     }
+    drawDropCaret(canvas);
     canvas.restore();
     // Heights learnt while laying out: the frame follows at the next layout.
     followTextHeight();
 }
 
-Rect TextView::caretRect() const {
-    const CaretPlace place = layout_.caret(editor_.caretPosition());
+Rect TextView::caretRect() const { return caretRect(editor_.caretPosition()); }
+
+Rect TextView::caretRect(TextPosition position) const {
+    const CaretPlace place = layout_.caret(position);
     const Point origin = containerOrigin();
     return {origin.x + std::floor(place.x), origin.y + place.top, 1, place.height};
 }
@@ -369,6 +372,7 @@ void TextView::mouseDown(const Event& event) {
         return;
     }
     const TextPosition at = layout_.positionAt(inContainer(locationInView(event)));
+    if (beginSelectionDrag(event, at)) return;
     clickGranularity_ = event.clickCount >= 3   ? Granularity::paragraph
                         : event.clickCount == 2 ? Granularity::word
                                                 : Granularity::character;
@@ -391,6 +395,7 @@ void TextView::mouseDragged(const Event& event) {
         View::mouseDragged(event);
         return;
     }
+    if (followSelectionDrag(event)) return;
     const TextPosition at = layout_.positionAt(inContainer(locationInView(event)));
     const TextRange reached = rangeAt(at.offset, clickGranularity_);
     // From the far end of what the press selected to the far end of what

@@ -13,6 +13,7 @@
 #include "platform/ui/caret_blink.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text_control_common.h"
+#include "platform/ui/text_selection_drag.h"
 #include "platform/ui/view.h"
 
 namespace tallowmere::platform {
@@ -20,11 +21,13 @@ namespace tallowmere::platform {
 // A multi-line text editor (plain text), usually the document of a scroll
 // view. It edits as the Mac's text view does: a click puts the caret where
 // it was, a drag selects, a double click a word and a triple click a
-// paragraph, Shift-click extends; the keys of TextKeyBindings move and
-// delete by characters, words, lines and pages; Command-C, -X and -V use
-// the general pasteboard's plain text; Command-Z undoes where undo is
-// allowed. It keeps the caret in sight in its scroll view, and the caret
-// blinks only while its window is key.
+// paragraph, Shift-click extends, and a drag of the selection moves it
+// (copies it with Option); the keys of TextKeyBindings move and delete by
+// characters, words, lines and pages; Command-C, -X and -V (and the
+// context menu's Cut, Copy and Paste) use the general pasteboard's plain
+// text; Command-Z undoes where undo is allowed. It keeps the caret in
+// sight in its scroll view, and the caret blinks only while its window is
+// key.
 //
 // While it has the keys, typing edits it (Return and Tab are text); every
 // change by the person fires `onTextDidChange`. Its selection stays when it
@@ -102,6 +105,9 @@ public:
     void keyDown(const Event& event) override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    // Cut, Copy and Paste, for the selection or the word clicked on.
+    std::shared_ptr<Menu> menuForEvent(const Event& event) override;
 
 protected:
     explicit TextView(Rect frame);
@@ -134,6 +140,15 @@ private:
     // Starts, restarts (the caret shown) or stops the blink as the view's state asks.
     void updateCaretBlink(bool restart);
 
+    // Carrying the selection (text_view_gestures.cpp). A press on the
+    // selection of an editable view may begin a drag of it: true when it did.
+    bool beginSelectionDrag(const Event& press, TextPosition at);
+    // The pointer dragged while carrying: true when the drag took it.
+    bool followSelectionDrag(const Event& drag);
+    // Where the carried text would go, drawn as a caret.
+    void drawDropCaret(Canvas& canvas);
+    Rect caretRect(TextPosition position) const;
+
     TextStorage storage_;
     // Layout is a cache: laying out a paragraph to measure or draw it does
     // not change the text.
@@ -160,6 +175,7 @@ private:
     Granularity clickGranularity_ = Granularity::character;
     // What the press selected, which a drag extends from.
     TextRange pressedRange_;
+    std::optional<TextSelectionDrag> selectionDrag_;
     CaretBlink blink_;
 };
 

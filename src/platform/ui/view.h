@@ -20,6 +20,7 @@ struct DraggingInfo;
 
 class Canvas;
 class CanvasLayer;
+class Menu;
 class TrackingArea;
 class ViewEventRouter;
 class Window;
@@ -257,6 +258,7 @@ public:
     virtual void mouseDown(const Event& event);
     virtual void mouseDragged(const Event& event);
     virtual void mouseUp(const Event& event);
+    // Opens the context menu where there is one, else passes the press on.
     virtual void rightMouseDown(const Event& event);
     virtual void rightMouseUp(const Event& event);
     virtual void mouseMoved(const Event& event);
@@ -268,6 +270,15 @@ public:
     // Offered to the whole tree before a key goes to the first responder;
     // true when a view used it. The default asks the subviews, front first.
     virtual bool performKeyEquivalent(const Event& event);
+
+    // --- Context menu --------------------------------------------------------
+    // The menu a secondary click here opens (the right button, or Control
+    // with the left one); none, the default, lets the click go on. The view
+    // may ready itself for the menu first, as a text view selects the word
+    // the click is on.
+    virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
+    // Opens this view's context menu at the pointer; false when it has none.
+    bool showContextMenu(const Event& event);
 
     // --- Drag destination ------------------------------------------------------
     // A drag from another application (files from Finder) that carries one

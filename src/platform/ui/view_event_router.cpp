@@ -100,6 +100,12 @@ void ViewEventRouter::routeMouseDown(const Event& event, Point location) {
     auto root = rootView();
     auto hit = root ? root->hitTest(location) : nullptr;
     if (!hit) return;
+    if (event.type == EventType::leftMouseDown && event.modifierFlags.deviceIndependent().contains(ModifierFlags::control)) {
+        // Control with the left button is the secondary click of a
+        // one-button mouse: a view with a context menu opens it.
+        for (auto view = hit; view; view = view->superview())
+            if (view->showContextMenu(event)) return;
+    }
     if (event.type == EventType::leftMouseDown && hit->acceptsFirstResponder() && hit != firstResponder())
         makeFirstResponder(hit);
     pressed_ = hit;

@@ -1,6 +1,7 @@
 #include "platform/ui/view.h"
 
 #include "platform/ui/dragging_info.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/view_event_router.h"
 #include "platform/ui/window.h"
 
@@ -15,7 +16,9 @@ void View::passToSuperview(void (View::*hook)(const Event&), const Event& event)
 void View::mouseDown(const Event& event) { passToSuperview(&View::mouseDown, event); }
 void View::mouseDragged(const Event& event) { passToSuperview(&View::mouseDragged, event); }
 void View::mouseUp(const Event& event) { passToSuperview(&View::mouseUp, event); }
-void View::rightMouseDown(const Event& event) { passToSuperview(&View::rightMouseDown, event); }
+void View::rightMouseDown(const Event& event) {
+    if (!showContextMenu(event)) passToSuperview(&View::rightMouseDown, event);
+}
 void View::rightMouseUp(const Event& event) { passToSuperview(&View::rightMouseUp, event); }
 void View::mouseMoved(const Event& event) { passToSuperview(&View::mouseMoved, event); }
 void View::mouseEntered(const Event& event) { passToSuperview(&View::mouseEntered, event); }
@@ -36,6 +39,15 @@ bool View::performKeyEquivalent(const Event& event) {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (!(*it)->hidden_ && (*it)->performKeyEquivalent(event)) return true;
     return false;
+}
+
+std::shared_ptr<Menu> View::menuForEvent(const Event&) { return nullptr; }
+
+bool View::showContextMenu(const Event& event) {
+    auto menu = menuForEvent(event);
+    if (!menu) return false;
+    Menu::popUpContextMenu(menu, event, *this);
+    return true;
 }
 
 std::shared_ptr<ViewEventRouter> View::eventRouter() const {

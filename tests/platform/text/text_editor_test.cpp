@@ -31,9 +31,11 @@ struct Edited {
         const std::size_t caret = take("|");
         const std::size_t anchor = take("[");
         const std::size_t end = take("]");
+        // A `]` before the `[` was still there when the `[` was found.
+        const std::size_t start = anchor != std::string::npos && end < anchor ? anchor - 1 : anchor;
         editor.setString(marked);
         if (caret != std::string::npos) editor.setSelection({caret, caret, false});
-        else editor.setSelection({anchor, end, false});
+        else editor.setSelection({start, end, false});
     }
     // The text with the caret or the selection marked again.
     std::string marked() const {
@@ -71,6 +73,18 @@ TEST(TextEditorTest, CommandsMoveAndDeleteAsTheMacsKeysDo) {
         {"command-right goes to the line's end", "a|bc\ndef", {TextCommand::moveToLineEnd}, false, "abc|\ndef"},
         {"option-up to the paragraph's start, then the previous one's", "ab\ncd|ef",
          {TextCommand::moveToParagraphStart, TextCommand::moveToParagraphStart}, false, "|ab\ncdef"},
+        {"option-up stops at the paragraph's start", "ab\ncd|ef", {TextCommand::moveToParagraphStart}, false,
+         "ab\n|cdef"},
+        {"option-down stops at the paragraph's end", "a|b\ncd", {TextCommand::moveToParagraphEnd}, false, "ab|\ncd"},
+        {"and goes on from there to the next one's", "ab|\ncd", {TextCommand::moveToParagraphEnd}, false, "ab\ncd|"},
+        {"option-right from a selection starts at its end, whichever end was dragged", "one t]wo thr[ee four",
+         {TextCommand::moveWordRight}, false, "one two three| four"},
+        {"option-left from its start", "one t[wo thr]ee four", {TextCommand::moveWordLeft}, false,
+         "one |two three four"},
+        {"option-down from a selection stops at the end of the paragraph it ends in", "a[b\ncd]\nef",
+         {TextCommand::moveToParagraphEnd}, false, "ab\ncd|\nef"},
+        {"option-up at the start of the paragraph it starts in", "ab\n[cd\ne]f", {TextCommand::moveToParagraphStart},
+         false, "ab\n|cd\nef"},
         {"delete takes the line break", "ab\n|cd", {TextCommand::deleteBackward}, false, "ab|cd"},
         {"delete takes CR LF as one", "ab\r\n|cd", {TextCommand::deleteBackward}, false, "ab|cd"},
         {"option-delete takes a word", "one two|", {TextCommand::deleteWordBackward}, false, "one |"},
@@ -170,6 +184,46 @@ TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {
     edited.editor.insertText("x", TextEditKind::typing);
     ASSERT_TRUE(edited.editor.undo());
     EXPECT_EQ(edited.marked(), "hello| ");
+}
+
+// Dragging a selection elsewhere in the text.
+TEST(TextEditorTest, TextMovedOrCopiedLandsWhereItWasDroppedAndOneUndoTakesItBack) {
+    struct Case {
+        const char* what;
+        const char* before;
+        std::size_t destination;
+        bool copy;
+        const char* after;  // as before when nothing moves
+    } cases[] = {
+        {"moved forward, to an offset of the text before the move", "[one ]two three", 8, false, "two [one ]three"},
+        {"moved backward", "one two [three]", 0, false, "[three]one two "},
+        {"copied", "[one ]two", 7, true, "one two[one ]"},
+        {"dropped on itself", "o[ne t]wo", 3, false, "o[ne t]wo"},
+        {"dropped at its start", "o[ne t]wo", 1, false, "o[ne t]wo"},
+        {"dropped at its end", "o[ne t]wo", 5, false, "o[ne t]wo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edited edited(c.before);
+        edited.editor.setAllowsUndo(true);
+        const bool moves = std::string(c.before) != c.after;
+        const TextRange selected = edited.editor.selectedRange();
+        EXPECT_EQ(edited.editor.moveText(selected, c.destination, c.copy), moves);
+        EXPECT_EQ(edited.marked(), c.after);
+        EXPECT_EQ(edited.editor.undo(), moves);
+        EXPECT_EQ(edited.marked(), c.before) << "one undo takes all of it back";
+        if (!moves) continue;
+        ASSERT_TRUE(edited.editor.redo());
+        EXPECT_EQ(edited.marked(), c.after);
+    }
+
+    // A move forgets what could be redone, as any edit does.
+    Edited edited("[one ]two");
+    edited.editor.setAllowsUndo(true);
+    edited.editor.insertText("x");
+    ASSERT_TRUE(edited.editor.undo());
+    ASSERT_TRUE(edited.editor.moveText(edited.editor.selectedRange(), 7, false));
+    EXPECT_FALSE(edited.editor.redo());
 }
 
 }  // namespace

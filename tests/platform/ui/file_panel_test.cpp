@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/recording_canvas.h"
 #include "platform/ui/file_panel.h"
 #include "platform/ui/file_panel_browser.h"
+#include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 
@@ -114,9 +117,120 @@ TEST_F(FilePanelTest, AClickedRowIsDrawnSelectedAndAClickOnNoRowClearsIt) {
         ASSERT_TRUE(list) << "the list takes the keys";
         ASSERT_EQ(list->selectedRowIndexes().size(), 1u);
         EXPECT_EQ(shown.browser()->items()[*list->selectedRow()].filename(), "notes.txt");
+        // Its name is white on the blue highlight; the other names stay dark.
+        const auto whiteNames = [&] {
+            RecordingCanvas canvas(list->bounds().size);
+            list->display(canvas);
+            std::vector<std::string> white;
+            for (const auto& drawn : canvas.operationsOf<RecordingCanvas::TextOp>())
+                if (drawn.text.attributesAt(0).foregroundColor->rgba() == RGBA{1, 1, 1, 1})
+                    white.push_back(drawn.text.text());
+            return white;
+        };
+        EXPECT_EQ(whiteNames(), std::vector<std::string>{"notes.txt"});
+        click(shown, "nova.md");
+        EXPECT_EQ(whiteNames(), std::vector<std::string>{"nova.md"}) << "the row left behind turns dark again";
         press(shown, "Cancel");
     });
     EXPECT_EQ(panel->runModal(), ModalResponses::cancel);
+}
+
+// The simulated Mac's applications live in folders this machine does not
+// have: the disk's root leads to them, and /Applications shows the
+// system's own applications too, as on the Mac.
+TEST_F(FilePanelTest, TheDisksRootLeadsToEveryInstalledApplication) {
+    setup.addApplication({.bundleIdentifier = "com.example.terminal", .name = "Terminal",
+                          .bundlePath = "/System/Applications/Utilities/Terminal.app"});
+    setup.addApplication({.bundleIdentifier = "com.example.textedit", .name = "TextEdit",
+                          .bundlePath = "/System/Applications/TextEdit.app"});
+    setup.addApplication({.bundleIdentifier = "com.example.browser", .name = "Browser"});
+    const auto names = [](const OpenPanel& panel) {
+        std::vector<std::string> listed;
+        for (const auto& item : panel.browser()->items())
+            if (item.string().starts_with("/Applications") || item.string().starts_with("/System"))
+                listed.push_back(item.string());
+        return listed;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(OpenPanel&)> act;
+        fs::path chosen;
+    };
+    const Case cases[] = {
+        {"up to the root, then down to Terminal",
+         [&](OpenPanel& panel) {
+             EXPECT_EQ(names(panel), (std::vector<std::string>{"/Applications/Utilities", "/Applications/Browser.app",
+                                                               "/System/Applications/System Settings.app",
+                                                               "/Applications/Tallowmere Sparkwell.app",
+                                                               "/System/Applications/TextEdit.app"}))
+                 << "the system's applications among the others, each at its own path";
+             press(panel, "\u2191");
+             EXPECT_EQ(panel.browser()->folder(), "/");
+             EXPECT_EQ(names(panel), (std::vector<std::string>{"/Applications", "/System"}));
+             doubleClick(panel, "System");
+             EXPECT_EQ(names(panel), (std::vector<std::string>{"/System/Applications", "/System/Library"}));
+             doubleClick(panel, "Applications");
+             EXPECT_EQ(names(panel), (std::vector<std::string>{"/System/Applications/Utilities",
+                                                               "/System/Applications/System Settings.app",
+                                                               "/System/Applications/TextEdit.app"}));
+             doubleClick(panel, "Utilities");
+             doubleClick(panel, "Terminal.app");
+         },
+         "/System/Applications/Utilities/Terminal.app"},
+        {"through the Utilities of /Applications",
+         [&](OpenPanel& panel) {
+             doubleClick(panel, "Utilities");
+             EXPECT_EQ(panel.browser()->folder(), "/Applications/Utilities");
+             click(panel, "Terminal.app");
+             press(panel, "Open");
+         },
+         "/System/Applications/Utilities/Terminal.app"},
+        {"a typed path where it shows",
+         [&](OpenPanel&) {
+             keyboard.type("/Applications/TextEdit.app");
+             keyboard.press(KeyCode::returnKey, "\r");
+         },
+         "/System/Applications/TextEdit.app"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto panel = OpenPanel::make();
+        panel->allowedFileTypes = {"app"};
+        panel->directoryURL = fs::path("/Applications");
+        panels.useNextOpenByHand(c.act);
+        EXPECT_EQ(panel->runModal(), ModalResponses::ok);
+        EXPECT_EQ(panel->urls(), (std::vector<fs::path>{c.chosen}));
+    }
+}
+
+// A panel's message shows whole, however its lines wrap: the last lines
+// name what the panel will act on.
+TEST_F(FilePanelTest, TheMessageIsAsTallAsItsWrappedLines) {
+    const std::string longPath = (home() / "项目资料" / std::string(120, 'x') / "最后的文件.txt").string();
+    auto panel = OpenPanel::make();
+    panel->message = "选择文件要移动到的文件夹\n\n" + longPath + "\n" + (home() / "notes.txt").string();
+    panel->canChooseDirectories = true;
+    panel->canChooseFiles = false;
+    panel->directoryURL = home();
+    panels.useNextOpenByHand([&](OpenPanel& shown) {
+        auto content = shown.window()->contentView();
+        std::shared_ptr<Label> message;
+        std::shared_ptr<TextField> pathField;
+        for (const auto& view : content->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->stringValue() == panel->message)
+                message = label;
+            if (auto field = std::dynamic_pointer_cast<TextField>(view); field && field->isEditable()) pathField = field;
+        }
+        ASSERT_TRUE(message && pathField);
+        const Rect frame = message->frame();
+        EXPECT_GE(frame.height(), message->fittingHeightForWidth(frame.width()))
+            << "the wrapped path is cut off at the bottom";
+        EXPECT_GE(frame.minY(), pathField->frame().maxY()) << "the message runs under the path field";
+        EXPECT_LE(frame.maxY(), content->bounds().maxY());
+        EXPECT_EQ(frame.maxX(), pathField->frame().maxX()) << "the message has the panel's whole width to wrap in";
+        press(shown, "Cancel");
+    });
+    panel->runModal();
 }
 
 TEST_F(FilePanelTest, TypingInASavePanelReplacesTheNameAndKeepsItsExtension) {

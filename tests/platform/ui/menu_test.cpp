@@ -129,8 +129,8 @@ TEST_F(MenuTest, AClickOnAPopUpLeavesItsMenuOpenForTheNextClickAndADragChoosesWh
         return row ? row->frame.center() : ScreenPoint{};
     };
 
-    // The menu opens over the button, its first row under the pointer: the
-    // release of that click chooses nothing.
+    // The menu opens over the button, its checked row under the pointer:
+    // the release of that click chooses nothing.
     mouse.click(button);
     ASSERT_TRUE(menus.isOpen());
     mouse.click(rowCentre(2));
@@ -149,7 +149,7 @@ TEST_F(MenuTest, AClickOnAPopUpLeavesItsMenuOpenForTheNextClickAndADragChoosesWh
     mouse.moveTo(button, 4);
     mouse.release();
     EXPECT_FALSE(menus.isOpen());
-    EXPECT_EQ(chosen, (std::vector<std::string>{"Dark", "Light", "System"}));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Dark", "Light", "Light"}));
 }
 
 TEST_F(MenuTest, OpenMenuStaysOnItsScreen) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/recording_canvas.h"
+#include "platform/ui/desktop_link.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 #include "view_driver.h"
 
@@ -78,6 +83,81 @@ TEST_F(PopUpButtonTest, ADisabledPopUpDoesNotOpenAndAPullDownKeepsItsTitle) {
     RecordingCanvas canvas({300, 100});
     root->display(canvas);
     EXPECT_EQ(canvas.drawnTexts(), (std::vector<std::string>{"System", "More"}));
+}
+
+// As on the Mac, the list opens with the checked row lying over the button,
+// under the pointer that clicked it, and highlighted: the keys go on from it.
+TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOnFromIt) {
+    struct Case {
+        const char* what;
+        int rows;  // "Size 1" to "Size <rows>"
+        const char* checked;
+        const char* afterDown;
+    } cases[] = {
+        {"the first row", 4, "Size 1", "Size 2"},
+        {"a row in the middle", 4, "Size 3", "Size 4"},
+        {"the last row: Down stays on it", 4, "Size 4", "Size 4"},
+        // The rows above reach past the menu bar, those below past the
+        // screen's bottom: the list is cut at both ends, the row stays.
+        {"a list taller than the screen", 60, "Size 40", "Size 41"},
+        {"its last row", 60, "Size 60", "Size 60"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> sizes;
+        for (int i = 1; i <= c.rows; ++i) sizes.push_back("Size " + std::to_string(i));
+        auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
+        window->setContentView(View::make({0, 0, 300, 100}));
+        auto popUp = PopUpButton::make();
+        popUp->addItems(sizes);
+        popUp->selectItemWithTitle(c.checked);
+        popUp->setFrame({20, 40, 150, 22});
+        window->contentView()->addSubview(popUp);
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+
+        const ScreenRect button = popUp->convertToScreen(popUp->bounds());
+        mouse.click(button.center());
+        ASSERT_TRUE(popUp->menu()->isOpen());
+        const MenuLayout& layout = *MenuTracker::shared().layoutOf(*popUp->menu());
+        const auto* row = layout.rowOf(*popUp->selectedItem());
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->frame.contains(button)) << "the checked row covers the button";
+        EXPECT_TRUE(layout.isShown(*row));
+        EXPECT_EQ(layout.rowAt(mouse.location()), row) << "the checked row is under the pointer";
+        EXPECT_EQ(MenuTracker::shared().highlightedItem(*popUp->menu()), popUp->selectedItem());
+        EXPECT_TRUE(layout.frame.contains(row->frame));
+        EXPECT_TRUE(DesktopLink::menuAreaContaining(button.center()).contains(layout.frame)) << "the list stays on screen";
+
+        keyboard.press(KeyCode::downArrow);
+        keyboard.press(KeyCode::returnKey, "\r");
+        EXPECT_FALSE(popUp->menu()->isOpen());
+        EXPECT_EQ(popUp->titleOfSelectedItem(), c.afterDown);
+        window->orderOut();
+    }
+}
+
+// The list is at least as wide as the button it opens over, as the
+// button is now: a button made narrower gets a narrower list.
+TEST_F(PopUpButtonTest, TheListIsAsWideAsTheButtonItOpensOver) {
+    auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
+    window->setContentView(root);
+    application.activate(true);
+    window->makeKeyAndOrderFront();
+    std::vector<double> listWidths;
+    for (const double width : {260.0, 200.0}) {
+        SCOPED_TRACE(width);
+        themes->setFrame({10, 40, width, 22});
+        const ScreenRect button = themes->convertToScreen(themes->bounds());
+        mouse.click(button.center());
+        ASSERT_TRUE(themes->menu()->isOpen());
+        const ScreenRect list = MenuTracker::shared().layoutOf(*themes->menu())->frame;
+        EXPECT_GE(list.maxX(), button.maxX()) << "the list covers the button";
+        listWidths.push_back(list.width());
+        keyboard.press(KeyCode::escape);
+        ASSERT_FALSE(themes->menu()->isOpen());
+    }
+    EXPECT_EQ(listWidths[0] - listWidths[1], 60) << "the list follows the button's width";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/button.h"
@@ -161,6 +163,29 @@ TEST_F(TableViewTest, AReloadFromACellLeavingTheTableStartsClean) {
     const auto cells = std::count_if(table->subviews().begin(), table->subviews().end(),
                                      [](const auto& view) { return dynamic_cast<LeavingCell*>(view.get()); });
     EXPECT_EQ(cells, 8) << "each row's cells once: the nested reload's cells were replaced";
+}
+
+TEST_F(TableViewTest, ACellLeavingTheTableMaySelectAnotherRow) {
+    // The first row's cell selects the last row as a reload takes it away,
+    // as a rename's end selects the renamed item.
+    bool leaving = true;
+    table->viewForRow = [&](const TableColumn&, std::size_t row) -> std::shared_ptr<View> {
+        if (row != 0) return Label::make(names[row]);
+        auto cell = LeavingCell::make();
+        if (std::exchange(leaving, false)) cell->onLeave = [this] { table->selectRowIndexes({2}); };
+        return cell;
+    };
+    table->reloadData();
+    table->selectRowIndexes({1});
+    table->reloadData();
+
+    EXPECT_EQ(table->selectedRow(), 2u);
+    const auto style = [&](std::size_t row) {
+        auto label = std::dynamic_pointer_cast<Label>(table->viewAt(0, row));
+        return label ? label->backgroundStyle() : std::optional<BackgroundStyle>();
+    };
+    EXPECT_EQ(style(1), BackgroundStyle::normal);
+    EXPECT_EQ(style(2), BackgroundStyle::emphasized) << "the new cells of the selected row stand on its highlight";
 }
 
 }  // namespace

@@ -109,6 +109,46 @@ TEST_F(TextViewEditingTest, UpAndDownMoveByLinesKeepingTheColumnAndShiftDownSele
     EXPECT_EQ(selectedText(), "a long first line\n");
 }
 
+// A move that does not extend a selection starts from the selection's end
+// it goes toward, whichever end the drag that made it ended at, as on the
+// Mac: the selection collapses there first.
+TEST_F(TextViewEditingTest, MovesFromASelectionStartAtItsEndInTheirDirection) {
+    const std::string lines[] = {"one two three four", "second line here", "third"};
+    const ModifierFlags option{ModifierFlags::option};
+    struct Case {
+        const char* what;
+        // The drag that selects, from (line, offset) to (line, offset).
+        std::size_t fromLine, fromOffset, toLine, toOffset;
+        std::uint16_t key;
+        ModifierFlags modifiers;
+        std::string typedAfter;  // the text once "|" is typed where the caret went
+    } cases[] = {
+        {"option-right from a selection dragged leftward", 0, 11, 0, 4, KeyCode::rightArrow, option,
+         "one two three| four\nsecond line here\nthird"},
+        {"option-left from a selection dragged rightward", 0, 4, 0, 11, KeyCode::leftArrow, option,
+         "|one two three four\nsecond line here\nthird"},
+        {"left collapses to the start", 0, 4, 0, 11, KeyCode::leftArrow, {},
+         "one |two three four\nsecond line here\nthird"},
+        {"right collapses to the end", 0, 11, 0, 4, KeyCode::rightArrow, {},
+         "one two thr|ee four\nsecond line here\nthird"},
+        {"option-down to the end of the paragraph the selection ends in", 2, 3, 1, 2, KeyCode::downArrow, option,
+         "one two three four\nsecond line here\nthird|"},
+        {"option-up to the start of the paragraph it starts in, no further", 1, 0, 2, 3, KeyCode::upArrow, option,
+         "one two three four\n|second line here\nthird"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+        mouse.drag(onScreen(before(c.fromLine, lines[c.fromLine], c.fromOffset)),
+                   onScreen(before(c.toLine, lines[c.toLine], c.toOffset)));
+        ASSERT_GT(text->selectedRange().length, 0u);
+        keyboard.press(c.key, {}, c.modifiers);
+        keyboard.type("|");
+        EXPECT_EQ(text->string(), c.typedAfter);
+        advance(1);  // the next drag is not a second click
+    }
+}
+
 TEST_F(TextViewEditingTest, DoubleAndTripleClicksSelectWordsAndParagraphsAndADragSelects) {
     const std::string chinese = "我们喜欢编程";
     show("hello brave world\n" + chinese + "\nlast line");
@@ -133,7 +173,8 @@ TEST_F(TextViewEditingTest, DoubleAndTripleClicksSelectWordsAndParagraphsAndADra
         EXPECT_EQ(selectedText(), c.selected);
         advance(1);  // the next case's clicks start a new series
     }
-    mouse.drag(onScreen(before(0, "hello brave world", 6)), onScreen(before(2, "last line", 4)));
+    // Up from outside the paragraph selected: a drag from inside a selection would carry it.
+    mouse.drag(onScreen(before(2, "last line", 4)), onScreen(before(0, "hello brave world", 6)));
     EXPECT_EQ(selectedText(), "brave world\n" + chinese + "\nlast");
     mouse.modifiers = ModifierFlags{ModifierFlags::shift};
     mouse.click(onScreen(before(0, "hello brave world", 1)));

@@ -110,6 +110,20 @@ TEST_F(ViewEventRouterTest, APressStaysWithTheViewItStartedIn) {
     EXPECT_EQ(takeLog(), std::vector<std::string>{}) << "a press that began outside never reaches it";
 }
 
+// A row that acts on the release, its title a label: a click on the
+// title is a click on the row.
+TEST_F(ViewEventRouterTest, ALabelThatCannotBeSelectedPassesTheWholeClickToWhatHoldsIt) {
+    auto row = HoverView::make("row", {0, 0, 300, 100}, log, TrackingOption::activeAlways);
+    auto title = TextField::make("title");
+    title->setEditable(false);
+    title->setSelectable(false);
+    title->setFrame({10, 10, 100, 24});
+    row->addSubview(title);
+    root->addSubview(row);
+    driver.click({20, 20});
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"down row", "up row"}));
+}
+
 TEST_F(ViewEventRouterTest, ClickingAFieldGivesItTheKeysAndTabMovesThemOn) {
     auto first = TextField::make("one");
     first->setFrame({0, 0, 100, 22});

@@ -265,7 +265,9 @@ TEST_F(ViewerFilePanelTest, TheApplicationsFolderListsTheInstalledApplications) 
         EXPECT_EQ(panel->browser()->folder(), "/Applications");
         std::vector<std::string> names;
         for (const auto& item : panel->browser()->items()) names.push_back(item.filename().string());
-        EXPECT_EQ(names, (std::vector<std::string>{"Editor.app", "Mail.app", "Tallowmere Sparkwell.app"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"Editor.app", "Mail.app", "System Settings.app",
+                                                   "Tallowmere Sparkwell.app"}))
+            << "the system's own applications show here too";
         panel->browser()->select({"Mail.app"});
         EXPECT_TRUE(panel->browser()->confirm());
     });

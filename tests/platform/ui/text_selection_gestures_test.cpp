@@ -1,0 +1,254 @@
+// What a person does to selected text with the pointer besides selecting:
+// the context menu of a secondary click (Cut, Copy, Paste) and dragging the
+// selection to another place, in a text view and in a text field.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/pasteboard.h"
+#include "platform/gfx/text_layout.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/secure_text_field.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_selection_drag.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/window.h"
+#include "support/desktop/desktop_fixture.h"
+
+namespace tallowmere::platform {
+namespace {
+
+using testing::MouseButton;
+
+// A text view in a scroll view and a text field below it, in one window.
+class TextSelectionGesturesTest : public testing::DesktopTest {
+protected:
+    static constexpr Size inset{8, 6};
+    const Font font = Font::monospacedSystemFont(14);
+    std::shared_ptr<Window> window =
+        Window::make(ScreenRect{200, 200, 500, 300}, WindowStyleMask{WindowStyleMask::titled});
+    std::shared_ptr<TextView> text = TextView::make();
+    std::shared_ptr<View> content = View::make({0, 0, 500, 300});
+
+    void SetUp() override {
+        text->setFont(font);
+        text->setTextContainerInset(inset);
+        auto scroll = ScrollView::make({0, 100, 500, 200});
+        scroll->setDocumentView(text);
+        scroll->setDocumentTracksWidth(true);
+        content->addSubview(scroll);
+        window->setContentView(content);
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+        window->makeFirstResponder(text);
+    }
+    void show(const std::string& string) {
+        text->setString(string);
+        content->layoutSubtreeIfNeeded();
+    }
+    template <class Field>
+    std::shared_ptr<Field> addField(std::shared_ptr<Field> field) {
+        field->setFont(font);
+        field->setFrame({20, 30, 300, 24});
+        content->addSubview(field);
+        return field;
+    }
+
+    // On screen, on the text view's first line: the middle of the
+    // character at `offset`, and the edge before it.
+    ScreenPoint inText(std::string_view line, std::size_t offset) const {
+        return onLine((widthOf(line.substr(0, offset)) + widthOf(line.substr(0, offset + 1))) / 2);
+    }
+    ScreenPoint edgeInText(std::string_view line, std::size_t offset) const {
+        return onLine(widthOf(line.substr(0, offset)));
+    }
+    double widthOf(std::string_view shown) const { return TextLayout::make(shown, font)->size().width; }
+    ScreenPoint onLine(double x) const {
+        const double lineHeight = TextLayout::make("", font)->size().height;
+        return text->convertToScreen({inset.width + TextView::lineFragmentPadding + x, inset.height + lineHeight / 2});
+    }
+    // The same in a field's one line.
+    ScreenPoint inField(const TextField& field, std::string_view shown, std::size_t offset) const {
+        const double x = (widthOf(shown.substr(0, offset)) + widthOf(shown.substr(0, offset + 1))) / 2;
+        return field.convertToScreen({field.textInset().width + x, field.bounds().midY()});
+    }
+    ScreenPoint edgeInField(const TextField& field, std::string_view shown, std::size_t offset) const {
+        return field.convertToScreen({field.textInset().width + widthOf(shown.substr(0, offset)), field.bounds().midY()});
+    }
+
+    std::string selectedText() const {
+        const TextRange range = text->selectedRange();
+        return text->string().substr(range.location, range.length);
+    }
+    // The open menu as the trace tells it: its rows, disabled ones marked.
+    std::string openMenu() const {
+        auto menu = MenuTracker::shared().rootMenu();
+        return menu ? describeMenuForTrace(*menu) : "(no menu)";
+    }
+    static void copyToPasteboard(const std::string& string) {
+        Pasteboard::general().clearContents();
+        Pasteboard::general().setString(string);
+    }
+    void secondaryClick(ScreenPoint at, bool withControl) {
+        if (!withControl) return mouse.click(at, MouseButton::right);
+        mouse.modifiers = ModifierFlags{ModifierFlags::control};
+        mouse.click(at);
+        mouse.modifiers = {};
+    }
+};
+
+TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextAllows) {
+    const std::string line = "alpha beta gamma";
+    struct Case {
+        const char* what;
+        bool editable;
+        bool withControl;
+        std::size_t clickedAt;
+        bool pasteboardHasText;
+        std::string menu;
+        std::string selected;  // once the menu shows
+    } cases[] = {
+        {"on a word: it is selected, everything offered", true, false, 7, true,
+         R"(menu opened "": Cut | Copy | Paste)", "beta"},
+        {"Control with a click is the same", true, true, 13, true, R"(menu opened "": Cut | Copy | Paste)", "gamma"},
+        {"on a space: a caret, nothing to cut or copy", true, false, 5, true,
+         R"(menu opened "": Cut (disabled) | Copy (disabled) | Paste)", ""},
+        {"nothing copied: no paste", true, false, 1, false,
+         R"(menu opened "": Cut | Copy | Paste (disabled))", "alpha"},
+        {"a text that cannot be edited: only Copy", false, false, 1, true, R"(menu opened "": Copy)", "alpha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(line);
+        text->setEditable(c.editable);
+        if (c.pasteboardHasText) {
+            copyToPasteboard("copied");
+        } else {
+            Pasteboard::general().clearContents();
+        }
+        secondaryClick(inText(line, c.clickedAt), c.withControl);
+        EXPECT_EQ(openMenu(), c.menu);
+        EXPECT_EQ(selectedText(), c.selected);
+        menus.dismiss();
+    }
+
+    // A click inside the selection keeps it; the menu's commands act on it.
+    show(line);
+    text->setEditable(true);
+    mouse.drag(edgeInText(line, 2), edgeInText(line, 9));
+    ASSERT_EQ(selectedText(), "pha bet");
+    secondaryClick(inText(line, 4), false);
+    EXPECT_EQ(selectedText(), "pha bet");
+    menus.choose("Cut");
+    EXPECT_EQ(text->string(), "ala gamma");
+    EXPECT_EQ(Pasteboard::general().string(), "pha bet");
+    secondaryClick(inText("ala gamma", 7), true);
+    menus.choose("Paste");
+    EXPECT_EQ(text->string(), "ala pha bet");
+}
+
+TEST_F(TextSelectionGesturesTest, AFieldsMenuActsOnItsTextAndAPasswordIsNeverCopied) {
+    auto field = addField(TextField::make("old name"));
+    copyToPasteboard("new");
+    secondaryClick(inField(*field, "old name", 1), false);
+    EXPECT_TRUE(field->isEditing()) << "the field the menu is for takes the keys";
+    EXPECT_EQ(openMenu(), R"(menu opened "": Cut | Copy | Paste)");
+    menus.choose("Paste");
+    EXPECT_EQ(field->stringValue(), "new") << "taking the keys selected all of it, which the click was in";
+
+    auto password = addField(SecureTextField::make("secret words"));
+    password->setFrame({20, 60, 300, 24});
+    const std::string bullets = "••••••••••••";  // three bytes each
+    mouse.click(edgeInField(*password, bullets, 11 * 3));
+    secondaryClick(edgeInField(*password, bullets, 2 * 3), true);
+    EXPECT_EQ(password->selectedRange(), (TextRange{2, 0})) << "no word of the password is picked out";
+    EXPECT_EQ(openMenu(), R"(menu opened "": Cut (disabled) | Copy (disabled) | Paste)");
+    menus.dismiss();
+    keyboard.press('a', ModifierFlags{ModifierFlags::command});
+    secondaryClick(edgeInField(*password, bullets, 2 * 3), true);
+    EXPECT_EQ(openMenu(), R"(menu opened "": Cut (disabled) | Copy (disabled) | Paste)");
+    menus.dismiss();
+}
+
+TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOneUndoTakesItBack) {
+    const std::string line = "red green blue";
+    struct Case {
+        const char* what;
+        std::size_t from, to;  // the selection dragged out
+        std::size_t pressAt, dropAt;
+        bool option;
+        std::string after;
+        std::string selected;
+    } cases[] = {
+        {"moved forward", 0, 4, 1, 14, false, "green bluered ", "red "},
+        {"moved back", 10, 14, 11, 0, false, "bluered green ", "blue"},
+        {"copied with Option", 4, 10, 5, 0, true, "green red green blue", "green "},
+        {"let go on itself: nothing moves", 4, 10, 5, 7, false, "red green blue", "green "},
+    };
+    text->setAllowsUndo(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(line);
+        mouse.drag(edgeInText(line, c.from), edgeInText(line, c.to));
+        ASSERT_EQ(text->selectedRange(), (TextRange{c.from, c.to - c.from}));
+        advance(1);
+        mouse.modifiers = c.option ? ModifierFlags{ModifierFlags::option} : ModifierFlags{};
+        mouse.drag(inText(line, c.pressAt), edgeInText(line, c.dropAt));
+        mouse.modifiers = {};
+        EXPECT_EQ(text->string(), c.after);
+        EXPECT_EQ(selectedText(), c.selected) << "the text is selected where it went";
+        keyboard.press('z', ModifierFlags{ModifierFlags::command});
+        EXPECT_EQ(text->string(), line);
+        advance(1);
+    }
+
+    // A press on the selection let go where it went down is a click; held
+    // still a while before it moves, it selects from there.
+    show(line);
+    mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
+    advance(1);
+    mouse.click(edgeInText(line, 7));
+    EXPECT_EQ(text->selectedRange(), (TextRange{7, 0}));
+    mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
+    advance(1);
+    mouse.moveTo(edgeInText(line, 7));
+    mouse.press();
+    advance(TextSelectionDrag::carryDelay + 0.1);
+    mouse.moveTo(edgeInText(line, 14), 4);
+    mouse.release();
+    EXPECT_EQ(text->string(), line);
+    EXPECT_EQ(selectedText(), "en blue");
+
+    // A field's selection is carried the same way, once the field has the
+    // keys: the press that gives them to it selects, though taking the keys
+    // selected all of its text.
+    auto field = addField(TextField::make("left right"));
+    mouse.drag(edgeInField(*field, "left right", 0), edgeInField(*field, "left right", 5));
+    ASSERT_EQ(field->stringValue(), "left right");
+    ASSERT_EQ(field->selectedRange(), (TextRange{0, 5}));
+    advance(1);
+    mouse.drag(inField(*field, "left right", 1), edgeInField(*field, "left right", 10));
+    EXPECT_EQ(field->stringValue(), "rightleft ");
+    EXPECT_EQ(field->selectedRange(), (TextRange{5, 5}));
+    keyboard.press('z', ModifierFlags{ModifierFlags::command});
+    EXPECT_EQ(field->stringValue(), "left right");
+    advance(1);
+    mouse.click(edgeInField(*field, "left right", 2));
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0})) << "a click on the selection puts the caret there";
+    mouse.drag(edgeInField(*field, "left right", 0), edgeInField(*field, "left right", 5));
+    advance(1);
+    mouse.moveTo(edgeInField(*field, "left right", 4));
+    mouse.press();
+    advance(TextSelectionDrag::carryDelay + 0.1);
+    mouse.moveTo(edgeInField(*field, "left right", 1), 4);
+    mouse.release();
+    EXPECT_EQ(field->stringValue(), "left right");
+    EXPECT_EQ(field->selectedRange(), (TextRange{1, 3})) << "held still, the press selects back from where it went down";
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
