@@ -87,6 +87,9 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
         SCOPED_TRACE("step " + std::to_string(step));
         expectSameParagraphs(storage, text);
         ASSERT_EQ(told.back(), change);
+        ASSERT_EQ(change.location, location);
+        ASSERT_EQ(change.removedBytes, length);
+        ASSERT_EQ(change.insertedBytes, inserted.size());
 
         // Outside the change, the paragraphs are those of before.
         const auto after = plainParagraphs(text);
@@ -107,7 +110,7 @@ TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
         const ParagraphChange change = storage.replace({before + 1, 0}, "\n");
         text.insert(before + 1, "\n");
         expectSameParagraphs(storage, text);
-        EXPECT_EQ(change, (ParagraphChange{0, 2, 2})) << "the CR's paragraph changed too";
+        EXPECT_EQ(change, (ParagraphChange{0, 2, 2, before + 1, 0, 1})) << "the CR's paragraph changed too";
     }
 }
 

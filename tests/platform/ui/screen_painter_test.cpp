@@ -29,20 +29,14 @@
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/pixel_matching.h"
 
 namespace tallowmere::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Pixels whose colour differs in any channel.
-int differingPixels(const Bitmap& a, const Bitmap& b) {
-    int count = 0;
-    for (int y = 0; y < a.pixelsHigh(); ++y) {
-        for (int x = 0; x < a.pixelsWide(); ++x) count += !(a.pixel(x, y) == b.pixel(x, y));
-    }
-    return count;
-}
+using testing::differingPixels;
 
 class ScreenPainterTest : public testing::DesktopTest {
 protected:
@@ -220,6 +214,44 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
     }
+}
+
+// Moving the highlight in an open menu, by the pointer or the arrow keys,
+// repaints the row it left and the row it reached, not the menu.
+TEST_F(ScreenPainterTest, AMovedHighlightRepaintsTheTwoRowsItChanged) {
+    menu = Menu::make("Rows");
+    for (int i = 0; i < 12; ++i) menu->addItem(MenuItem::make("Row " + std::to_string(i), [](MenuItem&) {}));
+    menu->popUp(nullptr, ScreenPoint{300, 700});
+    const auto* layout = MenuTracker::shared().layoutOf(*menu);
+    ASSERT_TRUE(layout);
+    const auto rowCentre = [&](std::size_t row) { return layout->rows[row].frame.center(); };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"the pointer onto the third row", [&] { mouse.moveTo(rowCentre(2)); }},
+        {"on to the fourth", [&] { mouse.moveTo(rowCentre(3)); }},
+        {"down by the arrow key", [&] { keyboard.press(KeyCode::downArrow); }},
+        {"the pointer on to the last row", [&] { mouse.moveTo(rowCentre(11)); }},
+    };
+    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+    ASSERT_TRUE(painter);
+    (*painter)->update();
+    const double rowHeight = layout->rows[1].frame.height();
+    const long twoRows = long((layout->frame.width() + 2) * 2) * long((rowHeight + 6) * 2) * 2;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        long painted = 0;
+        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        EXPECT_GT(painted, 0);
+        EXPECT_LE(painted, twoRows) << "more than the two rows was repainted";
+        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 2);
+        ASSERT_TRUE(fresh);
+        (*fresh)->update();
+        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
+    }
+    menus.dismiss();
 }
 
 // What changes under an opaque window that stayed as it was does not show:
