@@ -63,21 +63,24 @@ ParagraphPieces::Change ParagraphPieces::edit(std::string_view paragraph, std::s
                                               std::size_t inserted) {
     location = std::min(location, length_);
     removed = std::min(removed, length_ - location);
-    // The pieces that held what changed, with the one before an edit at a
-    // cut (the space that ended it may be gone) and the one after an edit
-    // that reaches a cut: where the run ends, the text is as it was.
+    const auto endOf = [&](std::size_t piece) { return piece + 1 < starts_.size() ? starts_[piece + 1] : length_; };
+    // The pieces the edit falls in: a cut it took text from on either side
+    // of joins them (text put in at a cut begins the piece after it).
     std::size_t first = pieceAt(location);
-    if (first > 0 && location == starts_[first]) --first;
-    const std::size_t last = pieceAt(location + removed);
+    std::size_t last = pieceAt(location + removed);
+    const auto joined = [&] { return endOf(last) - starts_[first] - removed + inserted; };
+    // A piece left empty or small joins its neighbour.
+    if (joined() < shortestPiece && last + 1 < starts_.size()) ++last;
+    if (joined() == 0 && first > 0) --first;
     const std::size_t runStart = starts_[first];
-    const std::size_t oldEnd = last + 1 < starts_.size() ? starts_[last + 1] : length_;
-    const std::size_t newEnd = oldEnd - removed + inserted;
+    const std::size_t newEnd = runStart + joined();
 
     std::vector<std::size_t> following(starts_.begin() + std::ptrdiff_t(last + 1), starts_.end());
     for (auto& start : following) start = start - removed + inserted;
     starts_.resize(first);
     length_ = paragraph.size();
-    cut(paragraph, runStart, newEnd);
+    if (newEnd - runStart <= longestPiece) starts_.push_back(runStart);
+    else cut(paragraph, runStart, newEnd);
     const Change change{first, last - first + 1, starts_.size() - first};
     starts_.insert(starts_.end(), following.begin(), following.end());
     return change;

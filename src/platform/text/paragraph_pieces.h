@@ -15,15 +15,19 @@ namespace tallowmere::platform {
 // engine's cost grows with a paragraph's length, and a piece's does not: a
 // keystroke in a line of a megabyte lays out one piece again.
 //
-// An edit cuts again only the pieces it touches; those before it keep their
-// offsets and those after it move along by what it added or took, so their
-// layouts stay good.
+// An edit changes only the piece it falls in, and the pieces whose cut it
+// reached join it: those before keep their offsets and those after move
+// along by what it added or took, so their layouts stay good. A piece an
+// edit made too long is cut again; a piece it left small joins the next.
 class ParagraphPieces {
 public:
     // Paragraphs longer than this are cut, into pieces of at most
-    // `preferredLength` bytes, at least half of that where a space allows.
+    // `preferredLength` bytes, at least half of that where a space allows;
+    // edits let a piece grow to `longestPiece` before it is cut again.
     static constexpr std::size_t longParagraph = 1024;
     static constexpr std::size_t preferredLength = 512;
+    static constexpr std::size_t longestPiece = 2 * preferredLength;
+    static constexpr std::size_t shortestPiece = preferredLength / 4;
     static bool isLong(std::string_view paragraph) { return paragraph.size() > longParagraph; }
 
     // Which pieces an edit replaced: [first, first + removed) of the old

@@ -148,7 +148,7 @@ TextLayoutManager::LongParagraph* TextLayoutManager::longParagraph(std::size_t p
 
 void TextLayoutManager::textDidChange(const ParagraphChange& change) {
     // A new text is estimated when it is first asked about.
-    if (change.first == 0 && change.removed == heights_.count()) estimated_ = false;
+    if (change.location == 0 && change.insertedBytes == storage_.length()) estimated_ = false;
     lastChange_ = {};
     if (estimated_ && editWithinLongParagraph(change)) return;
     const double top = estimated_ ? heights_.top(change.first) : 0;
