@@ -445,9 +445,9 @@ private:
 
     bool needsDisplay_ = true;
     std::uint64_t displayMark_;
-    // The last mark of all of the view, and the parts marked after it,
-    // oldest first; a few at most, as older ones are merged. Each painter
-    // asks for what came after the mark it painted through.
+    // The last mark of all of the view, and the parts marked after it; a
+    // few at most, as the nearest are merged. Each painter asks for what
+    // came after the mark it painted through.
     std::uint64_t wholeMark_;
     struct PartMark {
         std::uint64_t mark;

@@ -151,10 +151,16 @@ void TextViewRepaintTest::editAndCompareEachStep() {
         painters[i] = std::move(*made);
         painters[i]->update();
     }
+    // A painter that paints only now and then, behind many marks.
+    auto seldom = ScreenPainter::make(primary, 1);
+    ASSERT_TRUE(seldom);
+    (*seldom)->update();
+    int stepsDone = 0;
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
         runUntilIdle();
+
         for (auto& painter : painters) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
             long painted = 0;
@@ -167,6 +173,11 @@ void TextViewRepaintTest::editAndCompareEachStep() {
             ASSERT_TRUE(fresh);
             (*fresh)->update();
             EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
+        }
+        if (++stepsDone % 4 == 0) {
+            (*seldom)->update();
+            EXPECT_EQ(differingPixels((*seldom)->bitmap(), painters[0]->bitmap()), 0)
+                << "a painter that painted seldom missed a change";
         }
     }
 }
