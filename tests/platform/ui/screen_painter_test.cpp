@@ -29,14 +29,12 @@
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
-#include "support/pixel_matching.h"
+#include "support/desktop/kept_pictures.h"
 
 namespace tallowmere::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-using testing::differingPixels;
 
 class ScreenPainterTest : public testing::DesktopTest {
 protected:
@@ -187,14 +185,8 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"an application started, into the Dock",
          [&] { setup.addApplication({.bundleIdentifier = "com.example.player", .name = "Player"}); }},
     };
-    const auto primary = desktop.screens().primaryScreen();
-    std::unique_ptr<ScreenPainter> painters[2];
-    for (int i = 0; i < 2; ++i) {
-        auto made = ScreenPainter::make(primary, i + 1);
-        ASSERT_TRUE(made);
-        painters[i] = std::move(*made);
-        painters[i]->update();
-    }
+    auto painters = testing::keptPictures();
+    ASSERT_EQ(painters.size(), 2u);
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
@@ -203,14 +195,9 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
             const auto areas = painter->update();
             EXPECT_FALSE(areas.empty()) << "nothing was repainted";
-            long painted = 0;
-            for (const auto& area : areas) painted += long(area.width) * area.height;
             const long screen = long(1440 * painter->scale()) * long(900 * painter->scale());
-            EXPECT_LT(painted, screen / 2) << "a change of one thing repainted most of the screen";
-            auto fresh = ScreenPainter::make(primary, painter->scale());
-            ASSERT_TRUE(fresh);
-            (*fresh)->update();
-            EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
+            EXPECT_LT(testing::pixelsIn(areas), screen / 2) << "a change of one thing repainted most of the screen";
+            EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
     }
@@ -234,22 +221,17 @@ TEST_F(ScreenPainterTest, AMovedHighlightRepaintsTheTwoRowsItChanged) {
         {"down by the arrow key", [&] { keyboard.press(KeyCode::downArrow); }},
         {"the pointer on to the last row", [&] { mouse.moveTo(rowCentre(11)); }},
     };
-    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-    ASSERT_TRUE(painter);
-    (*painter)->update();
+    auto painters = testing::keptPictures({2});
+    ASSERT_EQ(painters.size(), 1u);
     const double rowHeight = layout->rows[1].frame.height();
     const long twoRows = long((layout->frame.width() + 2) * 2) * long((rowHeight + 6) * 2) * 2;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        long painted = 0;
-        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        const long painted = testing::pixelsIn(painters[0]->update());
         EXPECT_GT(painted, 0);
         EXPECT_LE(painted, twoRows) << "more than the two rows was repainted";
-        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-        ASSERT_TRUE(fresh);
-        (*fresh)->update();
-        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
+        EXPECT_EQ(testing::differingFromFresh(*painters[0]), 0);
     }
     menus.dismiss();
 }
@@ -281,17 +263,13 @@ TEST_F(ScreenPainterTest, ChangesUnderAnOpaqueWindowAreRepaintedOnlyWhereTheySho
         (*painter)->update();
 
         editorText->setValue("Rewritten while covered.");
-        long painted = 0;
-        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        const long painted = testing::pixelsIn((*painter)->update());
         // Whole pixels outward from the part that shows.
         EXPECT_LE(painted, long(std::ceil(editorFrame.width()) + 1) * long(std::ceil(c.shownHeight) + 1));
         if (c.shownHeight > 0) {
             EXPECT_GT(painted, 0);
         }
-        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
-        ASSERT_TRUE(fresh);
-        (*fresh)->update();
-        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
+        EXPECT_EQ(testing::differingFromFresh(**painter), 0);
     }
 }
 

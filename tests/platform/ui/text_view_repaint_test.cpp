@@ -12,17 +12,14 @@
 #include "platform/desktop/pasteboard.h"
 #include "platform/gfx/text_layout.h"
 #include "platform/ui/caret_blink.h"
-#include "platform/ui/screen_painter.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
-#include "support/pixel_matching.h"
+#include "support/desktop/kept_pictures.h"
 
 namespace tallowmere::platform {
 namespace {
-
-using testing::differingPixels;
 
 class TextViewRepaintTest : public testing::DesktopTest {
 protected:
@@ -143,40 +140,28 @@ void TextViewRepaintTest::editAndCompareEachStep() {
          0},
         {"Command-Z takes the paste back", [&] { keyboard.press('z', command); }, 0},
     };
-    const auto primary = desktop.screens().primaryScreen();
-    std::unique_ptr<ScreenPainter> painters[2];
-    for (int i = 0; i < 2; ++i) {
-        auto made = ScreenPainter::make(primary, i + 1);
-        ASSERT_TRUE(made);
-        painters[i] = std::move(*made);
-        painters[i]->update();
-    }
+    auto painters = testing::keptPictures();
+    ASSERT_EQ(painters.size(), 2u);
     // A painter that paints only now and then, behind many marks.
-    auto seldom = ScreenPainter::make(primary, 1);
-    ASSERT_TRUE(seldom);
-    (*seldom)->update();
+    auto seldom = testing::keptPictures({1});
+    ASSERT_EQ(seldom.size(), 1u);
     int stepsDone = 0;
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
         runUntilIdle();
-
         for (auto& painter : painters) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
-            long painted = 0;
-            for (const auto& area : painter->update()) painted += long(area.width) * area.height;
+            const long painted = testing::pixelsIn(painter->update());
             EXPECT_GT(painted, 0) << "nothing was repainted";
             if (step.lines > 0) {
                 EXPECT_LE(painted, linesArea(step.lines, painter->scale())) << "more lines were repainted than changed";
             }
-            auto fresh = ScreenPainter::make(primary, painter->scale());
-            ASSERT_TRUE(fresh);
-            (*fresh)->update();
-            EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
+            EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
         }
         if (++stepsDone % 4 == 0) {
-            (*seldom)->update();
-            EXPECT_EQ(differingPixels((*seldom)->bitmap(), painters[0]->bitmap()), 0)
+            seldom[0]->update();
+            EXPECT_EQ(testing::differingPixels(seldom[0]->bitmap(), painters[0]->bitmap()), 0)
                 << "a painter that painted seldom missed a change";
         }
     }
@@ -199,12 +184,11 @@ TEST_F(TextViewRepaintTest, ABlinkRepaintsOnlyTheCaret) {
     putInScrollView();
     text->setString("127.0.0.1 localhost\n::1 localhost\n");
     mouse.click(at(1, 3));
-    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-    ASSERT_TRUE(painter);
-    (*painter)->update();
+    auto painters = testing::keptPictures({2});
+    ASSERT_EQ(painters.size(), 1u);
     for (int blink = 0; blink < 2; ++blink) {
         advance(CaretBlink::interval);
-        const auto areas = (*painter)->update();
+        const auto areas = painters[0]->update();
         ASSERT_EQ(areas.size(), 1u);
         EXPECT_EQ(areas[0].width, 2) << "one point wide";
         EXPECT_LE(areas[0].height, long(std::ceil(lineHeight() * 2)) + 2) << "one line high";
