@@ -159,6 +159,15 @@ void BM_StaticPageRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticPageRepaint)->Unit(benchmark::kMillisecond);
 
+// The main queue as the program runs it, waiting in the engine's loop, for
+// `seconds` of real time.
+void runProgramLoopFor(double seconds) {
+    auto& queue = platform::AppContext::current().mainQueue();
+    bool elapsed = false;
+    queue.asyncAfter(seconds, [&] { elapsed = true; });
+    queue.runUntil([&] { return elapsed; });
+}
+
 // Whether the page's own video is paused, as the page answers it.
 std::optional<bool> pageVideoPaused(platform::WebView& view) {
     std::optional<std::string> answer;
@@ -184,7 +193,7 @@ void BM_PlaybackItemPlayToPauseSymbol(benchmark::State& state) {
         // that really stopped and a report that says so.
         controller->toggleWebPlayback();
         const bool paused = testing::waitUntil([&] { return pageVideoPaused(*controller->webView()) == true; }, 10);
-        testing::runEngineFor(1.1);
+        runProgramLoopFor(1.1);
         if (!paused || controller->isWebMediaPlaying() || controller->wantsWebMediaPlaying()) {
             state.SkipWithError("the video did not stay paused");
             return;
@@ -237,15 +246,6 @@ double ownSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// The main queue as the program runs it, waiting in the engine's loop, for
-// `seconds` of real time.
-void runProgramLoopFor(double seconds) {
-    auto& queue = platform::AppContext::current().mainQueue();
-    bool elapsed = false;
-    queue.asyncAfter(seconds, [&] { elapsed = true; });
-    queue.runUntil([&] { return elapsed; });
 }
 
 void BM_HiddenPanelPlayingVideoCPU(benchmark::State& state) {

@@ -21,17 +21,14 @@
 #include <vector>
 
 #include "support/build_paths.h"
+#include "support/patience.h"
 
 extern char** environ;
 
 namespace tallowmere::testing {
 
-// A generous bound for a sanitized build on a busy machine; every wait ends
-// as soon as what it waits for has happened.
-inline constexpr std::chrono::milliseconds programPatience = std::chrono::seconds(60);
-
 // Looks again every few milliseconds until `done` holds or patience runs out.
-inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience = programPatience) {
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience = testing::patience()) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -95,7 +92,7 @@ public:
     void signal(int number) const { ::kill(pid_, number); }
     // The exit status (128 + the signal for one that killed it), once the
     // program has ended by itself; none when it has not within `patience`.
-    std::optional<int> exitStatus(std::chrono::milliseconds patience = programPatience) {
+    std::optional<int> exitStatus(std::chrono::milliseconds patience = testing::patience()) {
         if (!status_ && !eventually(
                             [this] {
                                 int status = 0;

@@ -211,7 +211,7 @@ TEST_F(ProgramTest, KillDuringABurstOfChangesLeavesWholeFilesAndTheNextStartNoTe
         SCOPED_TRACE(trial);
         Program killed({"--finder-action"}, home() / "first.err");
         ASSERT_TRUE(killed.started());
-        const auto deadline = SteadyClock::now() + testing::programPatience;
+        const auto deadline = SteadyClock::now() + testing::patience();
         while (temporaries().empty() && !isReady() && SteadyClock::now() < deadline) {
         }
         killed.signal(SIGKILL);

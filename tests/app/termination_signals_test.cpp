@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere {
 namespace {
 
 class TerminationSignalsTest : public testing::TallowmereTest {
 protected:
-    // Runs the main queue until `count` signals were handled there, for a few seconds at most.
+    // Runs the main queue until `count` signals were handled there, or patience runs out.
     void handleUntil(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
         while (handled.size() < count && std::chrono::steady_clock::now() < deadline) {
             if (context().mainQueue().pendingCount() == 0) std::this_thread::yield();
             runUntilIdle();

@@ -12,6 +12,7 @@
 #include "platform/desktop/network_proxy_settings.h"
 #include "platform/system/command_table.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(LocalProxyMeasurementTest, AHungLsofEndsAfterItsTimeLimitAndALaterRequest
     sampler->request(7890);
     EXPECT_TRUE(sampler->isMeasuring());
     // Real time: the command runs for real.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
     context().mainQueue().runUntil([&] { return reports > 0 || std::chrono::steady_clock::now() > deadline; });
     ASSERT_EQ(reports, 1) << "the hung command was never ended";
     EXPECT_EQ(lastReport, "");

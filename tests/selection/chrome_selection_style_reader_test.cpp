@@ -21,6 +21,7 @@
 #include "selection/selvane_action_panel.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/patience.h"
 #include "support/scoped_locale.h"
 
 namespace tallowmere {
@@ -192,7 +193,7 @@ TEST_F(ChromeSelectionStyleReaderTest, AReadFromItsOwnThreadWalksThePageOnTheMai
     const auto pending = mainQueue.pendingCount();
     auto reading = std::async(std::launch::async, [] { return Reader::readSynchronously("line second"); });
     // The page is the main thread's: the reading thread waits for its turn.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
     while (mainQueue.pendingCount() == pending && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }

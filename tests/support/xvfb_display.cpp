@@ -11,15 +11,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/patience.h"
+
 extern char** environ;
 
 namespace tallowmere::testing {
-
-namespace {
-// Xvfb starts in well under a second; a sanitized run on a busy machine
-// may take much longer.
-constexpr auto startPatience = std::chrono::seconds(30);
-}  // namespace
 
 bool acceptsClients(const std::string& display);  // below, with Xlib
 
@@ -53,7 +49,7 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     }
     // Xvfb writes its display number once it accepts clients.
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + startPatience;
+    const auto deadline = std::chrono::steady_clock::now() + patience();
     while (number.empty() || number.back() != '\n') {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();

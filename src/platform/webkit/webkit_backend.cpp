@@ -107,8 +107,12 @@ public:
         window_ = gtk_window_new(GTK_WINDOW_POPUP);
         g_object_ref_sink(window_);
         // The engine hands a press the page left unhandled back to GTK, which
-        // delivers it to this window again (key presses reach a toplevel first).
-        g_signal_connect(window_, "key-press-event", G_CALLBACK(onUnhandledKeyPress), this);
+        // delivers it again through this window to the view: the view lets
+        // it pass (and only then takes the next press to the page again), and
+        // it ends here, after the view's own handling. Taken any earlier, the
+        // view would still be waiting for it, and pass on the next press
+        // instead of sending it to the page.
+        g_signal_connect_after(view_, "key-press-event", G_CALLBACK(onUnhandledKeyPress), this);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         resize(width_, height_);
         gtk_widget_show_all(window_);

@@ -13,6 +13,7 @@
 #include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(StoppedCopyTest, ACopyStoppedHalfwayLeavesNeitherThePartialTargetNorATemp
     {
         SerialQueue queue("com.quenlow.tallowmere.copying");
         queue.async([&] { copied = Files::copyItem(folder / "disk image", target); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
         std::error_code error;
         while (fs::file_size(target / "image.dmg", error) == 0 || error) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copy never began";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "support/patience.h"
 #include "support/xvfb_display.h"
 
 namespace tallowmere::platform {
@@ -26,7 +27,7 @@ constexpr Rgb red{255, 0, 0};
 constexpr Rgb halfGreen{0, 128, 0};
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         ::poll(nullptr, 0, 10);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -80,14 +81,7 @@ protected:
         return std::nullopt;
     }
 
-    std::string evaluate(WebView& view, const std::string& script) {
-        std::optional<std::string> result;
-        view.evaluateJavaScript(script, [&](std::optional<std::string> value, std::string error) {
-            result = value ? *value : "error: " + error;
-        });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << script;
-        return result.value_or("");
-    }
+    std::string evaluate(WebView& view, const std::string& script) { return testing::evaluateIn(view, script); }
 
     LocalWebServer server{testing::testPagesFolder()};
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
@@ -158,15 +152,19 @@ TEST_F(WebViewTest, EscThePageLeavesUnhandledReachesTheWindow) {
 
     keyboard.press(KeyCode::escape);
     ASSERT_TRUE(waitUntil([&] { return window->cancels == 1; })) << "Esc stopped in the page";
+    // Once the page has seen a press, its answer about that press comes
+    // before the answer to anything asked of the page after.
+    evaluate(*view, "window.keys = []; document.addEventListener('keydown', (e) => { keys.push(e.key); }); 0");
     keyboard.type("q");
-    testing::runEngineFor(0.3);
-    EXPECT_EQ(window->cancels, 1);
+    ASSERT_TRUE(waitUntil([&] { return evaluate(*view, "keys.join()") == "\"q\""; })) << evaluate(*view, "keys.join()");
+    testing::catchUpWith(*view);
+    EXPECT_EQ(window->cancels, 1) << "another key cancelled";
 
     // A page that takes Esc for itself keeps it.
-    evaluate(*view, "document.addEventListener('keydown', (e) => { window.lastKey = e.key; if (e.key === 'Escape') e.preventDefault(); }); 0");
+    evaluate(*view, "document.addEventListener('keydown', (e) => { if (e.key === 'Escape') e.preventDefault(); }); 0");
     keyboard.press(KeyCode::escape);
-    ASSERT_TRUE(waitUntil([&] { return evaluate(*view, "window.lastKey || ''") == "\"Escape\""; }));
-    testing::runEngineFor(0.3);
+    ASSERT_TRUE(waitUntil([&] { return evaluate(*view, "keys.join()") == "\"q,Escape\""; }));
+    testing::catchUpWith(*view);
     EXPECT_EQ(window->cancels, 1) << "the page's own Esc closed the window too";
 }
 
@@ -196,16 +194,23 @@ TEST_F(WebViewTest, AHiddenWindowsPageRunsOnUndrawnAndShowsItsCurrentPictureWhen
     window->setAlphaValue(0);
     EXPECT_FALSE((*painter)->update().empty()) << "the panel did not vanish";
     // The first frame after hiding stops the drawing; frames on their way
-    // still arrive.
+    // still arrive. Then the page ticks on with no frame reaching the view:
+    // each tick would otherwise bring one.
     view->setNeedsDisplay(false);
     ASSERT_TRUE(waitUntil([&] { return view->needsDisplay(); }));
-    testing::runEngineFor(0.3);
-    const int ticksHidden = std::stoi(evaluate(*view, "ticks"));
+    const auto ticks = [&] { return std::stoi(evaluate(*view, "ticks")); };
+    const int ticksHidden = ticks();
+    int quietSince = ticksHidden;
     view->setNeedsDisplay(false);
-    testing::runEngineFor(0.5);
-    EXPECT_FALSE(view->needsDisplay()) << "the hidden page's frames were still drawn";
+    ASSERT_TRUE(waitUntil([&] {
+        const int now = ticks();
+        if (view->needsDisplay()) {
+            view->setNeedsDisplay(false);
+            quietSince = now;
+        }
+        return now >= quietSince + 8;
+    })) << (ticks() > ticksHidden + 8 ? "the hidden page's frames were still drawn" : "the hidden page stopped running");
     EXPECT_TRUE((*painter)->update().empty());
-    EXPECT_GT(std::stoi(evaluate(*view, "ticks")), ticksHidden + 5) << "the hidden page stopped running";
 
     // The page changes while hidden; the engine's picture follows it.
     evaluate(*view, "clearInterval(ticking); paint('rgb(0, 200, 0)'); 0");
@@ -257,7 +262,7 @@ TEST_F(WebViewTest, ARefusedNavigationLeavesThePageWhereItIs) {
             return action.url.ends_with("/basic.html");
         });
     }));
-    testing::runEngineFor(0.3);
+    testing::waitForMarkerRequest(*view, server);
     EXPECT_EQ(server.requestCount("/basic.html"), 0);
     EXPECT_EQ(view->url()->path(), "/frames.html");
     const auto& refused = delegate->actions.back();

@@ -1,12 +1,17 @@
 #include "support/web/web_test.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/web/web_engine.h"
+#include "platform/web/web_view.h"
 #include "support/build_paths.h"
+#include "support/patience.h"
+#include "support/web/local_web_server.h"
 #include "support/xvfb_display.h"
 
 namespace tallowmere::testing {
@@ -22,10 +27,22 @@ std::string ensureDisplay() {
     return {};
 }
 
+// Each test runs in a home of its own, where the engine's media framework
+// would list its plugins again before the first page with media could
+// finish loading: seconds on an idle machine, tens of them on a busy one.
+// The tests of one build share one list instead; the framework checks it
+// against the plugins it finds and replaces it by renaming, so tests that
+// run at once read a whole list or none.
+void shareMediaPluginList() {
+    const auto list = binaryDirectory() / "web-tests-media-plugins.bin";
+    ::setenv("GST_REGISTRY", list.c_str(), 0);
+}
+
 }  // namespace
 
 std::string prepareWebEngine() {
     if (auto failure = ensureDisplay(); !failure.empty()) return failure;
+    shareMediaPluginList();
     auto& engine = platform::WebEngine::shared();
     engine.setModulePath(tallowmere::testing::webEngineModulePath());
     static const bool announced = [] {
@@ -44,9 +61,10 @@ std::string startWebEngine() {
     return {};
 }
 
-bool waitUntil(const std::function<bool()>& done, double seconds) {
+bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds) {
     auto& context = platform::AppContext::current();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds.value_or(patienceSeconds()));
     while (true) {
         context.mainQueue().runUntilIdle();
         if (done()) return true;
@@ -55,8 +73,34 @@ bool waitUntil(const std::function<bool()>& done, double seconds) {
     }
 }
 
-void runEngineFor(double seconds) {
-    waitUntil([] { return false; }, seconds);
+std::string evaluateIn(platform::WebView& view, const std::string& script) {
+    std::optional<std::string> result;
+    view.evaluateJavaScript(script, [&](std::optional<std::string> value, std::string error) {
+        result = value ? *value : "error: " + error;
+    });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << "no answer from the page to: " << script;
+    return result.value_or("");
+}
+
+void catchUpWith(platform::WebView& view) {
+    // What the program has still to send goes out first.
+    platform::AppContext::current().mainQueue().runUntilIdle();
+    evaluateIn(view, "0");
+    platform::AppContext::current().mainQueue().runUntilIdle();
+}
+
+void waitForMarkerRequest(platform::WebView& view, LocalWebServer& server) {
+    static int markers = 0;
+    const std::string path = "/marker-" + std::to_string(++markers);
+    platform::AppContext::current().mainQueue().runUntilIdle();
+    evaluateIn(view, "fetch('" + server.url(path) + "').catch(() => {}); 0");
+    EXPECT_TRUE(waitUntil([&] { return server.requestCount(path) == 1; })) << "the marker request never came";
+}
+
+void letPageTimePass(platform::WebView& view, double seconds) {
+    const auto pageClock = [&] { return std::strtod(evaluateIn(view, "performance.now()").c_str(), nullptr); };
+    const double until = pageClock() + seconds * 1000;
+    EXPECT_TRUE(waitUntil([&] { return pageClock() >= until; })) << "the page's clock stood still";
 }
 
 std::string testPagesFolder() { return tallowmere::testing::sourceDirectory().string() + "/tests/webpanel/pages"; }

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/app_context.h"
 
+namespace tallowmere::platform {
+class WebView;
+}
+
 namespace tallowmere::testing {
+
+class LocalWebServer;
 
 // Readies the web engine for a test without starting it: on the display
 // scripts/test exports as TALLOWMERE_WEB_DISPLAY, else on an Xvfb of the
@@ -17,15 +24,34 @@ std::string prepareWebEngine();
 // runs: a web test fails with it, it never skips.
 std::string startWebEngine();
 
-// Runs the engine's loop and the main queue's due work until `done()` or
-// until `seconds` of real time have passed: a real engine's pages run in
-// real time, so a test waits on a condition, never a fixed delay. True when
-// `done()` came true.
-bool waitUntil(const std::function<bool()>& done, double seconds = 20);
+// Runs the engine's loop and the main queue's due work until `done()`, or
+// until `seconds` of real time have passed (`patience()` when none): a real
+// engine's pages run in real time, so a test waits on a condition, never a
+// fixed delay. True when `done()` came true.
+bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds = std::nullopt);
 
-// Runs the engine and the queue for `seconds` of real time however the page
-// behaves: for a test that checks nothing more happens.
-void runEngineFor(double seconds);
+// Runs `script` in the view's page and gives its value as JSON text
+// ("error: ..." when the script throws); a failure when no answer comes.
+std::string evaluateIn(platform::WebView& view, const std::string& script);
+
+// Waits until the page has caught up with what was asked of it before now.
+// The engine runs a page's scripts in the order they were sent and hands
+// back what the page posts in the order it posted it, so once a script sent
+// now has answered, every script the program sent earlier has run, and
+// every message the page posted before has reached the main queue and been
+// handled. A test that checks something did NOT happen waits for this
+// rather than for a while.
+void catchUpWith(platform::WebView& view);
+
+// Has the page fetch a marker address from `server` and waits until the
+// request arrives: a load the program asked for before now would have
+// reached the server first. For a test that checks no load happened.
+void waitForMarkerRequest(platform::WebView& view, LocalWebServer& server);
+
+// Lets `seconds` pass on the page's own clock, which is the clock of its
+// timers: a check that a page's timer did or did not fire counts its
+// ticks, not the test's.
+void letPageTimePass(platform::WebView& view, double seconds);
 
 // The folder of the test pages.
 std::string testPagesFolder();

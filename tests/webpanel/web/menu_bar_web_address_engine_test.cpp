@@ -18,7 +18,6 @@ namespace {
 using platform::UserDefaults;
 using testing::LocalWebServer;
 using testing::MenuBarWebPanelEngineTest;
-using testing::runEngineFor;
 using testing::waitUntil;
 
 class MenuBarWebAddressEngineTest : public MenuBarWebPanelEngineTest {
@@ -116,8 +115,8 @@ TEST_F(MenuBarWebAddressEngineTest, TypedAddressesLoadAndWordsGoToTheSearchTheNe
 
     const auto requests = server.requests().size();
     type(" \n ");
-    runEngineFor(0.3);
-    EXPECT_EQ(server.requests().size(), requests) << "white space loaded something";
+    waitForMarkerRequest();
+    EXPECT_EQ(server.requests().size(), requests + 1) << "white space loaded something";
 }
 
 TEST_F(MenuBarWebAddressEngineTest, ThePanelTitleIsThePagesTitleOrTheWebPanelsName) {
@@ -156,14 +155,14 @@ TEST_F(MenuBarWebAddressEngineTest, OnlyTheStartPagesPlusOpensTheAddDialogAndThe
     evaluate("document.querySelector('.add-site').click(), 1");
     ASSERT_TRUE(waitUntil([&] { return alerts.count() == 1; })) << "the add dialog did not open";
     EXPECT_EQ(alerts.last().messageText, "添加菜单栏网页");
-    runEngineFor(0.2);
+    catchUp();
     EXPECT_TRUE(controller().isShowingCustomHome());
     EXPECT_EQ(evaluate("document.querySelectorAll('.add-site').length"), "1") << "the start page went away";
 
     controller().present(*platform::Url::parse(server.url("/links.html")), false);
     ASSERT_TRUE(waitUntil([&] { return pageFinished("/links.html"); }));
     evaluate("document.getElementById('add').click(), 1");
-    runEngineFor(0.5);
+    catchUp();
     EXPECT_EQ(alerts.count(), 1u) << "a web page opened the add dialog";
     EXPECT_TRUE(pageFinished("/links.html"));
 }
@@ -181,7 +180,7 @@ TEST_F(MenuBarWebAddressEngineTest, NewWindowsOpenInThePanelOnlyForWebPages) {
     ASSERT_TRUE(platform::Files::writeAtomically(file, std::string("<title>Local</title>")));
     evaluate("window.open('file://" + file.string() + "'), 1");
     evaluate("window.open('data:text/html,<title>Data</title>'), 1");
-    runEngineFor(0.5);
+    catchUp();
     EXPECT_TRUE(pageFinished("/basic.html")) << "a new window left the web";
     EXPECT_EQ(windows.visible().size(), 1u);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/gfx/cairo_canvas.h"
@@ -46,14 +45,11 @@ protected:
     MenuBarWebController& controller() { return MenuBarWebController::shared(); }
 
     // Runs a script in the panel's page and gives its JSON value.
-    std::string evaluate(const std::string& script) {
-        std::optional<std::string> result;
-        controller().webView()->evaluateJavaScript(script, [&](std::optional<std::string> value, std::string error) {
-            result = value ? *value : "error: " + error;
-        });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << script;
-        return result.value_or("");
-    }
+    std::string evaluate(const std::string& script) { return evaluateIn(*controller().webView(), script); }
+    // The panel's page has caught up with what was asked of it (see catchUpWith).
+    void catchUp() { catchUpWith(*controller().webView()); }
+    // A load asked of the panel's page before now would have reached the server.
+    void waitForMarkerRequest() { testing::waitForMarkerRequest(*controller().webView(), server); }
 
     bool pageFinished(const std::string& path) {
         auto view = controller().webView();

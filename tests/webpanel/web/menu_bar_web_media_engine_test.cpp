@@ -21,7 +21,7 @@ namespace {
 
 using platform::ScreenPoint;
 using platform::UserDefaults;
-using testing::runEngineFor;
+using testing::letPageTimePass;
 using testing::waitUntil;
 
 // Stands between the web view and the controller and counts the media
@@ -86,6 +86,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return controller().isWebMediaPlaying(); })) << "the playing page was not reported";
     }
 
+    // The page's own clock, in seconds.
+    double pageSeconds() { return std::stod(evaluate("performance.now()")) / 1000; }
     double videoTime() { return std::stod(evaluate("document.getElementById('video').currentTime")); }
     bool videoPlaying() { return evaluate("!document.getElementById('video').paused") == "true"; }
     // No seek in flight and a frame to show: the engine's player has landed.
@@ -152,19 +154,24 @@ TEST_F(MenuBarWebMediaEngineTest, TheStateFollowsThePageUntilItsMediaIsGone) {
         EXPECT_EQ(tooltip().find(silent) != std::string::npos, step.silent) << tooltip();
     }
 
-    // Steady playback reports about once a second.
+    // Steady playback reports about once a second of the page's own time.
+    const double from = pageSeconds();
     counter->mediaMessages = 0;
-    runEngineFor(3);
-    EXPECT_GE(counter->mediaMessages, 2);
-    EXPECT_LE(counter->mediaMessages, 6);
+    ASSERT_TRUE(waitUntil([&] { return pageSeconds() >= from + 3; }));
+    const int reports = counter->mediaMessages;
+    const double span = pageSeconds() - from;
+    EXPECT_GE(reports, 2) << "in " << span << " s";
+    EXPECT_LE(reports, span + 2) << "in " << span << " s";
 
     evaluate("video.pause()");
     ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying(); }));
     EXPECT_FALSE(controller().playbackStatusButton()->showsPause());
     EXPECT_FALSE(controller().wantsWebMediaPlaying());
-    runEngineFor(0.3);
+    // Where the pause landed may still be reported on the page's next tick;
+    // after that, two more ticks say nothing.
+    letPageTimePass(*controller().webView(), 1.1);
     counter->mediaMessages = 0;
-    runEngineFor(1.5);
+    letPageTimePass(*controller().webView(), 2.1);
     EXPECT_EQ(counter->mediaMessages, 0) << "a paused page kept reporting";
 
     auto slider = controller().playbackProgressSlider();
@@ -178,7 +185,7 @@ TEST_F(MenuBarWebMediaEngineTest, TheStateFollowsThePageUntilItsMediaIsGone) {
     controller().webView()->load(*platform::Url::parse(server.url("/basic.html")));
     ASSERT_TRUE(waitUntil([&] { return pageFinished("/basic.html"); }));
     advance(1.9);
-    runEngineFor(0.3);
+    catchUp();
     EXPECT_TRUE(controller().playbackStatusItem()->isVisible()) << "gone before the confirmation";
     advance(0.1);
     ASSERT_TRUE(waitUntil([&] { return !controller().hasWebMedia(); }));
@@ -194,7 +201,8 @@ TEST_F(MenuBarWebMediaEngineTest, QuickPlayPausePlayOnTheItemEndsPlaying) {
     evaluate("video.load(); 0");
     for (int press = 0; press < 3; ++press) controller().toggleWebPlayback();
     ASSERT_TRUE(waitUntil([&] { return videoPlaying() && controller().isWebMediaPlaying(); }));
-    runEngineFor(0.5);
+    // A refusal of the first play, if one came, would follow within moments.
+    letPageTimePass(*controller().webView(), 0.5);
     EXPECT_TRUE(controller().wantsWebMediaPlaying()) << "the last press was play";
     EXPECT_FALSE(controller().webAudioNeedsInteraction()) << "the person was told to click the player";
     EXPECT_TRUE(controller().playbackStatusButton()->showsPause());
@@ -205,7 +213,7 @@ TEST_F(MenuBarWebMediaEngineTest, AFrameCannotForgeTheMediaReport) {
     const auto home = controller().currentHomeURL();
     evaluate("askChild('forge')");
     ASSERT_TRUE(waitUntil([&] { return evaluate("window.childAnswers.includes('forged')") == "true"; }));
-    runEngineFor(0.5);
+    catchUp();
     EXPECT_EQ(controller().currentHomeURL(), home);
     EXPECT_FALSE(controller().isWebMediaPlaying());
     EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), mediaPage());
@@ -248,7 +256,7 @@ TEST_F(MenuBarWebMediaEngineTest, HiddenMediaPlaysOnAndIsResumedWithinTheRecover
     EXPECT_FALSE(controller().hasBackgroundPlaybackTimer());
     evaluate("video.pause()");
     ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying(); }));
-    runEngineFor(0.3);
+    catchUp();
     EXPECT_FALSE(controller().wantsWebMediaPlaying());
     EXPECT_FALSE(UserDefaults::standard().boolean(MenuBarWebController::lastMediaPlayingKey));
 }
@@ -312,7 +320,7 @@ TEST_F(MenuBarWebMediaEngineTest, SkipAdFindsTheControlWhereverItIs) {
         controller().skipWebAd();
         EXPECT_EQ(controller().skipAdButton()->title(), checking);
         if (c.answers == 0) {
-            runEngineFor(0.3);
+            catchUp();
         } else {
             ASSERT_TRUE(waitUntil([&] { return controller().skipAdResults().size() >= c.answers; }));
         }
@@ -431,9 +439,13 @@ TEST_F(MenuBarWebMediaEngineTest, AResumeDuringASeekPlaysWhenItLandsUnlessPaused
     }
 
     ASSERT_TRUE(pauseAndSettle());
-    ASSERT_EQ(evaluate("video.currentTime = 3; " + resume + MenuBarWebPageScripts::pause() + " video.seeking"), "true");
-    ASSERT_TRUE(waitUntil([&] { return videoSettled(); }));
-    runEngineFor(0.5);
+    // Listened for before the resume's own listener: once it has heard the
+    // seek land, the resume has played or let it be.
+    ASSERT_EQ(evaluate("window.seekLanded = false; video.addEventListener('seeked', () => { seekLanded = true; },"
+                       " {once: true}); video.currentTime = 3; " +
+                       resume + MenuBarWebPageScripts::pause() + " video.seeking"),
+              "true");
+    ASSERT_TRUE(waitUntil([&] { return evaluate("seekLanded") == "true" && videoSettled(); }));
     EXPECT_FALSE(videoPlaying()) << "the play came after the pause";
     EXPECT_EQ(counter->playbackErrors, 0) << "the called-off play was reported as refused";
 }
@@ -522,7 +534,8 @@ TEST_F(MenuBarWebMediaEngineTest, ThePointerShowsOverAPlayerThatHidesIt) {
     ASSERT_TRUE(waitUntil([&] { return inlineCursor() == "\"default important\""; }));
     evaluate("document.getElementById('player').style.cursor = 'crosshair'");
     mouse.moveTo(at(200, 220));
-    runEngineFor(0.2);
+    // The page hears the move after the panel's own listener has.
+    ASSERT_TRUE(waitUntil([&] { return evaluate("window.lastMove && lastMove.y > 150") == "true"; }));
     EXPECT_EQ(inlineCursor(), "\"crosshair \"");
 }
 

@@ -54,7 +54,7 @@ TEST_F(MenuBarWebPanelEngineTest, APagePresentedUnderThePointerLoadsOnceAndRunsO
     EXPECT_EQ(evaluate("navigator.userAgent"), std::string("\"") + MenuBarWebController::mobileUserAgent + "\"");
 
     controller().present(url, false);
-    testing::runEngineFor(0.2);
+    waitForMarkerRequest();
     EXPECT_EQ(server.requestCount("/counter.html"), 1) << "presenting the page shown reloaded it";
 
     auto& defaults = UserDefaults::standard();
@@ -112,9 +112,10 @@ TEST_F(MenuBarWebPanelEngineTest, AResizeSendsNoLayoutCallAndOnlyARealSizeIsKept
     mouse.moveTo({900, 880});
     const auto url = *platform::Url::parse(server.url("/basic.html"));
     controller().present(url, false);
-    ASSERT_TRUE(waitUntil([&] { return pageFinished("/basic.html"); }));
+    // The panel's title is the page's once the controller has seen the load
+    // finish: the layout call it makes then is sent before the counting starts.
+    ASSERT_TRUE(waitUntil([&] { return pageFinished("/basic.html") && controller().panel()->title() == "Basic page"; }));
     evaluate("window.layoutCalls = 0; window.__tallowbySetCompactMedia = () => { window.layoutCalls += 1; }; 0");
-    testing::runEngineFor(0.3);  // the finished load's own call may still be on its way
     const int calls = std::stoi(evaluate("window.layoutCalls"));
     // The panel's right edge, dragged as a person does.
     const auto dragRightEdgeBy = [&](double dx) {
@@ -124,7 +125,7 @@ TEST_F(MenuBarWebPanelEngineTest, AResizeSendsNoLayoutCallAndOnlyARealSizeIsKept
     dragRightEdgeBy(30);
     dragRightEdgeBy(-20);
     ASSERT_EQ(controller().panel()->frame().size, (platform::Size{300, 400}));
-    testing::runEngineFor(0.3);
+    catchUp();
     EXPECT_EQ(std::stoi(evaluate("window.layoutCalls")), calls) << "a resize sent the layout call again";
     controller().present(url, false);
     EXPECT_TRUE(waitUntil([&] { return std::stoi(evaluate("window.layoutCalls")) == calls + 1; }))
