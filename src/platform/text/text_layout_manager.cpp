@@ -171,7 +171,7 @@ void TextLayoutManager::textDidChange(const ParagraphChange& change) {
     }
     lastChange_.bottom = heights_.top(change.first + change.inserted);
     lastChange_.movedWhatFollows = lastChange_.bottom - top != before;
-    if (was && !long_.contains(change.first)) {
+    if (was) {
         narrowLastChange({change.first, 0}, *was, change.location - storage_.paragraphStart(change.first),
                          change.removedBytes, change.insertedBytes);
     }

@@ -78,8 +78,9 @@ struct Marked {
 // The areas whose pixels may differ from one frame to the next: a layer
 // that came, went, moved or looks different, where it was and where it is
 // (only its parts that look different, when the rest is the same); two
-// layers whose order changed, where they overlap; the areas views marked. Less what an opaque layer that did not change covers, where it
-// lies over the layers of the change in both frames.
+// layers whose order changed, where they overlap; the areas views marked.
+// Less what an opaque layer that did not change covers, where it lies over
+// the layers of the change in both frames.
 std::vector<Rect> changes(const std::vector<Look>& before, const std::vector<Look>& after,
                           const std::vector<Marked>& marked = {});
 
