@@ -49,7 +49,34 @@ struct Laid {
         return tops;
     }
     double lineHeight() { return layout.caret({0, false}).height; }
+
+    struct Line {
+        double top;
+        std::string text;
+        bool operator==(const Line&) const = default;
+    };
+    // Every line, laid out, with its text.
+    std::vector<Line> lines() {
+        std::vector<Line> all;
+        layout.forEachLayoutBetween(0, 1e9, [&](const TextLayout& laid, double top) {
+            for (const auto& line : laid.lines())
+                all.push_back({top + line.top, laid.text().substr(line.range.location, line.range.length)});
+        });
+        return all;
+    }
 };
+
+// Each line an edit left outside what it says it changed is as it was.
+void expectOnlyMarkedLinesChanged(const std::vector<Laid::Line>& before, const std::vector<Laid::Line>& after,
+                                  const TextLayoutManager::ChangedLines& change) {
+    for (const auto& line : after) {
+        const bool above = line.top < change.top - 0.01;
+        const bool below = !change.movedWhatFollows && line.top >= change.bottom - 0.01;
+        if (!above && !below) continue;
+        EXPECT_NE(std::find(before.begin(), before.end(), line), before.end())
+            << "\"" << line.text << "\" at " << line.top << " is left out but changed";
+    }
+}
 
 // Lines laid out before paragraphs are added or taken above them stay
 // with their own text: each paragraph shows what it holds.
@@ -89,41 +116,52 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
         {"a letter typed in its middle", wrapped + 100, 0, "x", false},
         {"a letter typed at the text's end", text.size(), 0, "x", false},
     };
-    struct Line {
-        double top;
-        std::string text;
-        bool operator==(const Line&) const = default;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Laid laid(text);
-        const auto linesNow = [&] {
-            std::vector<Line> lines;
-            laid.layout.forEachLayoutBetween(0, 1e9, [&](const TextLayout& layout, double top) {
-                for (const auto& line : layout.lines())
-                    lines.push_back({top + line.top, layout.text().substr(line.range.location, line.range.length)});
-            });
-            return lines;
-        };
-        const auto before = linesNow();
+        const auto before = laid.lines();
         const double editedTop = laid.layout.caret({c.at, false}).top;
         laid.storage.replace({c.at, c.removed}, c.inserted);
         const auto change = laid.layout.lastChange();
-        const auto after = linesNow();
         EXPECT_EQ(change.movedWhatFollows, c.moved);
         EXPECT_LE(change.top, editedTop + 0.01) << "the edited line is left out";
         EXPECT_GE(change.top, editedTop - laid.lineHeight() - 0.01) << "more than the line above the edit is in";
-        for (const Line& line : after) {
-            const bool above = line.top < change.top - 0.01;
-            const bool below = !change.movedWhatFollows && line.top >= change.bottom - 0.01;
-            if (!above && !below) continue;
-            EXPECT_NE(std::find(before.begin(), before.end(), line), before.end())
-                << "\"" << line.text << "\" at " << line.top << " is left out but changed";
-        }
+        expectOnlyMarkedLinesChanged(before, laid.lines(), change);
         if (!c.moved) {
             EXPECT_GT(change.bottom, editedTop) << "the edited line is left out";
             EXPECT_LT(change.bottom - change.top, 4 * laid.lineHeight()) << "more lines than changed";
         }
+    }
+}
+
+// Where whole words wrap, a line holds fewer letters than its width has
+// room for: an edit is judged by its lines as laid out, not as estimated
+// from its letters, and whatever moved is said to have changed.
+TEST(TextLayoutManagerTest, AnEditThatMovesWordsToOtherLinesSaysSo) {
+    const Font font = Font::monospacedSystemFont(14);
+    const double letter = TextLayout::make(std::string(10, 'a'), font)->size().width / 10;
+    // Seven words of four letters fill a line, a letter more does not.
+    std::string fourLetterWords;
+    for (int word = 0; word < 7 * 3 + 3; ++word) fourLetterWords += std::string(word ? " " : "") + "abcd";
+    const std::string word(18, 'w');  // two do not fit on a line
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t at;
+        std::string inserted;
+        bool moved;
+    } cases[] = {
+        {"a letter that pushes a word down each line", fourLetterWords, 0, "x", false},
+        {"a word typed that takes a line of its own", word + " " + word, 2 * word.size() + 1, " " + word, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(c.text + "\nbelow");
+        laid.layout.setWrapWidth(letter * 34.5);
+        const auto before = laid.lines();
+        laid.storage.replace({c.at, 0}, c.inserted);
+        EXPECT_EQ(laid.layout.lastChange().movedWhatFollows, c.moved);
+        expectOnlyMarkedLinesChanged(before, laid.lines(), laid.layout.lastChange());
     }
 }
 
@@ -147,6 +185,19 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     EXPECT_GT(tops.size(), line.size() * 8 / laidWidth) << "fewer lines than the text needs";
     for (std::size_t i = 1; i < tops.size(); ++i) ASSERT_GT(tops[i], tops[i - 1]) << "line " << i << " overlaps another";
     EXPECT_NEAR(laid.layout.height(), tops.back() + laid.lineHeight(), 0.01);
+}
+
+// Asked first where a caret stands in it, a long paragraph is as tall as
+// when it is first asked for its height: the pieces not laid out yet are
+// estimated with the font's measures, not with none.
+TEST(TextLayoutManagerTest, ALongParagraphAskedFirstForACaretHasItsHeight) {
+    const std::string text = "before\n" + wordsOfLength(100'000, 3) + "\nafter";
+    Laid heightFirst(text);
+    const double height = heightFirst.layout.height();
+    const double middle = heightFirst.layout.caret({50'000, false}).top;
+    Laid caretFirst(text);
+    EXPECT_NEAR(caretFirst.layout.caret({50'000, false}).top, middle, 0.05 * height);
+    EXPECT_NEAR(caretFirst.layout.height(), height, 0.05 * height);
 }
 
 // Where one piece ends and the next begins, the caret, clicks, selections
