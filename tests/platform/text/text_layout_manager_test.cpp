@@ -289,10 +289,18 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
         EXPECT_LE(change.bottom - change.top, 4 * lineHeight);
         EXPECT_LE(change.top, y + 0.01);
     }
+    // Text that makes its piece too long cuts it again: the lines above
+    // stay as they were.
     laid.storage.replace({middle, 0}, std::string(2000, 'z'));
+    EXPECT_GT(laid.layout.lastChange().top, y - 20 * lineHeight) << "lines above the pieces cut again are marked";
     std::string joined;
     for (const auto& shown : laid.shown()) joined += shown;
     EXPECT_EQ(joined, laid.storage.string());
+    // More pieces than are laid out at once: the text is taller by them.
+    const double before = laid.layout.height();
+    const std::string pasted = wordsOfLength(10'000, 4);
+    laid.storage.replace({middle, 0}, pasted);
+    EXPECT_GT(laid.layout.height() - before, 0.8 * Laid(pasted).layout.height());
 }
 
 }  // namespace
