@@ -114,6 +114,26 @@ TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
     }
 }
 
+// Letters taken from between a CR and a LF make them one separator; a
+// letter put between the two of one parts them.
+TEST(TextStorageTest, AnEditBetweenACarriageReturnAndALineFeedJoinsOrPartsThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TextRange range;
+        std::string inserted;
+    } cases[] = {
+        {"letters taken from between them", "a\rXY\nb", {2, 2}, ""},
+        {"a letter put between them", "a\r\nb", {2, 0}, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStorage storage(c.text);
+        storage.replace(c.range, c.inserted);
+        expectSameParagraphs(storage, std::string(c.text).replace(c.range.location, c.range.length, c.inserted));
+    }
+}
+
 TEST(TextStorageTest, NeverHoldsBrokenText) {
     TextStorage storage(std::string("ok \xC3 \xFF\n"));
     EXPECT_EQ(storage.string(), "ok \uFFFD \uFFFD\n");
