@@ -29,6 +29,9 @@ protected:
     std::shared_ptr<TextView> text = TextView::make({0, 0, 520, 400});
 
     void SetUp() override {
+        // A screen little larger than the window: each step paints it anew.
+        auto& screens = desktop.screens();
+        ASSERT_TRUE(screens.reconfigure(screens.primaryScreen(), ScreenRect{0, 0, 760, 680}).ok());
         text->setFont(font);
         text->setTextContainerInset(inset);
         text->setAllowsUndo(true);
