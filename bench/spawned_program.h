@@ -105,15 +105,15 @@ public:
     }
 
     // Reads standard error until a line holds `text`; false when the
-    // program ended first.
+    // program ended first. The line is then `lastLine()`.
     bool waitForLine(const std::string& text) {
         char buffer[4096];
         for (;;) {
             const auto newline = pending_.find('\n');
             if (newline != std::string::npos) {
-                const std::string line = pending_.substr(0, newline);
+                lastLine_ = pending_.substr(0, newline);
                 pending_.erase(0, newline + 1);
-                if (line.find(text) != std::string::npos) return true;
+                if (lastLine_.find(text) != std::string::npos) return true;
                 continue;
             }
             const ssize_t count = read(stderr_, buffer, sizeof buffer);
@@ -122,10 +122,13 @@ public:
         }
     }
 
+    const std::string& lastLine() const { return lastLine_; }
+
 private:
     pid_t pid_ = -1;
     int stderr_ = -1;
     std::string pending_;
+    std::string lastLine_;
 };
 
 }  // namespace tallowmere::bench

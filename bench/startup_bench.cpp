@@ -65,12 +65,15 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Spawns `path` with no arguments and waits for it to end.
-bool runToEnd(const char* path) {
+// Spawns `path` with no arguments and `environment` and waits for it to
+// end; whether it ended with status 0.
+bool runToEnd(const char* path, std::vector<std::string> environment = {}) {
     pid_t pid = -1;
     char* argv[] = {const_cast<char*>(path), nullptr};
-    char* envp[] = {nullptr};
-    if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp) != 0) return false;
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0) return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -131,18 +134,31 @@ BENCHMARK_CAPTURE(headlessProcessStartToReady, firstStart, true)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The real program: spawned, until its trace reports the main window shown,
-// with its first page in the language the environment asks for.
+// with its first page in the language the environment asks for; read
+// against the text floor (first_text_measured) spawned beside it in the
+// same iteration, in the same language and home. The target: 2 x the floor.
 void processStartToEndOfStartUp(benchmark::State& state, const char* language) {
+    double program = 0, floor = 0;
     for (auto _ : state) {
         bench::TemporaryHome home;
         const auto start = Clock::now();
-        RunningProgram program(home.path(), {}, false, {std::string("LANG=") + language});
-        if (!program.started() || !program.waitForLine("window shown")) {
+        RunningProgram running(home.path(), {}, false, {std::string("LANG=") + language});
+        if (!running.started() || !running.waitForLine("window shown")) {
             state.SkipWithError("the program did not finish starting");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto floorStart = Clock::now();
+        if (!runToEnd(TEXT_FLOOR, bench::programEnvironment(home.path(), false, {std::string("LANG=") + language}))) {
+            state.SkipWithError("the text floor did not run");
+            return;
+        }
+        floor += std::chrono::duration<double>(Clock::now() - floorStart).count();
+        program += seconds;
+        state.SetIterationTime(seconds);
     }
+    state.counters["floorMs"] = 1e3 * floor / static_cast<double>(state.iterations());
+    state.counters["ratioToFloor"] = program / floor;
 }
 BENCHMARK_CAPTURE(processStartToEndOfStartUp, english, "en_US.UTF-8")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

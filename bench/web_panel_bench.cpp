@@ -1,7 +1,8 @@
-// The web panel's first show on an engine not yet started: the click to the
-// panel on screen (target 100 ms) and the longest the main queue stalls
-// while the engine starts (a click waits that long; target 100 ms). Cold
-// only as the first benchmark of its process, as it is registered.
+// The web item's click with the engine cold (the first benchmark of its
+// process) and with it already running: the click to the first frame with
+// the panel (target 50 ms), and the longest the main thread is held by one
+// item from the click until the start page has loaded (target 16 ms, a
+// frame); then the same for a second show of the hidden panel.
 // The web panel's engine: a local page from first load to first picture
 // (target 0.6 s, the engine's start included in the first run), and a
 // repaint of a page that does not change (target 1 ms at 290 × 348).
@@ -23,7 +24,12 @@
 #include <sstream>
 #include <string>
 
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/gfx/font_configuration.h"
 #include "platform/runtime/app_context.h"
+#include "platform/ui/screen_painter.h"
+#include "platform/ui/text_field.h"
 #include "platform/web/web_view.h"
 #include "program_in_temporary_home.h"
 #include "support/web/local_web_server.h"
@@ -85,46 +91,168 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_FirstShowWhileTheEngineStarts(benchmark::State& state) {
-    WebBench bench({}, false);
+// The main queue as the program runs it, waiting in the engine's loop, for
+// `seconds` of real time.
+void runProgramLoopFor(double seconds) {
+    auto& queue = platform::AppContext::current().mainQueue();
+    bool elapsed = false;
+    queue.asyncAfter(seconds, [&] { elapsed = true; });
+    queue.runUntil([&] { return elapsed; });
+}
+
+// The main thread as a person's click meets it: a beat on the main queue
+// every millisecond, and the longest time between two beats is the longest
+// one item of the queue, or one turn of the engine's loop, held the thread
+// (the millisecond between beats included).
+class MainThreadWatch {
+public:
+    MainThreadWatch() : queue_(platform::AppContext::current().mainQueue()) { beat(); }
+    ~MainThreadWatch() {
+        if (next_) next_->cancel();
+    }
+    MainThreadWatch(const MainThreadWatch&) = delete;
+    MainThreadWatch& operator=(const MainThreadWatch&) = delete;
+
+    double longestMs() const { return longest_; }
+
+private:
+    void beat() {
+        const auto now = Clock::now();
+        if (last_) longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - *last_).count());
+        last_ = now;
+        next_ = queue_.asyncAfter(0.001, [this] { beat(); });
+    }
+
+    platform::MainQueue& queue_;
+    std::optional<Clock::time_point> last_;
+    double longest_ = 0;
+    std::shared_ptr<platform::WorkItem> next_;
+};
+
+// The screen as the program shows it: a frame whenever something changed,
+// at most one each 16 ms, on the main queue.
+class Frames {
+public:
+    Frames() : queue_(platform::AppContext::current().mainQueue()) {
+        auto painter = platform::ScreenPainter::make(platform::Desktop::shared().screens().primaryScreen(), 2);
+        if (painter) painter_ = std::move(*painter);
+        if (painter_) painter_->update();
+    }
+    ~Frames() { stop(); }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    bool ready() const { return painter_ != nullptr; }
+    // One frame now; whether it painted anything.
+    bool paint() { return !painter_->update().empty(); }
+    void start() {
+        next_ = queue_.asyncAfter(1.0 / 60, [this] {
+            paint();
+            start();
+        });
+    }
+    void stop() {
+        if (next_) next_->cancel();
+        next_.reset();
+    }
+
+private:
+    platform::MainQueue& queue_;
+    std::unique_ptr<platform::ScreenPainter> painter_;
+    std::shared_ptr<platform::WorkItem> next_;
+};
+
+// Runs the program's loop until `done()` or a minute; whether `done()` came.
+bool runProgramUntil(const std::function<bool()>& done) {
+    auto& queue = platform::AppContext::current().mainQueue();
+    bool timedOut = false;
+    auto deadline = queue.asyncAfter(60, [&] { timedOut = true; });
+    queue.runUntil([&] { return done() || timedOut; });
+    deadline->cancel();
+    return done();
+}
+
+// The web item's click, and the frame it brings: the milliseconds from the
+// click to that frame painted, or none when the frame shows no panel.
+std::optional<double> clickToFrame(MenuBarWebController& controller, Frames& frames) {
+    const auto clicked = Clock::now();
+    controller.toggleWebPanelFromStatusItem();
+    const bool painted = frames.paint();
+    const double milliseconds = millisecondsSince(clicked);
+    if (!painted || !controller.isPanelPresented() || !controller.panel()->isVisible()) return std::nullopt;
+    return milliseconds;
+}
+
+bool startPageShown(MenuBarWebController& controller) {
+    auto view = controller.webView();
+    return view && !view->isLoading() && controller.isShowingCustomHome() &&
+           controller.addressField()->stringValue() == "首页" && controller.panel()->title() == "首页";
+}
+
+// The first click on an engine not yet started, as the first benchmark of
+// its process: the click to the frame with the panel (its loading sign), and
+// the longest the main thread is held from the click until the start page
+// has loaded. Then a second click hides the panel, and a third shows it
+// again on the running engine.
+void BM_WebItemClickToPanelFrame(benchmark::State& state) {
+    const bool engineRunning = state.range(0) != 0;
+    WebBench bench({}, engineRunning);
     if (!bench.ready(state)) return;
     auto& controller = MenuBarWebController::shared();
     controller.installStatusItems();
-    auto& queue = platform::AppContext::current().mainQueue();
+    // The fonts as the running program has them by the time of a click: made
+    // ready while it starts.
+    platform::prepareFontsInBackground().join();
+    Frames frames;
+    if (!frames.ready()) {
+        WebBench::skip(state, "no screen to paint");
+        return;
+    }
     for (auto _ : state) {
         const auto clicked = Clock::now();
+        std::optional<double> toFrame;
+        double longest = 0;
+        {
+            MainThreadWatch watch;
+            toFrame = clickToFrame(controller, frames);
+            frames.start();
+            const bool loaded = runProgramUntil([&] { return startPageShown(controller); });
+            frames.stop();
+            if (!toFrame || !loaded) {
+                WebBench::skip(state, toFrame ? "the start page never loaded" : "the click's frame showed no panel");
+                return;
+            }
+            longest = watch.longestMs();
+        }
+        state.counters["clickToFrameMs"] = *toFrame;
+        state.counters["longestMainThreadMs"] = longest;
+        state.counters["startPageLoadedMs"] = millisecondsSince(clicked);
+
+        // Hidden, then shown again: the engine and the page are there.
         controller.toggleWebPanelFromStatusItem();
-        const double shown = millisecondsSince(clicked);
-        if (!controller.panel() || !controller.panel()->isVisible()) {
-            state.SkipWithError("the panel did not show");
+        frames.paint();
+        runProgramLoopFor(0.5);
+        MainThreadWatch again;
+        const auto shownAgain = clickToFrame(controller, frames);
+        frames.start();
+        runProgramLoopFor(1);
+        frames.stop();
+        if (!shownAgain) {
+            WebBench::skip(state, "the second show's frame showed no panel");
             return;
         }
-        // A beat every 5 ms on the main queue: the longest gap between two
-        // is how long a person's click would have waited.
-        double longestGap = 0;
-        auto last = Clock::now();
-        std::shared_ptr<platform::WorkItem> nextBeat;
-        std::function<void()> beat = [&] {
-            longestGap = std::max(longestGap, millisecondsSince(last));
-            last = Clock::now();
-            nextBeat = queue.asyncAfter(0.005, beat);
-        };
-        nextBeat = queue.asyncAfter(0.005, beat);
-        bool timedOut = false;
-        auto deadline = queue.asyncAfter(60, [&] { timedOut = true; });
-        queue.runUntil([&] { return controller.webView() != nullptr || timedOut; });
-        nextBeat->cancel();
-        deadline->cancel();
-        if (!controller.webView()) {
-            state.SkipWithError("the engine never started");
-            return;
-        }
-        state.counters["panelShownMs"] = shown;
-        state.counters["longestStallMs"] = longestGap;
-        state.counters["engineReadyMs"] = millisecondsSince(clicked);
+        state.counters["againClickToFrameMs"] = *shownAgain;
+        state.counters["againLongestMainThreadMs"] = again.longestMs();
     }
 }
-BENCHMARK(BM_FirstShowWhileTheEngineStarts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Cold only as the first benchmark of its process, as it is registered.
+BENCHMARK(BM_WebItemClickToPanelFrame)
+    ->ArgName("engineRunning")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 platform::WebViewConfiguration panelConfiguration() {
     platform::WebViewConfiguration configuration;
@@ -158,15 +286,6 @@ void BM_StaticPageRepaint(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(view->pagePicture());
 }
 BENCHMARK(BM_StaticPageRepaint)->Unit(benchmark::kMillisecond);
-
-// The main queue as the program runs it, waiting in the engine's loop, for
-// `seconds` of real time.
-void runProgramLoopFor(double seconds) {
-    auto& queue = platform::AppContext::current().mainQueue();
-    bool elapsed = false;
-    queue.asyncAfter(seconds, [&] { elapsed = true; });
-    queue.runUntil([&] { return elapsed; });
-}
 
 // Whether the page's own video is paused, as the page answers it.
 std::optional<bool> pageVideoPaused(platform::WebView& view) {

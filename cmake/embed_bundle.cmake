@@ -15,16 +15,18 @@ foreach(file IN LISTS files)
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" hexLength)
   math(EXPR byteCount "${hexLength} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND arrays "const unsigned char bytes${index}[] = {${bytes}0x00};\n")
-  string(APPEND entries "    {\"${name}\", \"${type}\", std::string_view(reinterpret_cast<const char*>(bytes${index}), ${byteCount})},\n")
+  # String literals of escapes: the table is then made by the compiler, not
+  # by a constructor at every start.
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" bytes "${hex}")
+  string(APPEND arrays "constexpr char bytes${index}[] = \"${bytes}\";\n")
+  string(APPEND entries "    {\"${name}\", \"${type}\", std::string_view(bytes${index}, ${byteCount})},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT}
 "#include <span>\n#include \"platform/system/bundle.h\"\n"
 "namespace tallowmere::resources {\n"
 "namespace {\n${arrays}"
-"const platform::BundleResource entries[] = {\n${entries}    {\"\", \"\", std::string_view()},\n};\n}\n"
+"constexpr platform::BundleResource entries[] = {\n${entries}    {\"\", \"\", std::string_view()},\n};\n}\n"
 "extern const std::span<const platform::BundleResource> bundleResources;\n"
 "const std::span<const platform::BundleResource> bundleResources(entries, ${index});\n"
 "}\n")

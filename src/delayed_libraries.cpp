@@ -7,37 +7,62 @@
 // which halves what the dynamic loader does at start; a first frame does not
 // wait for libcrypto.
 //
-// Before anything of the program runs, each library is looked for where the
-// loader will look and its header read, so that one that is missing or broken
-// stops the program at once with one line naming it (exit status 1), not at
-// its first call, mid-run.
+// Before anything of the program runs, each library, and each library the
+// loader maps with it, is looked for where the loader will look and its
+// headers read, so that one that is missing or broken stops the program at
+// once with one line naming it (exit status 1), not at its first call,
+// mid-run. A library cut short (an interrupted upgrade, a full disk) has
+// whole headers but segments past its end, which the loader maps and then
+// dies of at the first touch (SIGBUS): the program headers say where the
+// segments lie, so that is caught here too. A file the build found that is
+// unchanged since is not opened at all. Only the hashes need libcrypto,
+// and they ask whether it can be loaded before they use it: a broken one is
+// reported in one line and the program runs on without it.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" {
 extern const char* const tallowmere_delay_symbols[];
 extern const std::size_t tallowmere_delay_symbol_count;
 // The library, by its index below, that defines each symbol.
 extern const unsigned char tallowmere_delay_symbol_libraries[];
+// The delayed libraries, then the others the loader maps with them.
 extern const char* const tallowmere_delay_libraries[];
 extern const char* const tallowmere_delay_library_paths[];
+// The size and the time of last change (nanoseconds) of each file there then.
+extern const unsigned long long tallowmere_delay_library_sizes[];
+extern const long long tallowmere_delay_library_change_times[];
 extern const std::size_t tallowmere_delay_library_count;
+extern const std::size_t tallowmere_mapped_library_count;
+// What each delayed library maps, itself included: the indices from
+// tallowmere_delay_mapped_starts[i] up to tallowmere_delay_mapped_starts[i + 1].
+extern const unsigned short tallowmere_delay_mapped_starts[];
+extern const unsigned short tallowmere_delay_mapped[];
 // One jump target per stub; the stub's own resolver entry until resolved.
 extern void* tallowmere_delay_slots[];
 
 // Called by a stub on its first call: the function it stands for.
 __attribute__((visibility("hidden"))) void* tallowmere_delay_resolve(std::size_t index);
+
+// Why the library that defines `function` cannot be loaded, or null when it
+// can (or `function` is not delay-loaded). What the platform asks before it
+// calls into a library the program runs without.
+const char* tallowmere_delayed_function_problem(const char* function);
 }
 
 namespace {
@@ -49,18 +74,67 @@ namespace {
     std::_Exit(1);
 }
 
+// Libraries the program runs on without: the features that use them ask
+// first (the hashes: libcrypto).
+constexpr std::string_view optionalLibraries[] = {"libcrypto."};
+
+bool isOptional(std::string_view name) {
+    return std::any_of(std::begin(optionalLibraries), std::end(optionalLibraries),
+                       [&](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
 enum class Verdict { loadable, forAnotherMachine, broken };
 
-// What the loader makes of the file open at `fd`, from its header, with
-// the loader's own words for a fault. A file for another machine or word
-// size is passed over by the loader, which looks on; anything else it cannot
-// use stops the load.
+// One read takes the ELF header and, in any usual library, the program
+// headers right after it.
+constexpr std::size_t firstReadBytes = 1024;
+
+// Whether the loadable segments the program headers list all lie inside the
+// file: the loader maps them from it, and a page past the file's end kills
+// the process at its first touch.
+bool segmentsLieInside(int fd, const Elf64_Ehdr& header, const unsigned char* start, std::size_t started,
+                       const char** why) {
+    if (header.e_phentsize != sizeof(Elf64_Phdr)) {
+        *why = "ELF file's phentsize not the expected size";
+        return false;
+    }
+    const std::size_t tableBytes = std::size_t{header.e_phnum} * sizeof(Elf64_Phdr);
+    std::vector<Elf64_Phdr> table(header.e_phnum);
+    if (header.e_phoff <= started && tableBytes <= started - header.e_phoff) {
+        std::memcpy(table.data(), start + header.e_phoff, tableBytes);
+    } else if (::pread(fd, table.data(), tableBytes, static_cast<off_t>(header.e_phoff)) !=
+               static_cast<ssize_t>(tableBytes)) {
+        *why = "file too short";
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        *why = "cannot stat shared object";
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    for (const Elf64_Phdr& segment : table) {
+        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+            *why = "file too short: a loaded segment lies past its end";
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the loader makes of the file open at `fd`, from its headers, with
+// the loader's own words for a fault where it has them. A file for another
+// machine or word size is passed over by the loader, which looks on;
+// anything else it cannot use stops the load.
 Verdict examine(int fd, const char** why) {
+    alignas(Elf64_Ehdr) unsigned char start[firstReadBytes];
+    const ssize_t started = ::pread(fd, start, sizeof start, 0);
     Elf64_Ehdr header{};
-    if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    if (started < static_cast<ssize_t>(sizeof header)) {
         *why = "file too short";
         return Verdict::broken;
     }
+    std::memcpy(&header, start, sizeof header);
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
         *why = "invalid ELF header";
         return Verdict::broken;
@@ -70,24 +144,36 @@ Verdict examine(int fd, const char** why) {
         *why = "only ET_DYN and ET_EXEC can be loaded";
         return Verdict::broken;
     }
+    if (!segmentsLieInside(fd, header, start, static_cast<std::size_t>(started), why)) return Verdict::broken;
     return Verdict::loadable;
 }
 
-// True when the library at `path` is there and loadable; a broken one stops
-// the program.
-bool isLoadableAt(const std::string& path, const char* name) {
+// True when the loader takes the library at `path`: it is there, and for
+// this machine. `problem` says why one it takes would fail or kill the load.
+bool isTakenAt(const std::string& path, std::string& problem) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const char* why = nullptr;
     const Verdict verdict = examine(fd, &why);
     ::close(fd);
-    if (verdict == Verdict::broken) fail("load", name, (path + ": " + why).c_str());
-    return verdict == Verdict::loadable;
+    if (verdict == Verdict::broken) problem = path + ": " + why;
+    return verdict != Verdict::forAnotherMachine;
+}
+
+// True when the file the build found library `index` at is still the one it
+// found: the same size, last changed at the same time. That file was whole
+// and loadable then, so it is now, and one look at it is enough (a start
+// looks at some forty libraries).
+bool isUnchangedSinceBuild(std::size_t index) {
+    struct stat info {};
+    return ::stat(tallowmere_delay_library_paths[index], &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<unsigned long long>(info.st_size) == tallowmere_delay_library_sizes[index] &&
+           info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec == tallowmere_delay_library_change_times[index];
 }
 
 // True when a folder of LD_LIBRARY_PATH, looked through in order as the
-// loader splits it, holds the library loadable.
-bool isLoadableOnLibraryPath(const char* name) {
+// loader splits it, holds the library for the loader to take.
+bool isTakenOnLibraryPath(const char* name, std::string& problem) {
     const char* variable = std::getenv("LD_LIBRARY_PATH");
     if (!variable) return false;
     std::string_view rest(variable);
@@ -95,18 +181,43 @@ bool isLoadableOnLibraryPath(const char* name) {
         const std::size_t end = rest.find_first_of(":;");
         std::string folder(rest.substr(0, end));
         if (folder.empty()) folder = ".";  // an empty entry is the current folder
-        if (isLoadableAt(folder + "/" + name, name)) return true;
+        if (isTakenAt(folder + "/" + name, problem)) return true;
         if (end == std::string_view::npos) return false;
         rest.remove_prefix(end + 1);
     }
 }
 
+// Why each delayed library the program runs on without cannot be loaded
+// ("cannot load <library>: <path>: <why>", the library being it or one it
+// maps); empty for the others. Written once, before main; never freed, as a
+// thread may ask while the process exits.
+std::string* unavailable = nullptr;
+
 __attribute__((constructor)) void checkDelayedLibraries() {
+    // Why each library of tallowmere_delay_libraries cannot be mapped ("<path>: <why>"), if so.
+    std::vector<std::string> problems(tallowmere_mapped_library_count);
+    std::vector<bool> found(tallowmere_mapped_library_count);
+    for (std::size_t index = 0; index < tallowmere_mapped_library_count; ++index) {
+        const char* name = tallowmere_delay_libraries[index];
+        found[index] = isTakenOnLibraryPath(name, problems[index]) || isUnchangedSinceBuild(index) ||
+                       isTakenAt(tallowmere_delay_library_paths[index], problems[index]);
+    }
+    unavailable = new std::string[tallowmere_delay_library_count];
     for (std::size_t index = 0; index < tallowmere_delay_library_count; ++index) {
         const char* name = tallowmere_delay_libraries[index];
-        if (isLoadableOnLibraryPath(name) || isLoadableAt(tallowmere_delay_library_paths[index], name)) continue;
+        const auto* const first = tallowmere_delay_mapped + tallowmere_delay_mapped_starts[index];
+        const auto* const last = tallowmere_delay_mapped + tallowmere_delay_mapped_starts[index + 1];
+        const auto* const broken =
+            std::find_if(first, last, [&](unsigned short mapped) { return !problems[mapped].empty(); });
+        if (broken != last) {
+            const char* brokenName = tallowmere_delay_libraries[*broken];
+            if (!isOptional(name)) fail("load", brokenName, problems[*broken].c_str());
+            unavailable[index] = std::string("cannot load ") + brokenName + ": " + problems[*broken];
+            std::fprintf(stderr, "tallowmere: %s; running without it\n", unavailable[index].c_str());
+            continue;
+        }
         // Not where it was at build time: only the loader can tell where it went.
-        if (!::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
+        if (!found[index] && !::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
     }
 }
 
@@ -122,6 +233,11 @@ void* openLibrary(std::size_t index) {
     static DelayedLibrary* const libraries = new DelayedLibrary[tallowmere_delay_library_count];
     auto& library = libraries[index];
     std::call_once(library.opening, [&] {
+        // Refused at start: the loader would fail on it, or die.
+        if (!unavailable[index].empty()) {
+            std::fprintf(stderr, "tallowmere: %s\n", unavailable[index].c_str());
+            std::_Exit(1);
+        }
         library.handle = ::dlopen(tallowmere_delay_libraries[index], RTLD_LAZY | RTLD_GLOBAL);
         if (!library.handle) fail("load", tallowmere_delay_libraries[index], ::dlerror());
     });
@@ -140,4 +256,14 @@ void* tallowmere_delay_resolve(std::size_t index) {
     // Threads racing here store the same address.
     std::atomic_ref<void*>(tallowmere_delay_slots[index]).store(function, std::memory_order_release);
     return function;
+}
+
+const char* tallowmere_delayed_function_problem(const char* function) {
+    const auto* const end = tallowmere_delay_symbols + tallowmere_delay_symbol_count;
+    const auto* const found = std::lower_bound(tallowmere_delay_symbols, end, function, [](const char* a, const char* b) {
+        return std::strcmp(a, b) < 0;
+    });
+    if (found == end || std::strcmp(*found, function) != 0) return nullptr;
+    const std::string& problem = unavailable[tallowmere_delay_symbol_libraries[found - tallowmere_delay_symbols]];
+    return problem.empty() ? nullptr : problem.c_str();
 }

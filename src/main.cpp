@@ -24,6 +24,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/command_table.h"
 #include "platform/system/open_command.h"
+#include "platform/system/partial_copy_sweeper.h"
 #include "platform/ui/application.h"
 #include "platform/ui/finder_sync_extension_host.h"
 #include "platform/ui/screen_snapshot.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     platform::CommandTable::shared().installStandIn(
         platform::OpenCommand::path, [bundle = platform::Desktop::shared().currentApplication().bundlePath()](
                                          platform::CommandCall& call) {
-            return platform::OpenCommand::run(call, bundle, "/proc/self/exe");
+            return platform::OpenCommand::run(call, bundle, platform::OpenCommand::ownExecutable());
         });
 
     // Finder finds the program's Finder extension in the program's bundle, and loads it when first needed.
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     if (!request.urls.empty()) application.receiveURLOpenEvent(request.urls);
     // With a display the simulated screen is shown in a real window; without one the program runs headless.
     const auto viewer = platform::DesktopViewer::start(std::move(viewerWindow));
+    // What copies cut short by the last run left goes, once the start is done.
+    mainQueue.async([] { platform::PartialCopySweeper::sweepIfNeeded(); });
     application.run();
     return 0;
 }

@@ -104,6 +104,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     defaults.removeObject(scheduledShutdownDateKey);
 
     application.setActivationPolicy(ActivationPolicy::accessory);
+    // What the system shows for the program: its Dock tile, its panels.
+    application.setApplicationIconImage(ApplicationIcon::image());
     AppearancePreferences::applyTheme();
     LaunchAtLoginManager::synchronizePathIfEnabled();
 

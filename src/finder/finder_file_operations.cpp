@@ -1,10 +1,12 @@
 #include "finder/finder_file_operations.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <sstream>
 
 #include "finder/finder_alerts.h"
+#include "finder/finder_hidden_list_texts.h"
 #include "finder/finder_transfer_plan.h"
 #include "platform/base/text.h"
 #include "platform/base/url.h"
@@ -46,9 +48,9 @@ std::vector<std::string> fileURLs(const std::vector<fs::path>& paths) {
     return urls;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines, std::string_view separator = "\n") {
     std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) text.append(i ? separator : "").append(lines[i]);
     return text;
 }
 
@@ -58,12 +60,14 @@ ProcessRequest hashRequest(std::string_view algorithm, const fs::path& file) {
     return {"/usr/bin/shasum", {"-a", algorithm == "SHA-1" ? "1" : "256", file.string()}};
 }
 
-// The digest a hash command printed: its first word. The command's own
-// messages go to standard error and never count.
-std::optional<std::string> digestOf(const fs::path& file, std::string_view algorithm) {
+// The digest a hash command printed: its first word, or nothing. The
+// command's own messages go to standard error and never count. A command
+// that cannot run at all leaves why in `cannotRun`.
+std::optional<std::string> digestOf(const fs::path& file, std::string_view algorithm, std::string& cannotRun) {
     auto request = hashRequest(algorithm, file);
     request.output = ProcessOutput::separate;
     auto ran = ProcessRunner::run(request);
+    if (!ran) cannotRun = ran.error().message;
     if (!ran || !ran->succeeded() || !Text::isValidUtf8(ran->standardOutput)) return std::nullopt;
     std::istringstream words(ran->standardOutput);
     std::string first;
@@ -102,6 +106,8 @@ void FinderFileOperations::setHidden(bool hidden, const Paths& paths) {
     if (paths.empty()) return;
     worker_.async([hidden, paths] {
         std::set<fs::path> failedPaths;
+        std::vector<std::string> reasons;  // each once, in the order met
+        std::vector<std::string> notices;
         {
             // Each folder's list is read and written once for the whole
             // request, however many of its items the request names.
@@ -111,16 +117,26 @@ void FinderFileOperations::setHidden(bool hidden, const Paths& paths) {
                     {"/usr/bin/chflags", {hidden ? "hidden" : "nohidden", item.string()}, {}, ProcessOutput::discarded});
                 if (!ran || !ran->succeeded()) failedPaths.insert(item);
             }
-            for (const auto& failure : batch.finish()) failedPaths.insert(failure.item);
+            for (const auto& failure : batch.finish()) {
+                failedPaths.insert(failure.item);
+                const std::string reason = FinderHiddenListTexts::reason(failure);
+                if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+            }
+            for (const auto& setAside : batch.setAside()) notices.push_back(FinderHiddenListTexts::notice(setAside));
         }
         std::vector<std::string> failed;
         for (const auto& item : paths) {
             if (failedPaths.contains(item)) failed.push_back(item.filename().string());
         }
         const std::string changed = paths.front().parent_path().string();
-        onMain([failed = std::move(failed), changed] {
+        onMain([failed = std::move(failed), reasons = std::move(reasons), notices = std::move(notices), changed] {
             Workspace::shared().noteFileSystemChanged(changed);
-            if (!failed.empty()) showError("以下项目处理失败：\n" + joined(failed));
+            // The failures with why, where that is known, then what the person should know of what was done.
+            std::vector<std::string> parts;
+            if (!failed.empty()) parts.push_back("以下项目处理失败：\n" + joined(failed));
+            if (!reasons.empty()) parts.push_back(joined(reasons));
+            parts.insert(parts.end(), notices.begin(), notices.end());
+            if (!parts.empty()) showError(joined(parts, "\n\n"));
         });
     });
 }
@@ -154,14 +170,16 @@ void FinderFileOperations::calculateHashes(const Paths& paths, std::string_view 
     if (files.empty()) return showError("请选择文件后再计算哈希值。");
     worker_.async([files = std::move(files), algorithm = std::string(algorithmName)] {
         std::vector<std::string> lines;
+        std::string cannotRun;
         for (const auto& file : files) {
-            auto digest = digestOf(file, algorithm);
+            auto digest = digestOf(file, algorithm, cannotRun);
             if (SerialQueue::isStopRequested()) return;
             if (!digest) continue;
             lines.push_back(files.size() == 1 ? *digest : *digest + "  " + file.filename().string());
         }
-        onMain([lines = std::move(lines), algorithm] {
-            if (lines.empty()) return showError("哈希值计算失败。");
+        onMain([lines = std::move(lines), algorithm, cannotRun = std::move(cannotRun)] {
+            // A command that could not run at all says why (its library is broken, say).
+            if (lines.empty()) return showError(cannotRun.empty() ? "哈希值计算失败。" : "哈希值计算失败。\n" + cannotRun);
             const auto text = joined(lines);
             auto& pasteboard = Pasteboard::general();
             pasteboard.clearContents();

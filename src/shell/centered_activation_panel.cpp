@@ -1,5 +1,7 @@
 #include "shell/centered_activation_panel.h"
 
+#include <algorithm>
+
 #include "localization/interface_language.h"
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
@@ -55,8 +57,15 @@ std::shared_ptr<CenteredActivationPanel> CenteredActivationPanel::make(std::stri
 void CenteredActivationPanel::build(const std::string& title, const std::string& message,
                                     std::shared_ptr<View> content, double iconSize, const Color& titleColor,
                                     const std::vector<std::string>& buttonTitles) {
-    const double contentHeight = content ? content->frame().height() : 0;
-    const double height = centeredActivationPanelHeight(message, contentHeight, buttonTitles.size());
+    // The content's size is the frame it was handed over with, or what its
+    // layout would give it: a view sized by constraints alone has an empty
+    // frame until it is laid out.
+    Size contentSize;
+    if (content) {
+        const Size frame = content->frame().size, fitting = content->fittingSize();
+        contentSize = {std::max(frame.width, fitting.width), std::max(frame.height, fitting.height)};
+    }
+    const double height = centeredActivationPanelHeight(message, contentSize.height, buttonTitles.size());
 
     panel_ = Window::make<Panel>(ScreenRect{0, 0, width, height}, WindowStyleMask{WindowStyleMask::titled});
     panel_->titleVisibility = WindowTitleVisibility::hidden;
@@ -109,7 +118,7 @@ void CenteredActivationPanel::build(const std::string& title, const std::string&
     column->addArrangedSubview(titleLabel);
     column->addArrangedSubview(messageLabel);
     if (content) {
-        content->setFixedSize(content->frame().size);
+        content->setFixedSize(contentSize);
         column->addArrangedSubview(std::move(content));
     }
     column->addArrangedSubview(buttonColumn);

@@ -321,7 +321,12 @@ private:
     bool isShowingCustomHome_ = false;
     // The page's process ended: the next present loads the page again.
     bool webContentNeedsReload_ = false;
-    MenuBarWebStartPageData startPageData_ = MenuBarWebStartPageData::shipped();
+    // A test's data; else the shipped data, decoded when a page first needs it
+    // rather than at every start.
+    std::optional<MenuBarWebStartPageData> startPageData_;
+    const MenuBarWebStartPageData& startPageData() const {
+        return startPageData_ ? *startPageData_ : MenuBarWebStartPageData::shipped();
+    }
     platform::NetworkInterfaceReader interfaceReader_;
 };
 

@@ -33,8 +33,8 @@ std::optional<Url> MenuBarWebController::searchURL(const std::string& text) cons
     for (const auto& counter : interfaceReader_.counters()) interfaces.push_back(counter.name);
     const auto proxies = platform::DesktopLink::desktop().proxySettings().copyProxies();
     return tallowmere::searchURL(text, prefersInternationalSearch(interfaces, proxies)
-                                           ? startPageData_.internationalSearchEndpoint
-                                           : startPageData_.domesticSearchEndpoint);
+                                           ? startPageData().internationalSearchEndpoint
+                                           : startPageData().domesticSearchEndpoint);
 }
 
 void MenuBarWebController::addressSubmitted() {
@@ -76,7 +76,7 @@ std::string MenuBarWebController::customHomeHTML() const {
         avatar = "data:image/png;base64," +
                  platform::base64Encoded({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()});
     }
-    const auto& links = startPageData_.recommendationsFor(InterfaceLanguage::current().caseName());
+    const auto& links = startPageData().recommendationsFor(InterfaceLanguage::current().caseName());
     return makeStartPageHTML(sites_, links, avatar);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app_delegate_fixture.h"
+#include "default_scene_fixture.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
@@ -24,46 +24,6 @@
 
 namespace tallowmere::testing {
 namespace {
-
-class DefaultSceneTest : public AppDelegateTest {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(setup.putScene(sourceDirectory() / "resources/desktop/default.json", home()));
-        launch();
-        runUntilIdle();
-        advance(1);  // the main window's slide in ends
-        ASSERT_TRUE(mainWindowIsShown());
-        ASSERT_TRUE(application.isActive());
-    }
-
-    // Clicks a part of another application's window that no window of the
-    // program covers, once the main window is dragged out of the way.
-    void clickAnotherApplication() {
-        dragMainWindowDown(400);
-        const double belowTheMenuBar = desktop.screens().primaryScreen()->visibleFrame().maxY();
-        for (double y = belowTheMenuBar - 10; y > 70; y -= 20) {
-            for (double x = 30; x < 1500; x += 30) {
-                auto hit = desktop.windowServer().windowAt({x, y});
-                if (!hit || hit->isOwnWindow()) continue;
-                mouse.click({x, y});
-                ASSERT_FALSE(application.isActive());
-                return;
-            }
-        }
-        FAIL() << "no other application's window shows beside the program's";
-    }
-    void chooseFromStatusMenu(const std::vector<std::string>& titles) {
-        menuBar.click(*delegate().statusItem());
-        ASSERT_TRUE(menus.choosePath(titles));
-    }
-    void clickButton(const platform::Window& window, const std::string& title) {
-        auto button = findView<platform::Button>(window.contentView(),
-                                                 [&](const platform::Button& b) { return b.title() == title; });
-        ASSERT_TRUE(button) << "no button \"" << title << "\" in " << window.title();
-        window.contentView()->layoutSubtreeIfNeeded();
-        mouse.click(button->convertToScreen(button->bounds().center()));
-    }
-};
 
 TEST_F(DefaultSceneTest, ACountingShutdownStaysOnScreenAndCancelsAfterAClickOnAnotherApplication) {
     chooseFromStatusMenu({"定时关机 · 未启用", "1 小时"});

@@ -1,7 +1,11 @@
 // The real program where starting and stopping meet load: libraries that
 // cannot be loaded, many launches at once, and a quit in the middle of work.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,13 +34,34 @@ protected:
         return platform::Files::readText(home() / name).valueOr(std::string());
     }
     std::string instanceTrace() const { return errors("instance.err"); }
-    bool instanceIsReady() const {
-        return instanceTrace().find("named \"Tallowmere.MainIndependent\"") != std::string::npos;
+    bool isReady(const std::string& name) const {
+        return errors(name).find("named \"Tallowmere.MainIndependent\"") != std::string::npos;
     }
+    bool instanceIsReady() const { return isReady("instance.err"); }
     static std::string queryValue(const fs::path& path) {
         return platform::PercentCodec::encode(path.string(), platform::UrlComponent::queryItem);
     }
 };
+
+// Where the loader found `soname` for this process, which has it loaded.
+fs::path loadedFile(const std::string& soname) {
+    void* handle = ::dlopen(soname.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return {};
+    link_map* map = nullptr;
+    const bool found = ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
+    fs::path file = found ? fs::path(map->l_name) : fs::path();
+    ::dlclose(handle);
+    return file;
+}
+
+// The first 64 KB of a library: what an upgrade cut short or a full disk
+// leaves. Its headers are whole; its segments lie past its end.
+void writeCut(const fs::path& library, const fs::path& cut) {
+    std::string bytes = platform::Files::readText(library, 256u << 20).valueOr(std::string());
+    ASSERT_GT(bytes.size(), 65536u) << library;
+    bytes.resize(65536);
+    ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
+}
 
 TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLineNamingIt) {
     // The drawing libraries are loaded at their first use, long after the
@@ -58,6 +83,9 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         {"text", "not a library at all, but long enough to hold an ELF header's sixty-four bytes\n", {"--version"}, 1,
          "tallowmere: cannot load libcairo.so.2: " + cairo.string() + ": invalid ELF header\n"},
         {"a library for another word size", otherWordSize, {"--version"}, 0, ""},
+        // The check must not refuse a good library where it looks.
+        {"a whole copy of the library", platform::Files::readText(loadedFile("libcairo.so.2"), 256u << 20).valueOr(std::string()),
+         {"--version"}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +97,135 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         EXPECT_EQ(errors("start.err"), c.firstErrors) << "one line, and nothing after it";
     }
     EXPECT_FALSE(fs::exists(home() / "Library/Caches/com.quenlow.tallowmere/instance.socket")) << "nothing started";
+}
+
+TEST_F(ProgramStartAndStopTest, ALibraryCutShortStopsTheStartWithOneLineAndNeverASignal) {
+    // The loader maps what the drawing libraries need along with them (the
+    // font library with cairo): each is looked at.
+    for (const std::string soname : {"libcairo.so.2", "libfreetype.so.6"}) {
+        SCOPED_TRACE(soname);
+        const fs::path libraries = home() / soname;
+        fs::create_directories(libraries);
+        const fs::path real = loadedFile(soname);
+        ASSERT_FALSE(real.empty()) << "the tests' own process has no " << soname;
+        ASSERT_NO_FATAL_FAILURE(writeCut(real, libraries / soname));
+        const std::vector<std::string> environment{"LD_LIBRARY_PATH=" + libraries.string()};
+        Program program({"--finder-action"}, home() / "start.err", {.environment = environment, .output = home() / "start.out"});
+        ASSERT_TRUE(program.started());
+        // A start that gets past the check loads the library at its first picture.
+        eventually([&] { return program.exitStatus(std::chrono::milliseconds(0)) || isReady("start.err"); });
+        if (isReady("start.err")) {
+            Program snapshot({"--snapshot", (home() / "screen.png").string()}, home() / "snapshot.err", {.environment = environment});
+            (void)snapshot.exitStatus();
+        }
+        EXPECT_EQ(program.exitStatus(), 1) << "a status over 128 is a signal: a crash, with a core";
+        EXPECT_EQ(errors("start.err"), "tallowmere: cannot load " + soname + ": " + (libraries / soname).string() +
+                                           ": file too short: a loaded segment lies past its end\n")
+            << "one line, and nothing after it";
+    }
+}
+
+TEST_F(ProgramStartAndStopTest, WithLibcryptoCutShortEverythingButTheHashesWorksAndAHashSaysWhy) {
+    const fs::path libraries = home() / "libraries";
+    fs::create_directories(libraries);
+    const fs::path real = loadedFile("libcrypto.so.3");
+    ASSERT_FALSE(real.empty()) << "the tests' own process has no libcrypto";
+    ASSERT_NO_FATAL_FAILURE(writeCut(real, libraries / "libcrypto.so.3"));
+    const std::string why =
+        "cannot load libcrypto.so.3: " + (libraries / "libcrypto.so.3").string() + ": file too short: a loaded segment lies past its end";
+    const std::vector<std::string> environment{"LD_LIBRARY_PATH=" + libraries.string()};
+    Program instance({"--finder-action"}, home() / "instance.err", {.environment = environment});
+    ASSERT_TRUE(instance.started());
+    ASSERT_TRUE(eventually([&] { return instanceIsReady(); })) << instanceTrace();
+    EXPECT_TRUE(instanceTrace().starts_with("tallowmere: " + why + "; running without it\n")) << instanceTrace();
+
+    // Drawing, a Finder request and the configuration go on as ever.
+    Program snapshot({"--snapshot", (home() / "screen.png").string()}, home() / "snapshot.err", {.environment = environment});
+    EXPECT_EQ(snapshot.exitStatus(), 0) << errors("snapshot.err");
+    EXPECT_GT(fs::file_size(home() / "screen.png"), 0u);
+    const fs::path folder = home() / "Documents";
+    fs::create_directories(folder);
+    Program create({"--finder-action", "tallowmere-finder://create?directory=" + queryValue(folder) + "&type=txt"},
+                   home() / "create.err", {.environment = environment});
+    EXPECT_EQ(create.exitStatus(), 0) << errors("create.err");
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "新建文件.txt"); })) << instanceTrace();
+
+    // A hash says why it cannot run, in the Finder's alert for a failed hash.
+    const fs::path file = folder / "hello.txt";
+    ASSERT_TRUE(platform::Files::writeAtomically(file, std::string_view("hello\n")).ok());
+    Program hash({"--finder-action", "tallowmere-finder://hash-sha256?path=" + queryValue(file)}, home() / "hash.err",
+                 {.environment = environment});
+    EXPECT_EQ(hash.exitStatus(), 0) << errors("hash.err");
+    const std::string said = "哈希值计算失败。\\nThe command “/usr/bin/shasum” can’t run: " + why + ".";
+    EXPECT_TRUE(eventually([&] { return instanceTrace().find(said) != std::string::npos; })) << instanceTrace();
+
+    instance.signal(SIGTERM);
+    EXPECT_EQ(instance.exitStatus(), 0) << "a status over 128 is a signal\n" << instanceTrace();
+}
+
+TEST_F(ProgramStartAndStopTest, ASnapshotIsWrittenOnlyAsANewFileOrOverARegularOneAndSaysWhyItRefused) {
+    Program instance({"--finder-action"}, home() / "instance.err");
+    ASSERT_TRUE(instance.started());
+    ASSERT_TRUE(eventually([&] { return instanceIsReady(); })) << instanceTrace();
+
+    const fs::path folder = home() / "Pictures";
+    fs::create_directories(folder);
+    ASSERT_TRUE(platform::Files::writeAtomically(folder / "kept.txt", std::string_view("the person's text")).ok());
+    fs::create_symlink(folder / "kept.txt", folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0644), 0);
+    // A device node with the numbers of the system's null device.
+    const bool mayMakeDevices = ::mknod((folder / "null.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        const char* because;
+    } cases[] = {{"link.png", "it is a link"}, {"pipe.png", "it is a FIFO"}, {"null.png", "it is a device"}};
+    for (const Case& c : cases) {
+        const fs::path path = folder / c.name;
+        if (!fs::exists(fs::symlink_status(path))) continue;  // no device node where mknod is not permitted
+        SCOPED_TRACE(c.name);
+        struct stat before {}, after {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        Program snapshot({"--snapshot", path.string()}, home() / "snapshot.err");
+        EXPECT_EQ(snapshot.exitStatus(), 1);
+        EXPECT_NE(errors("snapshot.err").find(std::string("because ") + c.because), std::string::npos)
+            << errors("snapshot.err");
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    EXPECT_EQ(errors("Pictures/kept.txt"), "the person's text") << "written through the link";
+    // A picture of the person's own is taken again.
+    ASSERT_TRUE(platform::Files::writeAtomically(folder / "old.png", std::string_view("old picture")).ok());
+    Program again({"--snapshot", (folder / "old.png").string()}, home() / "again.err");
+    EXPECT_EQ(again.exitStatus(), 0) << errors("again.err");
+    EXPECT_TRUE(errors("Pictures/old.png").starts_with("\x89PNG"));
+
+    instance.signal(SIGTERM);
+    EXPECT_EQ(instance.exitStatus(), 0) << instanceTrace();
+    if (!mayMakeDevices) GTEST_SKIP() << "mknod is not permitted here, so a device node was not tried";
+}
+
+TEST_F(ProgramStartAndStopTest, WhatACopyCutShortLeftIsGoneAfterTheNextStart) {
+    // What a stopped run left: a copy under its hidden name, and its record.
+    const fs::path folder = home() / "Backups";
+    const fs::path partial = folder / ".photos.copying-00112233445566ff";
+    for (int index = 0; index < 50; ++index) {
+        fs::create_directories(partial / std::to_string(index % 5));
+        ASSERT_TRUE(platform::Files::writeAtomically(partial / std::to_string(index % 5) / std::to_string(index),
+                                                     std::string_view("part")).ok());
+    }
+    const fs::path records = home() / "Library/Application Support/com.quenlow.tallowmere/Unfinished Copies";
+    fs::create_directories(records);
+    ASSERT_TRUE(platform::Files::writeAtomically(records / "00112233445566ff.copy", partial.string()).ok());
+
+    Program instance({"--finder-action"}, home() / "instance.err");
+    ASSERT_TRUE(instance.started());
+    ASSERT_TRUE(eventually([&] { return instanceIsReady(); })) << instanceTrace();
+    EXPECT_TRUE(eventually([&] { return !fs::exists(partial) && !fs::exists(records); })) << "the part stays";
+    EXPECT_TRUE(fs::is_empty(folder));
+    instance.signal(SIGTERM);
+    EXPECT_EQ(instance.exitStatus(), 0) << instanceTrace();
 }
 
 // Launches per round, and rounds. Under ThreadSanitizer every process is

@@ -736,6 +736,12 @@ TEST_F(ProgramOnDisplayTest, ChoosingEnglishInTheLanguagePopUpRelaunchesTheProgr
     const auto running = instances.running();
     ASSERT_EQ(running.size(), 1u) << "exactly one instance runs";
     EXPECT_TRUE(fs::exists(socket()));
+    // It shows under the program's own name in ps and top.
+    const fs::path process = "/proc/" + std::to_string(running.front());
+    const std::string commandLine = platform::Files::readText(process / "cmdline").valueOr(std::string());
+    EXPECT_EQ(commandLine.substr(0, commandLine.find('\0')), fs::canonical(tallowmere::testing::programPath()).string());
+    EXPECT_EQ(platform::Files::readText(process / "comm").valueOr(std::string()),
+              tallowmere::testing::programPath().filename().string() + "\n");
 
     // The new instance shows its own viewer window, its status menu and
     // main window in English.

@@ -13,6 +13,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/status_item.h"
 #include "support/build_paths.h"
+#include "support/inked_lines.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -179,6 +180,40 @@ TEST_F(StatusMenuOnScreensTest, OnTheDefaultSceneTheShortcutsShownInTheOpenMenuW
     openMenu();
     keyboard.press('q', platform::ModifierFlags{platform::ModifierFlags::command});
     EXPECT_EQ(application.state(), platform::Application::State::terminated);
+}
+
+// With a menu bar on every screen, the upper screen's bar shows the
+// program's status items where they stand from its right end, and a click
+// on one there opens its menu on that screen.
+TEST_F(StatusMenuOnScreensTest, OnTwoScreensTheUpperMenuBarCarriesTheStatusItemsAndOpensTheirMenuThere) {
+    openOn("two-screens.json");
+    menus.dismiss();
+    auto& screens = desktop.screens();
+    const auto upper = screens.screenContaining({720, 1400});
+    ASSERT_TRUE(upper && upper != screens.primaryScreen());
+    const auto item = delegate().statusItem()->frame();
+    const auto primaryBar = platform::ScreenSnapshot::menuBarFrameOf(*screens.primaryScreen());
+    const auto upperBar = platform::ScreenSnapshot::menuBarFrameOf(*upper);
+    const auto copy = item.offsetBy(upperBar.maxX() - primaryBar.maxX(), upperBar.maxY() - primaryBar.maxY());
+
+    // The inked pixels of an area of the upper bar: the item's, and as wide
+    // a part of the bar between the menus and the items, where none is.
+    auto picture = platform::ScreenSnapshot::render(upper);
+    ASSERT_TRUE(picture);
+    const auto inked = [&](const platform::ScreenRect& area) {
+        const auto frame = upper->frame();
+        const platform::Rect pixels{area.minX() - frame.minX(), frame.maxY() - area.maxY(), area.width(), area.height()};
+        return inkedLines(*picture, [](const platform::Pixel& p) { return p.red + p.green + p.blue < 3 * 140; }, pixels)
+            .size();
+    };
+    EXPECT_GT(inked(copy), 0u) << "the upper bar does not show the status item";
+    EXPECT_EQ(inked(copy.offsetBy(upperBar.midX() - 200 - copy.midX(), 0)), 0u);
+
+    mouse.click(copy.center());
+    ASSERT_TRUE(menus.isOpen()) << "the click on the item in the upper bar opened nothing";
+    const auto menuFrame = platform::MenuTracker::shared().layoutOf(*menus.openMenu())->frame;
+    EXPECT_TRUE(upper->frame().contains(menuFrame.center())) << "the menu opened on the other screen";
+    EXPECT_EQ(delegate().statusItem()->frame(), copy) << "the item is not in the bar it was clicked in";
 }
 
 }  // namespace

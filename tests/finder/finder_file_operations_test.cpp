@@ -138,6 +138,32 @@ TEST_F(FinderFileOperationsTest, HashFailuresAreReported) {
     EXPECT_EQ(pasteboardText(), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+TEST_F(FinderFileOperationsTest, AHashCommandThatCannotRunSaysWhyAndRunsOnceItCan) {
+    // The digest library could not be loaded: the command is there, but cannot run.
+    std::optional<std::string> broken = "cannot load libcrypto.so.3: /lib/libcrypto.so.3: file too short";
+    bool ran = false;
+    platform::CommandTable::shared().installStandIn(
+        "/usr/bin/shasum",
+        [&](platform::CommandCall& call) {
+            ran = true;
+            call.writeOutput("2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824  x\n");
+            return 0;
+        },
+        [&] { return broken; });
+    const auto file = makeFile(work / "x", "hello");
+    run("hash-sha256", {file, makeFile(work / "y")});
+    EXPECT_FALSE(ran) << "a command that cannot run was run";
+    EXPECT_EQ(alertMessages().back(),
+              "哈希值计算失败。\nThe command “/usr/bin/shasum” can’t run: cannot load libcrypto.so.3: /lib/libcrypto.so.3: "
+              "file too short.");
+    EXPECT_FALSE(pasteboardText());
+
+    broken.reset();
+    run("hash-sha256", {file});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pasteboardText(), "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+}
+
 // --- Hidden flag ----------------------------------------------------------------
 
 TEST_F(FinderFileOperationsTest, HideGoesOnPastAFailureAndNamesIt) {
@@ -222,10 +248,11 @@ TEST_F(FinderFileOperationsTest, HideNeverWritesThroughNorOverWhatStandsAtTheLis
             EXPECT_FALSE(isHidden(item));
             ASSERT_EQ(alerts.count(), alertsBefore + 1) << "the refusal was not said";
             EXPECT_EQ(alerts.last().messageText, "文件操作未完成");
-            EXPECT_EQ(alerts.last().informativeText, "以下项目处理失败：\n" + name);
+            EXPECT_EQ(alerts.last().informativeText, "以下项目处理失败：\n" + name + "\n\nThe hidden list in the folder “" +
+                                                         folder.string() + "” is a link, and is never written through.")
+                << "the refusal does not say why";
             continue;
         }
-        EXPECT_EQ(alerts.count(), alertsBefore);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(list)));
         EXPECT_EQ(readFile(list), *c.listAfter);
         EXPECT_TRUE(isHidden(item));
@@ -234,16 +261,33 @@ TEST_F(FinderFileOperationsTest, HideNeverWritesThroughNorOverWhatStandsAtTheLis
             if (entry.starts_with(".hidden.unreadable-")) aside.push_back(entry);
         }
         if (!c.keptWhole) {
+            EXPECT_EQ(alerts.count(), alertsBefore);
             EXPECT_TRUE(aside.empty());
             continue;
         }
         ASSERT_EQ(aside.size(), 1u) << "what stood at the list was not kept";
         EXPECT_TRUE(c.keptWhole(folder / aside[0]));
+        // The person learns that what the old list hid shows again.
+        ASSERT_EQ(alerts.count(), alertsBefore + 1) << "setting the list aside was not said";
+        EXPECT_EQ(alerts.last().informativeText, "The hidden list in the folder “" + folder.string() +
+                                                     "” couldn’t be read and was kept as " + aside[0] +
+                                                     "; the items it hid show again.");
         const auto lines = platform::SystemLog::shared().lines();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const auto& line) { return line.find(aside[0]) != std::string::npos; }))
             << "keeping it aside was not said";
     }
+}
+
+TEST_F(FinderFileOperationsTest, AnUnhideAgainstAListNobodyCanReadSaysItDidNothing) {
+    // A folder at the list's name: no mark can be read from it, so none can be taken away.
+    const auto item = makeFile(work / "item");
+    const auto other = makeFile(work / "other");
+    makeFile(work / ".hidden" / "inside", "x");
+    run("unhide", {item, other});
+    EXPECT_EQ(alertMessages(), (std::vector<std::string>{"以下项目处理失败：\nitem\nother\n\nThe hidden list in the folder “" +
+                                                         work.string() + "” can’t be read, so nothing could be unhidden."}));
+    EXPECT_EQ(readFile(work / ".hidden" / "inside"), "x") << "the list was touched";
 }
 
 TEST_F(FinderFileOperationsTest, HidingManyItemsOfAFolderReadsAndWritesItsListOnce) {

@@ -3,6 +3,7 @@
 #include "localization/interface_language.h"
 #include "platform/ui/application.h"
 #include <functional>
+#include <optional>
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -36,17 +37,25 @@ TEST_F(CenteredActivationPanelTest, HeightFollowsMessageContentAndButtons) {
         double contentHeight;
         std::size_t buttons;
         double height;
+        // The content sized by its constraints alone, its frame still empty.
+        bool sizedByConstraints = false;
     } cases[] = {
         {"one button, no content: the minimum", "好", 0, 1, 228},
         {"52 characters keep the short message area", fiftyTwo, 0, 3, 34 + 114 + 144},
         {"53 characters get the tall one", fiftyTwo + "b", 0, 3, 54 + 114 + 144},
         {"a flag is one character", fiftyTwoFlags, 0, 3, 34 + 114 + 144},
         {"content and a long message", fiftyTwo + "b", 200, 3, 200 + 54 + 114 + 144},
+        {"content of a fixed size and no frame", "说明", 320, 1, 320 + 34 + 38 + 144, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::shared_ptr<platform::View> content;
-        if (c.contentHeight > 0) content = platform::View::make({0, 0, 300, c.contentHeight});
+        if (c.sizedByConstraints) {
+            content = platform::View::make();
+            content->setFixedSize({470, c.contentHeight});
+        } else if (c.contentHeight > 0) {
+            content = platform::View::make({0, 0, 300, c.contentHeight});
+        }
         auto dialog = makeDialog(std::vector<std::string>(c.buttons, "按钮"), c.message, content);
         EXPECT_EQ(dialog->panel()->contentView()->frame().height(), c.height);
         EXPECT_EQ(dialog->panel()->contentView()->frame().width(), 560);
@@ -54,6 +63,8 @@ TEST_F(CenteredActivationPanelTest, HeightFollowsMessageContentAndButtons) {
 }
 
 TEST_F(CenteredActivationPanelTest, StacksIconTitleMessageContentAndButtonsInTheMiddle) {
+    // The program's icon, as the system knows it.
+    application.setApplicationIconImage(platform::Image::fromBitmap(platform::Bitmap(32, 16)));
     auto content = platform::View::make({0, 0, 300, 80});
     auto dialog = makeDialog({"保存", "不保存", "取消"}, "说明", content);
     auto root = dialog->panel()->contentView();
@@ -66,8 +77,12 @@ TEST_F(CenteredActivationPanelTest, StacksIconTitleMessageContentAndButtonsInThe
         return platform::Rect{r.minX(), top, r.width(), r.height()};
     };
     std::vector<platform::Rect> icons, labels;
+    std::optional<platform::Image> shownIcon;
     std::function<void(const platform::View&)> walk = [&](const platform::View& view) {
-        if (dynamic_cast<const platform::ImageView*>(&view)) icons.push_back(frameOf(view));
+        if (auto* image = dynamic_cast<const platform::ImageView*>(&view)) {
+            icons.push_back(frameOf(view));
+            shownIcon = image->image();
+        }
         if (dynamic_cast<const platform::Label*>(&view)) labels.push_back(frameOf(view));
         for (const auto& subview : view.subviews()) walk(*subview);
     };
@@ -80,6 +95,8 @@ TEST_F(CenteredActivationPanelTest, StacksIconTitleMessageContentAndButtonsInThe
                          last = frameOf(*dialog->buttons()[2]);
 
     EXPECT_EQ(icon.size, (platform::Size{64, 64}));
+    ASSERT_TRUE(shownIcon) << "the icon is a grey placeholder";
+    EXPECT_EQ(shownIcon->size(), (platform::Size{32, 16})) << "not the program's icon";
     EXPECT_EQ(message.size, (platform::Size{500, 34}));
     EXPECT_EQ(shownContent.size, (platform::Size{300, 80})) << "the content keeps the size it was handed over with";
     EXPECT_NEAR(title.minY() - icon.maxY(), 10, 1e-9);

@@ -13,6 +13,7 @@
 
 #include "platform/base/property_list.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
@@ -300,6 +301,38 @@ TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSetting
         EXPECT_EQ(writes, 1);
         EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "light"}, {"calendarEnabled", false}}));
     });
+}
+
+// What stands at the file's path, the person's or not, is replaced only by
+// a write that waits for the disk: a crash just after must not leave an
+// empty file in its place. Only a first start may leave that to the system.
+TEST_F(PersistentConfigurationTest, AStartWritesOverWhatStandsThereOnlyOnceItIsOnTheDisk) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;  // what an earlier run left
+        bool flushed;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"only defaults, but not as this program writes them",
+         [&] {
+             storeFile({{"schemaVersion", 1},
+                        {"bundleIdentifier", "com.quenlow.tallowmere"},
+                        {"preferences", PropertyValue::Dictionary{}}});
+         },
+         true},
+        {"something that is not a property list", [&] { storeBytes("not a property list"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(fileURL().parent_path());
+        c.leave();
+        inNextRun([&] {
+            const auto flushedBefore = platform::AtomicFileWriter::flushedWriteCount();
+            PersistentConfiguration::shared().activate();
+            EXPECT_EQ(platform::AtomicFileWriter::flushedWriteCount() - flushedBefore, c.flushed ? 1u : 0u);
+            EXPECT_EQ(stored()["preferences"], PropertyValue(PropertyValue::Dictionary{}));
+        });
+    }
 }
 
 TEST_F(PersistentConfigurationTest, AFileOpenedToOthersIsClosedAgainByTheNextStart) {

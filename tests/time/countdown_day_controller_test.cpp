@@ -7,6 +7,7 @@
 #include "platform/base/gregorian_calendar.h"
 #include "platform/base/iso8601.h"
 #include "platform/system/user_defaults.h"
+#include "platform/gfx/recording_canvas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/label.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/desktop/find_view.h"
 #include "support/scoped_time_zone.h"
 
 namespace tallowmere::testing {
@@ -286,6 +288,57 @@ TEST_F(CountdownDayTest, FutureDayRemindsAtItsStart) {
     EXPECT_EQ(menuTitle(), "倒数日：生日 · 就是今天");
     EXPECT_EQ(defaults().string(CountdownDayController::lastNotifiedKey),
               std::to_string(static_cast<long long>(at("2026-03-09T00:00:00-04:00").timeIntervalSince1970())) + ".0");
+}
+
+}  // namespace
+}  // namespace tallowmere::testing
+
+namespace tallowmere::testing {
+namespace {
+
+class CountdownDayEditorByHandTest : public CountdownDayTest {
+protected:
+    void SetUp() override {
+        CountdownDayTest::SetUp();
+        cardWindow->setContentView(controller().makeCardView());
+        cardWindow->contentView()->layoutSubtreeIfNeeded();
+        application.activate(true);
+        cardWindow->makeKeyAndOrderFront();
+    }
+    void clickButton(const platform::Window& window, const std::string& title) {
+        window.contentView()->layoutSubtreeIfNeeded();
+        auto button = findView<platform::Button>(window.contentView(),
+                                                 [&](const platform::Button& b) { return b.title() == title; });
+        ASSERT_TRUE(button) << "no button \"" << title << "\"";
+        mouse.click(button->convertToScreen(button->bounds().center()));
+    }
+    // Where the field draws its text's first character, in its own coordinates.
+    static std::optional<double> textStart(platform::TextField& field) {
+        platform::RecordingCanvas canvas({1000, 1000});
+        field.display(canvas);
+        const auto texts = canvas.operationsOf<platform::RecordingCanvas::TextOp>();
+        if (texts.empty()) return std::nullopt;
+        return texts.front().origin.x;
+    }
+
+    std::shared_ptr<platform::Window> cardWindow = platform::Window::make(
+        platform::ScreenRect{100, 100, 460, 230}, platform::WindowStyleMask{platform::WindowStyleMask::titled});
+};
+
+TEST_F(CountdownDayEditorByHandTest, TheEditorOpenedAgainAfterASaveShowsTheTitleFromItsFirstCharacter) {
+    clickButton(*cardWindow, "设置倒数日");
+    auto field = controller().editorTitleField();
+    ASSERT_TRUE(field);
+    keyboard.type("Launch anniversary");
+    clickButton(*field->window(), "保存倒数日");
+    ASSERT_EQ(defaults().string(CountdownDayController::titleKey), "Launch anniversary");
+
+    clickButton(*cardWindow, "设置倒数日");
+    field = controller().editorTitleField();
+    ASSERT_TRUE(field && field->isEditing());
+    field->window()->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_EQ(field->stringValue(), "Launch anniversary");
+    EXPECT_EQ(textStart(*field), field->textInset().width) << "the title is scrolled out of the field";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/desktop/browser_scripting.h"
 #include "platform/desktop/calendar_database.h"
 #include "platform/desktop/display_hardware.h"
+#include "platform/desktop/dock.h"
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/hot_key_service.h"
@@ -105,6 +106,7 @@ Desktop::Desktop(AppContext& context)
       proxySettings_(std::make_unique<NetworkProxySettings>()),
       displayHardware_(std::make_unique<DisplayHardware>(*screens_)),
       statusArea_(std::make_unique<StatusArea>(*screens_, context.notificationCenter())),
+      dock_(std::make_unique<Dock>(*this)),
       nowPlaying_(std::make_unique<NowPlayingService>(*this)),
       audio_(std::make_unique<AudioHardware>()),
       inputSources_(std::make_unique<KeyboardInputSources>()),

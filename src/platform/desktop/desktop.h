@@ -21,6 +21,7 @@ class AppContext;
 class AudioHardware;
 class CalendarDatabase;
 class DisplayHardware;
+class Dock;
 class FinderModel;
 class FinderSyncController;
 class HotKeyService;
@@ -112,6 +113,7 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     NetworkProxySettings& proxySettings() { return *proxySettings_; }
     // Every application's status items in the menu bar.
     StatusArea& statusArea() { return *statusArea_; }
+    Dock& dock() { return *dock_; }
     // The attached displays' hardware: brightness, identity, DDC channels.
     DisplayHardware& displayHardware() { return *displayHardware_; }
     // The longest pause between two clicks that still makes a double click
@@ -247,6 +249,7 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     std::unique_ptr<NetworkProxySettings> proxySettings_;
     std::unique_ptr<DisplayHardware> displayHardware_;
     std::unique_ptr<StatusArea> statusArea_;
+    std::unique_ptr<Dock> dock_;
     double doubleClickInterval_ = 0.5;
     bool reduceMotion_ = false;
     std::unique_ptr<NowPlayingService> nowPlaying_;

@@ -4,6 +4,7 @@
 
 #include "platform/base/text.h"
 #include "platform/base/url.h"
+#include "platform/desktop/dock.h"
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -36,6 +37,9 @@ constexpr double doubleClickDistance = 4.0;
 
 void Desktop::post(Event event) {
     if (event.timestamp <= 0) event.timestamp = context_.clock().uptime();
+    // The status items go to the menu bar of the screen pressed on first,
+    // so a press on one in that bar lands on it.
+    if (isMouseDown(event.type)) statusArea_->followPress(event.location);
     // Key events carry where the pointer is, as every event does.
     if (isKeyEvent(event.type)) event.location = input_->mouseLocation();
     if (isMouseDown(event.type) && event.clickCount <= 0) {
@@ -95,6 +99,11 @@ void Desktop::post(Event event) {
     if (hotKeys_->deliver(event)) return;
     // The window server moves status items itself; no application sees it.
     if (statusArea_->handle(event)) {
+        if (isMouseUp(event.type)) mouseDownWindow_ = 0;
+        return;
+    }
+    // So is a click on the Dock.
+    if (dock_->handle(event)) {
         if (isMouseUp(event.type)) mouseDownWindow_ = 0;
         return;
     }

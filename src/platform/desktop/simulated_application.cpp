@@ -176,12 +176,29 @@ void SimulatedApplication::setFocusedElement(const std::shared_ptr<SimulatedElem
 }
 
 void SimulatedApplication::bringWindowToFront(const std::shared_ptr<SimulatedWindow>& window) {
-    auto it = std::find_if(windowOrder_.begin(), windowOrder_.end(),
-                           [&](const auto& weak) { return weak.lock() == window; });
+    // The window server keeps this order in step with its own.
+    if (auto desktop = desktop_.lock()) {
+        desktop->windowServer().bringToFront(*window);
+    } else {
+        restackWindow(*window, nullptr, true);
+    }
+}
+
+void SimulatedApplication::restackWindow(const SimulatedWindow& window, const SimulatedWindow* neighbour,
+                                         bool inFront) {
+    const auto at = [this](const SimulatedWindow* wanted) {
+        return std::find_if(windowOrder_.begin(), windowOrder_.end(),
+                            [wanted](const auto& weak) { return weak.lock().get() == wanted; });
+    };
+    auto it = at(&window);
     if (it == windowOrder_.end()) return;
+    const auto moved = *it;
     windowOrder_.erase(it);
-    windowOrder_.insert(windowOrder_.begin(), window);
-    if (auto desktop = desktop_.lock()) desktop->windowServer().bringToFront(*window);
+    auto position = inFront ? windowOrder_.begin() : windowOrder_.end();
+    if (neighbour) {
+        if (auto beside = at(neighbour); beside != windowOrder_.end()) position = inFront ? beside : beside + 1;
+    }
+    windowOrder_.insert(position, moved);
 }
 
 void SimulatedApplication::windowClosed(SimulatedWindow& window) {

@@ -83,6 +83,7 @@ class SimulatedApplication final : public SimulatedElement {
     void setAccessibilityEnabled(bool enabled) { spec_.accessibilityEnabled = enabled; }
     bool isResponsive() const { return spec_.responsive; }
     void setResponsive(bool responsive) { spec_.responsive = responsive; }
+    void setIcon(std::optional<Image> icon) { spec_.icon = std::move(icon); }
     // How it answers page scripts, when it is a browser.
     void setBrowserScripting(std::optional<BrowserScripting> browser) { spec_.browser = browser; }
 
@@ -112,6 +113,9 @@ class SimulatedApplication final : public SimulatedElement {
     // last path component with the document set (a document already open is
     // only raised).
     std::function<void(SimulatedApplication&, const std::string& url)> onOpenURL;
+    // Opened again from the Dock while it runs: a window when it shows none,
+    // say. Nothing by default.
+    std::function<void(SimulatedApplication&)> onReopen;
     // Sees every key event first; true when it handled the key.
     std::function<bool(SimulatedApplication&, const Event&)> onKeyEvent;
 
@@ -135,8 +139,14 @@ class SimulatedApplication final : public SimulatedElement {
 
   private:
     friend class Desktop;
+    friend class WindowServer;
     void startRunning(pid_t pid);
     void bringWindowToFront(const std::shared_ptr<SimulatedWindow>& window);
+    // Follows an ordering by the window server, so that the application's
+    // windows stand in the order they were last given: `window` goes just in
+    // front of (or behind) `neighbour`, one of its own, or else in front of
+    // (behind) all of them.
+    void restackWindow(const SimulatedWindow& window, const SimulatedWindow* neighbour, bool inFront);
     void windowClosed(SimulatedWindow& window);
 
     std::weak_ptr<Desktop> desktop_;

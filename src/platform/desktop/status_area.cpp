@@ -43,11 +43,19 @@ const StatusArea::Item* StatusArea::item(int identifier) const {
 }
 
 ScreenRect StatusArea::menuBarFrame() const {
-    const auto primary = screens_.primaryScreen();
-    if (!primary) return {};
-    const auto screen = primary->frame();
+    auto holder = display_ != 0 ? screens_.screen(display_) : nullptr;
+    if (!holder) holder = screens_.primaryScreen();
+    if (!holder) return {};
+    const auto screen = holder->frame();
     return {screen.minX(), screen.maxY() - ScreenArrangement::menuBarHeight, screen.width(),
             ScreenArrangement::menuBarHeight};
+}
+
+void StatusArea::followPress(ScreenPoint point) {
+    const auto pressed = screens_.screenContaining(point);
+    if (!pressed || pressed->frame().contains(menuBarFrame().center())) return;
+    display_ = pressed->displayID();
+    changed();
 }
 
 std::vector<ScreenRect> StatusArea::frames() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/event.h"
+#include "platform/desktop/screen.h"
 #include "platform/gfx/geometry.h"
 
 namespace tallowmere::platform {
@@ -20,14 +21,16 @@ struct OtherStatusItemSpec {
     double width = 24;
 };
 
-// The status area of the menu bar on the primary screen, as the window
-// server keeps it: every application's status items (the program's and the
-// others') in one order, right to left from the system's own items. A new
-// item goes to the left of those there. A person reorders them by dragging
-// one with Command held; an item that the items to its right push past the
-// left end of the menu bar is neither drawn nor clickable. Posts
-// `didChangeNotification` when the order or the other applications' items
-// change (the program's own windows then move). One per desktop.
+// The status area of the menu bar, as the window server keeps it: every
+// application's status items (the program's and the others') in one order,
+// right to left from the system's own items. A new item goes to the left of
+// those there. A person reorders them by dragging one with Command held; an
+// item that the items to its right push past the left end of the menu bar
+// is neither drawn nor clickable. With a menu bar on every screen, the items
+// live in the bar of the screen the person last pressed on (the primary
+// one's at first); the other bars show them too, fainter. Posts
+// `didChangeNotification` when the order, the other applications' items or
+// their bar change (the program's own windows then move). One per desktop.
 class StatusArea {
 public:
     static constexpr const char* didChangeNotification = "StatusAreaDidChange";
@@ -58,7 +61,11 @@ public:
     // Right to left.
     const std::vector<Item>& items() const { return items_; }
     const Item* item(int identifier) const;
+    // The menu bar the items are in.
     ScreenRect menuBarFrame() const;
+    // A press at `point` takes the items to its screen's menu bar; called
+    // before the press is handled, so it lands on them there.
+    void followPress(ScreenPoint point);
     // Where an item is; empty while hidden or pushed past the left end.
     ScreenRect frameOf(int identifier) const;
     // The item drawn at a point, if any.
@@ -80,6 +87,8 @@ private:
 
     const ScreenArrangement& screens_;
     NotificationCenter& notifications_;
+    // The screen whose menu bar holds the items; 0 for the primary one.
+    DisplayID display_ = 0;
     std::vector<Item> items_;
     int nextIdentifier_ = 1;
     std::optional<int> dragged_;

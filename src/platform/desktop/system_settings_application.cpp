@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -228,7 +230,7 @@ void showPrompt(Desktop& desktop, const PromptKind& kind) {
     spec.frame = {480, 200, 560, 190};
     spec.hasMinimizeButton = false;
     spec.resizable = false;
-    spec.level = WindowLevel::modalPanel;
+    spec.level = WindowLevel::systemPrompt;
     spec.content = programName(desktop) + kind.request + "\n" + kind.where + "\n\n[ Open System Settings ]\n[ Deny ]";
     auto window = agent->addWindow(spec);
     std::weak_ptr<Desktop> weakDesktop = desktop.weak_from_this();
@@ -283,7 +285,17 @@ void install(Desktop& desktop) {
                                                 .running = false,
                                                 .urlSchemes = {urlScheme},
                                                 .menuTitles = {"Edit", "View", "Window", "Help"}});
-        if (settings) (*settings)->onOpenURL = openSettingsURL;
+        if (settings) {
+            // Opened again from the Dock with no window, it shows the page it showed last.
+            auto lastPage = std::make_shared<std::string>(std::string(urlScheme) + ":");
+            (*settings)->onOpenURL = [lastPage](SimulatedApplication& app, const std::string& url) {
+                *lastPage = url;
+                openSettingsURL(app, url);
+            };
+            (*settings)->onReopen = [lastPage](SimulatedApplication& app) {
+                if (!app.mainWindow()) openSettingsURL(app, *lastPage);
+            };
+        }
     }
     installPrompt(desktop, desktop.accessibility().permission(), accessibilityPrompt);
     installPrompt(desktop, desktop.windowServer().screenCapturePermission(), screenRecordingPrompt);

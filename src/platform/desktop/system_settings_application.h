@@ -19,7 +19,8 @@ class SimulatedWindow;
 // Screen Recording, and on the Automation page control of each application
 // the program may script). A prompt (the first request of a permission not
 // allowed, see PrivacyPermission) is a small system window whose first
-// button opens the permission's page.
+// button opens the permission's page. Its window closed, a click on its
+// Dock tile opens it again on the page it showed last.
 namespace SystemSettingsApplication {
 
 inline constexpr const char* bundleIdentifier = "com.apple.systempreferences";

@@ -9,6 +9,9 @@ namespace WindowLevel {
 constexpr int normal = 0;
 constexpr int floating = 3;
 constexpr int modalPanel = 8;
+// The system's own prompts (a permission asked for): above every
+// application's windows and panels, modal ones too, below the Dock.
+constexpr int systemPrompt = 19;
 constexpr int dock = 20;
 constexpr int mainMenu = 24;
 constexpr int status = 25;

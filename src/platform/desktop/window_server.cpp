@@ -144,8 +144,9 @@ void WindowServer::orderOwnWindow(int windowNumber, WindowOrderingMode mode, int
     window->orderedIn_ = true;
     std::erase_if(order_, [&](const auto& weak) { return weak.lock() == window; });
     auto other = relativeTo != 0 && relativeTo != windowNumber ? this->window(relativeTo) : nullptr;
+    if (other && other->level() != window->level()) other = nullptr;
     auto position = order_.end();
-    if (other && other->level() == window->level()) {
+    if (other) {
         position = std::find_if(order_.begin(), order_.end(),
                                 [&](const auto& weak) { return weak.lock() == other; });
         if (mode == WindowOrderingMode::below && position != order_.end()) ++position;
@@ -161,6 +162,9 @@ void WindowServer::orderOwnWindow(int windowNumber, WindowOrderingMode mode, int
         });
     }
     order_.insert(position, window);
+    // The program's own order of its windows follows, so that activating it
+    // brings them forward as they stood.
+    if (auto app = window->application()) app->restackWindow(*window, other.get(), mode == WindowOrderingMode::above);
 }
 
 void WindowServer::removeOwnWindow(int windowNumber) {
@@ -191,6 +195,7 @@ void WindowServer::bringToFront(const SimulatedWindow& window) {
     if (!found) return;
     const bool wasInFront = isInFrontOfItsLevel(*found);
     insert(found);
+    if (auto app = found->application()) app->restackWindow(*found, nullptr, true);
     if (!wasInFront) desktop_.windowDidChange(*found, Desktop::windowDidRaiseNotification);
 }
 

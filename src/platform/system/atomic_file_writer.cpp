@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -56,7 +57,9 @@ bool stillNamed(int fd, const fs::path& path) {
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(open, named);
 }
 
-std::string randomSuffix() {
+}  // namespace
+
+std::string AtomicFileWriter::randomSuffix() {
     std::uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
         bits = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
@@ -66,6 +69,8 @@ std::string randomSuffix() {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return text;
 }
+
+namespace {
 
 std::string quoted(const fs::path& path) {
     return "\u201C" + path.filename().string() + "\u201D";
@@ -123,6 +128,16 @@ int publish(const fs::path& temporary, const fs::path& destination, bool replace
     return 0;
 }
 
+// What stands at a name that is not a regular file, for a refusal, with
+// the errno that says so.
+std::pair<const char*, int> notRegularFile(mode_t mode) {
+    if (S_ISLNK(mode)) return {"it is a link", ELOOP};
+    if (S_ISDIR(mode)) return {"it is a folder", EISDIR};
+    if (S_ISFIFO(mode)) return {"it is a FIFO", ENOTSUP};
+    if (S_ISSOCK(mode)) return {"it is a socket", ENOTSUP};
+    return {"it is a device", ENOTSUP};
+}
+
 void flushFolder(const fs::path& folder) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Some file systems refuse fsync on folders; the rename has happened
@@ -152,6 +167,19 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     if (struct stat named {}; links == Links::refuse && ::lstat(destination.c_str(), &named) == 0 &&
                               S_ISLNK(named.st_mode)) {
         return Error{ErrorCode::unsupported, saveFailure(destination) + " because it is a link.", ELOOP};
+    }
+    bool replace = existing_ == Existing::replace;
+    if (existing_ == Existing::replaceRegularFile) {
+        struct stat named {};
+        if (::lstat(destination.c_str(), &named) == 0) {
+            if (!S_ISREG(named.st_mode)) {
+                const auto [what, errnum] = notRegularFile(named.st_mode);
+                return Error{ErrorCode::unsupported, saveFailure(destination) + " because " + what + ".", errnum};
+            }
+            replace = true;
+        } else if (errno != ENOENT) {
+            return systemError(errno, saveFailure(destination));
+        }
     }
     const fs::path folder = folderOf(destination);
     const std::string stem = temporaryStem(destination);
@@ -191,7 +219,7 @@ Result<void> AtomicFileWriter::write(std::string_view bytes) const {
     }
     if (int error = fd.close()) return systemError(error, saveFailure(destination));
 
-    if (int error = publish(temporary.path(), destination, existing_ == Existing::replace)) {
+    if (int error = publish(temporary.path(), destination, replace)) {
         if (error == EEXIST) {
             return Error{
                 ErrorCode::alreadyExists,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/result.h"
@@ -38,6 +39,11 @@ public:
     enum class Existing {
         replace,  // an existing file is replaced in one step
         keep,     // an existing file stays and the write fails with alreadyExists
+        // Only a regular file is replaced: anything else at the name (a
+        // link, a folder, a device, a FIFO, a socket) stays as it is and the
+        // write fails (unsupported), saying what stands there; and where
+        // nothing stood, nothing that appears meanwhile is replaced.
+        replaceRegularFile,
     };
 
     AtomicFileWriter(std::filesystem::path destination, mode_t mode,
@@ -68,6 +74,10 @@ public:
     // How many writes of this process have waited for the disk: what a
     // start or an action costs in flushes.
     static std::uint64_t flushedWriteCount();
+
+    // Sixteen random lower-case hex digits: the end of the writer's
+    // temporary names, and of other names that must not meet one another.
+    static std::string randomSuffix();
 
     // Fires right after the temporary file is created, before it is written
     // to or its mode is adjusted: the earliest moment another process could

@@ -6,6 +6,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/apple_script_command.h"
 #include "platform/system/chflags_command.h"
+#include "platform/system/file_digest.h"
 #include "platform/system/hash_commands.h"
 #include "platform/system/network_commands.h"
 
@@ -30,11 +31,28 @@ constexpr std::array equivalentPrograms = {
     std::string_view("/usr/bin/uname"),
 };
 
+using Resolution = CommandTable::Resolution;
+
+Resolution inProcessCommand(CommandHandler handler, CommandTable::Availability availability = {}) {
+    Resolution resolution;
+    resolution.kind = Resolution::Kind::inProcess;
+    resolution.handler = std::move(handler);
+    resolution.availability = std::move(availability);
+    return resolution;
+}
+
+Resolution programCommand(std::filesystem::path path) {
+    Resolution resolution;
+    resolution.kind = Resolution::Kind::program;
+    resolution.program = std::move(path);
+    return resolution;
+}
+
 }  // namespace
 
 CommandTable::CommandTable() {
-    installStandIn("/usr/bin/shasum", HashCommands::shasum);
-    installStandIn("/usr/bin/md5", HashCommands::md5);
+    installStandIn("/usr/bin/shasum", HashCommands::shasum, FileDigest::whyUnavailable);
+    installStandIn("/usr/bin/md5", HashCommands::md5, FileDigest::whyUnavailable);
     installStandIn("/usr/bin/osascript", AppleScriptCommand::osascript);
     installStandIn("/usr/bin/chflags", ChflagsCommand::chflags);
     // The name caches of the simulated Mac: flushing them always works.
@@ -51,24 +69,24 @@ CommandTable& CommandTable::shared() {
     return AppContext::current().shared<CommandTable>();
 }
 
-void CommandTable::installStandIn(std::string path, CommandHandler handler) {
+void CommandTable::installStandIn(std::string path, CommandHandler handler, Availability availability) {
     std::lock_guard lock(mutex_);
-    standIns_[std::move(path)] = Resolution{Resolution::Kind::inProcess, std::move(handler), {}};
+    standIns_[std::move(path)] = inProcessCommand(std::move(handler), std::move(availability));
 }
 
 void CommandTable::installStandIn(std::string path, std::filesystem::path program) {
     std::lock_guard lock(mutex_);
-    standIns_[std::move(path)] = Resolution{Resolution::Kind::program, {}, std::move(program)};
+    standIns_[std::move(path)] = programCommand(std::move(program));
 }
 
 void CommandTable::overrideCommand(std::string path, CommandHandler handler) {
     std::lock_guard lock(mutex_);
-    overrides_[std::move(path)] = Resolution{Resolution::Kind::inProcess, std::move(handler), {}};
+    overrides_[std::move(path)] = inProcessCommand(std::move(handler));
 }
 
 void CommandTable::overrideCommand(std::string path, std::filesystem::path program) {
     std::lock_guard lock(mutex_);
-    overrides_[std::move(path)] = Resolution{Resolution::Kind::program, {}, std::move(program)};
+    overrides_[std::move(path)] = programCommand(std::move(program));
 }
 
 void CommandTable::removeOverride(std::string_view path) {
@@ -77,12 +95,27 @@ void CommandTable::removeOverride(std::string_view path) {
 }
 
 CommandTable::Resolution CommandTable::resolve(std::string_view path) const {
-    std::lock_guard lock(mutex_);
-    if (auto found = overrides_.find(path); found != overrides_.end()) return found->second;
-    if (auto found = standIns_.find(path); found != standIns_.end()) return found->second;
-    if (std::find(equivalentPrograms.begin(), equivalentPrograms.end(), path) !=
-        equivalentPrograms.end()) {
-        return Resolution{Resolution::Kind::program, {}, std::filesystem::path(path)};
+    Resolution standIn;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = overrides_.find(path); found != overrides_.end()) return found->second;
+        auto found = standIns_.find(path);
+        if (found == standIns_.end()) return resolveAsProgram(path);
+        standIn = found->second;
+    }
+    // Asked with no lock held: the answer may take locks of its own.
+    if (!standIn.availability) return standIn;
+    if (auto why = standIn.availability()) {
+        Resolution unavailable;
+        unavailable.whyUnavailable = std::move(*why);
+        return unavailable;
+    }
+    return standIn;
+}
+
+CommandTable::Resolution CommandTable::resolveAsProgram(std::string_view path) {
+    if (std::find(equivalentPrograms.begin(), equivalentPrograms.end(), path) != equivalentPrograms.end()) {
+        return programCommand(std::filesystem::path(path));
     }
     return {};
 }

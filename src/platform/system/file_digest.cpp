@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/runtime/serial_queue.h"
+#include "platform/system/library_availability.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere::platform::FileDigest {
@@ -42,7 +43,10 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
+// Nothing when libcrypto could not be loaded: a call into it would end the
+// process.
 Context begin(DigestAlgorithm algorithm) {
+    if (whyUnavailable()) return nullptr;
     Context context(EVP_MD_CTX_new());
     if (context && EVP_DigestInit_ex(context.get(), digestFor(algorithm), nullptr) != 1)
         context.reset();
@@ -65,6 +69,8 @@ std::string finish(EVP_MD_CTX* context) {
 
 }  // namespace
 
+std::optional<std::string> whyUnavailable() { return LibraryAvailability::whyUnavailable("EVP_DigestInit_ex"); }
+
 std::string hex(std::string_view bytes, DigestAlgorithm algorithm) {
     Context context = begin(algorithm);
     if (!context) return {};
@@ -83,7 +89,11 @@ Result<std::string> hexOfFile(const std::filesystem::path& path, DigestAlgorithm
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return systemError(EISDIR, path.string());
 
     Context context = begin(algorithm);
-    if (!context) return Error{ErrorCode::internal, "The digest could not be started.", 0};
+    if (!context) {
+        const auto why = whyUnavailable();
+        return Error{ErrorCode::internal,
+                     why ? "The digest could not be started: " + *why + "." : "The digest could not be started.", 0};
+    }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Reads as large as the core's cache: few system calls, and the bytes
     // are still in the cache when they are digested. The buffer is all the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ enum class DigestAlgorithm { md5, sha1, sha224, sha256, sha384, sha512, sha512_2
 
 // Message digests as lower-case hexadecimal text.
 namespace FileDigest {
+// Why no digest can be made in this process: the library that makes them
+// could not be loaded. Nothing when digests work.
+std::optional<std::string> whyUnavailable();
+// Empty when no digest can be made.
 std::string hex(std::string_view bytes, DigestAlgorithm algorithm);
 // Streams the file, so a large file is never held in memory. Run on a
 // queue asked to stop, it ends at its next read (cancelled).

@@ -128,6 +128,12 @@ Result<void> writeAtomically(const fs::path& path, const Data& bytes, mode_t mod
     return writeAtomically(path, view(bytes), mode);
 }
 
+Result<void> writeNewOrRegularFile(const fs::path& path, const Data& bytes, mode_t mode) {
+    AtomicFileWriter writer(path, mode, AtomicFileWriter::Existing::replaceRegularFile);
+    writer.links = Links::refuse;
+    return writer.write(view(bytes));
+}
+
 Result<void> createExclusively(const fs::path& path, std::string_view bytes, mode_t mode) {
     return AtomicFileWriter(path, mode, AtomicFileWriter::Existing::keep).write(bytes);
 }
@@ -149,6 +155,9 @@ Result<void> createEmptyExclusively(const fs::path& path, mode_t mode) {
 
 Result<void> createDirectories(const fs::path& path, mode_t mode) {
     if (path.empty()) return Error{ErrorCode::invalidArgument, "No folder to create.", EINVAL};
+    // Mostly it is there already (each store asks at every start): one look
+    // then, not two calls for every folder from the root down.
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
     fs::path partial;
     for (const fs::path& component : path.lexically_normal()) {
         if (component.empty()) continue;  // the trailing "" of "a/b/"

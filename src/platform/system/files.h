@@ -45,6 +45,14 @@ Result<void> writeAtomically(const std::filesystem::path& path, std::string_view
 Result<void> writeAtomically(const std::filesystem::path& path, const Data& bytes,
                              mode_t mode = defaultFileMode);
 
+// Writes a new file, or replaces a regular file, in one step with exactly
+// `mode`; whatever else stands at the path (a link, a folder, a device, a
+// FIFO, a socket) is left as it is and the write refused, saying what it is.
+// For a path a person names, where the program must not write through a
+// link nor replace a system's device.
+Result<void> writeNewOrRegularFile(const std::filesystem::path& path, const Data& bytes,
+                                   mode_t mode = defaultFileMode);
+
 // Creates the file only if nothing has the name yet (alreadyExists
 // otherwise); the file appears whole, as with writeAtomically.
 Result<void> createExclusively(const std::filesystem::path& path, std::string_view bytes,
@@ -93,19 +101,26 @@ bool isSameOrInside(const std::filesystem::path& inner, const std::filesystem::p
 enum class HiddenMark { carry, drop };
 
 // Moves an item to `to`, never replacing anything there (alreadyExists).
-// Across file systems it is copied, flushed, and only then is the source
-// removed; a copy that fails leaves the source as it was and no partial
-// item behind. A folder is never moved into itself.
+// Across file systems it is copied (as copyItem copies), flushed, and only
+// then is the source removed; a copy that fails leaves the source as it was
+// and no partial item behind, and a stop during the source's removal leaves
+// the rest of the source beside the whole copy. A folder is never moved
+// into itself.
 Result<void> moveItem(const std::filesystem::path& from, const std::filesystem::path& to,
                       HiddenMark mark = HiddenMark::carry);
 
 // Copies an item (a folder with everything in it) to `to`, which must not
 // exist; links are copied as links, modes and modification times kept. A
-// folder is never copied into itself. A copy that fails, or whose queue is
-// asked to stop (cancelled), leaves nothing at `to`.
+// folder is never copied into itself. The copy is made under a hidden name
+// beside `to` and takes the name only once whole (PartialCopy): a copy that
+// fails leaves nothing behind, and one whose queue is asked to stop
+// (cancelled) leaves nothing at `to` and its part for the next start to
+// remove, without waiting for that.
 Result<void> copyItem(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Removes an item and everything in it.
+// Removes an item and everything in it; nothing there is success. On a
+// queue asked to stop it ends at the next entry (cancelled), leaving the
+// rest.
 Result<void> removeItem(const std::filesystem::path& path);
 
 }  // namespace Files

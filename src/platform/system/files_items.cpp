@@ -13,6 +13,7 @@
 #include "platform/system/files.h"
 #include "platform/system/files_internal.h"
 #include "platform/system/hidden_flag.h"
+#include "platform/system/partial_copy.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
 
@@ -88,9 +89,8 @@ Result<void> flushPath(const fs::path& path, int flags) {
 }
 
 // Copies one item and what it holds; `to` must not exist. With `flush`,
-// everything written reaches the disk before this returns. `created` says
-// whether `to` was made here (and so may be removed after a failure).
-Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush, bool* created = nullptr) {
+// everything written reaches the disk before this returns.
+Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush) {
     struct stat info {};
     if (::lstat(from.c_str(), &info) != 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
     const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -101,16 +101,24 @@ Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush, bool
         if (length < 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
         target.resize(static_cast<std::size_t>(length));
         if (::symlink(target.c_str(), to.c_str()) != 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-        if (created) *created = true;
         ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
         return {};
     }
     if (S_ISREG(info.st_mode)) {
-        const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        // The name may stand for something else by now: opened without
+        // waiting (a FIFO put there would hold the worker at its open for
+        // ever) nor following a link, and copied only if it is still the
+        // file looked at.
+        const UniqueFd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         if (!in.isValid()) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
+        struct stat opened {};
+        if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != info.st_ino ||
+            opened.st_dev != info.st_dev) {
+            return Error{ErrorCode::ioFailed, quoted(from) + " couldn\u2019t be copied because it changed meanwhile.",
+                         ESTALE};
+        }
         UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!out.isValid()) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-        if (created) *created = true;
         if (auto copied = copyContents(in.get(), out.get(), from); !copied) return copied;
         ::fchmod(out.get(), info.st_mode & 07777);
         ::futimens(out.get(), times);
@@ -125,7 +133,6 @@ Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush, bool
                      ENOTSUP};
     }
     if (::mkdir(to.c_str(), 0700) != 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-    if (created) *created = true;
     std::error_code error;
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
@@ -144,6 +151,23 @@ Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush, bool
 bool somethingAt(const fs::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Copies `from` to `to` under a hidden name beside it, which takes the name
+// `to` only once the copy is whole (and, with `flush`, on the disk). What a
+// failed copy made goes; what a stopped one made is left to the next start.
+Result<void> copyWhole(const fs::path& from, const fs::path& to, bool flush, const char* verb) {
+    auto partial = PartialCopy::begin(to);
+    if (!partial) return partial.error();
+    if (auto copied = copyTree(from, partial->path(), flush); !copied) return copied;
+    if (auto published = partial->publish(); !published) {
+        if (published.error().code == ErrorCode::alreadyExists) return clashError(from, to, verb);
+        return published;
+    }
+    if (!flush) return {};
+    auto flushed = flushPath(to.parent_path(), O_DIRECTORY);
+    if (!flushed) (void)removeItem(to);
+    return flushed;
 }
 
 }  // namespace
@@ -289,15 +313,7 @@ Result<void> moveItem(const fs::path& from, const fs::path& to, HiddenMark mark)
     }
     // Another file system: the source goes only once its copy is on disk.
     if (somethingAt(to)) return clashError(from, to, "moved");
-    bool created = false;
-    if (auto copied = copyTree(from, to, true, &created); !copied) {
-        if (created) (void)removeItem(to);
-        return copied;
-    }
-    if (auto flushed = flushPath(to.parent_path(), O_DIRECTORY); !flushed) {
-        (void)removeItem(to);
-        return flushed;
-    }
+    if (auto copied = copyWhole(from, to, true, "moved"); !copied) return copied;
     if (mark == HiddenMark::carry) HiddenFlag::copy(from, to);
     HiddenFlag::forget(from);
     return removeItem(from);
@@ -306,20 +322,28 @@ Result<void> moveItem(const fs::path& from, const fs::path& to, HiddenMark mark)
 Result<void> copyItem(const fs::path& from, const fs::path& to) {
     if (kindOf(from) == FileKind::directory && isSameOrInside(to, from)) return intoItselfError(from, "copied");
     if (somethingAt(to)) return clashError(from, to, "copied");
-    bool created = false;
-    if (auto copied = copyTree(from, to, false, &created); !copied) {
-        if (created) (void)removeItem(to);
-        return copied;
-    }
+    if (auto copied = copyWhole(from, to, false, "copied"); !copied) return copied;
     HiddenFlag::copy(from, to);
     return {};
 }
 
 Result<void> removeItem(const fs::path& path) {
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error) return itemError(error.value(), quoted(path) + " couldn\u2019t be removed");
-    return {};
+    const auto failed = [&](int error) { return itemError(error, quoted(path) + " couldn\u2019t be removed"); };
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Result<void>() : failed(errno);
+    if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT ? Result<void>() : failed(errno);
+    std::vector<std::string> names;
+    const auto listed = forEachEntry(path, [&](std::string_view name, int, unsigned char) { names.emplace_back(name); });
+    if (!listed) return listed.error();
+    for (const auto& name : names) {
+        // A tree of a hundred thousand items takes a second or more: a stop
+        // does not wait for it.
+        if (SerialQueue::isStopRequested()) {
+            return Error{ErrorCode::cancelled, quoted(path) + " wasn\u2019t removed: the job was stopped.", ECANCELED};
+        }
+        if (auto removed = removeItem(path / name); !removed) return removed;
+    }
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT ? Result<void>() : failed(errno);
 }
 
 }  // namespace tallowmere::platform::Files

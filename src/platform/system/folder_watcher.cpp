@@ -31,7 +31,8 @@ std::shared_ptr<FolderWatcher> FolderWatcher::makeShared() {
     return std::make_shared<FolderWatcher>(context.mainQueue(), !context.isDeterministic());
 }
 
-FolderWatcher::FolderWatcher(MainQueue& queue, bool wakesQueue) : queue_(queue), wakesQueue_(wakesQueue) {}
+FolderWatcher::FolderWatcher(MainQueue& queue, bool wakesQueue, std::size_t maxWatches)
+    : queue_(queue), wakesQueue_(wakesQueue), maxWatches_(maxWatches) {}
 
 FolderWatcher::~FolderWatcher() {
     if (!waker_.joinable()) return;
@@ -49,6 +50,7 @@ std::optional<std::uint64_t> FolderWatcher::changeCount(const std::filesystem::p
     readChanges();
     const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.folder == folder; });
     if (found != watches_.end()) return found->count;
+    if (watches_.size() >= maxWatches_) return std::nullopt;
     const int descriptor = inotify_add_watch(changes_.get(), folder.c_str(), watchedEvents);
     if (descriptor < 0) return std::nullopt;
     watches_.push_back({folder, descriptor, ++nextCount_});

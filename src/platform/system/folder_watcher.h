@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,7 +30,10 @@ public:
     static std::shared_ptr<FolderWatcher> makeShared();
 
     // `wakesQueue`: whether a thread wakes `queue` when a change comes.
-    FolderWatcher(MainQueue& queue, bool wakesQueue);
+    // `maxWatches`: how many folders are watched at most, as if the
+    // kernel's limit of watches were reached there; tests stand it in for
+    // that limit, which is far too high for them to reach.
+    FolderWatcher(MainQueue& queue, bool wakesQueue, std::size_t maxWatches = SIZE_MAX);
     ~FolderWatcher();
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
@@ -58,6 +62,7 @@ private:
 
     MainQueue& queue_;
     bool wakesQueue_;
+    std::size_t maxWatches_;
     UniqueFd changes_;
     std::vector<Watch> watches_;
     std::uint64_t nextCount_ = 0;

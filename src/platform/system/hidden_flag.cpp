@@ -26,6 +26,8 @@ struct PendingFolder {
     std::optional<MarkedNames> readNames;
     // Why nothing can be marked here (the list is a link), found once.
     std::optional<std::optional<Error>> refusal;
+    // The items refused for it.
+    std::vector<fs::path> refused;
 };
 
 struct Batch::Changes {
@@ -61,13 +63,35 @@ std::optional<Error> listLinkRefusal(const fs::path& folder) {
     return systemError(ELOOP, list.string());
 }
 
+using Cause = Batch::Failure::Cause;
+
+// What writing one folder's marks came to.
+struct ListWrite {
+    std::optional<Error> error;  // why the marks are not in the list
+    Cause cause = Cause::writeFailed;
+    std::optional<fs::path> keptAs;  // where an unreadable list went
+};
+
 // Reads, changes and writes one folder's list.
-Result<void> writeMarks(const PendingFolder& folder) {
+ListWrite writeMarks(const PendingFolder& folder) {
     std::lock_guard lock(listMutex());
     const fs::path path = listIn(folder.folder);
     auto list = HiddenList::read(path);
-    if (!list.apply(folder.marks) && list.state() != HiddenList::State::link) return {};
-    return list.save(path);
+    const bool changed = list.apply(folder.marks);
+    switch (list.state()) {
+        case HiddenList::State::link: return {list.reason(), Cause::listIsLink, {}};
+        // Only unmarks leave no change: against a list nobody can read they do nothing at all.
+        case HiddenList::State::unreadable:
+            if (!changed) return {list.reason(), Cause::listUnreadable, {}};
+            break;
+        case HiddenList::State::absent:
+        case HiddenList::State::readable:
+            if (!changed) return {};
+            break;
+    }
+    auto saved = list.save(path);
+    if (!saved) return {saved.error(), Cause::writeFailed, {}};
+    return {std::nullopt, Cause::writeFailed, *saved};
 }
 
 }  // namespace
@@ -107,7 +131,10 @@ Result<void> mark(const fs::path& item, bool hidden) {
     }
     auto& folder = openChanges->pending(item.parent_path());
     if (!folder.refusal) folder.refusal = listLinkRefusal(folder.folder);
-    if (*folder.refusal) return **folder.refusal;
+    if (*folder.refusal) {
+        folder.refused.push_back(item);
+        return **folder.refusal;
+    }
     folder.marks.emplace_back(name, hidden);
     folder.items.push_back(item);
     folder.latest[name] = hidden;
@@ -153,10 +180,12 @@ std::vector<Batch::Failure> Batch::finish() {
     openChanges = nullptr;
     std::vector<Failure> failures;
     for (const auto& folder : changes->folders) {
+        for (const auto& item : folder.refused) failures.push_back({item, **folder.refusal, Cause::listIsLink});
         if (folder.marks.empty()) continue;
-        if (auto written = writeMarks(folder); !written) {
-            for (const auto& item : folder.items) failures.push_back({item, written.error()});
-        }
+        const ListWrite written = writeMarks(folder);
+        if (written.keptAs) setAside_.push_back({folder.folder, *written.keptAs});
+        if (!written.error) continue;
+        for (const auto& item : folder.items) failures.push_back({item, *written.error, written.cause});
     }
     return failures;
 }

@@ -38,7 +38,8 @@ private:
 bool isHidden(const std::filesystem::path& item);
 // Marks or unmarks the item; the item must exist. A name that cannot stand
 // on a line (one holding a line feed) cannot be marked, nor can anything be
-// marked while the folder's list is a link.
+// marked while the folder's list is a link, nor unmarked while it cannot be
+// read (the mark is not known, and the list is not changed for it).
 Result<void> setHidden(const std::filesystem::path& item, bool hidden);
 // Moves the mark of `from` to `to` (both names of the same item), as the
 // flag travels with the file.
@@ -56,8 +57,20 @@ void forget(const std::filesystem::path& item);
 class Batch {
 public:
     struct Failure {
+        enum class Cause {
+            listIsLink,        // the folder's list is a link, never written through
+            listUnreadable,    // an unmark, where the folder's list could not be read
+            writeFailed,       // the list could not be written (or kept aside)
+        };
         std::filesystem::path item;
         Error error;
+        Cause cause = Cause::writeFailed;
+    };
+    // A folder's list that could not be read, moved aside so that a mark
+    // could be written: every name it marked shows again.
+    struct SetAside {
+        std::filesystem::path folder;
+        std::filesystem::path keptAs;
     };
 
     Batch();
@@ -66,14 +79,18 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // Writes the changed lists. The items whose marks could not be written,
-    // folder by folder (none for a batch that joined another).
+    // Writes the changed lists. The items whose marks could not be written
+    // or were refused, folder by folder (none for a batch that joined
+    // another).
     std::vector<Failure> finish();
+    // The lists `finish` set aside.
+    const std::vector<SetAside>& setAside() const { return setAside_; }
 
     struct Changes;
 
 private:
     std::unique_ptr<Changes> changes_;  // none when joined to an outer batch
+    std::vector<SetAside> setAside_;
 };
 
 }  // namespace HiddenFlag

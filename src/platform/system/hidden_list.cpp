@@ -76,16 +76,18 @@ bool HiddenList::apply(const std::vector<std::pair<std::string, bool>>& marks) {
     return changed;
 }
 
-Result<void> HiddenList::save(const fs::path& path) const {
+Result<std::optional<fs::path>> HiddenList::save(const fs::path& path) const {
     if (state_ == State::link) return reason_;
+    std::optional<fs::path> keptAs;
     if (state_ == State::unreadable) {
         // Somebody's marks, or something else altogether: moved aside
         // whole, never replaced.
-        if (!StoredFile(path).keepAside(AppContext::current().clock().now()).keptAs) return reason_;
+        keptAs = StoredFile(path).keepAside(AppContext::current().clock().now()).keptAs;
+        if (!keptAs) return reason_;
     }
     if (std::all_of(lines_.begin(), lines_.end(), [](const auto& line) { return line.empty(); })) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) return systemError(errno, path.string());
-        return {};
+        return keptAs;
     }
     std::string text;
     for (const auto& line : lines_) text.append(line).push_back('\n');
@@ -94,7 +96,8 @@ Result<void> HiddenList::save(const fs::path& path) const {
     AtomicFileWriter::removeLeftovers(path);
     AtomicFileWriter writer(path, Files::defaultFileMode);
     writer.links = Links::refuse;
-    return writer.write(text);
+    if (auto written = writer.write(text); !written) return written.error();
+    return keptAs;
 }
 
 }  // namespace tallowmere::platform

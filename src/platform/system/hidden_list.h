@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,11 +36,15 @@ public:
     // and the marks.
     bool apply(const std::vector<std::pair<std::string, bool>>& marks);
 
+    // Why a link or what could not be read was not read.
+    const Error& reason() const { return reason_; }
+
     // Stores the lines back at `path` (the path it was read from) in one
     // step: none left removes the list, a link is refused, and what could
     // not be read is first kept aside ("<name>.unreadable-<time>") and the
-    // system log says so, as the stores do. A list over the limit is refused.
-    Result<void> save(const std::filesystem::path& path) const;
+    // system log says so, as the stores do; where it went is returned. A
+    // list over the limit is refused.
+    Result<std::optional<std::filesystem::path>> save(const std::filesystem::path& path) const;
 
 private:
     HiddenList(State state, std::vector<std::string> lines, Error reason)

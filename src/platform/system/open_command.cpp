@@ -48,4 +48,13 @@ int run(CommandCall& call, const std::string& ownBundlePath, const std::filesyst
     return 0;
 }
 
+std::filesystem::path ownExecutable() {
+    const std::filesystem::path link("/proc/self/exe");
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::read_symlink(link, error);
+    // A file removed since the start reads as "<path> (deleted)".
+    if (error || !std::filesystem::is_regular_file(file, error)) return link;
+    return file;
+}
+
 }  // namespace tallowmere::platform::OpenCommand

@@ -18,7 +18,14 @@ namespace OpenCommand {
 inline constexpr const char* path = "/usr/bin/open";
 inline constexpr const char* newInstanceVariable = "TALLOWMERE_NEW_INSTANCE";
 
+// Starts `executable`, named as itself: a process shows under the name of
+// the file it was started from (ps, top).
 int run(CommandCall& call, const std::string& ownBundlePath, const std::filesystem::path& executable);
+
+// The file the running program was started from, where the system says it
+// is; "/proc/self/exe" when that file is gone (replaced by an upgrade), which
+// still starts the program that runs.
+std::filesystem::path ownExecutable();
 
 }  // namespace OpenCommand
 

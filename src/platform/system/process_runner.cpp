@@ -36,7 +36,10 @@ Result<void> check(const ProcessRequest& request) {
     return {};
 }
 
-Error unavailable(const std::string& executable) {
+Error unavailable(const std::string& executable, const std::string& why) {
+    if (!why.empty()) {
+        return Error{ErrorCode::internal, "The command \u201C" + executable + "\u201D can\u2019t run: " + why + ".", 0};
+    }
     return Error{ErrorCode::notFound,
                  "The command \u201C" + executable + "\u201D isn\u2019t available on this system.",
                  0};
@@ -88,7 +91,7 @@ Result<Launch> launch(const ProcessRequest& request) {
     Launch launch{CommandTable::shared().resolve(request.executable), nullptr};
     switch (launch.resolution.kind) {
         case CommandTable::Resolution::Kind::unavailable:
-            return unavailable(request.executable);
+            return unavailable(request.executable, launch.resolution.whyUnavailable);
         case CommandTable::Resolution::Kind::inProcess:
             return launch;
         case CommandTable::Resolution::Kind::program:

@@ -18,6 +18,16 @@ std::size_t TextEditor::snapped(std::size_t offset) const {
     return characters.location + Text::previousGraphemeBoundary(text, Text::nextGraphemeBoundary(text, local));
 }
 
+std::size_t TextEditor::snappedForward(std::size_t offset) const {
+    const std::size_t paragraph = storage_.paragraphIndex(offset);
+    const TextRange characters = storage_.paragraphRange(paragraph);
+    // Between CR and LF: after the separator.
+    if (offset > characters.end()) return storage_.paragraphStart(paragraph + 1);
+    const std::size_t start = snapped(offset);
+    if (start == offset) return offset;
+    return characters.location + Text::nextGraphemeBoundary(storage_.paragraph(paragraph), offset - characters.location);
+}
+
 void TextEditor::setSelection(TextSelection selection) {
     selection_ = {snapped(selection.anchor), snapped(selection.caret), selection.upstream};
     goalX_.reset();
@@ -57,7 +67,11 @@ void TextEditor::replace(TextRange range, std::string_view text, TextEditKind ki
     const TextSelection before = selection_;
     std::string removed = allowsUndo_ ? storage_.substring(range) : std::string();
     storage_.replace(range, clean);
-    selection_ = {range.location + clean.size(), range.location + clean.size(), false};
+    // The text after may join the end of what was put in into one character
+    // (it starts with an accent, a joiner, or LF after a CR put in): the
+    // caret goes after that character, so what is typed next follows it.
+    const std::size_t caret = snappedForward(range.location + clean.size());
+    selection_ = {caret, caret, false};
     goalX_.reset();
     if (allowsUndo_) undo_.record({range.location, std::move(removed), clean}, kind, before, selection_);
 }

@@ -47,7 +47,8 @@ public:
 
     // A new text: the caret at its end, nothing to undo.
     void setString(std::string_view text);
-    // Puts `text` in place of the selection, the caret after it.
+    // Puts `text` in place of the selection, the caret after it (and after
+    // the character its end may make with the text that follows).
     void insertText(std::string_view text, TextEditKind kind = TextEditKind::other);
     // Runs a command of a key. `pageHeight` is how far a page moves.
     Outcome perform(TextCommand command, bool extend, TextGeometry& geometry, double pageHeight);
@@ -58,7 +59,9 @@ public:
     TextRange paragraphRangeWithSeparator(std::size_t offset) const;
 
 private:
+    // `offset`, or the start (the end) of the character it falls inside.
     std::size_t snapped(std::size_t offset) const;
+    std::size_t snappedForward(std::size_t offset) const;
     void moveCaret(TextPosition to, bool extend);
     // Where a move by words from `offset` lands.
     std::size_t wordMoveTarget(std::size_t offset, bool forward) const;

@@ -88,6 +88,8 @@ Application::Application() {
     desktop.currentApplication().onOpenURL = [](SimulatedApplication&, const std::string& url) {
         Application::shared().receiveURLOpenEvent({url});
     };
+    // So does a click on its Dock tile, the reopen event.
+    desktop.currentApplication().onReopen = [](SimulatedApplication&) { (void)Application::shared().receiveReopenEvent(); };
     if (auto running = desktop.currentApplication().runningApplication()) {
         activationPolicy_ = running->activationPolicy();
         active_ = running->isActive();
@@ -97,6 +99,7 @@ Application::Application() {
 Application::~Application() {
     if (auto desktop = desktop_.lock()) {
         desktop->currentApplication().onOpenURL = nullptr;
+        desktop->currentApplication().onReopen = nullptr;
         desktop->workspace().notificationCenter().removeObserver(activationObserver_);
         desktop->workspace().notificationCenter().removeObserver(deactivationObserver_);
     }
@@ -209,6 +212,14 @@ void Application::unhide() {
     for (const auto& weak : windows) {
         if (auto window = weak.lock()) window->orderFront();
     }
+}
+
+std::optional<Image> Application::applicationIconImage() const {
+    return DesktopLink::desktop().currentApplication().applicationSpec().icon;
+}
+
+void Application::setApplicationIconImage(Image image) {
+    DesktopLink::desktop().currentApplication().setIcon(std::move(image));
 }
 
 void Application::setAppearance(std::optional<Appearance> appearance) {

@@ -10,6 +10,7 @@
 #include "platform/desktop/event.h"
 #include "platform/desktop/running_application.h"
 #include "platform/gfx/appearance.h"
+#include "platform/gfx/image.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/ui/modal_responder.h"
 #include "platform/ui/modal_response.h"
@@ -97,6 +98,12 @@ public:
     bool isHidden() const { return hidden_; }
     void hide();
     void unhide();
+
+    // The program's icon, which the system shows for it wherever it shows
+    // an application's icon (the Dock, its panels, other programs asking
+    // the workspace); none until the program sets it.
+    std::optional<Image> applicationIconImage() const;
+    void setApplicationIconImage(Image image);
 
     // Light or dark; nothing follows the system.
     std::optional<Appearance> appearance() const { return appearance_; }

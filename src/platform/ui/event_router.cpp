@@ -2,11 +2,15 @@
 
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/dock.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
+#include "platform/ui/desktop_link.h"
 #include "platform/ui/event_monitors.h"
+#include "platform/ui/full_screen_presentation.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_frame_controls.h"
@@ -14,7 +18,13 @@
 namespace tallowmere::platform {
 
 EventRouter::EventRouter() {
-    Desktop::shared().setEventRouter([](const Event& event) { return EventRouter::shared().route(event); });
+    auto& desktop = Desktop::shared();
+    desktop.setEventRouter([](const Event& event) { return EventRouter::shared().route(event); });
+    // A window in full screen hides the Dock with the menu bar.
+    desktop.dock().isHidden = [] {
+        auto primary = DesktopLink::desktop().screens().primaryScreen();
+        return primary && FullScreenPresentation::shared().hidesMenuBar(*primary);
+    };
 }
 
 EventRouter& EventRouter::shared() { return AppContext::current().shared<EventRouter>(); }
@@ -34,6 +44,9 @@ std::shared_ptr<Window> EventRouter::ownWindowFor(const Event& event) const {
 bool EventRouter::route(const Event& event) {
     auto& application = Application::shared();
     Application::ScopedCurrentEvent current(application, event);
+    // The pointer at the top of a full-screen window's screen shows the
+    // menu bar, whatever takes the event.
+    if (isMouseEvent(event.type)) FullScreenPresentation::shared().pointerMoved(event.location);
 
     auto& menus = MenuTracker::shared();
     if (menus.isTracking() && menus.handleEvent(event)) return true;
@@ -73,21 +86,29 @@ bool EventRouter::routeToWindow(const std::shared_ptr<Window>& window, const Eve
         auto* panel = dynamic_cast<Panel*>(window.get());
         if (!panel || !panel->worksWhenModal) return true;  // the platform beeps
     }
+    // The press brings the window forward wherever it lands, also where a
+    // monitor takes it (a drag by the title bar).
+    if (event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown) bringForward(*window);
     auto passed = EventMonitors::shared().deliverToLocalMonitors(event);
     if (!passed) return true;
     if (!window->isVisible()) return true;  // a monitor hid it
     if (isMouseEvent(passed->type) && WindowFrameControls::shared().handle(*window, *passed)) return true;
-    if (passed->type == EventType::leftMouseDown || passed->type == EventType::rightMouseDown) {
-        // A press brings the window forward and, unless it is a
-        // non-activating panel, the program with it.
-        if (!window->styleMask().contains(WindowStyleMask::nonactivatingPanel) && window->canBecomeKey()) {
-            application.activate(true);
-        }
-        auto* panel = dynamic_cast<Panel*>(window.get());
-        if (window->canBecomeKey() && !(panel && panel->becomesKeyOnlyIfNeeded)) window->makeKey();
-    }
     window->sendEvent(*passed);
     return true;
+}
+
+void EventRouter::bringForward(Window& window) {
+    auto& application = Application::shared();
+    // The program comes forward with the window, unless it is a
+    // non-activating panel; activating it may raise another of its windows,
+    // so the one pressed goes in front after that, whether or not the
+    // program was active already.
+    if (!window.styleMask().contains(WindowStyleMask::nonactivatingPanel) && window.canBecomeKey()) {
+        application.activate(true);
+    }
+    window.orderFront();
+    auto* panel = dynamic_cast<Panel*>(&window);
+    if (window.canBecomeKey() && !(panel && panel->becomesKeyOnlyIfNeeded)) window.makeKey();
 }
 
 void EventRouter::updatePointerWindow(const std::shared_ptr<Window>& window, const Event& event) {

@@ -13,7 +13,8 @@ class Window;
 //  - a mouse or scroll event over one of the program's windows (the
 //    front-most at the point that takes mouse events; the pressed window
 //    for the drags and release of a press) goes to the local monitors and,
-//    unless one swallows it, to that window;
+//    unless one swallows it, to that window; a press brings the window in
+//    front of the others of its level (every application's) first;
 //  - a key event while the program is in front (or one of its non-activating
 //    panels is key) goes to the local monitors and then the key window;
 //  - anything else goes to the global monitors and is left to the desktop,
@@ -34,6 +35,8 @@ public:
 
 private:
     bool routeToWindow(const std::shared_ptr<Window>& window, const Event& event);
+    // A press on a window puts it in front of its level, with the keys.
+    void bringForward(Window& window);
     std::shared_ptr<Window> ownWindowFor(const Event& event) const;
     void updatePointerWindow(const std::shared_ptr<Window>& window, const Event& event);
 

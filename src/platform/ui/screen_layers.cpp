@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/dock.h"
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -24,11 +25,16 @@
 #include "platform/desktop/window_server.h"
 #include "platform/gfx/appearance.h"
 #include "platform/gfx/text_measurer.h"
+#include "platform/runtime/app_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
+#include "platform/ui/full_screen_presentation.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/status_item.h"
+#include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_frame_controls.h"
 
@@ -133,6 +139,9 @@ std::optional<ScreenLayers::Look> ownWindowLook(const ScreenLayer& layer) {
         .add(WindowFrameControls::isAvailable(window, Button::close))
         .add(WindowFrameControls::isAvailable(window, Button::miniaturize))
         .add(WindowFrameControls::isAvailable(window, Button::fullScreen));
+    const auto titleBar = WindowFrameControls::titleBar(window);
+    digest.add(titleBar.has_value());
+    if (titleBar) digest.add(localRect(*titleBar));
     const bool opaque = window.alphaValue() >= 1 && window.backgroundColor().rgba(currentAppearance()).alpha >= 1;
     return ScreenLayers::Look{layerId(layer.kind, static_cast<std::uint64_t>(window.windowNumber())), frame,
                               digest.value(), opaque};
@@ -171,14 +180,29 @@ ScreenLayers::Look otherWindowLook(const ScreenLayer& layer) {
             digest.value(), window.alpha() >= 1};
 }
 
+// The latest display mark of a view tree: a bar that copies the program's
+// status items draws again whenever one of their views changes.
+std::uint64_t latestMarkIn(const View& view) {
+    std::uint64_t mark = view.displayMark();
+    for (const auto& subview : view.subviews()) mark = std::max(mark, latestMarkIn(*subview));
+    return mark;
+}
+
 ScreenLayers::Look menuBarLook(const ScreenLayer& layer) {
     auto& desktop = DesktopLink::desktop();
     Digest digest;
     digest.add(layer.activeBar);
     const auto& area = desktop.statusArea();
     for (const auto& item : area.items()) {
-        if (item.isOwn || !layer.activeBar) continue;
+        if (item.isOwn) continue;
         digest.add(item.identifier).add(item.spec.title).add(localRect(area.frameOf(item.identifier)));
+    }
+    if (auto* bar = AppContext::current().sharedIfMade<StatusBar>(); bar && !layer.activeBar) {
+        for (const auto& item : bar->items()) {
+            const auto& window = *item->window();
+            digest.add(item->isVisible()).add(localRect(window.frame()));
+            if (auto content = window.contentView()) digest.add(latestMarkIn(*content));
+        }
     }
     if (auto front = desktop.frontmostApplication()) {
         digest.add(front->name());
@@ -193,6 +217,10 @@ std::optional<ScreenLayers::Look> dockLook() {
     Digest digest;
     digest.add(tiles->tile).add(tiles->across);
     for (const auto& name : tiles->names) digest.add(name);
+    for (const auto& icon : tiles->icons) {
+        digest.add(icon.has_value());
+        if (icon) digest.add(*icon);
+    }
     return ScreenLayers::Look{layerId(ScreenLayer::Kind::dock), tiles->strip, digest.value()};
 }
 
@@ -250,13 +278,21 @@ std::vector<ScreenLayer> ScreenLayers::of(const Screen& screen, ScreenSnapshot::
     const bool isPrimary = &screen == desktop.screens().primaryScreen().get();
     std::vector<ScreenLayer> layers;
     bool menuBarPlaced = false, menusPlaced = false;
+    // A window in full screen there hides the menu bar, its status items
+    // and the Dock.
+    const bool menuBarHidden = FullScreenPresentation::shared().hidesMenuBar(screen);
+    std::vector<int> statusItemWindows;
+    if (auto* bar = AppContext::current().sharedIfMade<StatusBar>(); bar && menuBarHidden) {
+        for (const auto& item : bar->items()) statusItemWindows.push_back(item->window()->windowNumber());
+    }
     // The Dock is on the primary screen; every screen has its menu bar.
     const auto placeMenuBar = [&] {
         menuBarPlaced = true;
+        if (menuBarHidden) return;
         if (isPrimary) layers.push_back({ScreenLayer::Kind::dock});
         ScreenLayer bar{ScreenLayer::Kind::menuBar};
         bar.barFrame = ScreenSnapshot::menuBarFrameOf(screen);
-        bar.activeBar = isPrimary;
+        bar.activeBar = ScreenSnapshot::holdsStatusItems(screen);
         layers.push_back(std::move(bar));
     };
     const auto placeMenus = [&] {
@@ -270,6 +306,10 @@ std::vector<ScreenLayer> ScreenLayers::of(const Screen& screen, ScreenSnapshot::
         if (!menuBarPlaced && window->level() >= WindowLevel::mainMenu) placeMenuBar();
         if (!menusPlaced && window->level() > WindowLevel::popUpMenu) placeMenus();
         if (!window->screenFrame().intersects(screenFrame)) continue;
+        if (std::find(statusItemWindows.begin(), statusItemWindows.end(), window->windowNumber()) !=
+            statusItemWindows.end()) {
+            continue;
+        }
         if (window->isOwnWindow()) {
             if (auto own = application.windowWithNumber(window->windowNumber()))
                 layers.push_back({ScreenLayer::Kind::ownWindow, std::move(window), std::move(own)});
@@ -368,27 +408,19 @@ std::vector<Rect> ScreenLayers::changes(const std::vector<Look>& before, const s
 }
 
 std::optional<ScreenLayers::DockTiles> ScreenLayers::dockTiles() {
-    auto& desktop = DesktopLink::desktop();
-    const auto dock = desktop.screens().dock();
-    auto primary = desktop.screens().primaryScreen();
-    if (!primary || dock.size <= 0) return std::nullopt;
+    const auto layout = DesktopLink::desktop().dock().layout();
+    if (!layout) return std::nullopt;
     DockTiles tiles;
-    // A tile for each running application with a Dock icon, in launch order.
-    for (const auto& running : desktop.runningApplications()) {
-        if (running->activationPolicy() == ActivationPolicy::regular)
-            tiles.names.push_back(running->localizedName().value_or(""));
+    for (std::size_t i = 0; i < layout->applications.size(); ++i) {
+        const auto& app = *layout->applications[i];
+        tiles.names.push_back(app.name());
+        tiles.icons.push_back(app.applicationSpec().icon);
+        tiles.frames.push_back(localRect(layout->tileFrame(i)));
     }
-    const Rect screen = localRect(primary->frame());
-    tiles.tile = dock.size * 0.75;
-    tiles.gap = dock.size * 0.125;
-    const double length = std::max(1.0, static_cast<double>(tiles.names.size())) * (tiles.tile + tiles.gap) + tiles.gap;
-    tiles.across = dock.edge == DockEdge::bottom;
-    if (tiles.across) {
-        tiles.strip = {screen.midX() - length / 2, screen.minY(), length, dock.size};
-    } else {
-        const double x = dock.edge == DockEdge::left ? screen.minX() : screen.maxX() - dock.size;
-        tiles.strip = {x, screen.midY() - length / 2, dock.size, length};
-    }
+    tiles.strip = localRect(layout->strip);
+    tiles.tile = layout->tile;
+    tiles.gap = layout->gap;
+    tiles.across = layout->across;
     return tiles;
 }
 

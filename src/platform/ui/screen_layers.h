@@ -10,6 +10,7 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/graphics_state.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/screen_snapshot.h"
 
 namespace tallowmere::platform {
@@ -28,8 +29,8 @@ struct ScreenLayer {
     std::shared_ptr<Window> ownWindow{};
     // An open menu's: 0 for the menu that popped up, 1 for its submenu...
     std::size_t menuLevel = 0;
-    // A menu bar's place on its screen, and whether it is the primary
-    // screen's, the one with status items.
+    // A menu bar's place on its screen, and whether it is the one that
+    // holds the status items (the others show copies).
     ScreenRect barFrame{};
     bool activeBar = false;
 };
@@ -85,10 +86,14 @@ std::vector<Rect> changes(const std::vector<Look>& before, const std::vector<Loo
                           const std::vector<Marked>& marked = {});
 
 // The Dock on the primary screen: its strip and the names of the running
-// applications it shows, in launch order. None without a Dock.
+// applications it shows, in launch order, with the icons of those that
+// have one of their own (the others show their name's first letter). None
+// without a Dock.
 struct DockTiles {
     Rect strip;
     std::vector<std::string> names;
+    std::vector<std::optional<Image>> icons;
+    std::vector<Rect> frames;
     bool across = true;  // along the bottom edge, else down a side
     double tile = 0;
     double gap = 0;

@@ -27,6 +27,7 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/gfx/text_measurer.h"
+#include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/status_item.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_frame_controls.h"
@@ -238,13 +240,17 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
         }
         canvas.restore();
     }
-    if (window.styleMask().contains(WindowStyleMask::titled)) {
+    if (const auto titleBar = WindowFrameControls::titleBar(window)) {
         const bool titleShown = window.titleVisibility == WindowTitleVisibility::visible;
-        drawTitleBar(canvas, frame, titleShown ? window.title() : std::string{}, window.titlebarAppearsTransparent);
+        // Revealed in full screen, the bar lies over the content: never see-through.
+        const bool transparent = window.titlebarAppearsTransparent && !window.isFullScreen();
+        drawTitleBar(canvas, local(*titleBar), titleShown ? window.title() : std::string{}, transparent);
         using Button = WindowFrameControls::Button;
-        drawWindowButtons(canvas, frame, WindowFrameControls::isAvailable(window, Button::close),
+        drawWindowButtons(canvas, local(*titleBar), WindowFrameControls::isAvailable(window, Button::close),
                           WindowFrameControls::isAvailable(window, Button::miniaturize),
                           WindowFrameControls::isAvailable(window, Button::fullScreen));
+    }
+    if (window.styleMask().contains(WindowStyleMask::titled) && !window.isFullScreen()) {
         canvas.setStrokeColor(frameColor);
         canvas.setLineWidth(1);
         canvas.strokeRect(frame.insetBy(0.5, 0.5));
@@ -276,37 +282,41 @@ void ScreenSnapshot::drawOtherWindow(Canvas& canvas, const SimulatedWindow& wind
 }
 
 ScreenRect ScreenSnapshot::menuBarFrameOf(const Screen& screen) {
-    if (&screen == DesktopLink::desktop().screens().primaryScreen().get()) return StatusBar::shared().menuBarFrame();
     const ScreenRect frame = screen.frame();
     return {frame.minX(), frame.maxY() - StatusBar::thickness, frame.width(), StatusBar::thickness};
 }
 
+bool ScreenSnapshot::holdsStatusItems(const Screen& screen) {
+    return screen.frame().contains(DesktopLink::desktop().statusArea().menuBarFrame().center());
+}
+
 void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
-    auto& desktop = DesktopLink::desktop();
-    const auto primary = desktop.screens().primaryScreen();
-    for (const auto& screen : desktop.screens().screens()) {
-        if (screen != primary) drawMenuBar(canvas, menuBarFrameOf(*screen), false);
+    for (const auto& screen : DesktopLink::desktop().screens().screens()) {
+        drawMenuBar(canvas, menuBarFrameOf(*screen), holdsStatusItems(*screen));
     }
-    drawMenuBar(canvas, StatusBar::shared().menuBarFrame(), true);
 }
 
 void ScreenSnapshot::drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active) {
     const Rect bar = local(frame);
     canvas.save();
+    canvas.clipToRect(bar);
     // The bar of a screen the person is not working on is fainter.
     if (!active) canvas.setAlpha(inactiveMenuBarAlpha);
     canvas.setFillColor(menuBarColor);
     canvas.fillRect(bar);
     auto& desktop = DesktopLink::desktop();
     const Font regular = Font::menuFont();
-    // Other applications' status items; the program's own are windows.
-    if (active) {
-        const auto& area = desktop.statusArea();
-        for (const auto& item : area.items()) {
-            if (item.isOwn) continue;
-            const auto itemFrame = area.frameOf(item.identifier);
-            if (!itemFrame.isEmpty()) drawCentredText(canvas, item.spec.title, local(itemFrame), regular, Color::black());
-        }
+    // Every bar shows the status items, where they stand in the bar that
+    // holds them from its right end: other applications' drawn here, the
+    // program's (its windows in that bar) copied.
+    const auto& area = desktop.statusArea();
+    const ScreenRect holder = area.menuBarFrame();
+    const double dx = frame.maxX() - holder.maxX(), dy = frame.maxY() - holder.maxY();
+    for (const auto& item : area.items()) {
+        if (item.isOwn) continue;
+        const auto itemFrame = area.frameOf(item.identifier);
+        if (!itemFrame.isEmpty())
+            drawCentredText(canvas, item.spec.title, local(itemFrame.offsetBy(dx, dy)), regular, Color::black());
     }
     // The frontmost application's name and menus on the left.
     if (auto front = desktop.frontmostApplication()) {
@@ -320,6 +330,14 @@ void ScreenSnapshot::drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool a
         drawTitle(front->name(), bold);
         for (const auto& title : front->applicationSpec().menuTitles) drawTitle(title, regular);
     }
+    if (!active) {
+        if (auto* statusBar = AppContext::current().sharedIfMade<StatusBar>()) {
+            canvas.translate(dx, dy);
+            for (const auto& item : statusBar->items()) {
+                if (item->isVisible()) drawOwnWindow(canvas, *item->window());
+            }
+        }
+    }
     canvas.restore();
 }
 
@@ -329,13 +347,15 @@ void ScreenSnapshot::drawDock(Canvas& canvas) {
     const Rect& strip = tiles->strip;
     canvas.setFillColor(dockColor);
     canvas.fillRoundedRect(strip, tiles->gap * 1.5);
-    // Each application's name's first letter on its tile.
-    const double tile = tiles->tile, gap = tiles->gap;
+    // Each application's icon, or its name's first letter on its tile.
+    const double tile = tiles->tile;
     const Font font = Font::systemFont(tile * 0.5, FontWeight::semibold);
     for (std::size_t i = 0; i < tiles->names.size(); ++i) {
-        const double along = gap + static_cast<double>(i) * (tile + gap);
-        const Rect box = tiles->across ? Rect{strip.minX() + along, strip.minY() + gap, tile, tile}
-                                       : Rect{strip.minX() + gap, strip.maxY() - along - tile, tile, tile};
+        const Rect& box = tiles->frames[i];
+        if (const auto& icon = tiles->icons[i]) {
+            icon->draw(canvas, box);
+            continue;
+        }
         canvas.setFillColor(dockTileColor);
         canvas.fillRoundedRect(box, tile * 0.22);
         const auto first = Text::prefixGraphemes(tiles->names[i], 1);
@@ -502,7 +522,9 @@ Result<void> ScreenSnapshot::writeArrangementPng(const std::filesystem::path& fi
     if (!bitmap) return bitmap.error();
     auto png = encodePng(*bitmap);
     if (!png) return png.error();
-    return Files::writeAtomically(file, *png, 0644);
+    // Only a new file or a person's own picture: never through a link, nor
+    // over a device or a FIFO (a snapshot run as root at /dev/null).
+    return Files::writeNewOrRegularFile(file, *png, 0644);
 }
 
 Result<Data> ScreenSnapshot::pngData(const std::shared_ptr<Screen>& screen, double scale) {

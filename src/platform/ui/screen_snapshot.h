@@ -40,7 +40,8 @@ Result<void> writePng(const std::filesystem::path& file, const std::shared_ptr<S
 // screen is.
 Result<Bitmap> renderArrangement(double scale = 1);
 // The arrangement as a PNG file, written whole or not at all: only to an
-// absolute path whose folder exists.
+// absolute path whose folder exists, as a new file or over a regular one;
+// a link, a device, a FIFO or anything else there is refused and kept.
 Result<void> writeArrangementPng(const std::filesystem::path& file);
 
 // The pieces, in screen coordinates of `canvas`; used by the desktop viewer
@@ -54,12 +55,15 @@ struct ScreenParts {
 };
 void drawOwnWindow(Canvas& canvas, const Window& window, std::optional<Rect> region = std::nullopt);
 void drawOtherWindow(Canvas& canvas, const SimulatedWindow& window);
-// Where a screen's menu bar is: the primary one's as the status bar has
-// it, the others' a strip as thick along their top.
+// Where a screen's menu bar is: a strip along its top.
 ScreenRect menuBarFrameOf(const Screen& screen);
-// Every screen's menu bar: the primary one's with the status items.
+// Whether the screen's menu bar is the one the status items are in (the
+// screen the person last pressed on).
+bool holdsStatusItems(const Screen& screen);
+// Every screen's menu bar.
 void drawMenuBar(Canvas& canvas);
-// One bar at `frame`; an inactive one fainter, without status items.
+// One bar at `frame`, with the status items; one that does not hold them
+// (`active` false) fainter, the program's items copied into it.
 void drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active);
 // The Dock on the primary screen's Dock edge, when it has a size.
 void drawDock(Canvas& canvas);

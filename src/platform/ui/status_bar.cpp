@@ -48,10 +48,7 @@ void StatusBar::removeStatusItem(const std::shared_ptr<StatusItem>& item) {
     layout();
 }
 
-ScreenRect StatusBar::menuBarFrame() const {
-    const auto screen = DesktopLink::primaryScreenFrame();
-    return {screen.minX(), screen.maxY() - thickness, screen.width(), thickness};
-}
+ScreenRect StatusBar::menuBarFrame() const { return DesktopLink::desktop().statusArea().menuBarFrame(); }
 
 std::shared_ptr<StatusItem> StatusBar::itemAt(ScreenPoint point) const {
     for (const auto& item : items_) {

@@ -12,12 +12,13 @@ namespace tallowmere::platform {
 
 class StatusItem;
 
-// The program's status items in the status area of the menu bar on the
-// primary screen, which the desktop keeps with other applications' items
-// (`StatusArea`): each new item goes to the left of the items there, a
-// person may reorder them with Command held, and an item pushed past the
-// left end of the menu bar is not shown. Hidden items take no room. One per
-// AppContext.
+// The program's status items in the status area of the menu bar, which the
+// desktop keeps with other applications' items (`StatusArea`): each new item
+// goes to the left of the items there, a person may reorder them with
+// Command held, and an item pushed past the left end of the menu bar is not
+// shown. Hidden items take no room. The items are in the menu bar of the
+// screen the person last pressed on; the other screens' bars show them too.
+// One per AppContext.
 class StatusBar {
 public:
     static constexpr double thickness = ScreenArrangement::menuBarHeight;
@@ -36,7 +37,7 @@ public:
     // In order of creation (right to left on screen until a person moves one).
     const std::vector<std::shared_ptr<StatusItem>>& items() const { return items_; }
 
-    // The menu bar of the primary screen, in screen space.
+    // The menu bar the items are in, in screen space.
     ScreenRect menuBarFrame() const;
     // The visible item at a point, if any.
     std::shared_ptr<StatusItem> itemAt(ScreenPoint point) const;

@@ -259,6 +259,15 @@ void TextField::windowKeyStatusDidChange(bool isKey) {
     setNeedsDisplay();
 }
 
+void TextField::viewDidChangeSize(Size oldSize) {
+    (void)oldSize;
+    if (!editing_) return;
+    // Laid out after it took the keys (a panel shown with its field ready),
+    // or resized: the text shows from its start as far as the caret allows.
+    editing_->scrollToCaret();
+    setNeedsDisplay();
+}
+
 bool TextField::becomeFirstResponder() {
     if (!isEnabled() || !isSelectable()) return false;
     if (editable_) {

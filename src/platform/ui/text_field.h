@@ -90,6 +90,7 @@ public:
     void mouseDragged(const Event& event) override;
     void keyDown(const Event& event) override;
     void windowKeyStatusDidChange(bool isKey) override;
+    void viewDidChangeSize(Size oldSize) override;
 
 protected:
     explicit TextField(Rect frame);

@@ -274,7 +274,8 @@ void Window::orderIn() {
     auto& server = DesktopLink::desktop().windowServer();
     hiddenByDeactivation_ = false;
     if (!visible_) {
-        const auto constrained = constrainFrameRect(frame_, screen());
+        // A window in full screen covers the menu bar's place on purpose.
+        const auto constrained = isFullScreen() ? frame_ : constrainFrameRect(frame_, screen());
         if (constrained != frame_) applyFrame(constrained);
         visible_ = true;
         miniaturized_ = false;
@@ -365,11 +366,22 @@ void Window::deminiaturize() {
     orderFront();
 }
 
+bool Window::canEnterFullScreen() const {
+    using Behavior = WindowCollectionBehavior;
+    if (collectionBehavior_.contains(Behavior::fullScreenPrimary)) return true;
+    if (collectionBehavior_.contains(Behavior::fullScreenAuxiliary) || collectionBehavior_.contains(Behavior::fullScreenNone)) {
+        return false;
+    }
+    return styleMask_.contains(WindowStyleMask::titled | WindowStyleMask::resizable) && level_ == WindowLevel::normal &&
+           !dynamic_cast<const Panel*>(this);
+}
+
 void Window::toggleFullScreen() {
     if (isFullScreen()) {
         styleMask_.rawValue &= ~WindowStyleMask::fullScreen;
         setFrame(frameBeforeFullScreen_.value_or(frame_));
         frameBeforeFullScreen_.reset();
+        trace("window left full screen");
         return;
     }
     auto target = screen();
@@ -378,6 +390,27 @@ void Window::toggleFullScreen() {
     frameBeforeFullScreen_ = frame_;
     styleMask_.rawValue |= WindowStyleMask::fullScreen;
     setFrame(target->frame());
+    // The screen is the window's now: nothing else of its level covers it.
+    if (visible_) orderFront();
+    trace("window entered full screen");
+}
+
+void Window::zoom() {
+    auto target = screen();
+    if (!target) target = DesktopLink::mainScreen();
+    if (!target) return;
+    const ScreenRect area = target->visibleFrame();
+    Size size = area.size;
+    if (maxSize_) size = {std::min(size.width, maxSize_->width), std::min(size.height, maxSize_->height)};
+    // Zoomed from the top-left of the free area, as the platform places it.
+    const ScreenRect zoomed{area.minX(), area.maxY() - size.height, size.width, size.height};
+    if (frameBeforeZoom_ && frame_ == zoomed) {
+        setFrame(*frameBeforeZoom_);
+        frameBeforeZoom_.reset();
+        return;
+    }
+    frameBeforeZoom_ = frame_;
+    setFrame(zoomed);
 }
 
 void Window::performClose() {
@@ -389,6 +422,8 @@ void Window::performClose() {
 void Window::close() {
     auto keepAlive = shared_from_this();
     if (auto owner = delegate()) owner->windowWillClose(*this);
+    // Its full screen ends with it: shown again, it is back at its frame.
+    if (isFullScreen()) toggleFullScreen();
     const bool wasVisible = visible_;
     // A copy: ending the sheet resets the member the reference would name.
     if (auto sheet = attachedSheet_) endSheet(sheet);
@@ -453,8 +488,16 @@ Point Window::locationInWindow(ScreenPoint location) const {
 }
 
 void Window::keyDown(const Event& event) {
-    const bool commandPeriod = event.modifierFlags.contains(ModifierFlags::command) && event.charactersIgnoringModifiers == ".";
-    if (event.keyCode == KeyCode::escape || commandPeriod) cancelOperation();
+    const auto held = event.modifierFlags.deviceIndependent().rawValue &
+                      (ModifierFlags::command | ModifierFlags::control | ModifierFlags::option | ModifierFlags::shift);
+    const auto& key = event.charactersIgnoringModifiers;
+    if (event.keyCode == KeyCode::escape || (event.modifierFlags.contains(ModifierFlags::command) && key == ".")) {
+        cancelOperation();
+    } else if (held == ModifierFlags::command && (key == "w" || key == "W")) {
+        performClose();
+    } else if (held == (ModifierFlags::command | ModifierFlags::control) && (key == "f" || key == "F")) {
+        if (isFullScreen() || canEnterFullScreen()) toggleFullScreen();
+    }
 }
 
 void Window::sendEvent(const Event& event) {

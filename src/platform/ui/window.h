@@ -185,8 +185,17 @@ public:
     void miniaturize();
     void deminiaturize();
     bool isFullScreen() const { return styleMask_.contains(WindowStyleMask::fullScreen); }
-    // Fills its screen (and back to the frame before).
+    // Whether the full-screen button takes it full screen: it asks for full
+    // screen, or it is a resizable document window that did not opt out
+    // (an auxiliary window, a panel or a window above the normal level).
+    bool canEnterFullScreen() const;
+    // Fills its screen in front of the others, its screen's menu bar and
+    // Dock hidden (see FullScreenPresentation); and back to the frame before.
     void toggleFullScreen();
+    // Between the frame it had and the largest its screen's visible frame
+    // and maximum size allow: what the full-screen button does to a window
+    // that cannot go full screen.
+    void zoom();
 
     // Asks the delegate, then closes (like the close box).
     void performClose();
@@ -229,7 +238,9 @@ public:
     std::weak_ptr<View> initialFirstResponder;
 
     // --- Events ---------------------------------------------------------------
-    // A key press that no view handled; Escape becomes cancelOperation.
+    // A key press that no view handled: Escape becomes cancelOperation,
+    // Command-W closes a closable window, Control-Command-F takes it in and
+    // out of full screen.
     virtual void keyDown(const Event& event);
     // Escape or Command-period; nothing by default.
     virtual void cancelOperation() {}
@@ -297,6 +308,7 @@ private:
     bool visible_ = false;
     bool miniaturized_ = false;
     std::optional<ScreenRect> frameBeforeFullScreen_;
+    std::optional<ScreenRect> frameBeforeZoom_;
     std::shared_ptr<View> contentView_;
     std::weak_ptr<WindowDelegate> delegate_;
     std::weak_ptr<WindowController> windowController_;

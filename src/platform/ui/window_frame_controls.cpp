@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/app_context.h"
+#include "platform/ui/full_screen_presentation.h"
 #include "platform/ui/window.h"
 
 namespace tallowmere::platform {
@@ -14,20 +15,30 @@ ScreenPoint WindowFrameControls::buttonCentre(ScreenRect frame, Button button) {
     return {frame.minX() + 15 + 20 * static_cast<int>(button), frame.maxY() - 14};
 }
 
+std::optional<ScreenRect> WindowFrameControls::titleBar(const Window& window) {
+    if (!window.styleMask().contains(WindowStyleMask::titled)) return std::nullopt;
+    if (window.isFullScreen()) return FullScreenPresentation::shared().revealedTitleBar(window);
+    const ScreenRect frame = window.frame();
+    return ScreenRect{frame.minX(), frame.maxY() - Window::titleBarHeight, frame.width(), Window::titleBarHeight};
+}
+
 bool WindowFrameControls::isAvailable(const Window& window, Button button) {
     const auto mask = window.styleMask();
     switch (button) {
     case Button::close: return mask.contains(WindowStyleMask::closable);
-    case Button::miniaturize: return mask.contains(WindowStyleMask::miniaturizable) && window.showsMiniaturizeButton;
+    // A window in full screen is not minimised: it leaves full screen first.
+    case Button::miniaturize:
+        return mask.contains(WindowStyleMask::miniaturizable) && window.showsMiniaturizeButton && !window.isFullScreen();
     case Button::fullScreen: return mask.contains(WindowStyleMask::resizable) && window.showsZoomButton;
     }
     return false;
 }
 
 std::optional<WindowFrameControls::Button> WindowFrameControls::buttonAt(const Window& window, ScreenPoint location) {
-    if (!window.styleMask().contains(WindowStyleMask::titled)) return std::nullopt;
+    const auto bar = titleBar(window);
+    if (!bar) return std::nullopt;
     for (auto button : {Button::close, Button::miniaturize, Button::fullScreen}) {
-        const auto centre = buttonCentre(window.frame(), button);
+        const auto centre = buttonCentre(*bar, button);
         // The button's element: 14 × 16 points around the drawn circle.
         if (std::abs(location.x - centre.x) <= 7 && std::abs(location.y - centre.y) <= 8) {
             return isAvailable(window, button) ? std::optional(button) : std::nullopt;
@@ -72,11 +83,22 @@ bool WindowFrameControls::handle(Window& window, const Event& event) {
         switch (*button) {
         case Button::close: window.performClose(); break;
         case Button::miniaturize: window.miniaturize(); break;
-        case Button::fullScreen: window.toggleFullScreen(); break;
+        case Button::fullScreen:
+            if (window.isFullScreen() || window.canEnterFullScreen()) {
+                window.toggleFullScreen();
+            } else {
+                window.zoom();
+            }
+            break;
         }
         return true;
     }
-    if (!window.styleMask().contains(WindowStyleMask::resizable) || window.isFullScreen()) return false;
+    if (window.isFullScreen()) {
+        // The revealed title bar lies over the content and takes its presses.
+        const auto bar = titleBar(window);
+        return bar && bar->contains(event.location);
+    }
+    if (!window.styleMask().contains(WindowStyleMask::resizable)) return false;
     const ScreenRect frame = window.frame();
     Resize resize;
     resize.left = event.location.x < frame.minX() + resizeMargin;

@@ -10,10 +10,12 @@ namespace tallowmere::platform {
 class Window;
 
 // The parts of a titled window's frame a person operates: the close,
-// minimise and full-screen buttons at the top left, and the edges of a
-// resizable window, dragged to resize it down to its minimum size. The
-// event router offers it every mouse event of the program's windows before
-// the window's views; one per AppContext.
+// minimise and full-screen buttons at the top left of its title bar, and
+// the edges of a resizable window, dragged to resize it down to its minimum
+// size. The full-screen button takes a window that can go full screen in
+// and out of it, and zooms any other. The event router offers it every
+// mouse event of the program's windows before the window's views; one per
+// AppContext.
 class WindowFrameControls {
 public:
     static WindowFrameControls& shared();
@@ -23,8 +25,11 @@ public:
     // How far inside the frame an edge can be caught.
     static constexpr double resizeMargin = 4;
 
-    // The centre of a button on a window of `frame`.
+    // The centre of a button on a title bar whose top edge is `frame`'s.
     static ScreenPoint buttonCentre(ScreenRect frame, Button button);
+    // Where a titled window's title bar is: along the top of its frame, or
+    // in full screen only while it is revealed (FullScreenPresentation).
+    static std::optional<ScreenRect> titleBar(const Window& window);
     // Whether the window shows the button in colour (it has that ability).
     static bool isAvailable(const Window& window, Button button);
     // The button under `location`, if the window has it there.

@@ -142,7 +142,12 @@ void WebEngine::finishStarting() {
         }
         adopt(make ? make(options(*displayName()), failure) : nullptr, failure);
     }
-    runReadyCallbacks();
+    // What the callers do with the engine (make a page, load it) is an item
+    // of its own: making the engine holds the main thread long enough.
+    std::weak_ptr<bool> alive = alive_;
+    AppContext::current().mainQueue().async([this, alive] {
+        if (alive.lock()) runReadyCallbacks();
+    });
 }
 
 WebEngineBackend* WebEngine::backend() {

@@ -330,9 +330,14 @@ public:
 
     void setDarkAppearance(bool dark) override {
         // The engine reads the scheme from GTK's setting, which every page
-        // of the process shares, as they share the one desktop.
-        g_object_set(gtk_widget_get_settings(GTK_WIDGET(view_)), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE,
-                     nullptr);
+        // of the process shares, as they share the one desktop. Any write of
+        // it reloads GTK's whole theme (hundreds of milliseconds on the main
+        // thread), so only a change is written.
+        GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view_));
+        gboolean current = FALSE;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &current, nullptr);
+        if (static_cast<bool>(current) == dark) return;
+        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
     }
 
     void allCookies(CookiesCompletion completion) override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/gfx/canvas.h"
 #include "support/desktop/simulated_desktop_test.h"
 
@@ -69,6 +71,50 @@ TEST_F(WindowServerTest, ListsFrontToBackByLevelWithTheProgramsOwnWindows) {
     server().removeOwnWindow(panel);
     EXPECT_EQ(listedTitles(WindowListOption::onScreenOnly),
               (std::vector<std::string>{"Status", "Todo", "Notes"}));
+}
+
+// The program's own order of its windows, which its activation brings
+// forward, is the window server's: each ordering moves the window there too.
+TEST_F(WindowServerTest, TheProgramsWindowsKeepTheOrderTheyWereLastGiven) {
+    // Made first, the status window stays behind the others in the program's
+    // list, where it cannot hide a window put one place too far back.
+    const int status = server().registerOwnWindow(
+        {.frame = {1300, 876, 24, 24}, .title = "Status", .level = WindowLevel::status, .visible = true});
+    const int first = server().registerOwnWindow({.frame = {100, 100, 300, 200}, .title = "First", .visible = true});
+    const int second = server().registerOwnWindow({.frame = {150, 150, 300, 200}, .title = "Second", .visible = true});
+    const int third = server().registerOwnWindow({.frame = {200, 200, 300, 200}, .title = "Third", .visible = true});
+    const auto order = [&] {
+        std::vector<std::string> titles;
+        for (const auto& window : desktop.currentApplication().windows()) {
+            if (window->windowNumber() != status) titles.push_back(window->title());
+        }
+        return titles;
+    };
+    struct Step {
+        const char* what;
+        int window;
+        WindowOrderingMode mode;
+        int relativeTo;
+        std::vector<std::string> order;
+    } steps[] = {
+        {"the first in front", first, WindowOrderingMode::above, 0, {"First", "Third", "Second"}},
+        {"the third at the back", third, WindowOrderingMode::below, 0, {"First", "Second", "Third"}},
+        {"the third just behind the first", third, WindowOrderingMode::below, first, {"First", "Third", "Second"}},
+        {"the second just in front of the third", second, WindowOrderingMode::above, third, {"First", "Second", "Third"}},
+        {"the third in front of another application's window", third, WindowOrderingMode::above,
+         todo->windowNumber(), {"Third", "First", "Second"}},
+        {"the first behind a window of another level: behind its own level", first, WindowOrderingMode::below, status,
+         {"Third", "Second", "First"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        server().orderOwnWindow(step.window, step.mode, step.relativeTo);
+        EXPECT_EQ(order(), step.order);
+    }
+    EXPECT_EQ(listedTitles(WindowListOption::onScreenOnly).back(), "First") << "behind every window of its level";
+    // Raised by the window server (another level given), it is in front too.
+    server().setOwnWindowLevel(second, WindowLevel::floating);
+    EXPECT_EQ(order().front(), "Second");
 }
 
 TEST_F(WindowServerTest, OtherApplicationsWindowNamesNeedScreenCapturePermission) {

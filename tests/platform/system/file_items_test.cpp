@@ -1,10 +1,19 @@
 // Moves, copies and listings of folder items, the hidden mark and the Trash.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
@@ -13,6 +22,7 @@
 #include "platform/system/trash.h"
 #include "support/entry_watch.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -87,6 +97,55 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
     EXPECT_EQ(read(folder / "x.txt"), "x");
 }
 
+TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorIsCopiedAsEmpty) {
+    // Another program swaps the file and a pipe at its name as fast as it
+    // can while the file is copied again and again: some copies look at the
+    // file and then open the pipe.
+    const fs::path source = write(work / "swapped", "contents");
+    const fs::path other = work / "other";
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    std::atomic<bool> copying{true};
+    std::thread swapper([&] {
+        while (copying) ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    // Copies that looked at the file and found something else open.
+    int whole = 0, changedMeanwhile = 0;
+    std::vector<std::string> wrong;
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int attempt = 0; changedMeanwhile < 5 && std::chrono::steady_clock::now() < deadline; ++attempt) {
+            const fs::path copy = work / ("copy " + std::to_string(attempt));
+            auto copied = Files::copyItem(source, copy);
+            if (!copied) {
+                if (copied.error().systemCode == ESTALE) ++changedMeanwhile;
+                continue;
+            }
+            ++whole;
+            if (read(copy) != "contents") wrong.push_back(copy.filename().string() + ": \"" + read(copy) + "\"");
+            fs::remove(copy);
+        }
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+    while (!done && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 10);
+    const bool held = !done;
+    if (held) {
+        // A copy waits in the open of the pipe for a writer: one comes, so the test can end.
+        for (const auto& name : {source, other}) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    copier.join();
+    copying = false;
+    swapper.join();
+    EXPECT_FALSE(held) << "a copy waited on a pipe put at its source's name";
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_GT(changedMeanwhile, 0) << "the swap never fell between a copy's look and its open";
+    EXPECT_GT(whole, 0);
+}
+
 TEST_F(FileItemsTest, ListingKeepsHiddenEntriesButNotTheBookkeeping) {
     write(work / ".dot", "");
     write(work / "b", "");
@@ -140,6 +199,34 @@ TEST_F(FileItemsTest, ChflagsKeepsTheNameInTheFoldersList) {
     ASSERT_TRUE(Files::moveItem(work / "b", home() / "other" / "b2"));
     EXPECT_EQ(read(home() / "other" / ".hidden"), "b\nb2\n");
     EXPECT_EQ(read(work / ".hidden"), "kept by another program\n");
+}
+
+// Marking what the list marks already changes nothing in it: no second
+// line of the name, and no write a file manager watching the list would see.
+TEST_F(FileItemsTest, AMarkTheListHasAlreadyLeavesTheListUntouched) {
+    write(work / "a", "");
+    write(work / "b", "");
+    write(work / ".hidden", "a\n");
+    testing::EntryWatch watch(work, ".hidden");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> marks;  // set in one batch
+        const char* list;
+        int writes;
+    } cases[] = {
+        {"hidden already", {{"a", true}}, "a\n", 0},
+        {"hidden and shown again", {{"b", true}, {"b", false}}, "a\n", 0},
+        {"hidden twice", {{"b", true}, {"b", true}}, "a\nb\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HiddenFlag::Batch batch;
+        for (const auto& [name, hidden] : c.marks) ASSERT_TRUE(HiddenFlag::setHidden(work / name, hidden));
+        EXPECT_TRUE(batch.finish().empty());
+        EXPECT_EQ(watch.counts().replacements, c.writes);
+        EXPECT_EQ(read(work / ".hidden"), c.list);
+        watch.counts();  // the test's own read
+    }
 }
 
 TEST_F(FileItemsTest, TrashLeavesInfoAFileManagerReads) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -204,6 +208,65 @@ TEST_F(FilesTest, ExclusiveCreateReportsExistsDistinctlyAndKeepsTheFirstFile) {
     EXPECT_EQ(elsewhere.error().code, ErrorCode::notFound);
 }
 
+TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItWas) {
+    const Data bytes{'p', 'n', 'g'};
+    // A new file, and a regular file of the person's, replaced with the mode.
+    ASSERT_TRUE(Files::writeNewOrRegularFile(home() / "new.png", bytes, 0640));
+    EXPECT_EQ(contentsOf(home() / "new.png"), "png");
+    EXPECT_EQ(modeOf(home() / "new.png"), 0640u);
+    ASSERT_TRUE(Files::writeAtomically(home() / "old.png", std::string_view("old"), 0600));
+    ASSERT_TRUE(Files::writeNewOrRegularFile(home() / "old.png", bytes, 0644));
+    EXPECT_EQ(contentsOf(home() / "old.png"), "png");
+    EXPECT_EQ(modeOf(home() / "old.png"), 0644u);
+
+    // A device node of the same numbers as the system's null device.
+    const bool mayMakeDevices = ::mknod((home() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        fs::path path;
+        const char* why;
+    } cases[] = {
+        {"a FIFO", home() / "pipe", "because it is a FIFO."},
+        {"a link to a regular file", home() / "link.png", "because it is a link."},
+        {"a link to nothing", home() / "dangling.png", "because it is a link."},
+        {"a folder", home() / "folder", "because it is a folder."},
+        {"a device", home() / "null", "because it is a device."},
+        {"a socket", home() / "socket", "because it is a socket."},
+    };
+    ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
+    // A socket's name stays in the folder once its socket is closed.
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const std::string socketPath = (home() / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listener);
+    fs::create_symlink(home() / "old.png", home() / "link.png");
+    fs::create_symlink(home() / "nowhere.png", home() / "dangling.png");
+    fs::create_directory(home() / "folder");
+    for (const Case& c : cases) {
+        if (!mayMakeDevices && c.path == home() / "null") continue;
+        SCOPED_TRACE(c.name);
+        struct stat before {}, after {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &before), 0);
+        auto written = Files::writeNewOrRegularFile(c.path, bytes);
+        ASSERT_FALSE(written) << "written over " << c.name;
+        EXPECT_EQ(written.error().code, ErrorCode::unsupported);
+        EXPECT_TRUE(written.error().message.ends_with(c.why)) << written.error().message;
+        ASSERT_EQ(::lstat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    EXPECT_EQ(contentsOf(home() / "old.png"), "png") << "written through the link";
+    EXPECT_FALSE(fs::exists(home() / "nowhere.png")) << "made where the link points";
+    std::set<std::string> names{"new.png", "old.png", "pipe", "link.png", "dangling.png", "folder", "socket"};
+    if (mayMakeDevices) names.insert("null");
+    EXPECT_EQ(namesIn(home()), names) << "a temporary file was left";
+    if (!mayMakeDevices) GTEST_SKIP() << "mknod is not permitted here, so a device node was not tried";
+}
+
 TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) {
     const fs::path path = home() / "data.bin";
     ASSERT_TRUE(Files::writeAtomically(path, Data{0, 1, 255}));
@@ -216,21 +279,37 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
         const char* name;
         fs::path path;
         std::size_t limit;
+        Links links;
         ErrorCode code;
+        int systemCode;  // what tells a reader why: a link, say, is refused as a link
     } cases[] = {
-        {"nothing", home() / "none.bin", Files::defaultReadLimit, ErrorCode::notFound},
-        {"a folder", home(), Files::defaultReadLimit, ErrorCode::ioFailed},
-        {"a link to an endless device", home() / "zero", Files::defaultReadLimit, ErrorCode::unsupported},
-        {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, ErrorCode::unsupported},
-        {"a file over the limit", path, 2, ErrorCode::ioFailed},
+        {"nothing", home() / "none.bin", Files::defaultReadLimit, Links::follow, ErrorCode::notFound, ENOENT},
+        {"a folder", home(), Files::defaultReadLimit, Links::follow, ErrorCode::ioFailed, EISDIR},
+        {"a link to an endless device", home() / "zero", Files::defaultReadLimit, Links::follow,
+         ErrorCode::unsupported, EINVAL},
+        {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, Links::follow, ErrorCode::unsupported,
+         EINVAL},
+        {"a file over the limit", path, 2, Links::follow, ErrorCode::ioFailed, EFBIG},
+        {"a link to a file, links refused", home() / "link.bin", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
+        {"a link to a folder, links refused", home() / "folder link", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
+        {"a link to nothing, links refused", home() / "dangling", Files::defaultReadLimit, Links::refuse,
+         ErrorCode::unsupported, ELOOP},
     };
     fs::create_symlink("/dev/zero", home() / "zero");
+    fs::create_directory_symlink(home(), home() / "folder link");
+    fs::create_symlink(home() / "none.bin", home() / "dangling");
     ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = Files::readText(c.path, c.limit);
+        auto read = Files::readText(c.path, c.limit, c.links);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().code, c.code) << read.error().message;
+        EXPECT_EQ(read.error().systemCode, c.systemCode) << read.error().message;
+        if (c.systemCode == ELOOP) {
+            EXPECT_TRUE(read.error().message.ends_with("because it is a link.")) << read.error().message;
+        }
     }
 }
 

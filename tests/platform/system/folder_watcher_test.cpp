@@ -1,6 +1,8 @@
 #include "platform/system/folder_watcher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "platform/runtime/main_queue.h"
 #include "support/fixture.h"
+#include "support/kernel_watches.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -15,6 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using FolderWatcherTest = testing::TallowmereTest;
+using testing::watchedByTheKernel;
+
+// How many changes the kernel queues for a reader before it drops the rest.
+int kernelQueueLength() {
+    int length = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> length;
+    return length;
+}
 
 // In the program a change wakes the main queue by itself: the window
 // showing the folder is drawn again though nothing else happens.
@@ -66,6 +77,85 @@ TEST_F(FolderWatcherTest, OnlyChangesOfTheEntriesCount) {
         count = now;
     }
     EXPECT_FALSE(watcher.changeCount(home() / "missing")) << "a folder that is not there was watched";
+}
+
+// A folder moved away or removed, and a new one made at its path: the
+// window on that path shows the new folder's changes, not the old one's.
+TEST_F(FolderWatcherTest, ANewFolderAtAWatchedPathIsWatchedInsteadOfTheOldOne) {
+    struct Case {
+        const char* name;
+        void (*takeAway)(const fs::path& folder, const fs::path& elsewhere);
+    } cases[] = {
+        {"moved away", [](const fs::path& f, const fs::path& elsewhere) { fs::rename(f, elsewhere); }},
+        {"removed", [](const fs::path& f, const fs::path&) { fs::remove_all(f); }},
+    };
+    auto& watcher = FolderWatcher::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = home() / c.name;
+        const fs::path elsewhere = home() / (std::string(c.name) + " elsewhere");
+        fs::create_directories(folder);
+        ASSERT_TRUE(watcher.changeCount(folder));
+        c.takeAway(folder, elsewhere);
+        fs::create_directory(folder);
+
+        const auto count = watcher.changeCount(folder);
+        ASSERT_TRUE(count);
+        std::ofstream(folder / "made.txt") << "made";
+        const auto afterMade = watcher.changeCount(folder);
+        EXPECT_NE(afterMade, count) << "a file made in the new folder went unseen";
+        if (fs::exists(elsewhere)) {
+            std::ofstream(elsewhere / "made.txt") << "made";
+            EXPECT_EQ(watcher.changeCount(folder), afterMade) << "the folder moved away still counts for its old path";
+            EXPECT_FALSE(watchedByTheKernel(elsewhere)) << "the folder moved away is still watched";
+        }
+    }
+}
+
+// More changes than the kernel queues: it drops the rest, the change of
+// another folder among them, and says only that it dropped some.
+TEST_F(FolderWatcherTest, AfterTheKernelDroppedChangesEveryFolderCountsAsChanged) {
+    const fs::path quiet = home() / "Quiet";
+    const fs::path busy = home() / "Busy";
+    fs::create_directories(quiet);
+    fs::create_directories(busy);
+    auto& watcher = FolderWatcher::shared();
+    const auto quietBefore = watcher.changeCount(quiet);
+    ASSERT_TRUE(quietBefore);
+    ASSERT_TRUE(watcher.changeCount(busy));
+    const int queueLength = kernelQueueLength();
+    ASSERT_GT(queueLength, 0) << "the kernel's inotify queue length cannot be read";
+
+    // Three changes a round (made, written, removed), none like the one before, so none merged.
+    const fs::path churn = busy / "churn";
+    for (int round = 0; round * 3 <= queueLength; ++round) {
+        ::close(::open(churn.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        ::unlink(churn.c_str());
+    }
+    std::ofstream(quiet / "made.txt") << "made";
+
+    EXPECT_NE(watcher.changeCount(quiet), quietBefore) << "a folder whose change was dropped is never read again";
+}
+
+// A folder no window shows any more gives its kernel watch back: the
+// kernel's watches are few per person, and shared by all their programs.
+TEST_F(FolderWatcherTest, AFolderNoLongerWatchedGivesItsKernelWatchBackOnceNoNameOfItIsWatched) {
+    const fs::path folder = home() / "Watched";
+    const fs::path link = home() / "Link to Watched";
+    fs::create_directories(folder);
+    fs::create_directory_symlink(folder, link);
+    auto& watcher = FolderWatcher::shared();
+    ASSERT_TRUE(watcher.changeCount(folder));
+    ASSERT_TRUE(watcher.changeCount(link));
+
+    const auto count = watcher.changeCount(link);
+    watcher.stopWatching(folder);
+    EXPECT_EQ(watcher.changeCount(link), count) << "the folder's other name lost its watch, and is read again";
+    std::ofstream(folder / "made.txt") << "made";
+    EXPECT_NE(watcher.changeCount(link), count);
+
+    watcher.stopWatching(link);
+    EXPECT_FALSE(watchedByTheKernel(folder)) << "a watch kept for a folder nobody watches";
 }
 
 }  // namespace

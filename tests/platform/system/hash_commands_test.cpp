@@ -6,9 +6,23 @@
 #include <vector>
 
 #include "platform/system/command_table.h"
+#include "platform/system/file_digest.h"
 #include "platform/system/files.h"
 #include "platform/system/process_runner.h"
 #include "support/fixture.h"
+
+namespace {
+// What this test program's start would say of libcrypto; empty: loadable.
+std::string libcryptoProblem;
+}  // namespace
+
+// The shipped program answers this from its start's look at the libraries
+// it loads at their first use; this test program is linked to them
+// directly, so it answers here, and a test may call libcrypto broken.
+extern "C" const char* tallowmere_delayed_function_problem(const char* function) {
+    return libcryptoProblem.empty() || !std::string_view(function).starts_with("EVP_") ? nullptr
+                                                                                      : libcryptoProblem.c_str();
+}
 
 namespace tallowmere::platform {
 namespace {
@@ -145,6 +159,31 @@ TEST_F(HashCommandsTest, BadOptionsFailWithoutOutput) {
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_FALSE(result.standardError.empty());
     }
+}
+
+
+TEST_F(HashCommandsTest, WithLibcryptoBrokenEveryDigestSaysWhyAndNoneCallsIntoIt) {
+    libcryptoProblem = "cannot load libcrypto.so.3: /opt/libcrypto.so.3: file too short";
+    struct Restore {
+        ~Restore() { libcryptoProblem.clear(); }
+    } restore;
+    EXPECT_EQ(FileDigest::whyUnavailable(), libcryptoProblem);
+    EXPECT_EQ(FileDigest::hex("hello\n", DigestAlgorithm::sha256), "") << "made with the library called broken";
+    const auto ofFile = FileDigest::hexOfFile(home() / "hello.txt", DigestAlgorithm::sha256);
+    ASSERT_FALSE(ofFile) << "made with the library called broken";
+    EXPECT_EQ(ofFile.error().message, "The digest could not be started: " + libcryptoProblem + ".");
+    for (const char* command : {"/usr/bin/shasum", "/usr/bin/md5"}) {
+        SCOPED_TRACE(command);
+        auto refused = ProcessRunner::run({.executable = command, .arguments = {files.front()}});
+        ASSERT_FALSE(refused) << "run with the library called broken";
+        EXPECT_EQ(refused.error().message,
+                  std::string("The command \u201C") + command + "\u201D can\u2019t run: " + libcryptoProblem + ".");
+    }
+
+    libcryptoProblem.clear();
+    EXPECT_EQ(FileDigest::whyUnavailable(), std::nullopt);
+    EXPECT_EQ(FileDigest::hex("hello\n", DigestAlgorithm::sha256),
+              "5891b5b522d5df086d0ff0b110fbd9d21bb4fc7163af34d08286a2e846f6be03");
 }
 
 }  // namespace

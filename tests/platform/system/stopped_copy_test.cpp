@@ -1,17 +1,25 @@
 // A copy on a background queue that the program stops (it is quitting):
-// it ends within a step and leaves nothing half written.
+// it ends within a step, is never left as if whole, and what it made is
+// removed by the next start's sweep, which the stop does not wait for.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
+#include "platform/system/partial_copy.h"
+#include "platform/system/partial_copy_sweeper.h"
 #include "support/fixture.h"
 #include "support/patience.h"
 
@@ -19,11 +27,41 @@ namespace tallowmere::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using StoppedCopyTest = testing::TallowmereTest;
 
-TEST_F(StoppedCopyTest, ACopyStoppedHalfwayLeavesNeitherThePartialTargetNorATemporaryFile) {
+class StoppedCopyTest : public testing::TallowmereTest {
+protected:
+    static std::set<std::string> namesIn(const fs::path& folder) {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+        return names;
+    }
+    // The hidden copies under way or left beside their targets.
+    static std::vector<fs::path> partialCopiesIn(const fs::path& folder) {
+        std::vector<fs::path> found;
+        for (const auto& name : namesIn(folder)) {
+            if (name.find(".copying-") != std::string::npos) found.push_back(folder / name);
+        }
+        return found;
+    }
+    // What the records name, one path each.
+    static std::vector<std::string> records() {
+        std::vector<std::string> named;
+        for (const auto& name : namesIn(PartialCopy::recordFolder())) {
+            named.push_back(Files::readText(PartialCopy::recordFolder() / name).valueOr("<unreadable>"));
+        }
+        return named;
+    }
+    void sweep() {
+        PartialCopySweeper::sweepIfNeeded();
+        runUntilIdle();
+    }
+};
+
+TEST_F(StoppedCopyTest, ACopyStoppedHalfwayIsNeverLeftAsIfWholeAndTheNextStartRemovesWhatItMade) {
     const fs::path folder = home() / "work";
     fs::create_directories(folder / "disk image");
+    { std::ofstream(folder / "disk image" / "a note.txt") << "note"; }
     const fs::path source = folder / "disk image" / "image.dmg";
     ASSERT_TRUE(Files::writeAtomically(source, std::string_view("image")).ok());
     // Two gigabytes, mostly a hole: a copy that is not stopped writes them
@@ -31,25 +69,117 @@ TEST_F(StoppedCopyTest, ACopyStoppedHalfwayLeavesNeitherThePartialTargetNorATemp
     fs::resize_file(source, std::uintmax_t(2) << 30);
     const fs::path target = folder / "copy";
 
-    AppContext threaded;  // background queues on threads of their own
     std::optional<Result<void>> copied;
     {
+        AppContext threaded;  // background queues on threads of their own
         SerialQueue queue("com.quenlow.tallowmere.copying");
         queue.async([&] { copied = Files::copyItem(folder / "disk image", target); });
         const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-        std::error_code error;
-        while (fs::file_size(target / "image.dmg", error) == 0 || error) {
+        const auto copyingTheImage = [&] {
+            const auto partial = partialCopiesIn(folder);
+            std::error_code error;
+            return partial.size() == 1 && fs::file_size(partial.front() / "image.dmg", error) > 0 && !error;
+        };
+        while (!copyingTheImage()) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copy never began";
             ::poll(nullptr, 0, 1);
         }
+        EXPECT_FALSE(fs::exists(target)) << "the copy has its name before it is whole";
         queue.stop();
     }
     ASSERT_TRUE(copied.has_value());
     ASSERT_FALSE(copied->ok()) << "the copy ran to its end";
     EXPECT_EQ(copied->error().code, ErrorCode::cancelled);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"disk image"}) << "something of the copy was left";
+    EXPECT_FALSE(fs::exists(target)) << "a copy cut short stands as if whole";
+    // What it made is left under its hidden name, and recorded, for the next start.
+    const auto partial = partialCopiesIn(folder);
+    ASSERT_EQ(partial.size(), 1u);
+    EXPECT_TRUE(partial.front().filename().string().starts_with(".copy.copying-")) << partial.front();
+    EXPECT_EQ(records(), std::vector<std::string>{partial.front().string()});
+    EXPECT_EQ(Files::shownItemsOfFolder(folder), std::vector<fs::path>{folder / "disk image"})
+        << "a file viewer shows the part";
+
+    sweep();
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk image"}) << "something of the copy was left";
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "the records' folder stays";
+    EXPECT_EQ(namesIn(folder / "disk image"), (std::set<std::string>{"a note.txt", "image.dmg"}));
+}
+
+TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNotSwept) {
+    const fs::path folder = home() / "work";
+    fs::create_directories(folder / "tree" / "inner");
+    { std::ofstream(folder / "tree" / "inner" / "a.txt") << "a"; }
+    ASSERT_TRUE(Files::copyItem(folder / "tree", folder / "copy"));
+    EXPECT_EQ(Files::readText(folder / "copy" / "inner" / "a.txt").valueOr(""), "a");
+    EXPECT_TRUE(partialCopiesIn(folder).empty());
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "a finished copy's record stays";
+
+    // Unreadable on the way: the part made is removed at once.
+    fs::create_directories(folder / "locked" / "sealed");
+    { std::ofstream(folder / "locked" / "first.txt") << "first"; }
+    ::mkfifo((folder / "locked" / "sealed" / "pipe").c_str(), 0600);
+    ASSERT_FALSE(Files::copyItem(folder / "locked", folder / "locked copy"));
+    EXPECT_TRUE(partialCopiesIn(folder).empty());
+    EXPECT_FALSE(fs::exists(folder / "locked copy"));
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+
+    // A copy under way holds its record: a sweep meanwhile leaves both alone.
+    {
+        auto underWay = PartialCopy::begin(folder / "later");
+        ASSERT_TRUE(underWay);
+        fs::create_directory(underWay->path());
+        EXPECT_EQ(PartialCopy::sweepLeftovers(), 0u);
+        EXPECT_TRUE(fs::exists(underWay->path())) << "swept from under a living copy";
+        EXPECT_EQ(records(), std::vector<std::string>{underWay->path().string()});
+        // Something took the target's name meanwhile: the copy is not put over it.
+        fs::create_directory(folder / "later");
+        auto published = underWay->publish();
+        ASSERT_FALSE(published);
+        EXPECT_EQ(published.error().code, ErrorCode::alreadyExists);
+    }
+    EXPECT_TRUE(partialCopiesIn(folder).empty()) << "a copy that could not be published stays";
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+}
+
+TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
+    const std::string hex = "0123456789abcdef";
+    const fs::path folder = home() / "work";
+    struct Case {
+        const char* what;
+        std::string record;
+        bool names;
+    } cases[] = {
+        {"a partial copy", (folder / (".photos.copying-" + hex)).string(), true},
+        {"a name that only ends like one", (folder / ("photos.copying-" + hex)).string(), false},
+        {"a person's folder", (folder / "photos").string(), false},
+        {"a short suffix", (folder / ".photos.copying-0123").string(), false},
+        {"capital hex digits", (folder / ".photos.copying-0123456789ABCDEF").string(), false},
+        {"a relative path", ".photos.copying-" + hex, false},
+        {"a path climbing out", (folder / ".." / (".photos.copying-" + hex)).string(), false},
+        {"a NUL inside", (folder / ".photos").string() + std::string(1, '\0') + ".copying-" + hex, false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PartialCopy::recordedCopy(c.record).has_value(), c.names);
+    }
+
+    // A record naming a person's folder: the folder stays, the record goes.
+    fs::create_directories(folder / "photos");
+    { std::ofstream(folder / "photos" / "kept.jpg") << "jpg"; }
+    fs::create_directories(folder / (".photos.copying-" + hex) / "part");
+    fs::create_directories(PartialCopy::recordFolder());
+    for (const auto& [name, named] : {std::pair{"a.copy", folder / "photos"},
+                                      std::pair{"b.copy", folder / (".photos.copying-" + hex)},
+                                      std::pair{"c.copy", folder / (".gone.copying-" + hex)}}) {
+        std::ofstream(PartialCopy::recordFolder() / name) << named.string();
+    }
+    // What a record's writer left when it died before the record was whole.
+    { std::ofstream(PartialCopy::recordFolder() / ("." + hex)) << folder.string(); }
+    sweep();
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
+    EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,37 @@ TEST(TextEditorTest, AClickBetweenUpAndDownSetsTheColumnAgain) {
     edited.editor.setSelection({8, 8, false});  // clicked before "b"
     edited.perform(TextCommand::moveDown);
     EXPECT_EQ(edited.marked(), "abcdef\nab\na|bcdef\nabcdef") << "the column of the click, not the one before it";
+}
+
+// What is put in may make one character with the text after it: a line
+// that starts with an accent or a joiner, or LF after a CR. The caret goes
+// after that character, never inside it, so what is typed next follows it.
+TEST(TextEditorTest, AnEditJoinedToTheTextAfterItLeavesTheCaretAfterTheCharacterTheyMake) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::function<void(Edited&)> edit;
+        std::string after;
+    } cases[] = {
+        {"delete joins a line that starts with an accent", "ab\n|\u0301c",
+         [](Edited& e) { e.perform(TextCommand::deleteBackward); }, "ab\u0301y|c"},
+        {"a letter typed before an accent", "|\u0301c",
+         [](Edited& e) { e.editor.insertText("e", TextEditKind::typing); }, "e\u0301y|c"},
+        {"an emoji pasted over a line before one that starts with a joiner", "[ab\n]\u200d🌈",
+         [](Edited& e) { e.editor.insertText("😀"); }, "😀\u200d🌈y|"},
+        {"CR pasted before LF", "ab|\ncd", [](Edited& e) { e.editor.insertText("\r"); }, "ab\r\ny|cd"},
+        {"CR pasted before LF, lines below", "ab|\ncd\nef", [](Edited& e) { e.editor.insertText("\r"); },
+         "ab\r\ny|cd\nef"},
+        {"nothing joins", "ab|cd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|cd"},
+        {"nothing joins at a line's end", "ab|\ncd", [](Edited& e) { e.editor.insertText("x"); }, "abxy|\ncd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edited edited(c.before);
+        c.edit(edited);
+        edited.editor.insertText("y", TextEditKind::typing);
+        EXPECT_EQ(edited.marked(), c.after);
+    }
 }
 
 TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/desktop/dock.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/ui/application.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/window.h"
@@ -59,6 +64,21 @@ TEST_F(ApplicationTest, URLOpenOfARunningProgramIsFollowedByAReopenInsideTheSame
     EXPECT_TRUE(application.receiveReopenEvent());
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"open tallowmere-finder://newFile (GURL)", "reopen (GURL)",
                                                        "reopen (rapp)"}));
+}
+
+// The program's Dock tile opens it again: the reopen event, as the Dock sends it.
+TEST_F(ApplicationTest, AClickOnItsDockTileIsAReopen) {
+    desktop.screens().setDock({.edge = DockEdge::bottom, .size = 64});
+    application.setActivationPolicy(ActivationPolicy::regular);
+    application.finishLaunching();
+    delegate->log.clear();
+    const auto dock = desktop.dock().layout();
+    ASSERT_TRUE(dock);
+    const auto own = std::find_if(dock->applications.begin(), dock->applications.end(),
+                                  [](const auto& app) { return app->isCurrentProcess(); });
+    ASSERT_NE(own, dock->applications.end());
+    mouse.click(dock->tileFrame(static_cast<std::size_t>(own - dock->applications.begin())).center());
+    EXPECT_EQ(delegate->log.back(), "reopen (rapp)");
 }
 
 TEST_F(ApplicationTest, TerminateTellsTheDelegateOnceAndStops) {

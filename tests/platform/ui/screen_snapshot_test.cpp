@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/desktop/running_application.h"
+#include "platform/desktop/simulated_application.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/screen_layers.h"
@@ -118,6 +121,42 @@ TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
         const std::string name = running->localizedName().value_or("");
         EXPECT_EQ(std::find(tiles->names.begin(), tiles->names.end(), name), tiles->names.end())
             << name << " has a tile without a Dock icon";
+    }
+}
+
+// The program's icon is what the system shows for it: its Dock tile, and
+// what other programs asking the workspace get.
+TEST_F(ScreenSnapshotTest, TheProgramsDockTileShowsTheIconItSet) {
+    desktop.screens().setDock({DockEdge::bottom, 64});
+    application.setActivationPolicy(ActivationPolicy::regular);
+    ASSERT_TRUE(ScreenSnapshot::render()) << "the screen's kept picture, before the icon is set";
+    // Set, then set again to another: the kept picture follows each.
+    for (const Pixel colour : {Pixel{255, 0, 0, 255}, Pixel{0, 0, 255, 255}}) {
+        SCOPED_TRACE(colour.red ? "red" : "blue");
+        Bitmap icon(16, 16);
+        for (auto& pixel : icon.pixels()) pixel = colour;
+        application.setApplicationIconImage(Image::fromBitmap(icon));
+        ASSERT_TRUE(application.applicationIconImage());
+        auto running = desktop.currentApplication().runningApplication();
+        ASSERT_TRUE(running && running->icon());
+        EXPECT_EQ(running->icon()->size(), (Size{16, 16}));
+
+        const auto tiles = ScreenLayers::dockTiles();
+        ASSERT_TRUE(tiles);
+        const auto own = std::find(tiles->names.begin(), tiles->names.end(), desktop.currentApplication().name());
+        ASSERT_NE(own, tiles->names.end());
+        const Rect tile = tiles->frames[static_cast<std::size_t>(own - tiles->names.begin())];
+        auto picture = ScreenSnapshot::render();
+        ASSERT_TRUE(picture);
+        int other = 0;
+        for (double y = tile.minY() + 1; y < tile.maxY() - 1; ++y) {
+            for (double x = tile.minX() + 1; x < tile.maxX() - 1; ++x) {
+                const Pixel p = picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y));
+                other += std::abs(p.red - colour.red) > 5 || std::abs(p.green - colour.green) > 5 ||
+                         std::abs(p.blue - colour.blue) > 5;
+            }
+        }
+        EXPECT_EQ(other, 0) << "the tile does not show the program's icon";
     }
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_tracker.h"
+#include "platform/ui/screen_layers.h"
+#include "platform/ui/screen_painter.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
@@ -208,6 +213,85 @@ TEST_F(StatusBarTest, OtherApplicationsItemsShareTheAreaAndMoveWithACommandDrag)
     wide->setLength(20);
     EXPECT_FALSE(area.frameOf(pushed).isEmpty());
     EXPECT_TRUE(beyond->window()->isVisible());
+}
+
+// With a menu bar on every screen, every bar shows the status items where
+// they stand from its right end; the items live in the bar of the screen
+// last pressed on, so a press on a copy lands on the item itself.
+TEST_F(StatusBarTest, EveryScreensMenuBarShowsTheItemsWhichFollowThePressedScreen) {
+    setup.addScreen({.frame = {-240, 900, 1920, 1080}, .isBuiltIn = false});
+    auto upper = desktop.screens().screenContaining({700, 1500});
+    auto primary = desktop.screens().primaryScreen();
+    ASSERT_TRUE(upper && upper != primary);
+    auto& area = desktop.statusArea();
+    const int clock = area.addOtherItem({"com.example.clock", "9:41", 40});
+    auto own = bar().statusItem(30);
+    own->button()->setTitle("S");
+    int actions = 0;
+    own->button()->onAction = [&](Control&) { ++actions; };
+    const ScreenRect onPrimary = own->frame();
+    const ScreenRect onUpper = onPrimary.offsetBy(1680 - 1440, 1980 - 900);
+
+    const auto activeBars = [&] {
+        std::vector<bool> active;
+        for (const auto& screen : {primary, upper}) {
+            for (const auto& layer : ScreenLayers::of(*screen))
+                if (layer.kind == ScreenLayer::Kind::menuBar) active.push_back(layer.activeBar);
+        }
+        return active;
+    };
+    auto made = ScreenPainter::make(upper, 1);
+    ASSERT_TRUE(made);
+    auto& painter = **made;
+    const auto painted = [&] {
+        painter.update();
+        auto fresh = ScreenPainter::make(upper, 1);
+        EXPECT_TRUE(fresh && ((*fresh)->update(), painter.bitmap() == (*fresh)->bitmap()))
+            << "what changed in the upper bar was not all repainted";
+        return painter.bitmap();
+    };
+    // The upper bar's pixels where the program's item stands in it.
+    const auto copyPixels = [&](const Bitmap& picture) {
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 30; ++x) pixels.push_back(picture.pixel(static_cast<int>(onUpper.minX() + 240) + x, y));
+        return pixels;
+    };
+
+    EXPECT_EQ(activeBars(), (std::vector<bool>{true, false}));
+    // Another application's item shows its text in the upper bar too: the
+    // darkest pixel where it stands there, and beside the items.
+    const auto darkest = [&](const Bitmap& picture, ScreenRect area) {
+        int value = 255;
+        for (double y = 1980 - area.maxY(); y < 1980 - area.minY(); ++y)
+            for (double x = area.minX() + 240; x < area.maxX() + 240; ++x) {
+                const Pixel p = picture.pixel(static_cast<int>(x), static_cast<int>(y));
+                value = std::min(value, std::min<int>({p.red, p.green, p.blue}));
+            }
+        return value;
+    };
+    const ScreenRect clockOnUpper = area.frameOf(clock).offsetBy(1680 - 1440, 1980 - 900);
+    EXPECT_LT(darkest(painted(), clockOnUpper), 100) << "the other application's item is not in the upper bar";
+    EXPECT_GT(darkest(painted(), clockOnUpper.offsetBy(-400, 0)), 150);
+    const auto withItem = copyPixels(painted());
+    own->setVisible(false);
+    EXPECT_NE(copyPixels(painted()), withItem) << "the upper bar does not show the item";
+    own->setVisible(true);
+    EXPECT_EQ(copyPixels(painted()), withItem);
+    own->button()->setTitle("T");
+    EXPECT_NE(copyPixels(painted()), withItem) << "the copy did not follow the item";
+
+    mouse.click(onUpper.center());
+    EXPECT_EQ(actions, 1) << "the press on the copy missed the item";
+    EXPECT_EQ(own->frame(), onUpper);
+    EXPECT_EQ(area.frameOf(clock).maxY(), 1980);
+    EXPECT_EQ(activeBars(), (std::vector<bool>{false, true}));
+    (void)painted();
+
+    mouse.click({700, 400});
+    EXPECT_EQ(own->frame(), onPrimary) << "a press on the primary screen takes the items back";
+    EXPECT_EQ(activeBars(), (std::vector<bool>{true, false}));
+    (void)painted();
 }
 
 }  // namespace

@@ -86,5 +86,43 @@ TEST_F(TextFieldEditingTest, ASecureFieldsCaretStandsByItsBullets) {
     EXPECT_FALSE(Pasteboard::general().string()) << "a password is not copied";
 }
 
+// A panel shown with its field ready takes the keys before its layout
+// gives the field a size: once laid out, a text that fits shows from its
+// first character, and a longer one keeps the caret at its end in the box.
+TEST_F(TextFieldEditingTest, AFieldThatTakesTheKeysBeforeItsLayoutShowsItsTextOnceLaidOut) {
+    struct Case {
+        const char* text;
+        bool fits;
+    } cases[] = {{"Birthday party", true}, {"An anniversary with a name far longer than the field is wide", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto field = TextField::make(c.text);
+        field->setPlacement(Placement::filling({28, 20, 28, 100}));
+        auto content = View::make({0, 0, 320, 80});
+        content->addSubview(field);
+        window->setContentView(content);
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+        ASSERT_TRUE(window->makeFirstResponder(field));
+        content->layoutSubtreeIfNeeded();
+        ASSERT_EQ(field->bounds().width(), 200);
+
+        RecordingCanvas canvas({1000, 1000});
+        field->display(canvas);
+        const auto texts = canvas.operationsOf<RecordingCanvas::TextOp>();
+        ASSERT_FALSE(texts.empty());
+        const double start = texts.front().origin.x;
+        const double end = start + TextLayout::make(c.text, field->font())->size().width;
+        const double boxLeft = field->textInset().width, boxRight = field->bounds().maxX() - boxLeft;
+        if (c.fits) {
+            EXPECT_EQ(start, boxLeft) << "the text does not show from its start";
+        } else {
+            EXPECT_LT(start, boxLeft);
+            EXPECT_GE(end, boxRight - 1) << "the end of the text, where the caret is, is out of sight";
+            EXPECT_LE(end, boxRight) << "the end of the text, where the caret is, is out of sight";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -197,6 +197,56 @@ TEST_F(WindowTest, WindowsHiddenOnDeactivationComeBackOnActivationUnlessTheirOwn
     EXPECT_LT(position(*front), position(*back)) << "they come back in the order they stood";
 }
 
+// A press on any window of the program brings it in front of the others of
+// its level, every application's, with the keys, also while the program is
+// in front already; the order the person made stays when the program comes
+// forward again with all of its windows.
+TEST_F(WindowTest, APressBringsTheWindowInFrontAndTheProgramKeepsThatOrder) {
+    auto first = Window::make(ScreenRect{100, 100, 500, 400}, WindowStyleMask::titled);
+    auto second = Window::make(ScreenRect{300, 200, 500, 400}, WindowStyleMask::titled);
+    for (const auto& window : {first, second}) window->setContentView(View::make({0, 0, 500, 400}));
+    application.activate(true);
+    first->makeKeyAndOrderFront();
+    second->makeKeyAndOrderFront();
+    auto other = setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                                      {.title = "Notes", .frame = AXRect{50, 400, 400, 300}});
+    application.activate(true);
+    ASSERT_TRUE(application.isActive());
+    const auto front = [&] { return listedNumbers().front(); };
+
+    // Presses in turn, each on a window that is not in front.
+    struct Case {
+        const char* what;
+        std::shared_ptr<Window> pressed;
+        ScreenPoint at;
+        testing::MouseButton button;
+    } cases[] = {
+        {"the window behind another application's and the program's other one", first, {150, 150},
+         testing::MouseButton::right},
+        {"the program's other window", second, {700, 300}, testing::MouseButton::left},
+        {"the first one again, made before the other", first, {150, 150}, testing::MouseButton::left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(front(), c.pressed->windowNumber());
+        mouse.moveTo(c.at);
+        mouse.press(c.button);
+        mouse.release(c.button);
+        EXPECT_EQ(front(), c.pressed->windowNumber());
+        EXPECT_TRUE(c.pressed->isKeyWindow());
+    }
+    ASSERT_TRUE(other);
+
+    other->raise();
+    (void)desktop.activate(*other->application());
+    ASSERT_FALSE(application.isActive());
+    (void)desktop.activate(desktop.currentApplication(), {.ignoringOtherApps = true, .allWindows = true});
+    const auto order = listedNumbers();
+    EXPECT_LT(std::find(order.begin(), order.end(), first->windowNumber()),
+              std::find(order.begin(), order.end(), second->windowNumber()))
+        << "the program came forward with its windows in the order they were made";
+}
+
 TEST_F(WindowTest, ASheetComesAndGoesWithItsWindowInFrontOfIt) {
     auto parent = Window::make(ScreenRect{100, 100, 400, 300}, WindowStyleMask::titled);
     auto other = Window::make(ScreenRect{150, 150, 400, 300}, WindowStyleMask::titled);

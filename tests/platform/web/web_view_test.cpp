@@ -110,6 +110,20 @@ TEST_F(WebViewTest, LoadsALocalPagePaintsItAndPassesTheConfiguredAgent) {
     EXPECT_EQ(gray.green, gray.blue);
 }
 
+TEST_F(WebViewTest, TheDarkAppearanceReachesThePagesColourSchemeEachTimeItChanges) {
+    auto view = makeView();
+    ASSERT_TRUE(view);
+    loadAndWait(*view, "/basic.html");
+    const auto pageScheme = [&] { return evaluate(*view, "matchMedia('(prefers-color-scheme: dark)').matches"); };
+    ASSERT_EQ(pageScheme(), "false");
+    // Asked for again, an appearance stays; each change reaches the page.
+    for (const bool dark : {true, true, false, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        view->setDarkAppearance(dark);
+        ASSERT_TRUE(waitUntil([&] { return pageScheme() == (dark ? "true" : "false"); })) << pageScheme();
+    }
+}
+
 TEST_F(WebViewTest, APressInTheViewReachesThePageAsThePersonsOwnAtThePagePoint) {
     auto window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::titled | WindowStyleMask::fullSizeContentView);
     auto view = makeView();
@@ -398,6 +412,31 @@ TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
     context.mainQueue().runUntilIdle();
     EXPECT_EQ(answered, (std::vector<std::string>{"first failed", "second failed", "third failed"}));
     if (savedDisplay) ::setenv("DISPLAY", savedDisplay->c_str(), 1);
+}
+
+// On a display the start runs beside the main thread and answers every
+// caller with the engine, on the main queue, a caller after the start too.
+TEST(WebEngineTest, AStartOnADisplayAnswersEveryCallerWithTheEngineLaterOnTheMainQueue) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const auto failure = testing::prepareWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    WebEngine& engine = WebEngine::shared();
+    std::vector<std::string> answered;
+    const auto caller = [&](std::string name) {
+        return [&answered, name](WebEngineBackend* backend) {
+            answered.push_back(name + (backend ? " ran" : " failed"));
+        };
+    };
+    engine.start(caller("first"));
+    engine.start(caller("second"));
+    EXPECT_TRUE(answered.empty()) << "answered inside the call";
+    ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 2; })) << engine.failure();
+    EXPECT_EQ(engine.state(), WebEngine::State::running);
+    engine.start(caller("third"));
+    EXPECT_EQ(answered.size(), 2u) << "answered inside the call";
+    ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 3; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"first ran", "second ran", "third ran"}));
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
