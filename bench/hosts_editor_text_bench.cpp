@@ -1,31 +1,42 @@
 // The hosts editor on files of 1,000 to 1,000,000 lines (a blocklist of a
 // hundred thousand names is common): opening it, up to its first frame,
-// and one keystroke in the middle of the text, up to the frame that shows
-// it, painted at scale 2 as on a Retina screen. Targets: 100,000 lines open
-// in 300 ms or less, a keystroke's frame in 4 ms or less at any size, and
-// the text held in no more than three times its bytes (plus what is on
-// screen). Each is run at the four sizes and the fitted growth is printed
-// after them: linear for opening, flat for a keystroke and for a line
-// dragged to another place.
+// and keystrokes in the middle of the text, each up to the frame that
+// shows it, painted at scale 2 as on a Retina screen. Targets: 100,000
+// lines open in 300 ms or less; a keystroke's frame (a letter typed,
+// Delete, a letter typed over a selected one) in 1 ms or less at any size,
+// flat; a caret's blink paints the caret's rectangle and nothing more
+// (`pixelsPainted` against `caretPixels`); the text held in no more than
+// three times its bytes (plus what is on screen). Each is run at the sizes
+// and the fitted growth is printed after them: linear for opening, flat for
+// the rest (a line dragged to another place too). A keystroke's `loadedLength` argument is 1 when the text has the
+// loaded text's length, so the editor compares the two to know whether it
+// was changed, and 0 when a letter added at the end spares that.
+//
+// And a file of one very long line, of 100 bytes to 1 MB (a file whose line
+// breaks were lost): a keystroke in its middle costs what one in a short
+// line does.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "hosts/hosts_editor_controller.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/event.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/gfx/text_layout.h"
+#include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/system/system_files.h"
 #include "platform/ui/application.h"
+#include "platform/ui/caret_blink.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
-#include "platform/desktop/screen_arrangement.h"
 #include "program_in_temporary_home.h"
 
 namespace tallowmere {
@@ -47,7 +58,8 @@ double allocatedBytes() {
 }
 
 // The program in a home of its own with a system hosts file of `lines`
-// lines, and a painter for its screen at scale 2.
+// lines, and a painter for its screen at scale 2. On a virtual clock, so a
+// benchmark can make the caret blink.
 class Program {
 public:
     explicit Program(const std::string& hosts) {
@@ -61,8 +73,29 @@ public:
         painter->update();
     }
     TextView& textView() { return *HostsEditorController::shared().textView; }
+    // The editor open with the caret at `offset`, its keys taken and the
+    // frame painted.
+    void editAt(std::size_t offset) {
+        openEditor();
+        auto window = HostsEditorController::shared().windowController->window();
+        window->makeFirstResponder(HostsEditorController::shared().textView);
+        textView().setSelectedRange({offset, 0});
+        textView().scrollRangeToVisible({offset, 0});
+        painter->update();
+    }
+    void press(std::uint16_t keyCode, const std::string& characters) {
+        Desktop::shared().post(Event::key(EventType::keyDown, keyCode, characters));
+    }
+    void type(const std::string& letter) { press(7, letter); }
+    void pressDelete() { press(KeyCode::deleteKey, "\x7f"); }
+    // The pixels the next frame paints.
+    double paintFrame() {
+        double pixels = 0;
+        for (const auto& area : painter->update()) pixels += double(area.width) * area.height;
+        return pixels;
+    }
 
-    bench::ProgramInTemporaryHome home;  // made first, gone last
+    bench::ProgramInTemporaryHome home{{.deterministic = true}};  // made first, gone last
     bool written = false;
     std::unique_ptr<ScreenPainter> painter;
 };
@@ -119,36 +152,107 @@ BENCHMARK(textViewMemory)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
-// One key typed in the middle of the text, to the frame that shows it;
-// typed and deleted in turn, so the text keeps its length.
+enum class Keystroke { type, deleteBackward, typeOverSelection };
+
+// One keystroke in `text` at `offset`, to the frame that shows it; what
+// sets it up (and undoes the last one) is not timed.
+void keystrokesToTheirFrames(benchmark::State& state, const std::string& text, std::size_t offset, Keystroke keystroke,
+                             bool loadedLength) {
+    Program program(text);
+    if (!program.painter || !program.written) {
+        state.SkipWithError("no painter or no hosts file");
+        return;
+    }
+    program.editAt(offset);
+    auto& view = program.textView();
+    if (!loadedLength) {
+        view.setSelectedRange({view.string().size(), 0});
+        program.type("#");
+        view.setSelectedRange({offset, 0});
+        program.paintFrame();
+    }
+    double pixels = 0;
+    bool typed = false, overWithX = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        switch (keystroke) {
+        case Keystroke::type:
+            if (typed) program.pressDelete();  // the letter typed last time
+            break;
+        case Keystroke::deleteBackward: program.type("x"); break;
+        case Keystroke::typeOverSelection: view.setSelectedRange({offset, 1}); break;
+        }
+        program.paintFrame();
+        state.ResumeTiming();
+        switch (keystroke) {
+        case Keystroke::type: program.type("x"); break;
+        case Keystroke::deleteBackward: program.pressDelete(); break;
+        case Keystroke::typeOverSelection: program.type(overWithX ? "x" : "0"); break;
+        }
+        pixels += program.paintFrame();
+        typed = true;
+        overWithX = !overWithX;
+    }
+    state.counters["pixelsPainted"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+
+// A letter typed, Delete, and a letter typed over a selected one in the
+// middle of the blocklist, each to its frame.
 void keystrokeToItsFrame(benchmark::State& state) {
+    const std::string hosts = blocklist(state.range(0));
+    const std::size_t middle = hosts.find('\n', hosts.size() / 2) + 1;
+    keystrokesToTheirFrames(state, hosts, middle, static_cast<Keystroke>(state.range(1)), state.range(2) != 0);
+    state.counters["lines"] = double(state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(keystrokeToItsFrame)
+    ->ArgNames({"lines", "keystroke", "loadedLength"})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The caret's blink, to its frame: the caret's rectangle repainted, at
+// scale 2 two pixels wide and a line high.
+void caretBlinkToItsFrame(benchmark::State& state) {
     const std::string hosts = blocklist(state.range(0));
     Program program(hosts);
     if (!program.painter) {
         state.SkipWithError("no painter");
         return;
     }
-    program.openEditor();
-    auto& view = program.textView();
-    auto window = HostsEditorController::shared().windowController->window();
-    window->makeFirstResponder(HostsEditorController::shared().textView);
     const std::size_t middle = hosts.find('\n', hosts.size() / 2) + 1;
-    view.setSelectedRange({middle, 0});
-    view.scrollRangeToVisible({middle, 0});
-    program.painter->update();
-    auto& desktop = Desktop::shared();
-    bool typing = true;
+    program.editAt(middle);
+    auto& context = AppContext::current();
+    double pixels = 0;
     for (auto _ : state) {
-        desktop.post(typing ? Event::key(EventType::keyDown, 7, "x") : Event::key(EventType::keyDown, KeyCode::deleteKey, "\x7f"));
-        program.painter->update();
-        typing = !typing;
+        context.virtualClock()->advance(CaretBlink::interval);
+        context.mainQueue().runUntilIdle();
+        pixels += program.paintFrame();
     }
+    const double lineHeight = TextLayout::make("", program.textView().font())->size().height;
+    state.counters["pixelsPainted"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["caretPixels"] = 2 * std::ceil(2 * lineHeight);
     state.counters["lines"] = double(state.range(0));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(keystrokeToItsFrame)
-    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(caretBlinkToItsFrame)
+    ->Arg(1'000)->Arg(100'000)->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)->Complexity();
+
+// A letter typed and deleted in turn in the middle of a file of one line
+// of `bytes` bytes, each to its frame.
+void keystrokeInALongLine(benchmark::State& state) {
+    std::string line;
+    for (int i = 0; line.size() < std::size_t(state.range(0)); ++i) line += "0.0.0.0 ads-" + std::to_string(i) + ".example ";
+    line.resize(std::size_t(state.range(0)));
+    const std::size_t middle = line.find(' ', line.size() / 2) + 1;
+    keystrokesToTheirFrames(state, line, middle, static_cast<Keystroke>(state.range(1)), false);
+    state.counters["lineKB"] = double(state.range(0)) / 1e3;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(keystrokeInALongLine)
+    ->ArgNames({"bytes", "keystroke"})
+    ->ArgsProduct({{100, 10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)->Complexity();
 
 // A line in the middle of the text dragged below the next one and back in
 // turn, by the pointer's press, drag and release on the selection, to the

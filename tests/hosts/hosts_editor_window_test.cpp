@@ -12,9 +12,11 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/outline_view.h"
+#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
+#include "support/inked_lines.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -421,6 +423,44 @@ TEST_F(HostsEditorWindowTest, InvalidProfileTextStaysUnsavedBehindTheAlert) {
     press("重新载入");
     EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
     EXPECT_FALSE(controller().saveButton->isEnabled());
+}
+
+// A hosts file whose line breaks were lost is one line of hundreds of
+// kilobytes: it opens with its text on screen, from its first words to its
+// last.
+TEST_F(HostsEditorWindowTest, AProfileOfOneVeryLongLineShowsItsText) {
+    std::string line;
+    for (int i = 0; line.size() < 400'000; ++i) line += "127.0.0.1 host-" + std::to_string(i) + ".example ";
+    line.resize(400'000);
+    loadProfiles({{"Merged", line}});
+    open();
+    clickRow("Merged");
+    auto& editor = *controller().textView;
+    ASSERT_TRUE(editor.stringEquals(line));
+    const auto textLines = [&] {
+        window().contentView()->layoutSubtreeIfNeeded();
+        auto picture = platform::ScreenSnapshot::render();
+        EXPECT_TRUE(picture.ok());
+        if (!picture.ok()) return std::size_t{0};
+        const platform::ScreenRect shown = editor.convertToScreen(editor.visibleRect());
+        const double top = desktop.screens().primaryScreen()->frame().maxY();
+        const platform::Rect area{shown.minX(), top - shown.maxY(), shown.width(), shown.height()};
+        return inkedLines(*picture, [](const platform::Pixel& p) { return p.red < 128; }, area.insetBy(2, 2)).size();
+    };
+    const double lineHeight = platform::TextLayout::make("", editor.font())->size().height;
+    const auto fills = std::size_t(editor.visibleRect().height() / lineHeight) - 2;
+    EXPECT_GE(textLines(), fills) << "the editor is not full of its text";
+    platform::RecordingCanvas canvas({2000, 2000});
+    editor.display(canvas);
+    ASSERT_FALSE(canvas.drawnTexts().empty());
+    EXPECT_TRUE(canvas.drawnTexts().front().starts_with("127.0.0.1 host-0.example "));
+
+    window().makeFirstResponder(controller().textView);
+    keyboard.press(platform::KeyCode::downArrow, {}, platform::ModifierFlags{platform::ModifierFlags::command});
+    keyboard.type("x");
+    runUntilIdle();
+    EXPECT_EQ(editor.string(), line + "x");
+    EXPECT_GE(textLines(), fills) << "the end of the line is not on screen";
 }
 
 TEST_F(HostsEditorWindowTest, UniqueNameCountsUpFromTwo) {

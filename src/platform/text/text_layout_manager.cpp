@@ -9,6 +9,9 @@ namespace {
 
 // Layouts kept: several screens of lines, whatever the text's length.
 constexpr std::size_t keptLayouts = 512;
+// An edit that brings no more paragraphs or pieces than this has them laid
+// out at once.
+constexpr std::size_t fewPieces = 8;
 
 // A paragraph's width in narrow characters: Chinese, Japanese, Korean and
 // emoji count two. Only for estimates.
@@ -22,6 +25,34 @@ double narrowCharacters(std::string_view text) {
     return count;
 }
 
+// What of a layout an edit changed, from its top, as it was `before` and
+// is `after` the edit, where `removed` bytes at `at` became `inserted`: from
+// the line before the edit's (a shorter word may fit up there now) down to
+// the first line past the edit that starts where one started before, moved
+// along; the text from there is as it was, and so are its lines.
+std::pair<double, double> changedLines(const TextLayout& before, const TextLayout& after, std::size_t at,
+                                       std::size_t removed, std::size_t inserted) {
+    const auto& lines = after.lines();
+    const auto& was = before.lines();
+    const std::size_t edited = after.lineIndex({at, false});
+    const double top = lines[edited > 0 ? edited - 1 : 0].top;
+    // A piece cut elsewhere ends in other text.
+    if (after.text().size() + removed != before.text().size() + inserted) return {top, after.size().height};
+    for (std::size_t j = edited + 1; j < lines.size(); ++j) {
+        const std::size_t start = lines[j].range.location;
+        if (start <= at + inserted) continue;
+        const std::size_t oldStart = start - inserted + removed;
+        const auto same = std::lower_bound(was.begin(), was.end(), oldStart, [](const TextLayout::Line& line, std::size_t offset) {
+            return line.range.location < offset;
+        });
+        if (same == was.end() || same->range.location != oldStart) continue;
+        const bool inPlace = was.end() - same == std::ptrdiff_t(lines.size() - j) && same->top == lines[j].top &&
+                             same->left == lines[j].left && same->width == lines[j].width;
+        return {top, inPlace ? lines[j].top : after.size().height};
+    }
+    return {top, after.size().height};
+}
+
 }  // namespace
 
 TextLayoutManager::TextLayoutManager(const TextStorage& storage) : storage_(storage) {}
@@ -30,6 +61,7 @@ void TextLayoutManager::setFont(const Font& font) {
     font_ = font;
     fontMeasured_ = estimated_ = false;
     laid_.clear();
+    long_.clear();
 }
 
 void TextLayoutManager::setWrapWidth(double width) {
@@ -38,6 +70,7 @@ void TextLayoutManager::setWrapWidth(double width) {
     wrapWidth_ = width;
     estimated_ = false;
     laid_.clear();
+    long_.clear();
 }
 
 void TextLayoutManager::setAlignment(TextAlignment alignment) {
@@ -46,157 +79,379 @@ void TextLayoutManager::setAlignment(TextAlignment alignment) {
     laid_.clear();
 }
 
+void TextLayoutManager::measureFont() {
+    if (fontMeasured_) return;
+    lineHeight_ = TextLayout::make("", font_)->size().height;
+    static constexpr std::string_view sample = "abcdefghijklmnopqrstuvwxyz0123456789";
+    characterWidth_ = TextLayout::make(sample, font_)->size().width / double(sample.size());
+    fontMeasured_ = true;
+}
+
 ParagraphHeights& TextLayoutManager::heights() {
-    if (!fontMeasured_) {
-        lineHeight_ = TextLayout::make("", font_)->size().height;
-        static constexpr std::string_view sample = "abcdefghijklmnopqrstuvwxyz0123456789";
-        characterWidth_ = TextLayout::make(sample, font_)->size().width / double(sample.size());
-        fontMeasured_ = true;
-    }
+    measureFont();
     if (!estimated_) {
-        heights_.assign(storage_.paragraphCount(), [this](std::size_t paragraph) { return estimatedHeight(paragraph); });
+        heights_.assign(storage_.paragraphCount(),
+                        [this](std::size_t paragraph) { return estimatedParagraphHeight(paragraph); });
         estimated_ = true;
     }
     return heights_;
 }
 
-double TextLayoutManager::estimatedHeight(std::size_t paragraph) const {
+double TextLayoutManager::estimatedHeight(std::string_view text) const {
     if (wrapWidth_ <= 0) return lineHeight_;
-    const std::string_view text = storage_.paragraph(paragraph);
     // No character is wider than two narrow ones, nor takes fewer than
     // two bytes for that: most paragraphs are known to fit from their length.
     if (double(text.size()) * characterWidth_ <= wrapWidth_) return lineHeight_;
     return std::max(1.0, std::ceil(narrowCharacters(text) * characterWidth_ / wrapWidth_)) * lineHeight_;
 }
 
+double TextLayoutManager::estimatedParagraphHeight(std::size_t paragraph) {
+    if (auto* pieced = longParagraph(paragraph)) return pieced->total();
+    return estimatedHeight(storage_.paragraph(paragraph));
+}
+
+// --- Long paragraphs ------------------------------------------------------------
+
+double TextLayoutManager::LongParagraph::top(std::size_t piece) {
+    if (!topsKnown) {
+        tops.assign(heights.size() + 1, 0);
+        for (std::size_t i = 0; i < heights.size(); ++i) tops[i + 1] = tops[i] + heights[i];
+        topsKnown = true;
+    }
+    return tops[piece];
+}
+
+double TextLayoutManager::LongParagraph::total() { return top(heights.size()); }
+
+std::size_t TextLayoutManager::LongParagraph::pieceAt(double y) {
+    top(0);
+    // The pieces that end at or above `y` are above the one that holds it.
+    const auto ends = std::upper_bound(tops.begin() + 1, tops.end() - 1, y);
+    return static_cast<std::size_t>(ends - (tops.begin() + 1));
+}
+
+TextLayoutManager::LongParagraph* TextLayoutManager::longParagraph(std::size_t paragraph) {
+    if (auto found = long_.find(paragraph); found != long_.end()) return &found->second;
+    const std::string_view text = storage_.paragraph(paragraph);
+    if (!ParagraphPieces::isLong(text)) return nullptr;
+    measureFont();
+    LongParagraph made{ParagraphPieces(text), {}, {}, false};
+    made.heights.reserve(made.pieces.count());
+    for (std::size_t piece = 0; piece < made.pieces.count(); ++piece) {
+        const TextRange range = made.pieces.range(piece);
+        made.heights.push_back(estimatedHeight(text.substr(range.location, range.length)));
+    }
+    return &long_.emplace(paragraph, std::move(made)).first->second;
+}
+
+// --- Changes ----------------------------------------------------------------------
+
 void TextLayoutManager::textDidChange(const ParagraphChange& change) {
     // A new text is estimated when it is first asked about.
-    if (change.first == 0 && change.removed == heights_.count()) estimated_ = false;
-    movedWhatFollows_ = true;
-    const double before = estimated_ ? heights_.top(change.first + change.removed) - heights_.top(change.first) : 0;
+    if (change.location == 0 && change.insertedBytes == storage_.length()) estimated_ = false;
+    lastChange_ = {};
+    if (estimated_ && editWithinLongParagraph(change)) return;
+    const double top = estimated_ ? heights_.top(change.first) : 0;
+    const double before = estimated_ ? heights_.top(change.first + change.removed) - top : 0;
+    // An edit within a paragraph: what it was laid out as tells which of its lines changed.
+    std::unique_ptr<TextLayout> was;
+    if (change.removed == 1 && change.inserted == 1 && !long_.contains(change.first)) was = takeLayout({change.first, 0});
+    renumber(change.first, change.removed, change.inserted);
     if (estimated_) {
         heights_.replace(change.first, change.removed, change.inserted,
-                         [this](std::size_t paragraph) { return estimatedHeight(paragraph); });
+                         [this](std::size_t paragraph) { return estimatedParagraphHeight(paragraph); });
     }
-    std::unordered_map<std::size_t, Laid> kept;
-    for (auto& [paragraph, laid] : laid_) {
-        if (paragraph < change.first) kept.emplace(paragraph, std::move(laid));
-        else if (paragraph >= change.first + change.removed)
-            kept.emplace(paragraph - change.removed + change.inserted, std::move(laid));
-    }
-    laid_ = std::move(kept);
+    lastChange_.top = top;
     // An edit's few paragraphs are drawn next anyway: laid out now, their
     // real heights say whether the text below them moves.
-    static constexpr std::size_t fewParagraphs = 8;
-    if (!estimated_ || change.inserted > fewParagraphs) return;
-    for (std::size_t i = 0; i < change.inserted; ++i) layout(change.first + i);
-    movedWhatFollows_ = heights_.top(change.first + change.inserted) - heights_.top(change.first) != before;
+    if (!estimated_ || change.inserted > fewPieces) return;
+    for (std::size_t i = 0; i < change.inserted; ++i) {
+        if (longParagraph(change.first + i)) return;
+        layout(Piece{change.first + i, 0});
+    }
+    lastChange_.bottom = heights_.top(change.first + change.inserted);
+    lastChange_.movedWhatFollows = lastChange_.bottom - top != before;
+    if (was) {
+        narrowLastChange({change.first, 0}, *was, change.location - storage_.paragraphStart(change.first),
+                         change.removedBytes, change.insertedBytes);
+    }
+}
+
+std::unique_ptr<TextLayout> TextLayoutManager::takeLayout(const Piece& piece) {
+    const auto found = laid_.find(piece);
+    if (found == laid_.end()) return nullptr;
+    auto taken = std::move(found->second.layout);
+    laid_.erase(found);
+    return taken;
+}
+
+void TextLayoutManager::narrowLastChange(const Piece& piece, const TextLayout& before, std::size_t at,
+                                         std::size_t removed, std::size_t inserted) {
+    const auto [top, bottom] = changedLines(before, layout(piece), at, removed, inserted);
+    const double y = topOf(piece);
+    lastChange_.top = y + top;
+    if (!lastChange_.movedWhatFollows) lastChange_.bottom = y + bottom;
+}
+
+bool TextLayoutManager::editWithinLongParagraph(const ParagraphChange& change) {
+    if (change.removed != 1 || change.inserted != 1) return false;
+    const auto found = long_.find(change.first);
+    if (found == long_.end()) return false;
+    LongParagraph& paragraph = found->second;
+    const std::string_view text = storage_.paragraph(change.first);
+    const std::size_t start = storage_.paragraphStart(change.first);
+    const std::size_t oldLength = paragraph.pieces.length();
+    if (!ParagraphPieces::isLong(text) || change.location < start || change.removedBytes > oldLength ||
+        oldLength - change.removedBytes + change.insertedBytes != text.size())
+        return false;
+
+    const double paragraphTop = heights_.top(change.first);
+    const auto cut = paragraph.pieces.edit(text, change.location - start, change.removedBytes, change.insertedBytes);
+    std::unique_ptr<TextLayout> was;
+    if (cut.removed == 1 && cut.inserted == 1) was = takeLayout({change.first, cut.first});
+    const double top = paragraphTop + paragraph.top(cut.first);
+    const double before = paragraph.top(cut.first + cut.removed) - paragraph.top(cut.first);
+    std::vector<double> estimates;
+    for (std::size_t i = 0; i < cut.inserted; ++i) {
+        const TextRange range = paragraph.pieces.range(cut.first + i);
+        estimates.push_back(estimatedHeight(text.substr(range.location, range.length)));
+    }
+    const auto at = paragraph.heights.begin() + std::ptrdiff_t(cut.first);
+    paragraph.heights.insert(paragraph.heights.erase(at, at + std::ptrdiff_t(cut.removed)), estimates.begin(),
+                             estimates.end());
+    paragraph.topsKnown = false;
+    // The layouts of the pieces cut again go; those after are numbered along.
+    const auto replaced = [&](const Piece& piece) {
+        return piece.paragraph == change.first && piece.index >= cut.first && piece.index < cut.first + cut.removed;
+    };
+    if (cut.removed == cut.inserted) {
+        std::erase_if(laid_, [&](const auto& entry) { return replaced(entry.first); });
+    } else {
+        std::unordered_map<Piece, Laid, PieceHash> kept;
+        for (auto& [piece, laid] : laid_) {
+            if (replaced(piece)) continue;
+            const bool after = piece.paragraph == change.first && piece.index >= cut.first + cut.removed;
+            kept.emplace(after ? Piece{piece.paragraph, piece.index - cut.removed + cut.inserted} : piece,
+                         std::move(laid));
+        }
+        laid_ = std::move(kept);
+    }
+    heights_.set(change.first, paragraph.total());
+
+    lastChange_.top = top;
+    if (cut.inserted > fewPieces) return true;
+    for (std::size_t i = 0; i < cut.inserted; ++i) layout(Piece{change.first, cut.first + i});
+    const double after = paragraph.top(cut.first + cut.inserted) - paragraph.top(cut.first);
+    lastChange_.bottom = top + after;
+    lastChange_.movedWhatFollows = after != before;
+    if (was) {
+        const std::size_t at = change.location - start - paragraph.pieces.range(cut.first).location;
+        narrowLastChange({change.first, cut.first}, *was, at, change.removedBytes, change.insertedBytes);
+    }
+    return true;
+}
+
+void TextLayoutManager::renumber(std::size_t first, std::size_t removed, std::size_t inserted) {
+    const auto replaced = [&](std::size_t paragraph) { return paragraph >= first && paragraph < first + removed; };
+    if (removed == inserted) {
+        std::erase_if(laid_, [&](const auto& entry) { return replaced(entry.first.paragraph); });
+        long_.erase(long_.lower_bound(first), long_.lower_bound(first + removed));
+        return;
+    }
+    std::unordered_map<Piece, Laid, PieceHash> kept;
+    for (auto& [piece, laid] : laid_) {
+        if (piece.paragraph < first) kept.emplace(piece, std::move(laid));
+        else if (!replaced(piece.paragraph))
+            kept.emplace(Piece{piece.paragraph - removed + inserted, piece.index}, std::move(laid));
+    }
+    laid_ = std::move(kept);
+    std::vector<decltype(long_)::node_type> following;
+    for (auto at = long_.lower_bound(first + removed); at != long_.end();) following.push_back(long_.extract(at++));
+    long_.erase(long_.lower_bound(first), long_.end());
+    for (auto& node : following) {
+        node.key() = node.key() - removed + inserted;
+        long_.insert(std::move(node));
+    }
+}
+
+// --- Pieces -------------------------------------------------------------------------
+
+std::size_t TextLayoutManager::pieceCount(std::size_t paragraph) {
+    const auto* pieced = longParagraph(paragraph);
+    return pieced ? pieced->pieces.count() : 1;
+}
+
+TextRange TextLayoutManager::rangeOf(const Piece& piece) {
+    const TextRange paragraph = storage_.paragraphRange(piece.paragraph);
+    if (const auto* pieced = longParagraph(piece.paragraph)) {
+        const TextRange range = pieced->pieces.range(piece.index);
+        return {paragraph.location + range.location, range.length};
+    }
+    return paragraph;
+}
+
+double TextLayoutManager::topOf(const Piece& piece) {
+    const double top = heights().top(piece.paragraph);
+    auto* pieced = longParagraph(piece.paragraph);
+    return pieced ? top + pieced->top(piece.index) : top;
+}
+
+TextLayoutManager::Piece TextLayoutManager::pieceAt(double y) {
+    auto& all = heights();
+    const std::size_t paragraph = all.paragraphAt(y);
+    auto* pieced = longParagraph(paragraph);
+    return {paragraph, pieced ? pieced->pieceAt(y - all.top(paragraph)) : 0};
+}
+
+std::optional<TextLayoutManager::Piece> TextLayoutManager::next(const Piece& piece) {
+    if (!isLastPiece(piece)) return Piece{piece.paragraph, piece.index + 1};
+    if (piece.paragraph + 1 >= storage_.paragraphCount()) return std::nullopt;
+    return Piece{piece.paragraph + 1, 0};
+}
+
+std::optional<TextLayoutManager::Piece> TextLayoutManager::previous(const Piece& piece) {
+    if (piece.index > 0) return Piece{piece.paragraph, piece.index - 1};
+    if (piece.paragraph == 0) return std::nullopt;
+    return Piece{piece.paragraph - 1, pieceCount(piece.paragraph - 1) - 1};
 }
 
 void TextLayoutManager::forgetOldLayouts() {
     if (laid_.size() < keptLayouts) return;
     std::vector<std::uint64_t> uses;
     uses.reserve(laid_.size());
-    for (const auto& [paragraph, laid] : laid_) uses.push_back(laid.used);
+    for (const auto& [piece, laid] : laid_) uses.push_back(laid.used);
     auto middle = uses.begin() + std::ptrdiff_t(uses.size() / 2);
     std::nth_element(uses.begin(), middle, uses.end());
     std::erase_if(laid_, [&](const auto& entry) { return entry.second.used < *middle; });
 }
 
-const TextLayout& TextLayoutManager::layout(std::size_t paragraph) {
-    if (auto found = laid_.find(paragraph); found != laid_.end()) {
+const TextLayout& TextLayoutManager::layout(const Piece& piece) {
+    auto& all = heights();
+    if (auto found = laid_.find(piece); found != laid_.end()) {
         found->second.used = ++uses_;
         return *found->second.layout;
     }
-    auto made = TextLayout::make(storage_.paragraph(paragraph), font_,
-                                 wrapWidth_ > 0 ? std::optional(wrapWidth_) : std::nullopt, alignment_);
-    heights().set(paragraph, made->size().height);
+    const TextRange range = rangeOf(piece);
+    const std::size_t paragraphStart = storage_.paragraphStart(piece.paragraph);
+    auto made = TextLayout::make(storage_.paragraph(piece.paragraph).substr(range.location - paragraphStart, range.length),
+                                 font_, wrapWidth_ > 0 ? std::optional(wrapWidth_) : std::nullopt, alignment_);
+    if (auto* pieced = longParagraph(piece.paragraph)) {
+        pieced->heights[piece.index] = made->size().height;
+        pieced->topsKnown = false;
+        all.set(piece.paragraph, pieced->total());
+    } else {
+        all.set(piece.paragraph, made->size().height);
+    }
     forgetOldLayouts();
-    auto& entry = laid_[paragraph];
+    auto& entry = laid_[piece];
     entry = {std::move(made), ++uses_};
     return *entry.layout;
 }
 
-std::pair<std::size_t, TextPosition> TextLayoutManager::local(TextPosition position) const {
+// --- Positions --------------------------------------------------------------------
+
+std::pair<TextLayoutManager::Piece, TextPosition> TextLayoutManager::local(TextPosition position) {
     const std::size_t paragraph = storage_.paragraphIndex(position.offset);
-    const TextRange range = storage_.paragraphRange(paragraph);
-    const std::size_t offset = std::min(position.offset, range.end()) - range.location;
-    return {paragraph, {offset, position.upstream}};
+    const TextRange characters = storage_.paragraphRange(paragraph);
+    const std::size_t offset = std::min(position.offset, characters.end()) - characters.location;
+    if (const auto* pieced = longParagraph(paragraph)) {
+        const std::size_t piece = pieced->pieces.pieceAt(offset, position.upstream);
+        return {{paragraph, piece}, {offset - pieced->pieces.range(piece).location, position.upstream}};
+    }
+    return {{paragraph, 0}, {offset, position.upstream}};
 }
 
-TextPosition TextLayoutManager::global(std::size_t paragraph, TextPosition position) const {
-    return {storage_.paragraphStart(paragraph) + position.offset, position.upstream};
+TextPosition TextLayoutManager::global(const Piece& piece, TextPosition position) {
+    const TextRange range = rangeOf(piece);
+    // A piece's end is the end of a line the next piece goes on from.
+    const bool endOfPiece = position.offset >= range.length && !isLastPiece(piece);
+    return {range.location + position.offset, position.upstream || endOfPiece};
+}
+
+void TextLayoutManager::forEachLayoutBetween(double top, double bottom,
+                                             const std::function<void(const TextLayout&, double)>& visit) {
+    for (std::optional<Piece> piece = pieceAt(top); piece; piece = next(*piece)) {
+        const double y = topOf(*piece);
+        if (y >= bottom) return;
+        visit(layout(*piece), y);
+    }
 }
 
 CaretPlace TextLayoutManager::caret(TextPosition position) {
-    const auto [paragraph, inParagraph] = local(position);
-    CaretPlace place = layout(paragraph).caret(inParagraph);
-    place.top += paragraphTop(paragraph);
+    const auto [piece, inPiece] = local(position);
+    CaretPlace place = layout(piece).caret(inPiece);
+    place.top += topOf(piece);
     return place;
 }
 
 TextPosition TextLayoutManager::positionAt(Point point) {
     // Below the last line is the end of the text, as a click there puts it.
     if (point.y >= height()) return {storage_.length(), false};
-    const std::size_t paragraph = paragraphAt(point.y);
-    const TextLayout& laid = layout(paragraph);
-    return global(paragraph, laid.positionAt({point.x, point.y - paragraphTop(paragraph)}));
+    const Piece piece = pieceAt(point.y);
+    const TextLayout& laid = layout(piece);
+    return global(piece, laid.positionAt({point.x, point.y - topOf(piece)}));
 }
 
 std::optional<TextPosition> TextLayoutManager::positionOnAdjacentLine(TextPosition position, int direction, double x) {
-    const auto [paragraph, inParagraph] = local(position);
-    const TextLayout& laid = layout(paragraph);
-    const std::size_t line = laid.lineIndex(inParagraph);
+    const auto [piece, inPiece] = local(position);
+    const TextLayout& laid = layout(piece);
+    const std::size_t line = laid.lineIndex(inPiece);
     if (direction < 0) {
-        if (line > 0) return global(paragraph, laid.positionOnLine(line - 1, x));
-        if (paragraph == 0) return std::nullopt;
-        const TextLayout& above = layout(paragraph - 1);
-        return global(paragraph - 1, above.positionOnLine(above.lines().size() - 1, x));
+        if (line > 0) return global(piece, laid.positionOnLine(line - 1, x));
+        const auto above = previous(piece);
+        if (!above) return std::nullopt;
+        const TextLayout& upper = layout(*above);
+        return global(*above, upper.positionOnLine(upper.lines().size() - 1, x));
     }
-    if (line + 1 < laid.lines().size()) return global(paragraph, laid.positionOnLine(line + 1, x));
-    if (paragraph + 1 >= storage_.paragraphCount()) return std::nullopt;
-    return global(paragraph + 1, layout(paragraph + 1).positionOnLine(0, x));
+    if (line + 1 < laid.lines().size()) return global(piece, laid.positionOnLine(line + 1, x));
+    const auto below = next(piece);
+    if (!below) return std::nullopt;
+    return global(*below, layout(*below).positionOnLine(0, x));
 }
 
 TextPosition TextLayoutManager::lineBoundary(TextPosition position, bool end) {
-    const auto [paragraph, inParagraph] = local(position);
-    const TextLayout& laid = layout(paragraph);
-    const std::size_t index = laid.lineIndex(inParagraph);
+    const auto [piece, inPiece] = local(position);
+    const TextLayout& laid = layout(piece);
+    const std::size_t index = laid.lineIndex(inPiece);
     const TextLayout::Line& line = laid.lines()[index];
-    if (!end) return global(paragraph, {line.range.location, false});
+    if (!end) return global(piece, {line.range.location, false});
     const bool lastLine = index + 1 == laid.lines().size();
-    return global(paragraph, {line.range.end(), !lastLine});
+    return global(piece, {line.range.end(), !lastLine});
 }
 
 std::optional<TextPosition> TextLayoutManager::movedVisually(TextPosition position, bool right) {
-    const auto [paragraph, inParagraph] = local(position);
-    if (auto moved = layout(paragraph).movedVisually(inParagraph, right)) return global(paragraph, *moved);
-    // Off the paragraph's edge: on to the next paragraph's start, or back
-    // to the previous one's end.
+    const auto [piece, inPiece] = local(position);
+    if (auto moved = layout(piece).movedVisually(inPiece, right)) return global(piece, *moved);
+    // Off the piece's edge: on to the next piece's start, or back to the
+    // previous one's end (before a paragraph's separator; at the end of a
+    // piece's last line).
     if (right) {
-        if (paragraph + 1 >= storage_.paragraphCount()) return std::nullopt;
-        return TextPosition{storage_.paragraphStart(paragraph + 1), false};
+        const auto after = next(piece);
+        if (!after) return std::nullopt;
+        return TextPosition{rangeOf(*after).location, false};
     }
-    if (paragraph == 0) return std::nullopt;
-    return TextPosition{storage_.paragraphRange(paragraph - 1).end(), false};
+    const auto before = previous(piece);
+    if (!before) return std::nullopt;
+    return TextPosition{rangeOf(*before).end(), before->paragraph == piece.paragraph};
 }
 
 std::vector<Rect> TextLayoutManager::selectionRects(TextRange range, double top, double bottom) {
     std::vector<Rect> rects;
     if (range.length == 0) return rects;
-    const std::size_t first = std::max(storage_.paragraphIndex(range.location), paragraphAt(top));
-    const std::size_t last = std::min(storage_.paragraphIndex(range.end()), paragraphAt(bottom));
+    const Piece first = std::max(local({range.location, false}).first, pieceAt(top));
+    const Piece last = std::min(local({range.end(), false}).first, pieceAt(bottom));
     const std::optional<double> lineEnd = wrapWidth_ > 0 ? std::optional(wrapWidth_) : std::nullopt;
-    for (std::size_t paragraph = first; paragraph <= last; ++paragraph) {
-        const TextRange characters = storage_.paragraphRange(paragraph);
+    for (std::optional<Piece> piece = first; piece && *piece <= last; piece = next(*piece)) {
+        const TextRange characters = rangeOf(*piece);
         const std::size_t start = std::max(range.location, characters.location) - characters.location;
-        // Past the characters: the separator is selected too.
+        // Past the characters: the separator is selected too, or the
+        // selection goes on into the next piece's line.
         const std::size_t end = range.end() > characters.end() ? characters.length + 1 : range.end() - characters.location;
         if (end <= start && end <= characters.length) continue;
-        const TextLayout& laid = layout(paragraph);
-        const double paragraphY = paragraphTop(paragraph);
+        const TextLayout& laid = layout(*piece);
+        const double pieceTop = topOf(*piece);
         for (Rect rect : laid.selectionRects({start, end - start}, lineEnd)) {
-            rect.origin.y += paragraphY;
+            rect.origin.y += pieceTop;
             rects.push_back(rect);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/gfx/text_alignment.h"
 #include "platform/gfx/text_layout.h"
 #include "platform/text/paragraph_heights.h"
+#include "platform/text/paragraph_pieces.h"
 #include "platform/text/text_geometry.h"
 #include "platform/text/text_storage.h"
 
@@ -22,6 +25,11 @@ namespace tallowmere::platform {
 // the real one when it is, so the text's height is known at once and gets
 // exact where the person looks. Only the layouts of recently used
 // paragraphs are kept.
+//
+// A paragraph too long for one layout (ParagraphPieces) is laid out in
+// pieces, each as a paragraph of its own would be, and is moved through as
+// one: where one piece ends, the next begins on a new line, as where a long
+// line wraps (the end of the upper line is upstream).
 class TextLayoutManager final : public TextGeometry {
 public:
     explicit TextLayoutManager(const TextStorage& storage);
@@ -34,20 +42,26 @@ public:
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment);
 
-    // The storage changed (its `onChange`). The paragraphs it brings are
-    // laid out at once when they are few, as an edit's are.
+    // The storage changed (its `onChange`). The lines it brings are laid
+    // out at once when they are few, as an edit's are.
     void textDidChange(const ParagraphChange& change);
-    // Whether that change moved the paragraphs after it (their heights
-    // together are not what they were), so they must be drawn again too.
-    bool lastChangeMovedWhatFollows() const { return movedWhatFollows_; }
+    // Where that change left lines to draw again: from `top` to `bottom`,
+    // and everything below when it moved what follows (the lines it brought
+    // are not as tall as those it took, or not known yet).
+    struct ChangedLines {
+        double top = 0;
+        double bottom = 0;
+        bool movedWhatFollows = true;
+    };
+    const ChangedLines& lastChange() const { return lastChange_; }
 
     // Of all paragraphs, estimated where not laid out.
     double height() { return heights().total(); }
     double paragraphTop(std::size_t paragraph) { return heights().top(paragraph); }
-    std::size_t paragraphAt(double y) { return heights().paragraphAt(y); }
-    // The paragraph laid out (its height now exact). Good until the next
-    // call that lays out another paragraph or a change.
-    const TextLayout& layout(std::size_t paragraph);
+    // Each layout with lines between `top` and `bottom`, top down, with
+    // its top; the layout is good during the call.
+    void forEachLayoutBetween(double top, double bottom,
+                              const std::function<void(const TextLayout& layout, double top)>& visit);
 
     // The boxes that highlight `range` between `top` and `bottom`.
     std::vector<Rect> selectionRects(TextRange range, double top, double bottom);
@@ -60,18 +74,69 @@ public:
     std::optional<TextPosition> movedVisually(TextPosition position, bool right) override;
 
 private:
+    // What one layout holds: a paragraph, or a piece of a long one.
+    struct Piece {
+        std::size_t paragraph = 0;
+        std::size_t index = 0;
+        bool operator==(const Piece&) const = default;
+        auto operator<=>(const Piece&) const = default;
+    };
+    struct PieceHash {
+        std::size_t operator()(const Piece& piece) const { return piece.paragraph * 1'000'003u ^ piece.index; }
+    };
     struct Laid {
         std::unique_ptr<TextLayout> layout;
         std::uint64_t used = 0;
+    };
+    // A long paragraph's pieces and their heights, estimated until laid
+    // out; the paragraph is as tall as they are together.
+    struct LongParagraph {
+        ParagraphPieces pieces;
+        std::vector<double> heights;
+        std::vector<double> tops;  // of each piece and the end, from the paragraph's top
+        bool topsKnown = false;
+        double top(std::size_t piece);
+        std::size_t pieceAt(double y);
+        double total();
     };
 
     // The heights, estimated anew first when the font, width or text was
     // replaced (no font is opened before something is measured or drawn).
     ParagraphHeights& heights();
-    double estimatedHeight(std::size_t paragraph) const;
-    // The paragraph of a position and the position within it.
-    std::pair<std::size_t, TextPosition> local(TextPosition position) const;
-    TextPosition global(std::size_t paragraph, TextPosition position) const;
+    void measureFont();
+    double estimatedHeight(std::string_view text) const;
+    double estimatedParagraphHeight(std::size_t paragraph);
+    // The pieces of a paragraph too long for one layout, cut on first use;
+    // none for another.
+    LongParagraph* longParagraph(std::size_t paragraph);
+    // Lays an edit within a long paragraph out again piece by piece; false
+    // when the edit is not one.
+    bool editWithinLongParagraph(const ParagraphChange& change);
+    // Forgets the layouts and pieces of [first, first + removed), which
+    // became `inserted` paragraphs; those after are numbered along.
+    void renumber(std::size_t first, std::size_t removed, std::size_t inserted);
+    // The layout of a piece, no longer kept; none when there was none.
+    std::unique_ptr<TextLayout> takeLayout(const Piece& piece);
+    // The last change's lines cut to those of `piece` that differ from
+    // what it was laid out as `before` the edit (`removed` bytes at `at`
+    // of it became `inserted`).
+    void narrowLastChange(const Piece& piece, const TextLayout& before, std::size_t at, std::size_t removed,
+                          std::size_t inserted);
+
+    std::size_t pieceCount(std::size_t paragraph);
+    bool isLastPiece(const Piece& piece) { return piece.index + 1 >= pieceCount(piece.paragraph); }
+    // A piece's characters in the whole text.
+    TextRange rangeOf(const Piece& piece);
+    double topOf(const Piece& piece);
+    Piece pieceAt(double y);
+    std::optional<Piece> next(const Piece& piece);
+    std::optional<Piece> previous(const Piece& piece);
+    // The piece laid out (its height now exact). Good until the next call
+    // that lays out another piece or a change.
+    const TextLayout& layout(const Piece& piece);
+    // The piece of a position and the position within it.
+    std::pair<Piece, TextPosition> local(TextPosition position);
+    TextPosition global(const Piece& piece, TextPosition position);
     void forgetOldLayouts();
 
     const TextStorage& storage_;
@@ -83,10 +148,11 @@ private:
     double characterWidth_ = 0;
     bool fontMeasured_ = false;
     bool estimated_ = false;
-    bool movedWhatFollows_ = true;
+    ChangedLines lastChange_;
 
     ParagraphHeights heights_;
-    std::unordered_map<std::size_t, Laid> laid_;
+    std::map<std::size_t, LongParagraph> long_;
+    std::unordered_map<Piece, Laid, PieceHash> laid_;
     std::uint64_t uses_ = 0;
 };
 

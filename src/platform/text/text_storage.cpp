@@ -29,6 +29,10 @@ std::size_t afterSeparator(std::string_view bytes, std::size_t from) {
 
 bool continuesSequence(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+bool holdsParagraphSeparator(std::string_view bytes) {
+    return bytes.find_first_of("\r\n") != std::string_view::npos || bytes.find("\u2029") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::size_t paragraphSeparatorLength(std::string_view bytes) {
@@ -70,13 +74,14 @@ std::vector<TextStorage::Chunk> TextStorage::chunksOf(std::string_view bytes, bo
 
 void TextStorage::setString(std::string_view text) {
     const std::size_t oldCount = chunks_.empty() ? 0 : paragraphCount();
+    const std::size_t oldLength = length_;
     const std::string repaired = Text::isValidUtf8(text) ? std::string() : Text::repairUtf8(text);
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
     chunks_ = chunksOf(valid, true);
     length_ = valid.size();
     markUnchanged();
     updateTotalsFrom(0);
-    if (onChange) onChange({0, oldCount, paragraphCount()});
+    if (onChange) onChange({0, oldCount, paragraphCount(), 0, oldLength, length_});
 }
 
 void TextStorage::updateTotalsFrom(std::size_t chunk) {
@@ -172,6 +177,32 @@ std::size_t TextStorage::paragraphIndex(std::size_t offset) const {
     return firstParagraph_[chunk] + static_cast<std::size_t>(after - starts.begin()) - 1;
 }
 
+bool TextStorage::replaceWithinParagraph(std::size_t start, std::size_t end, std::string_view inserted) {
+    if (holdsParagraphSeparator(inserted)) return false;
+    const std::size_t index = chunkOfOffset(start);
+    Chunk& chunk = chunks_[index];
+    const std::size_t from = start - firstByte_[index], to = end - firstByte_[index];
+    if (to > chunk.bytes.size() || holdsParagraphSeparator(std::string_view(chunk.bytes).substr(from, to - from)))
+        return false;
+    // A CR and a LF on either side would make one separator, or stop being one.
+    const auto byteAt = [&](std::size_t offset) {
+        const std::size_t at = chunkOfOffset(offset);
+        return chunks_[at].bytes[offset - firstByte_[at]];
+    };
+    if (start > 0 && end < length_ && byteAt(start - 1) == '\r' && byteAt(end) == '\n') return false;
+    const std::size_t grown = chunk.bytes.size() - (to - from) + inserted.size();
+    // A chunk of several paragraphs grown large is cut again.
+    if (chunk.starts.size() > 1 && grown > 2 * chunkTarget) return false;
+
+    chunk.bytes.replace(from, to - from, inserted);
+    for (auto& paragraphStart : chunk.starts) {
+        if (paragraphStart > from) paragraphStart = static_cast<std::uint32_t>(paragraphStart - (to - from) + inserted.size());
+    }
+    length_ = length_ - (end - start) + inserted.size();
+    updateTotalsFrom(index + 1);
+    return true;
+}
+
 ParagraphChange TextStorage::replace(TextRange range, std::string_view text) {
     std::size_t start = std::min(range.location, length_);
     std::size_t end = start + std::min(range.length, length_ - start);
@@ -188,6 +219,11 @@ ParagraphChange TextStorage::replace(TextRange range, std::string_view text) {
     touchedSinceMark_ = touchedSinceMark_ ? Untouched{std::min(touchedSinceMark_->head, untouched.head),
                                                       std::min(touchedSinceMark_->tail, untouched.tail)}
                                           : untouched;
+    if (replaceWithinParagraph(start, end, inserted)) {
+        const ParagraphChange change{paragraphIndex(start), 1, 1, start, end - start, inserted.size()};
+        if (onChange) onChange(change);
+        return change;
+    }
 
     // The paragraphs the edit touches. A lone CR before the edit may join
     // a line feed that comes in, and so the paragraph it ends.
@@ -221,7 +257,8 @@ ParagraphChange TextStorage::replace(TextRange range, std::string_view text) {
     updateTotalsFrom(firstChunk);
 
     const std::size_t removed = last - first + 1;
-    const ParagraphChange change{first, removed, removed + newParagraphs - oldParagraphs};
+    const ParagraphChange change{first, removed, removed + newParagraphs - oldParagraphs, start, end - start,
+                                 inserted.size()};
     if (onChange) onChange(change);
     return change;
 }

@@ -14,11 +14,15 @@ namespace tallowmere::platform {
 
 // Which paragraphs an edit replaced: [first, first + removed) of the old
 // text became [first, first + inserted) of the new one; those after moved
-// along unchanged.
+// along unchanged. Within them, `removedBytes` at `location` became
+// `insertedBytes`.
 struct ParagraphChange {
     std::size_t first = 0;
     std::size_t removed = 0;
     std::size_t inserted = 0;
+    std::size_t location = 0;
+    std::size_t removedBytes = 0;
+    std::size_t insertedBytes = 0;
     bool operator==(const ParagraphChange&) const = default;
 };
 
@@ -30,9 +34,11 @@ struct ParagraphChange {
 // bytes of the whole text. The text is always valid UTF-8: what comes in
 // broken is repaired.
 //
-// Kept as chunks of whole paragraphs, a few kilobytes each, with the
-// paragraph starts of each chunk: an edit rewrites the one or two chunks it
-// touches, and the running totals of the chunks after it.
+// Kept as chunks of whole paragraphs, a few kilobytes each (a longer
+// paragraph is a chunk of its own), with the paragraph starts of each chunk:
+// an edit within a paragraph changes its chunk in place, one that adds or
+// takes line breaks rewrites the one or two chunks it touches; and the
+// running totals of the chunks after it.
 class TextStorage {
 public:
     TextStorage();
@@ -86,6 +92,9 @@ private:
     std::string_view paragraphBytes(const Place& place) const;  // separator included
     // Cuts `bytes` (whole paragraphs) into chunks; `last` when the text ends there.
     static std::vector<Chunk> chunksOf(std::string_view bytes, bool last);
+    // Replaces [start, end) with `inserted` in place when that keeps every
+    // paragraph as it is; false when it would not.
+    bool replaceWithinParagraph(std::size_t start, std::size_t end, std::string_view inserted);
     void updateTotalsFrom(std::size_t chunk);
 
     std::vector<Chunk> chunks_;

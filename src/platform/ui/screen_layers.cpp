@@ -44,6 +44,9 @@ namespace {
 
 Rect localRect(const ScreenRect& r) { return rect_cast<LocalSpace>(r); }
 
+// How far a menu row's letters may stand past its box, above and below.
+constexpr double rowInkOverhang = 2;
+
 // Folds values into 64 bits. Two looks with the same digest are taken to
 // be the same picture; any difference in what is folded in changes the
 // digest but with odds of one in 2^64.
@@ -230,21 +233,32 @@ std::optional<ScreenLayers::Look> menuLook(std::size_t level) {
     if (!layout) return std::nullopt;
     Digest digest;
     digest.add(&menu).add(localRect(layout->frame)).add(layout->scrollOffset).add(layout->showsImages).add(layout->font);
-    digest.add(tracker.highlightedItem(menu).get());
+    const Rect frame = localRect(layout->frame);
     const Rect rowArea = localRect(layout->rowArea());
+    const auto highlighted = tracker.highlightedItem(menu);
+    // Each row shown is a part: moving the highlight repaints the two rows
+    // it left and reached, a row's new title that row.
+    std::vector<ScreenLayers::Look::Part> rows;
     for (const auto& row : layout->rows) {
-        if (!localRect(row.frame).intersects(rowArea)) continue;
+        const Rect box = localRect(row.frame);
+        if (!box.intersects(rowArea)) continue;
         const auto& item = *row.item;
-        digest.add(&item).add(localRect(row.frame)).add(item.isSeparatorItem()).add(item.view().get());
-        digest.add(item.title()).add(item.attributedTitle().has_value());
-        if (item.attributedTitle()) digest.add(*item.attributedTitle());
-        digest.add(static_cast<int>(item.state())).add(item.canBeChosen()).add(item.hasSubmenu());
-        digest.add(item.image().has_value());
-        if (item.image()) digest.add(*item.image());
-        digest.add(MenuLayout::keyEquivalentText(item));
+        digest.add(&item).add(box);
+        Digest look;
+        look.add(item.isSeparatorItem()).add(item.view().get()).add(highlighted.get() == &item);
+        look.add(item.title()).add(item.attributedTitle().has_value());
+        if (item.attributedTitle()) look.add(*item.attributedTitle());
+        look.add(static_cast<int>(item.state())).add(item.canBeChosen()).add(item.hasSubmenu());
+        look.add(item.image().has_value());
+        if (item.image()) look.add(*item.image());
+        look.add(MenuLayout::keyEquivalentText(item));
+        // A row's letters may stand a little past its box; the rows are
+        // drawn only within the row area.
+        const Rect bounds = box.insetBy(0, -rowInkOverhang).intersection(rowArea).intersection(frame);
+        rows.push_back({bounds, look.value()});
     }
-    return ScreenLayers::Look{layerId(ScreenLayer::Kind::menu, level), ScreenLayers::menuBounds(localRect(layout->frame)),
-                              digest.value()};
+    return ScreenLayers::Look{layerId(ScreenLayer::Kind::menu, level), ScreenLayers::menuBounds(frame), digest.value(),
+                              false, std::move(rows)};
 }
 
 std::optional<ScreenLayers::Look> draggedItemsLook() {
@@ -353,9 +367,15 @@ std::vector<Rect> ScreenLayers::changes(const std::vector<Look>& before, const s
             continue;
         }
         const Look& old = before[*was[i]];
-        if (old.bounds != after[i].bounds || old.digest != after[i].digest) {
+        if (old.bounds != after[i].bounds || old.digest != after[i].digest || old.parts.size() != after[i].parts.size()) {
             add(old.bounds, was[i], i);
             add(after[i].bounds, was[i], i);
+            continue;
+        }
+        for (std::size_t p = 0; p < old.parts.size(); ++p) {
+            if (old.parts[p] == after[i].parts[p]) continue;
+            add(old.parts[p].bounds, was[i], i);
+            add(after[i].parts[p].bounds, was[i], i);
         }
     }
     for (std::size_t j = 0; j < before.size(); ++j) {
@@ -379,7 +399,8 @@ std::vector<Rect> ScreenLayers::changes(const std::vector<Look>& before, const s
                 (change.before && *was[i] <= *change.before))
                 continue;
             const Look& old = before[*was[i]];
-            if (old.bounds == cover.bounds && old.digest == cover.digest) rect = outside(rect, cover.bounds);
+            if (old.bounds == cover.bounds && old.digest == cover.digest && old.parts == cover.parts)
+                rect = outside(rect, cover.bounds);
         }
         if (!rect.isEmpty()) changed.push_back(rect);
     }

@@ -49,11 +49,20 @@ std::vector<ScreenLayer> of(const Screen& screen, ScreenSnapshot::ScreenParts pa
 // themselves. Whatever changes a layer's picture changes its look: a new
 // input to a drawing function goes into its digest here too.
 struct Look {
+    // A part of the layer that changes on its own (a menu's row), where it
+    // paints and a digest of what its drawing reads; the layer's digest
+    // holds what the parts' places depend on.
+    struct Part {
+        Rect bounds;
+        std::uint64_t digest = 0;
+        bool operator==(const Part&) const = default;
+    };
     std::uint64_t id = 0;  // the same layer in two frames
     Rect bounds;
     std::uint64_t digest = 0;
     // Whether it paints all of its bounds opaquely: nothing under it shows.
     bool opaque = false;
+    std::vector<Part> parts{};
 };
 // None for a layer that paints nothing.
 std::optional<Look> lookOf(const ScreenLayer& layer);
@@ -68,10 +77,11 @@ struct Marked {
 };
 
 // The areas whose pixels may differ from one frame to the next: a layer
-// that came, went, moved or looks different, where it was and where it is;
-// two layers whose order changed, where they overlap; the areas views
-// marked. Less what an opaque layer that did not change covers, where it
-// lies over the layers of the change in both frames.
+// that came, went, moved or looks different, where it was and where it is
+// (only its parts that look different, when the rest is the same); two
+// layers whose order changed, where they overlap; the areas views marked.
+// Less what an opaque layer that did not change covers, where it lies over
+// the layers of the change in both frames.
 std::vector<Rect> changes(const std::vector<Look>& before, const std::vector<Look>& after,
                           const std::vector<Marked>& marked = {});
 

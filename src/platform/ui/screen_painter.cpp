@@ -27,10 +27,19 @@ constexpr std::size_t mostAreas = 8;
 // Pixels past the screen's edge that any shape reaches at most.
 constexpr int beyondTheScreen = 1 << 20;
 
-void visitTree(View& view, const std::function<void(View&)>& visit) {
+// Places a rectangle of a view's own space on the screen.
+using ToScreen = std::function<Rect(View&, const Rect&)>;
+
+// Visits each view shown of the tree under `view` with what of the screen
+// its drawing may show in: `within`, cut by the bounds of each view above
+// it that clips its subviews.
+void visitShown(View& view, const Rect& within, const ToScreen& toScreen,
+                const std::function<void(View&, const Rect&)>& visit) {
     if (view.isHidden()) return;
-    visit(view);
-    for (const auto& subview : view.subviews()) visitTree(*subview, visit);
+    visit(view, within);
+    const Rect inside = view.clipsToBounds() ? within.intersection(toScreen(view, view.bounds())) : within;
+    if (inside.isEmpty()) return;
+    for (const auto& subview : view.subviews()) visitShown(*subview, inside, toScreen, visit);
 }
 
 }  // namespace
@@ -85,16 +94,21 @@ ScreenPainter::Frame ScreenPainter::currentFrame() const {
 std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
     std::vector<ScreenLayers::Marked> rects;
     const Rect screen = rect_cast<LocalSpace>(screen_->frame());
-    // Each marked view of the tree under `root` in the layer `layer`, as
-    // far as its drawing reaches, within `within`; `toScreen` places a
-    // view's rectangle.
-    const auto collect = [&](std::uint64_t layer, View& root, const Rect& within,
-                             const std::function<Rect(View&)>& toScreen) {
-        visitTree(root, [&](View& view) {
-            if (view.displayMark() <= paintedMark_) return;
-            const Size reach = view.drawingReach();
-            const Rect visible = toScreen(view).insetBy(-reach.width, -reach.height).intersection(within);
-            if (!visible.isEmpty()) rects.push_back({layer, visible});
+    // What each view of the tree under `root` in the layer `layer` marked,
+    // as far as its drawing reaches and as much of it as shows within
+    // `within`. A part marked is the view's own drawing there; all of it
+    // marked, its layer's shadow and focus ring too.
+    const auto collect = [&](std::uint64_t layer, View& root, const Rect& within, const ToScreen& toScreen) {
+        visitShown(root, within, toScreen, [&](View& view, const Rect& shown) {
+            for (const Rect& marked : view.areasMarkedAfter(paintedMark_)) {
+                Rect area = toScreen(view, marked);
+                if (marked == view.bounds()) {
+                    const Size reach = view.drawingReach();
+                    area = area.insetBy(-reach.width, -reach.height);
+                }
+                const Rect visible = area.intersection(shown);
+                if (!visible.isEmpty()) rects.push_back({layer, visible});
+            }
         });
     };
     forEachOwnContentView([&](View& content) {
@@ -102,7 +116,7 @@ std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
         if (!window) return;
         collect(ScreenLayers::windowLayerId(window->windowNumber()), content,
                 rect_cast<LocalSpace>(window->frame()).intersection(screen),
-                [](View& view) { return rect_cast<LocalSpace>(view.convertToScreen(view.bounds())); });
+                [](View& view, const Rect& rect) { return rect_cast<LocalSpace>(view.convertToScreen(rect)); });
     });
     // A row's view is drawn with its frame's origin at the row's.
     auto& tracker = MenuTracker::shared();
@@ -116,8 +130,9 @@ std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
             if (!rowView) continue;
             const Rect box = rect_cast<LocalSpace>(row.frame);
             const Point shift{box.minX() - rowView->frame().minX(), box.minY() - rowView->frame().minY()};
-            collect(ScreenLayers::menuLayerId(level), *rowView, rowArea,
-                    [&](View& view) { return view.convert(view.bounds(), nullptr).offsetBy(shift.x, shift.y); });
+            collect(ScreenLayers::menuLayerId(level), *rowView, rowArea, [&](View& view, const Rect& rect) {
+                return view.convert(rect, nullptr).offsetBy(shift.x, shift.y);
+            });
         }
     }
     return rects;

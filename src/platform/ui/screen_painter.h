@@ -72,9 +72,10 @@ private:
 
     ScreenPainter(std::shared_ptr<Screen> screen, double scale, std::unique_ptr<CairoCanvas> canvas);
     Frame currentFrame() const;
-    // The views marked for display since the last paint, in the program's
-    // windows and in the rows of open menus, as screen rectangles their
-    // drawing may cover.
+    // What views marked for display since the last paint, in the program's
+    // windows and in the rows of open menus: the part each marked (all of
+    // it and as far as its drawing reaches when it marked all), cut to
+    // what shows of it, as screen rectangles.
     std::vector<ScreenLayers::Marked> markedViewRects() const;
     PixelArea pixelsOf(Rect screenRect) const;
     void paint(std::optional<Rect> region);

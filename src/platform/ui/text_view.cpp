@@ -14,6 +14,10 @@ namespace tallowmere::platform {
 
 namespace {
 
+// How far a line's letters may stand past its box, above and below: drawn
+// again with the lines next to it.
+constexpr double inkOverhang = 4;
+
 // The scroll view this view is the document of, if any.
 std::shared_ptr<ScrollView> enclosingScrollView(const View& view) {
     auto clip = std::dynamic_pointer_cast<ClipView>(view.superview());
@@ -44,10 +48,12 @@ std::shared_ptr<TextView> TextView::make(Rect frame) { return std::shared_ptr<Te
 TextView::TextView(Rect frame) : View(frame) {
     storage_.onChange = [this](const ParagraphChange& change) {
         layout_.textDidChange(change);
-        // Several changes at once (an undo) are marked from the first down.
-        changed_ = ChangedParagraphs{std::min(change.first, changed_ ? changed_->first : change.first),
-                                     change.first + change.inserted,
-                                     changed_.has_value() || layout_.lastChangeMovedWhatFollows()};
+        // Several changes at once (an undo) are marked together.
+        const auto& lines = layout_.lastChange();
+        changed_ = !changed_ ? lines
+                             : TextLayoutManager::ChangedLines{std::min(changed_->top, lines.top),
+                                                               std::max(changed_->bottom, lines.bottom),
+                                                               changed_->movedWhatFollows || lines.movedWhatFollows};
     };
     layout_.setWrapWidth(wrapWidthFor(frame.width()));
     editor_.setSelection({0, 0, false});
@@ -68,8 +74,7 @@ void TextView::setString(std::string_view text) {
 
 void TextView::setSelectedRange(TextRange range) {
     editor_.selectRange(range);
-    markLinesForDisplay(markedSelection_);
-    markLinesForDisplay(markedSelection_ = editor_.selectedRange());
+    markSelection();
     updateCaretBlink(true);
 }
 
@@ -114,7 +119,10 @@ double TextView::measureFittingHeightForWidth(double width) const {
 }
 
 void TextView::followTextHeight() {
-    if (layout_.height() != measuredHeight_) invalidateIntrinsicContentSize();
+    // The layout is told; the lines that moved are marked already.
+    if (layout_.height() == measuredHeight_) return;
+    measuredHeight_ = layout_.height();
+    invalidateLayoutUpward();
 }
 
 void TextView::viewDidChangeSize(Size oldSize) {
@@ -146,12 +154,10 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
             canvas.fillRect(rect.offsetBy(origin.x, origin.y));
     }
     const Color color = textColor_.value_or(Color::system(SystemColor::text));
-    for (std::size_t paragraph = layout_.paragraphAt(top); paragraph < storage_.paragraphCount(); ++paragraph) {
-        const TextLayout& laid = layout_.layout(paragraph);
-        const double y = layout_.paragraphTop(paragraph);
-        if (y >= bottom) break;
+    // With the lines just outside the area, whose letters may reach into it.
+    layout_.forEachLayoutBetween(top - inkOverhang, bottom + inkOverhang, [&](const TextLayout& laid, double y) {
         canvas.drawTextLayout(laid, {origin.x, origin.y + y}, color);
-    }
+    });
     if (caretShows()) {
         // Shown, the caret blinks: the blink starts with its first showing.
         if (!blink_.isRunning()) updateCaretBlink(false);
@@ -162,6 +168,7 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
     }
     drawDropCaret(canvas);
     canvas.restore();
+    shownSelection_ = linesOf(selected);
     // Heights learnt while laying out: the frame follows at the next layout.
     followTextHeight();
 }
@@ -227,10 +234,12 @@ bool TextView::resignFirstResponder() {
 
 void TextView::textDidChange() {
     if (changed_) {
-        // The lines the edit touched; all below them when it moved them.
+        // The lines the edit drew anew, with what their letters reached
+        // past them; all below when it moved them.
         const Point origin = containerOrigin();
-        const double top = origin.y + layout_.paragraphTop(changed_->first);
-        const double bottom = changed_->movedWhatFollows ? bounds().maxY() : origin.y + layout_.paragraphTop(changed_->end);
+        const double top = origin.y + changed_->top - inkOverhang;
+        const double bottom =
+            changed_->movedWhatFollows ? bounds().maxY() : origin.y + changed_->bottom + inkOverhang;
         setNeedsDisplayInRect({0, top, bounds().width(), bottom - top});
         changed_.reset();
     }
@@ -240,19 +249,26 @@ void TextView::textDidChange() {
 }
 
 void TextView::selectionDidChange() {
-    markLinesForDisplay(markedSelection_);
-    markLinesForDisplay(markedSelection_ = editor_.selectedRange());
+    markSelection();
     scrollRectToVisible(caretRect());
     updateCaretBlink(true);
 }
 
-void TextView::markLinesForDisplay(TextRange range) {
+void TextView::markSelection() {
+    if (shownSelection_) setNeedsDisplayInRect(*shownSelection_);
+    shownSelection_ = linesOf(editor_.selectedRange());
+    setNeedsDisplayInRect(*shownSelection_);
+}
+
+Rect TextView::linesOf(TextRange range) const {
     const Point origin = containerOrigin();
     const std::size_t end = std::min(range.end(), storage_.length());
-    const CaretPlace first = layout_.caret({std::min(range.location, end), false});
-    const CaretPlace last = range.length == 0 ? first : layout_.caret({end, false});
-    const double top = origin.y + first.top;
-    setNeedsDisplayInRect({0, top, bounds().width(), origin.y + last.top + last.height - top});
+    // From the line a caret at the start stands on at a wrap's end too.
+    const CaretPlace first = layout_.caret({std::min(range.location, end), true});
+    const CaretPlace last = layout_.caret({end, false});
+    const double top = origin.y + std::min(first.top, last.top);
+    const double bottom = origin.y + std::max(first.top + first.height, last.top + last.height);
+    return {0, top, bounds().width(), bottom - top};
 }
 
 void TextView::scrollRangeToVisible(TextRange range) {

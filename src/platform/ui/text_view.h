@@ -129,8 +129,10 @@ private:
     // After an edit by the person: the callbacks, the size, the caret.
     void textDidChange();
     void selectionDidChange();
-    // Marks the lines a range spans, the width of the view.
-    void markLinesForDisplay(TextRange range);
+    // Marks where the selection (or the caret) was shown and where it is now.
+    void markSelection();
+    // The lines a range spans, the width of the view.
+    Rect linesOf(TextRange range) const;
     // The frame follows the text's height when it changed.
     void followTextHeight();
     void scrollRectToVisible(Rect rect);
@@ -159,17 +161,13 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
 
-    // What the edits since the last marking touched: from the first
-    // paragraph to `end`, or to the bottom when they moved what follows.
-    struct ChangedParagraphs {
-        std::size_t first;
-        std::size_t end;
-        bool movedWhatFollows;
-    };
-    std::optional<ChangedParagraphs> changed_;
-    // The selection as last marked for display, and the text's height as
-    // last measured.
-    TextRange markedSelection_;
+    // The lines the edits since the last marking drew anew (in the text's
+    // space), and whether they moved what follows.
+    std::optional<TextLayoutManager::ChangedLines> changed_;
+    // The lines the selection was last shown on: where a change of it must
+    // be drawn again, whatever became of the text since. The text's height
+    // as last measured.
+    std::optional<Rect> shownSelection_;
     mutable double measuredHeight_ = -1;
 
     Granularity clickGranularity_ = Granularity::character;

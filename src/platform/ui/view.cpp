@@ -31,7 +31,8 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 
 std::shared_ptr<View> View::make(Rect frame) { return std::shared_ptr<View>(new View(frame)); }
 
-View::View(Rect frame) : frame_(sanitized(frame)), displayMark_(nextDisplayMark()), subviewsMark_(displayMark_) {}
+View::View(Rect frame)
+    : frame_(sanitized(frame)), displayMark_(nextDisplayMark()), wholeMark_(displayMark_), subviewsMark_(displayMark_) {}
 
 View::~View() {
     for (auto& subview : subviews_) {

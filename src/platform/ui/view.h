@@ -190,9 +190,10 @@ public:
     // Marks only `rect` (bounds coordinates) as changed, so a painter may
     // repaint just that part: a caret's blink, one edited line.
     void setNeedsDisplayInRect(Rect rect);
-    // What is marked since the view was last drawn, when only part of it
-    // is (the union of the rects); none when all of it is, or nothing.
-    std::optional<Rect> needsDisplayRect() const { return needsDisplay_ ? partlyMarked_ : std::nullopt; }
+    // What was marked after `mark` (the latest mark a painter has painted),
+    // in bounds coordinates: the bounds when all of the view was; none when
+    // nothing was.
+    std::vector<Rect> areasMarkedAfter(std::uint64_t mark) const;
     // Marks the view for display for a change of its own layer only (an
     // animation's frame): what it keeps of its subviews stays good.
     void setLayerNeedsDisplay();
@@ -397,6 +398,10 @@ protected:
     // The width the placed subviews need, when any is pinned or centred
     // horizontally.
     std::optional<double> widthNeededByPlacedSubviews() const;
+    // Marks this view and its ancestors for layout: a change here may change
+    // the size each of them needs. What it draws is marked apart (a view
+    // whose intrinsic size changed with all it draws invalidates that).
+    void invalidateLayoutUpward();
 
 private:
     friend class ViewEventRouter;
@@ -410,13 +415,12 @@ private:
     void resizeSubviews(Size oldSize);
     void applyPlacement(View& subview) const;
     double fittingWidth() const;
-    // Marks this view and its ancestors for layout: a change here may change
-    // the size each of them needs.
-    void invalidateLayoutUpward();
     void propagateWindow(const std::weak_ptr<Window>& window);
     // Tells the ticker this view's layer animates.
     void noteLayerAnimations();
     void displayWithin(Canvas& canvas, const std::optional<Rect>& dirty);
+    // Makes room for another part mark.
+    void mergeNearestPartMarks();
     // The subviews, directly or through the picture kept of them.
     void displaySubviews(Canvas& canvas, const std::optional<Rect>& dirty);
     // Where the views that show inside were marked since the picture was
@@ -451,8 +455,16 @@ private:
     std::optional<CursorShape> cursor_;
 
     bool needsDisplay_ = true;
-    std::optional<Rect> partlyMarked_;
     std::uint64_t displayMark_;
+    // The last mark of all of the view, and the parts marked after it; a
+    // few at most, as the nearest are merged. Each painter asks for what
+    // came after the mark it painted through.
+    std::uint64_t wholeMark_;
+    struct PartMark {
+        std::uint64_t mark;
+        Rect rect;
+    };
+    std::vector<PartMark> partMarks_;
     // The last mark that may change how the subviews draw here: all but
     // those of the view's alpha and its own layer.
     std::uint64_t subviewsMark_;

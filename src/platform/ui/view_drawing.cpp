@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 
 #include "platform/gfx/canvas.h"
 #include "platform/runtime/app_context.h"
@@ -17,6 +18,10 @@ namespace {
 // count serves every context.
 std::atomic<std::uint64_t> displayMarks{0};
 
+// Parts of a view marked since it was last marked whole, kept apart: past
+// these, the two nearest each other are merged.
+constexpr std::size_t mostPartMarks = 8;
+
 }  // namespace
 
 namespace view_internal {
@@ -29,22 +34,55 @@ std::uint64_t nextDisplayMark() { return ++displayMarks; }
 
 void View::setNeedsDisplay(bool needs) {
     needsDisplay_ = needs;
-    partlyMarked_.reset();
-    if (needs) subviewsMark_ = displayMark_ = nextDisplayMark();
+    if (!needs) return;
+    subviewsMark_ = displayMark_ = wholeMark_ = nextDisplayMark();
+    partMarks_.clear();
 }
 
 void View::setNeedsDisplayInRect(Rect rect) {
     const Rect part = rect.intersection(bounds());
     if (part.isEmpty()) return;
-    // Already marked whole, it stays so.
-    const bool whole = needsDisplay_ && !partlyMarked_;
-    setNeedsDisplay();
-    if (!whole) partlyMarked_ = partlyMarked_ ? partlyMarked_->unionWith(part) : part;
+    needsDisplay_ = true;
+    subviewsMark_ = displayMark_ = nextDisplayMark();
+    // A painter that needs a part this one covers needs this one too.
+    std::erase_if(partMarks_, [&](const PartMark& marked) { return part.contains(marked.rect); });
+    if (partMarks_.size() == mostPartMarks) mergeNearestPartMarks();
+    partMarks_.push_back({displayMark_, part});
+}
+
+void View::mergeNearestPartMarks() {
+    // The two whose union adds least to them: one part as new as the newer
+    // of them, which a painter behind either repaints, no less than it needs.
+    const auto area = [](const Rect& r) { return r.width() * r.height(); };
+    std::size_t first = 0, second = 1;
+    double least = -1;
+    for (std::size_t i = 0; i < partMarks_.size(); ++i) {
+        for (std::size_t j = i + 1; j < partMarks_.size(); ++j) {
+            const Rect& a = partMarks_[i].rect;
+            const Rect& b = partMarks_[j].rect;
+            const double added = area(a.unionWith(b)) - area(a) - area(b);
+            if (least < 0 || added < least) std::tie(first, second, least) = std::tuple(i, j, added);
+        }
+    }
+    partMarks_[first] = {std::max(partMarks_[first].mark, partMarks_[second].mark),
+                         partMarks_[first].rect.unionWith(partMarks_[second].rect)};
+    partMarks_.erase(partMarks_.begin() + std::ptrdiff_t(second));
 }
 
 void View::setLayerNeedsDisplay() {
     needsDisplay_ = true;
-    displayMark_ = nextDisplayMark();
+    displayMark_ = wholeMark_ = nextDisplayMark();
+    partMarks_.clear();
+}
+
+std::vector<Rect> View::areasMarkedAfter(std::uint64_t mark) const {
+    if (displayMark_ <= mark) return {};
+    if (wholeMark_ > mark) return {bounds()};
+    std::vector<Rect> areas;
+    for (const auto& marked : partMarks_) {
+        if (marked.mark > mark) areas.push_back(marked.rect);
+    }
+    return areas;
 }
 
 void View::setCachesSubviewsWhileTranslucent(bool caches) {
@@ -131,7 +169,6 @@ void View::displayWithin(Canvas& canvas, const std::optional<Rect>& dirty) {
     canvas.setAppearance(outerAppearance);
     canvas.restore();
     needsDisplay_ = false;
-    partlyMarked_.reset();
 }
 
 void View::displaySubviews(Canvas& canvas, const std::optional<Rect>& dirty) {

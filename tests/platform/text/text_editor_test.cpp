@@ -226,5 +226,23 @@ TEST(TextEditorTest, TextMovedOrCopiedLandsWhereItWasDroppedAndOneUndoTakesItBac
     EXPECT_FALSE(edited.editor.redo());
 }
 
+// Deletes forward (Fn-Delete, Control-D) in a row are one undo step, as
+// deletes backward are; a move between them starts another.
+TEST(TextEditorTest, UndoTakesBackARunOfForwardDeletesAtOnce) {
+    Edited edited("one |two three");
+    edited.editor.setAllowsUndo(true);
+    for (int i = 0; i < 4; ++i) edited.perform(TextCommand::deleteForward);
+    ASSERT_EQ(edited.marked(), "one |three");
+    edited.perform(TextCommand::moveRight);
+    edited.perform(TextCommand::deleteForward);
+    ASSERT_EQ(edited.marked(), "one t|ree");
+
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "one t|hree") << "the delete after the move, on its own";
+    ASSERT_TRUE(edited.editor.undo());
+    EXPECT_EQ(edited.marked(), "one |two three") << "the four before it, together";
+    EXPECT_FALSE(edited.editor.undo());
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

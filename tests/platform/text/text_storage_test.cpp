@@ -87,6 +87,9 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
         SCOPED_TRACE("step " + std::to_string(step));
         expectSameParagraphs(storage, text);
         ASSERT_EQ(told.back(), change);
+        ASSERT_EQ(change.location, location);
+        ASSERT_EQ(change.removedBytes, length);
+        ASSERT_EQ(change.insertedBytes, inserted.size());
 
         // Outside the change, the paragraphs are those of before.
         const auto after = plainParagraphs(text);
@@ -107,7 +110,27 @@ TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
         const ParagraphChange change = storage.replace({before + 1, 0}, "\n");
         text.insert(before + 1, "\n");
         expectSameParagraphs(storage, text);
-        EXPECT_EQ(change, (ParagraphChange{0, 2, 2})) << "the CR's paragraph changed too";
+        EXPECT_EQ(change, (ParagraphChange{0, 2, 2, before + 1, 0, 1})) << "the CR's paragraph changed too";
+    }
+}
+
+// Letters taken from between a CR and a LF make them one separator; a
+// letter put between the two of one parts them.
+TEST(TextStorageTest, AnEditBetweenACarriageReturnAndALineFeedJoinsOrPartsThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TextRange range;
+        std::string inserted;
+    } cases[] = {
+        {"letters taken from between them", "a\rXY\nb", {2, 2}, ""},
+        {"a letter put between them", "a\r\nb", {2, 0}, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStorage storage(c.text);
+        storage.replace(c.range, c.inserted);
+        expectSameParagraphs(storage, std::string(c.text).replace(c.range.location, c.range.length, c.inserted));
     }
 }
 

@@ -29,20 +29,12 @@
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/desktop/kept_pictures.h"
 
 namespace tallowmere::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Pixels whose colour differs in any channel.
-int differingPixels(const Bitmap& a, const Bitmap& b) {
-    int count = 0;
-    for (int y = 0; y < a.pixelsHigh(); ++y) {
-        for (int x = 0; x < a.pixelsWide(); ++x) count += !(a.pixel(x, y) == b.pixel(x, y));
-    }
-    return count;
-}
 
 class ScreenPainterTest : public testing::DesktopTest {
 protected:
@@ -183,14 +175,8 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"an application started, into the Dock",
          [&] { setup.addApplication({.bundleIdentifier = "com.example.player", .name = "Player"}); }},
     };
-    const auto primary = desktop.screens().primaryScreen();
-    std::unique_ptr<ScreenPainter> painters[2];
-    for (int i = 0; i < 2; ++i) {
-        auto made = ScreenPainter::make(primary, i + 1);
-        ASSERT_TRUE(made);
-        painters[i] = std::move(*made);
-        painters[i]->update();
-    }
+    auto painters = testing::keptPictures();
+    ASSERT_EQ(painters.size(), 2u);
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
@@ -203,17 +189,45 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
             const auto areas = painter->update();
             EXPECT_FALSE(areas.empty()) << "nothing was repainted";
-            long painted = 0;
-            for (const auto& area : areas) painted += long(area.width) * area.height;
             const long screen = long(1440 * painter->scale()) * long(900 * painter->scale());
-            EXPECT_LT(painted, screen / 2) << "a change of one thing repainted most of the screen";
-            auto fresh = ScreenPainter::make(primary, painter->scale());
-            ASSERT_TRUE(fresh);
-            (*fresh)->update();
-            EXPECT_EQ(differingPixels(painter->bitmap(), (*fresh)->bitmap()), 0) << "what changed was not all repainted";
+            EXPECT_LT(testing::pixelsIn(areas), screen / 2) << "a change of one thing repainted most of the screen";
+            EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
     }
+}
+
+// Moving the highlight in an open menu, by the pointer or the arrow keys,
+// repaints the row it left and the row it reached, not the menu.
+TEST_F(ScreenPainterTest, AMovedHighlightRepaintsTheTwoRowsItChanged) {
+    menu = Menu::make("Rows");
+    for (int i = 0; i < 12; ++i) menu->addItem(MenuItem::make("Row " + std::to_string(i), [](MenuItem&) {}));
+    menu->popUp(nullptr, ScreenPoint{300, 700});
+    const auto* layout = MenuTracker::shared().layoutOf(*menu);
+    ASSERT_TRUE(layout);
+    const auto rowCentre = [&](std::size_t row) { return layout->rows[row].frame.center(); };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"the pointer onto the third row", [&] { mouse.moveTo(rowCentre(2)); }},
+        {"on to the fourth", [&] { mouse.moveTo(rowCentre(3)); }},
+        {"down by the arrow key", [&] { keyboard.press(KeyCode::downArrow); }},
+        {"the pointer on to the last row", [&] { mouse.moveTo(rowCentre(11)); }},
+    };
+    auto painters = testing::keptPictures({2});
+    ASSERT_EQ(painters.size(), 1u);
+    const double rowHeight = layout->rows[1].frame.height();
+    const long twoRows = long((layout->frame.width() + 2) * 2) * long((rowHeight + 6) * 2) * 2;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const long painted = testing::pixelsIn(painters[0]->update());
+        EXPECT_GT(painted, 0);
+        EXPECT_LE(painted, twoRows) << "more than the two rows was repainted";
+        EXPECT_EQ(testing::differingFromFresh(*painters[0]), 0);
+    }
+    menus.dismiss();
 }
 
 // What changes under an opaque window that stayed as it was does not show:
@@ -243,17 +257,13 @@ TEST_F(ScreenPainterTest, ChangesUnderAnOpaqueWindowAreRepaintedOnlyWhereTheySho
         (*painter)->update();
 
         editorText->setValue("Rewritten while covered.");
-        long painted = 0;
-        for (const auto& area : (*painter)->update()) painted += long(area.width) * area.height;
+        const long painted = testing::pixelsIn((*painter)->update());
         // Whole pixels outward from the part that shows.
         EXPECT_LE(painted, long(std::ceil(editorFrame.width()) + 1) * long(std::ceil(c.shownHeight) + 1));
         if (c.shownHeight > 0) {
             EXPECT_GT(painted, 0);
         }
-        auto fresh = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
-        ASSERT_TRUE(fresh);
-        (*fresh)->update();
-        EXPECT_EQ(differingPixels((*painter)->bitmap(), (*fresh)->bitmap()), 0);
+        EXPECT_EQ(testing::differingFromFresh(**painter), 0);
     }
 }
 

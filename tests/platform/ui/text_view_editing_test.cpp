@@ -223,6 +223,24 @@ TEST_F(TextViewEditingTest, DrawsOnlyTheLinesItShowsAndKeepsTheCaretInSight) {
         << "the scroller knows the whole text's height";
 }
 
+// Lines drawn before a line was added or taken above them are drawn with
+// their own text after it, and a click on one lands in it.
+TEST_F(TextViewEditingTest, ALineAddedOrTakenLeavesEveryLineBelowWithItsText) {
+    show("alpha\nbr\ncharlie\ndelta\necho");
+    ASSERT_EQ(drawn()->drawnTexts(), (std::vector<std::string>{"alpha", "br", "charlie", "delta", "echo"}));
+    mouse.click(onScreen(before(1, "br", 2)));
+    keyboard.press(KeyCode::returnKey, "\r");
+    keyboard.type("avo");
+    EXPECT_EQ(drawn()->drawnTexts(), (std::vector<std::string>{"alpha", "br", "avo", "charlie", "delta", "echo"}));
+    mouse.click(onScreen(before(4, "delta", 1)));
+    keyboard.type("x");
+    EXPECT_EQ(text->string(), "alpha\nbr\navo\ncharlie\ndxelta\necho") << "the click landed on the line drawn there";
+    keyboard.press(KeyCode::upArrow, {}, ModifierFlags{ModifierFlags::command});
+    keyboard.press(KeyCode::downArrow, {}, ModifierFlags{ModifierFlags::shift});
+    keyboard.press(KeyCode::deleteKey);
+    EXPECT_EQ(drawn()->drawnTexts(), (std::vector<std::string>{"br", "avo", "charlie", "dxelta", "echo"}));
+}
+
 TEST_F(TextViewEditingTest, TheCaretBlinksOnlyWhileItsWindowIsKey) {
     show("text");
     drawn();

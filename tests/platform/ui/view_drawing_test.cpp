@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/pixel_matching.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -199,22 +200,11 @@ ReferenceWindow showReferenceWindow() {
     return {window, knob, label, slider, badge};
 }
 
+using testing::differingPixels;
+
 const std::filesystem::path referencePng =
     tallowmere::testing::sourceDirectory() / "tests/platform/ui/data/reference_window.png";
 
-// Pixels whose colour differs by more than `tolerance` in any channel.
-int differingPixels(const Bitmap& a, const Bitmap& b, int tolerance) {
-    int count = 0;
-    for (int y = 0; y < a.pixelsHigh(); ++y) {
-        for (int x = 0; x < a.pixelsWide(); ++x) {
-            const Pixel p = a.pixel(x, y), q = b.pixel(x, y);
-            const int most = std::max({std::abs(p.red - q.red), std::abs(p.green - q.green),
-                                       std::abs(p.blue - q.blue), std::abs(p.alpha - q.alpha)});
-            if (most > tolerance) ++count;
-        }
-    }
-    return count;
-}
 
 // TALLOWMERE_WRITE_REFERENCE=1 writes the reference picture instead of
 // comparing with it (after a deliberate change of how windows look).

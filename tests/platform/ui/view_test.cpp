@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/gfx/recording_canvas.h"
 #include "support/fixture.h"
 #include "view_driver.h"
@@ -193,6 +197,41 @@ TEST_F(ViewTest, DisplayDrawsLayerBackgroundAndBorderAndSkipsHiddenViews) {
     EXPECT_FALSE(root->subtreeNeedsDisplay()) << "displaying cleared every visible view's flag";
     card->mutableLayer().borderWidth = 2;
     EXPECT_TRUE(root->subtreeNeedsDisplay());
+}
+
+// Painters that paint at their own pace each ask what was marked since
+// they last painted: whatever the parts marked and however they were kept,
+// each is told of every part marked after it painted, and of all of the
+// view when all of it was.
+TEST_F(ViewTest, EveryPainterIsToldOfEachPartMarkedSinceItPainted) {
+    auto view = View::make({0, 0, 400, 400});
+    std::mt19937 random(5);
+    std::vector<std::pair<std::uint64_t, Rect>> marked;  // every part, by the mark it came after
+    std::vector<std::uint64_t> painters{View::latestDisplayMark()};
+    for (int step = 0; step < 400; ++step) {
+        if (random() % 50 == 0) {
+            view->setNeedsDisplay();
+            marked.clear();
+            painters.assign(1, View::latestDisplayMark());
+            continue;
+        }
+        if (random() % 6 == 0) painters.push_back(View::latestDisplayMark());
+        const Rect part{double(random() % 360), double(random() % 380), double(1 + random() % 40), double(1 + random() % 20)};
+        marked.emplace_back(View::latestDisplayMark(), part);
+        view->setNeedsDisplayInRect(part);
+        for (const std::uint64_t painted : painters) {
+            const auto areas = view->areasMarkedAfter(painted);
+            for (const auto& [before, rect] : marked) {
+                if (before < painted) continue;
+                const bool covered = std::any_of(areas.begin(), areas.end(), [&](const Rect& area) { return area.contains(rect); });
+                ASSERT_TRUE(covered) << "step " << step << ": a part marked after a painter painted is not told";
+            }
+        }
+    }
+    ASSERT_LE(view->areasMarkedAfter(painters.front()).size(), 8u) << "the parts are not kept few";
+    view->setNeedsDisplay();
+    EXPECT_EQ(view->areasMarkedAfter(painters.back()), std::vector<Rect>{view->bounds()});
+    EXPECT_TRUE(view->areasMarkedAfter(View::latestDisplayMark()).empty());
 }
 
 }  // namespace

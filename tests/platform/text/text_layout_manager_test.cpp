@@ -1,0 +1,307 @@
+#include "platform/text/text_layout_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/text/paragraph_pieces.h"
+
+namespace tallowmere::platform {
+namespace {
+
+constexpr double laidWidth = 300;
+
+std::string wordsOfLength(std::size_t bytes, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < bytes) text += std::string(1 + random() % 10, char('a' + random() % 26)) + " ";
+    return text.substr(0, bytes);
+}
+
+// A text laid out as an editor view lays it out, told of every change.
+struct Laid {
+    TextStorage storage;
+    TextLayoutManager layout{storage};
+
+    explicit Laid(std::string_view text) {
+        storage.onChange = [this](const ParagraphChange& change) { layout.textDidChange(change); };
+        layout.setFont(Font::monospacedSystemFont(14));
+        layout.setWrapWidth(laidWidth);
+        storage.setString(text);
+    }
+    // What each layout between `top` and `bottom` shows, top down.
+    std::vector<std::string> shown(double top = 0, double bottom = 1e9) {
+        std::vector<std::string> texts;
+        layout.forEachLayoutBetween(top, bottom, [&](const TextLayout& laid, double) { texts.push_back(laid.text()); });
+        return texts;
+    }
+    // Every line's top, from each layout's lines.
+    std::vector<double> lineTops() {
+        std::vector<double> tops;
+        layout.forEachLayoutBetween(0, 1e9, [&](const TextLayout& laid, double top) {
+            for (const auto& line : laid.lines()) tops.push_back(top + line.top);
+        });
+        return tops;
+    }
+    double lineHeight() { return layout.caret({0, false}).height; }
+
+    struct Line {
+        double top;
+        std::string text;
+        bool operator==(const Line&) const = default;
+    };
+    // Every line, laid out, with its text.
+    std::vector<Line> lines() {
+        std::vector<Line> all;
+        layout.forEachLayoutBetween(0, 1e9, [&](const TextLayout& laid, double top) {
+            for (const auto& line : laid.lines())
+                all.push_back({top + line.top, laid.text().substr(line.range.location, line.range.length)});
+        });
+        return all;
+    }
+};
+
+// Each line an edit left outside what it says it changed is as it was.
+void expectOnlyMarkedLinesChanged(const std::vector<Laid::Line>& before, const std::vector<Laid::Line>& after,
+                                  const TextLayoutManager::ChangedLines& change) {
+    for (const auto& line : after) {
+        const bool above = line.top < change.top - 0.01;
+        const bool below = !change.movedWhatFollows && line.top >= change.bottom - 0.01;
+        if (!above && !below) continue;
+        EXPECT_NE(std::find(before.begin(), before.end(), line), before.end())
+            << "\"" << line.text << "\" at " << line.top << " is left out but changed";
+    }
+}
+
+// Lines laid out before paragraphs are added or taken above them stay
+// with their own text: each paragraph shows what it holds.
+TEST(TextLayoutManagerTest, AParagraphAddedOrTakenLeavesEachLineWithItsText) {
+    Laid laid("alpha\nbr\ncharlie\ndelta\necho");
+    ASSERT_EQ(laid.shown(), (std::vector<std::string>{"alpha", "br", "charlie", "delta", "echo"}));
+    laid.storage.replace({8, 0}, "\navo");
+    EXPECT_EQ(laid.shown(), (std::vector<std::string>{"alpha", "br", "avo", "charlie", "delta", "echo"}));
+    laid.storage.replace({0, 9}, "");
+    EXPECT_EQ(laid.shown(), (std::vector<std::string>{"avo", "charlie", "delta", "echo"}));
+    // A click on a line lands in it.
+    const double middle = laid.lineHeight() * 1.5;
+    EXPECT_EQ(laid.layout.positionAt({laidWidth, middle}).offset, std::string("avo\ncharlie").size());
+}
+
+// What an edit says it changed: the lines it laid out anew, and whether
+// the lines after them moved, as the view marks them to be drawn again.
+// Every line it leaves out is where it was, with the text it had; it
+// reaches no further up than the line above the edit.
+TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMoved) {
+    const std::string wrapping = wordsOfLength(200, 5);  // several lines at this width
+    const std::string text = "first\nsecond line\nthird\n" + wrapping + "\nlast";
+    const std::size_t second = 6, wrapped = 24;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::size_t removed;
+        std::string inserted;
+        bool moved;
+    } cases[] = {
+        {"a letter typed in a line", second + 3, 0, "x", false},
+        {"a letter deleted", second + 3, 1, "", false},
+        {"a line broken in two", second + 3, 0, "\n", true},
+        {"two lines joined", second + 11, 1, "", true},
+        {"words typed that wrap onto another line", wrapped + 6, 0, std::string(50, 'w') + " ", true},
+        {"a letter typed at a wrapped paragraph's start", wrapped, 0, "x", false},
+        {"a letter typed in its middle", wrapped + 100, 0, "x", false},
+        {"a letter typed at the text's end", text.size(), 0, "x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(text);
+        const auto before = laid.lines();
+        const double editedTop = laid.layout.caret({c.at, false}).top;
+        laid.storage.replace({c.at, c.removed}, c.inserted);
+        const auto change = laid.layout.lastChange();
+        EXPECT_EQ(change.movedWhatFollows, c.moved);
+        EXPECT_LE(change.top, editedTop + 0.01) << "the edited line is left out";
+        EXPECT_GE(change.top, editedTop - laid.lineHeight() - 0.01) << "more than the line above the edit is in";
+        expectOnlyMarkedLinesChanged(before, laid.lines(), change);
+        if (!c.moved) {
+            EXPECT_GT(change.bottom, editedTop) << "the edited line is left out";
+            EXPECT_LT(change.bottom - change.top, 4 * laid.lineHeight()) << "more lines than changed";
+        }
+    }
+}
+
+// Where whole words wrap, a line holds fewer letters than its width has
+// room for: an edit is judged by its lines as laid out, not as estimated
+// from its letters, and whatever moved is said to have changed.
+TEST(TextLayoutManagerTest, AnEditThatMovesWordsToOtherLinesSaysSo) {
+    const Font font = Font::monospacedSystemFont(14);
+    const double letter = TextLayout::make(std::string(10, 'a'), font)->size().width / 10;
+    // Seven words of four letters fill a line, a letter more does not.
+    std::string fourLetterWords;
+    for (int word = 0; word < 7 * 3 + 3; ++word) fourLetterWords += std::string(word ? " " : "") + "abcd";
+    const std::string word(18, 'w');  // two do not fit on a line
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t at;
+        std::string inserted;
+        bool moved;
+    } cases[] = {
+        {"a letter that pushes a word down each line", fourLetterWords, 0, "x", false},
+        {"a word typed that takes a line of its own", word + " " + word, 2 * word.size() + 1, " " + word, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(c.text + "\nbelow");
+        laid.layout.setWrapWidth(letter * 34.5);
+        const auto before = laid.lines();
+        laid.storage.replace({c.at, 0}, c.inserted);
+        EXPECT_EQ(laid.layout.lastChange().movedWhatFollows, c.moved);
+        expectOnlyMarkedLinesChanged(before, laid.lines(), laid.layout.lastChange());
+    }
+}
+
+// A paragraph too long for one layout shows all of its text, in pieces
+// stacked as its lines; the engine is never handed more than a piece.
+TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
+    const std::string line = wordsOfLength(100'000, 7);
+    Laid laid("before\n" + line + "\nafter");
+    const auto shown = laid.shown();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), "before");
+    EXPECT_EQ(shown.back(), "after");
+    std::string joined;
+    for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
+        EXPECT_LE(shown[i].size(), ParagraphPieces::preferredLength);
+        joined += shown[i];
+    }
+    EXPECT_EQ(joined, line);
+    // As tall as its lines, every one of them shown.
+    const auto tops = laid.lineTops();
+    EXPECT_GT(tops.size(), line.size() * 8 / laidWidth) << "fewer lines than the text needs";
+    for (std::size_t i = 1; i < tops.size(); ++i) ASSERT_GT(tops[i], tops[i - 1]) << "line " << i << " overlaps another";
+    EXPECT_NEAR(laid.layout.height(), tops.back() + laid.lineHeight(), 0.01);
+}
+
+// Asked first where a caret stands in it, a long paragraph is as tall as
+// when it is first asked for its height: the pieces not laid out yet are
+// estimated with the font's measures, not with none.
+TEST(TextLayoutManagerTest, ALongParagraphAskedFirstForACaretHasItsHeight) {
+    const std::string text = "before\n" + wordsOfLength(100'000, 3) + "\nafter";
+    Laid heightFirst(text);
+    const double height = heightFirst.layout.height();
+    const double middle = heightFirst.layout.caret({50'000, false}).top;
+    Laid caretFirst(text);
+    EXPECT_NEAR(caretFirst.layout.caret({50'000, false}).top, middle, 0.05 * height);
+    EXPECT_NEAR(caretFirst.layout.height(), height, 0.05 * height);
+}
+
+// Where one piece ends and the next begins, the caret, clicks, selections
+// and the keys behave as where a long line wraps.
+TEST(TextLayoutManagerTest, ThePiecesOfALongParagraphAreMovedThroughAsOne) {
+    const std::string line = wordsOfLength(3000, 9) + " 中文👍🏽 end";
+    Laid laid("top\n" + line + "\nbottom");
+    TextLayoutManager& layout = laid.layout;
+    const std::string text = laid.storage.string();
+    const ParagraphPieces pieces(line);
+    ASSERT_GE(pieces.count(), 5u);
+    const std::size_t start = 4;  // of the long paragraph
+
+    // Right and left walk every character in turn; where a line ends the
+    // caret stands at its end, then at the next line's start.
+    std::vector<std::size_t> walked{0};
+    for (auto moved = layout.movedVisually({0, false}, true); moved; moved = layout.movedVisually(*moved, true))
+        walked.push_back(moved->offset);
+    auto boundaries = Text::graphemeBoundaries(text);
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end())) << "the right arrow went back";
+    auto visited = walked;
+    visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
+    EXPECT_EQ(visited, boundaries) << "the right arrow skipped characters";
+    EXPECT_LT(walked.size(), 2 * boundaries.size());
+    std::vector<std::size_t> back{text.size()};
+    for (auto moved = layout.movedVisually({text.size(), false}, false); moved; moved = layout.movedVisually(*moved, false))
+        back.push_back(moved->offset);
+    back.erase(std::unique(back.begin(), back.end()), back.end());
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, boundaries) << "the left arrow skipped characters";
+
+    // Down and up go through every line once.
+    const auto tops = laid.lineTops();
+    std::vector<double> down{layout.caret({0, false}).top};
+    for (auto below = layout.positionOnAdjacentLine({0, false}, 1, 40); below;
+         below = layout.positionOnAdjacentLine(*below, 1, 40))
+        down.push_back(layout.caret(*below).top);
+    EXPECT_EQ(down, tops);
+    std::vector<double> up{layout.caret({text.size(), false}).top};
+    for (auto above = layout.positionOnAdjacentLine({text.size(), false}, -1, 40); above;
+         above = layout.positionOnAdjacentLine(*above, -1, 40))
+        up.push_back(layout.caret(*above).top);
+    std::reverse(up.begin(), up.end());
+    EXPECT_EQ(up, tops);
+
+    for (std::size_t piece = 1; piece < pieces.count(); ++piece) {
+        SCOPED_TRACE("the start of piece " + std::to_string(piece));
+        const std::size_t cut = start + pieces.range(piece).location;
+        const CaretPlace downstream = layout.caret({cut, false});
+        const CaretPlace upstream = layout.caret({cut, true});
+        EXPECT_NEAR(downstream.x, 0, 0.01) << "the next line's start";
+        EXPECT_NEAR(upstream.top + upstream.height, downstream.top, 0.01) << "the end of the line above";
+        EXPECT_GT(upstream.x, 0);
+        // A click right of the upper line's end lands at its end; at the
+        // lower line's left, before its first character.
+        EXPECT_EQ(layout.positionAt({laidWidth, upstream.top + upstream.height / 2}), (TextPosition{cut, true}));
+        EXPECT_EQ(layout.positionAt({0, downstream.top + downstream.height / 2}), (TextPosition{cut, false}));
+        // The ends of the two lines.
+        EXPECT_EQ(layout.lineBoundary({cut - 2, false}, true), (TextPosition{cut, true}));
+        EXPECT_EQ(layout.lineBoundary({cut, false}, false), (TextPosition{cut, false}));
+        // A selection across the cut highlights the upper line on to its
+        // end and the lower from its start.
+        double upperRight = 0, lowerLeft = laidWidth;
+        for (const Rect& rect : layout.selectionRects({cut - 2, 4}, 0, layout.height())) {
+            if (std::abs(rect.minY() - upstream.top) < 0.01) upperRight = std::max(upperRight, rect.maxX());
+            else if (std::abs(rect.minY() - downstream.top) < 0.01) lowerLeft = std::min(lowerLeft, rect.minX());
+            else ADD_FAILURE() << "a box on another line, at " << rect.minY();
+        }
+        EXPECT_NEAR(upperRight, laidWidth, 0.5);
+        EXPECT_NEAR(lowerLeft, 0, 0.01);
+    }
+}
+
+// A keystroke in a long paragraph lays out the piece it falls in again
+// and says only its lines changed; the text on screen is the new text.
+TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
+    const std::string line = wordsOfLength(100'000, 13);
+    Laid laid(line);
+    const std::size_t middle = line.find(' ', 50'000) + 1;
+    const double lineHeight = laid.lineHeight();
+    const double shownAt = laid.layout.caret({middle, false}).top;
+    (void)laid.shown(shownAt - 300, shownAt + 300);
+    const double y = laid.layout.caret({middle, false}).top;
+    for (const std::string typed : {"x", "y", " "}) {
+        SCOPED_TRACE(typed);
+        laid.storage.replace({middle, 0}, typed);
+        const auto& change = laid.layout.lastChange();
+        EXPECT_FALSE(change.movedWhatFollows);
+        EXPECT_LE(change.bottom - change.top, 4 * lineHeight);
+        EXPECT_LE(change.top, y + 0.01);
+    }
+    // Text that makes its piece too long cuts it again: the lines above
+    // stay as they were.
+    laid.storage.replace({middle, 0}, std::string(2000, 'z'));
+    EXPECT_GT(laid.layout.lastChange().top, y - 20 * lineHeight) << "lines above the pieces cut again are marked";
+    std::string joined;
+    for (const auto& shown : laid.shown()) joined += shown;
+    EXPECT_EQ(joined, laid.storage.string());
+    // More pieces than are laid out at once: the text is taller by them.
+    const double before = laid.layout.height();
+    const std::string pasted = wordsOfLength(10'000, 4);
+    laid.storage.replace({middle, 0}, pasted);
+    EXPECT_GT(laid.layout.height() - before, 0.8 * Laid(pasted).layout.height());
+}
+
+}  // namespace
+}  // namespace tallowmere::platform
