@@ -110,7 +110,8 @@ void TextViewRepaintTest::editAndCompareEachStep() {
         {"Shift-Command-Z makes them again",
          [&] { keyboard.press('z', ModifierFlags{ModifierFlags::command | ModifierFlags::shift}); }, 3},
         {"Shift-Down selects on into the next line", [&] { keyboard.press(KeyCode::downArrow, {}, shift); }, 3},
-        {"a drag selects across three lines", [&] { mouse.drag(at(2, 4), at(4, 6)); }, 5},
+        // Back from below the selection: a press in it would drag its text.
+        {"a drag selects across three lines", [&] { mouse.drag(at(4, 6), at(2, 4)); }, 5},
         {"a click collapses the selection", [&] { mouse.click(at(0, 2)); }, 4},
         {"a word selected by a double click", [&] { mouse.doubleClick(at(0, 12)); }, 1},
         {"typed over the selected word", [&] { keyboard.type("host"); }, 2},
