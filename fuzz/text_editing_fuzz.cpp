@@ -88,14 +88,25 @@ void expectSelectionInText(const TextEditor& editor, const TextStorage& storage)
     }
 }
 
-// The paragraph's layout is made from its own characters, and the heights
-// stack it as tall as it is laid out.
+// The paragraph's layouts (a long one is laid out in pieces) are made from
+// its own characters, and the heights stack it as tall as it is laid out.
 void expectLaidOut(TextLayoutManager& layout, const TextStorage& storage, std::size_t paragraph) {
     paragraph = std::min(paragraph, storage.paragraphCount() - 1);
-    const TextLayout& laid = layout.layout(paragraph);
-    check(laid.text() == storage.paragraph(paragraph), "a paragraph is drawn with another's layout");
-    const double stacked = layout.paragraphTop(paragraph + 1) - layout.paragraphTop(paragraph);
-    check(std::abs(stacked - laid.size().height) < 0.01, "a paragraph is stacked as tall as it is not");
+    // Laid out once first: until then its height, and so the tops below
+    // it, may be an estimate.
+    layout.forEachLayoutBetween(layout.paragraphTop(paragraph), layout.paragraphTop(paragraph + 1),
+                                [](const TextLayout&, double) {});
+    const double top = layout.paragraphTop(paragraph);
+    const double bottom = layout.paragraphTop(paragraph + 1);
+    std::string text;
+    double height = 0;
+    // Inside its edges, so no neighbour's line is taken for its own.
+    layout.forEachLayoutBetween(top + 0.01, bottom - 0.01, [&](const TextLayout& laid, double) {
+        text += laid.text();
+        height += laid.size().height;
+    });
+    check(text == storage.paragraph(paragraph), "a paragraph is drawn with another's layout");
+    check(std::abs((bottom - top) - height) < 0.01, "a paragraph is stacked as tall as it is not");
 }
 
 }  // namespace
