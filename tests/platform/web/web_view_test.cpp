@@ -5,8 +5,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -387,6 +389,13 @@ TEST_F(WebEngineUnderADecimalCommaLocaleTest, StartingTheEngineLeavesNumbersInTe
     EXPECT_EQ(*again, stored);
 }
 
+// A caller of the engine's start that notes, under `name`, whether it got an engine.
+std::function<void(WebEngineBackend*)> recordedAnswer(std::vector<std::string>& answered, std::string name) {
+    return [&answered, name = std::move(name)](WebEngineBackend* backend) {
+        answered.push_back(name + (backend ? " ran" : " failed"));
+    };
+}
+
 // Without a display the engine fails at once; each caller still hears so,
 // on the main queue, the ones after the failure too.
 TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
@@ -398,11 +407,7 @@ TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
     ::unsetenv("TALLOWMERE_WEB_DISPLAY");
     WebEngine& engine = WebEngine::shared();
     std::vector<std::string> answered;
-    const auto caller = [&](std::string name) {
-        return [&answered, name](WebEngineBackend* backend) {
-            answered.push_back(name + (backend ? " ran" : " failed"));
-        };
-    };
+    const auto caller = [&](std::string name) { return recordedAnswer(answered, std::move(name)); };
     engine.start(caller("first"));
     engine.start(caller("second"));
     EXPECT_TRUE(answered.empty()) << "answered inside the call";
@@ -423,11 +428,7 @@ TEST(WebEngineTest, AStartOnADisplayAnswersEveryCallerWithTheEngineLaterOnTheMai
     ASSERT_TRUE(failure.empty()) << failure;
     WebEngine& engine = WebEngine::shared();
     std::vector<std::string> answered;
-    const auto caller = [&](std::string name) {
-        return [&answered, name](WebEngineBackend* backend) {
-            answered.push_back(name + (backend ? " ran" : " failed"));
-        };
-    };
+    const auto caller = [&](std::string name) { return recordedAnswer(answered, std::move(name)); };
     engine.start(caller("first"));
     engine.start(caller("second"));
     EXPECT_TRUE(answered.empty()) << "answered inside the call";
