@@ -20,6 +20,7 @@ namespace {
 
 using tallowmere::platform::Data;
 using tallowmere::platform::Date;
+using tallowmere::platform::PropertyListFormat;
 using tallowmere::platform::PropertyValue;
 namespace PropertyList = tallowmere::platform::PropertyList;
 
@@ -35,7 +36,7 @@ std::string pastedHtml(std::size_t bytes) {
     return html;
 }
 
-std::string mirrorWith(const std::string& blackboardText) {
+PropertyValue mirrorValueWith(const std::string& blackboardText) {
     PropertyValue::Dictionary preferences;
     for (int index = 0; index < 50; ++index) {
         const std::string key = "preferenceKey" + std::to_string(index);
@@ -55,14 +56,17 @@ std::string mirrorWith(const std::string& blackboardText) {
                  std::to_string(index) + R"("})";
     }
     tiles += "]";
-    const PropertyValue root = PropertyValue::Dictionary{
+    return PropertyValue::Dictionary{
         {"schemaVersion", 1},
         {"bundleIdentifier", "com.quenlow.tallowmere"},
         {"updatedAt", Date::fromTimeIntervalSince1970(1796891400)},
         {"preferences", std::move(preferences)},
         {"quickLaunchData", Data(tiles.begin(), tiles.end())},
     };
-    const Data bytes = PropertyList::write(root).value();
+}
+
+std::string mirrorWith(const std::string& blackboardText, PropertyListFormat format = PropertyListFormat::xml) {
+    const Data bytes = PropertyList::write(mirrorValueWith(blackboardText), format).value();
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -84,6 +88,34 @@ void BM_ReadMirrorWithAmpersands(benchmark::State& state) {
     readMirror(state, mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&')));
 }
 BENCHMARK(BM_ReadMirrorWithAmpersands)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same values in the binary format the preferences are stored in, with
+// the text once as ASCII (markup) and once as UTF-16 (any letter past
+// ASCII makes the whole text UTF-16), and libplist's reader beside them.
+void BM_ReadBinaryPreferencesWithMarkup(benchmark::State& state) {
+    readMirror(state, mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&'),
+                                 PropertyListFormat::binary));
+}
+BENCHMARK(BM_ReadBinaryPreferencesWithMarkup)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBinaryPreferencesWithPastedHtml(benchmark::State& state) {
+    readMirror(state, mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))),
+                                 PropertyListFormat::binary));
+}
+BENCHMARK(BM_ReadBinaryPreferencesWithPastedHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBinaryPreferencesWithMarkupByLibplist(benchmark::State& state) {
+    const std::string file = mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&'),
+                                        PropertyListFormat::binary);
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_bin(file.data(), static_cast<std::uint32_t>(file.size()), &root);
+        if (!root) state.SkipWithError("libplist did not read the list");
+        plist_free(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadBinaryPreferencesWithMarkupByLibplist)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_WriteMirrorWithPastedHtml(benchmark::State& state) {
     const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));

@@ -104,13 +104,16 @@ void PersistentConfiguration::restorePreferences(const PropertyValue& stored) {
     const PropertyValue::Dictionary* values = stored.asDictionary();
     if (!values) return;
     auto& defaults = platform::UserDefaults::standard();
-    const auto live = defaults.persistentDomain(runningBundleIdentifier()).value_or(PropertyValue::Dictionary{});
-    const bool longPressIsLive = std::any_of(longPressKeys.begin(), longPressKeys.end(), [&](std::string_view key) {
-        return live.contains(std::string(key));
-    });
+    // Asked of the live domain in place: it may hold a long text, and every
+    // start comes here.
+    const bool isRunningDomain = defaults.identifier() == runningBundleIdentifier();
+    const bool longPressIsLive =
+        isRunningDomain && std::any_of(longPressKeys.begin(), longPressKeys.end(),
+                                       [&](std::string_view key) { return defaults.storesKey(key); });
     for (const auto& [key, value] : *values) {
         if (longPressIsLive && isLongPressKey(key)) continue;
-        defaults.set(key, value);
+        // What a later start finds already stored is not copied to be set.
+        if (!defaults.stores(key, value)) defaults.set(key, value);
     }
 }
 
@@ -132,25 +135,41 @@ void PersistentConfiguration::domainDidChange() {
     });
 }
 
-PropertyValue::Dictionary PersistentConfiguration::currentRecord() {
-    const std::string identifier = runningBundleIdentifier();
-    auto domain = platform::UserDefaults::standard().persistentDomain(identifier).value_or(PropertyValue::Dictionary{});
+PropertyValue::Dictionary PersistentConfiguration::currentRecordWithoutPreferences() {
     std::optional<platform::Data> blob;
     ioQueue_.sync([&] { blob = cachedQuickLaunchData_; });
-
     PropertyValue::Dictionary record{
         {"schemaVersion", schemaVersion},
-        {"bundleIdentifier", identifier},
-        {"preferences", std::move(domain)},
+        {"bundleIdentifier", runningBundleIdentifier()},
     };
     if (blob) record.emplace("quickLaunchData", std::move(*blob));
     return record;
 }
 
+PropertyValue::Dictionary PersistentConfiguration::currentRecord() {
+    auto record = currentRecordWithoutPreferences();
+    auto domain = platform::UserDefaults::standard().persistentDomain(runningBundleIdentifier());
+    record.emplace("preferences", std::move(domain).value_or(PropertyValue::Dictionary{}));
+    return record;
+}
+
+bool PersistentConfiguration::isCurrent(const PropertyValue::Dictionary& record) {
+    const auto preferences = record.find("preferences");
+    if (preferences == record.end() || !preferences->second.asDictionary()) return false;
+    const auto rest = currentRecordWithoutPreferences();
+    if (record.size() != rest.size() + 1) return false;
+    for (const auto& [key, value] : rest) {
+        const auto found = record.find(key);
+        if (found == record.end() || found->second != value) return false;
+    }
+    return platform::UserDefaults::standard().storesDomain(*preferences->second.asDictionary(),
+                                                           runningBundleIdentifier());
+}
+
 void PersistentConfiguration::persistNow() {
     if (state_ == State::finished || fileIsProtected_) return;
+    if (known_ && platform::FileVersion::of(fileURL_) == known_->version && isCurrent(known_->record)) return;
     auto record = currentRecord();
-    if (known_ && known_->record == record && platform::FileVersion::of(fileURL_) == known_->version) return;
 
     // Until the file holds something of the person's, it holds what the
     // next start would make again, and a first start need not wait for

@@ -101,6 +101,11 @@ private:
     void domainDidChange();
     // The root without its time stamp, as `persistNow()` would write it.
     platform::PropertyValue::Dictionary currentRecord();
+    // The same without the preferences, which only the defaults hold.
+    platform::PropertyValue::Dictionary currentRecordWithoutPreferences();
+    // Whether `record` is `currentRecord()`, asked of the preferences in
+    // place: they may hold a long text, and every change comes here.
+    bool isCurrent(const platform::PropertyValue::Dictionary& record);
     bool write(const platform::PropertyValue& root, platform::Durability durability);
 
     platform::NotificationCenter& notifications_;

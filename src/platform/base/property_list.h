@@ -23,15 +23,15 @@ enum class PropertyListFormat { xml, binary };
 // Mac does); binary holds microseconds. Dates must lie between December 1932
 // and January 2069 (±2^31 s around 2001, what libplist stores), otherwise
 // writing fails.
-// Strings cannot carry U+0000: libplist ends a string read from a binary
-// list there, XML cannot hold it (refused on reading), and writing one
-// fails. Text that is not UTF-8 is read as the file has it, so a value only
-// passed through keeps its bytes: XML writes them back unchanged, binary
-// (which holds only ASCII or UTF-16) with U+FFFD in their place; a reader
-// that needs text repairs it (Text::repairUtf8). XML is read in time
-// linear in its size (readXmlPropertyList), leniently where the Mac's
-// reader is strict: a key without a value is dropped and an unreadable
-// <integer> reads as 0.
+// Strings cannot carry U+0000: a text read from a binary list ends there,
+// XML cannot hold it (refused on reading), and writing one fails. Text that
+// is not UTF-8 is read as the file has it, so a value only passed through
+// keeps its bytes: XML writes them back unchanged, binary (which holds only
+// ASCII or UTF-16) with U+FFFD in their place; a reader that needs text
+// repairs it (Text::repairUtf8). Both formats are read in time linear in
+// their size, each text copied once (readXmlPropertyList,
+// readBinaryPropertyList); XML leniently where the Mac's reader is strict:
+// a key without a value is dropped and an unreadable <integer> reads as 0.
 namespace PropertyList {
 
 std::optional<PropertyListFormat> detectFormat(std::span<const std::uint8_t> bytes);

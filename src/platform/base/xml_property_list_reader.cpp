@@ -1,11 +1,13 @@
 #include "platform/base/xml_property_list_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <locale.h>
@@ -64,51 +66,72 @@ std::optional<std::string> referencedText(std::string_view name) {
     return character;
 }
 
-// Hands `piece` the runs of `raw`, its references resolved, in one pass.
-template <typename Piece>
-Result<void> resolveReferences(std::string_view raw, Piece& piece) {
-    std::size_t from = 0;
-    for (std::size_t ampersand = raw.find('&'); ampersand != std::string_view::npos;
-         ampersand = raw.find('&', from)) {
-        piece(raw.substr(from, ampersand - from));
-        const std::string_view rest = raw.substr(ampersand + 1);
+// Resolves the references of `raw` where it lies, in one pass, and gives
+// the resolved text's length: a reference is always longer than the
+// character it names ("&#65536;" is four bytes of UTF-8), so the text only
+// shrinks, and nothing but the text's own memory is touched.
+Result<std::size_t> resolveReferencesInPlace(std::span<char> raw) {
+    char* out = raw.data();
+    const char* in = raw.data();
+    const char* const end = raw.data() + raw.size();
+    while (in < end) {
+        const auto* ampersand = static_cast<const char*>(std::memchr(in, '&', static_cast<std::size_t>(end - in)));
+        const char* runEnd = ampersand ? ampersand : end;
+        if (out != in) std::memmove(out, in, static_cast<std::size_t>(runEnd - in));
+        out += runEnd - in;
+        if (!ampersand) break;
+        in = ampersand + 1;
+        const auto left = static_cast<std::size_t>(end - in);
         // The three the writer writes, by far the most, without a search.
-        if (rest.starts_with("amp;") || rest.starts_with("lt;") || rest.starts_with("gt;")) {
-            piece(rest[0] == 'a' ? "&" : rest[0] == 'l' ? "<" : ">");
-            from = ampersand + (rest[0] == 'a' ? 5 : 4);
+        if (left >= 4 && in[0] == 'a' && in[1] == 'm' && in[2] == 'p' && in[3] == ';') {
+            *out++ = '&';
+            in += 4;
+            continue;
+        }
+        if (left >= 3 && (in[0] == 'l' || in[0] == 'g') && in[1] == 't' && in[2] == ';') {
+            *out++ = in[0] == 'l' ? '<' : '>';
+            in += 3;
             continue;
         }
         // Looked for only this far: a stray "&" must not send every later
         // one scanning the rest of the text for its ";".
-        const std::size_t semicolon = rest.substr(0, longestReferenceName + 1).find(';');
+        const std::string_view rest(in, std::min(left, longestReferenceName + 1));
+        const std::size_t semicolon = rest.find(';');
         if (semicolon == std::string_view::npos) return malformed("A text holds an \"&\" that starts no reference.");
         const auto character = referencedText(rest.substr(0, semicolon));
         if (!character) {
             return malformed("A text refers to \"&" + std::string(rest.substr(0, semicolon)) +
                              ";\", which names no character it may hold.");
         }
-        piece(*character);
-        from = ampersand + 1 + semicolon + 1;
+        std::memcpy(out, character->data(), character->size());
+        out += character->size();
+        in += semicolon + 1;
     }
-    piece(raw.substr(from));
-    return {};
+    return static_cast<std::size_t>(out - raw.data());
 }
 
 // Hands `piece` the runs of an element's text: its character data (with
-// references resolved in a <string> or <key>; numbers, dates and data are
-// read as written, as they always were) and its CDATA sections as they
-// are. Comments between them are left out.
+// references resolved in a <string> or <key>, where the text lies, so an
+// element's text is read once; numbers, dates and data are read as
+// written, as they always were) and its CDATA sections as they are.
+// Comments between them are left out.
 template <typename Piece>
 Result<void> forEachRun(const pugi::xml_node& element, bool resolvingReferences, Piece&& piece) {
     for (const pugi::xml_node& child : element.children()) {
         switch (child.type()) {
-        case pugi::node_pcdata:
-            if (!resolvingReferences) {
-                piece(child.value());
-            } else if (auto resolved = resolveReferences(child.value(), piece); !resolved) {
-                return resolved;
+        case pugi::node_pcdata: {
+            const std::string_view raw = child.value();
+            if (!resolvingReferences || raw.empty()) {
+                piece(raw);
+                break;
             }
+            // The parsed buffer holds the text, ours (read in place) or the
+            // parser's own copy, and nothing reads it after this.
+            auto length = resolveReferencesInPlace(std::span(const_cast<char*>(raw.data()), raw.size()));
+            if (!length) return length.error();
+            piece(raw.substr(0, *length));
             break;
+        }
         case pugi::node_cdata: piece(child.value()); break;
         case pugi::node_element:
             return malformed("<" + std::string(element.name()) + "> holds an element, <" + child.name() + ">.");

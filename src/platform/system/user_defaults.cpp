@@ -143,6 +143,17 @@ std::string UserDefaults::asTextLocked(std::string_view key, std::string stored)
     return Text::repairUtf8(stored);
 }
 
+bool UserDefaults::storesKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return domain_.contains(std::string(key));
+}
+
+bool UserDefaults::stores(std::string_view key, const PropertyValue& value) const {
+    std::lock_guard lock(mutex_);
+    const auto slot = domain_.find(std::string(key));
+    return slot != domain_.end() && slot->second == value;
+}
+
 bool UserDefaults::boolean(std::string_view key) const {
     std::lock_guard lock(mutex_);
     return PreferenceReading::boolean(findLocked(key));
@@ -251,12 +262,8 @@ Error UserDefaults::oversizeRefusalLocked(std::string_view key, std::size_t valu
 }
 
 Result<void> UserDefaults::trySet(std::string_view key, PropertyValue value) {
-    {
-        // Already stored (as every start restores the mirror's values): no
-        // need to write the value out to measure it.
-        std::lock_guard lock(mutex_);
-        if (const auto slot = domain_.find(std::string(key)); slot != domain_.end() && slot->second == value) return {};
-    }
+    // Already stored: no need to write the value out to measure it.
+    if (stores(key, value)) return {};
     const auto size = storedSize(value);
     if (!size) {
         return Error{ErrorCode::invalidArgument,
@@ -313,6 +320,12 @@ std::optional<PropertyValue::Dictionary> UserDefaults::persistentDomain(
     if (name != identifier_) return std::nullopt;
     std::lock_guard lock(mutex_);
     return domain_.empty() ? std::nullopt : std::optional(domain_);
+}
+
+bool UserDefaults::storesDomain(const PropertyValue::Dictionary& domain, std::string_view name) const {
+    if (name != identifier_) return domain.empty();
+    std::lock_guard lock(mutex_);
+    return domain_ == domain;
 }
 
 void UserDefaults::setPersistentDomain(PropertyValue::Dictionary domain, std::string_view name) {

@@ -88,6 +88,11 @@ public:
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
     std::optional<Data> data(std::string_view key) const;
 
+    // Whether the stored domain (not the registered defaults) holds `key`,
+    // and whether it holds `value` under it: asked without copying either.
+    bool storesKey(std::string_view key) const;
+    bool stores(std::string_view key, const PropertyValue& value) const;
+
     // The largest file written, and so the largest read at the start.
     static constexpr std::size_t storedSizeLimit = 8 * 1024 * 1024;
 
@@ -117,6 +122,9 @@ public:
     // A snapshot of the stored domain named `name` (this one's identifier;
     // other names hold nothing here). Absent while the domain is empty.
     std::optional<PropertyValue::Dictionary> persistentDomain(std::string_view name) const;
+    // Whether `persistentDomain(name)` would be `domain` (none: empty),
+    // asked without a copy.
+    bool storesDomain(const PropertyValue::Dictionary& domain, std::string_view name) const;
     // Replaces the stored domain as a whole.
     void setPersistentDomain(PropertyValue::Dictionary domain, std::string_view name);
 

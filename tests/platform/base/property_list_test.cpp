@@ -286,11 +286,10 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, c.code);
     }
-    // A NUL inside a string value does not stop the read (libplist ends the
-    // string there).
+    // A NUL inside a string value does not stop the read: the text ends there.
     auto value = PropertyList::read(binaryList({"\xD1" + reference(1) + reference(2), "\x51k", nulValue}));
     ASSERT_TRUE(value.ok()) << value.error().message;
-    EXPECT_TRUE(value->find("k")->asString()->starts_with("c"));
+    EXPECT_EQ(*value->find("k")->asString(), "c");
 }
 
 TEST_F(PropertyListTest, TextThatIsNotUtf8KeepsItsBytesWhereverItsFormatCanHoldThem) {
@@ -347,6 +346,88 @@ TEST_F(PropertyListTest, ASizeBoundIsNeverBelowTheBinaryListsSize) {
         const auto written = PropertyList::write(c.value, PropertyListFormat::binary);
         ASSERT_TRUE(written);
         EXPECT_GE(PropertyList::binarySizeBound(c.value) + PropertyList::binaryListOverhead, written->size());
+    }
+}
+
+// Every width the format gives integers, counts and references, as an
+// independent writer chooses them, and texts past ASCII and the BMP.
+TEST_F(PropertyListTest, BinaryListsOfEveryWidthReadAsPlistlibWroteThem) {
+    constexpr const char* script = R"PY(
+import plistlib, sys
+value = {
+    "integers": [0, 15, 255, 256, 65535, 65536, 2**31, 2**32 + 5, 2**63 - 1, -1, -2**63],
+    "long text": "x" * 300, "emoji": "\u5854\U0001F600!", "blob": bytes(range(256)) * 4,
+    "many": list(range(20)), "big dictionary": {"k%d" % i: i for i in range(40)},
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(value, f, fmt=plistlib.FMT_BINARY)
+)PY";
+    const auto path = home() / "widths.plist";
+    python(script, path.string());
+    auto value = PropertyList::read(readFile(path));
+    ASSERT_TRUE(value.ok()) << value.error().message;
+
+    Array integers;
+    for (std::int64_t number : {std::int64_t{0}, std::int64_t{15}, std::int64_t{255}, std::int64_t{256},
+                                std::int64_t{65535}, std::int64_t{65536}, std::int64_t{1} << 31,
+                                (std::int64_t{1} << 32) + 5, std::numeric_limits<std::int64_t>::max(),
+                                std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
+        integers.push_back(number);
+    }
+    Data blob;
+    for (int round = 0; round < 4; ++round) {
+        for (int index = 0; index < 256; ++index) blob.push_back(static_cast<std::uint8_t>(index));
+    }
+    Array many;
+    for (int index = 0; index < 20; ++index) many.push_back(index);
+    Dictionary big;
+    for (int index = 0; index < 40; ++index) big.emplace("k" + std::to_string(index), index);
+    const PropertyValue expected = Dictionary{
+        {"integers", integers}, {"long text", std::string(300, 'x')}, {"emoji", "塔😀!"},
+        {"blob", blob},         {"many", many},                       {"big dictionary", big},
+    };
+    EXPECT_EQ(*value, expected);
+}
+
+// What no writer here makes but a list may hold: the narrower real, the
+// widest integer, a set, lone surrogates and U+0000 inside texts.
+TEST_F(PropertyListTest, BinaryListsReadTheRarerObjects) {
+    const std::string float32("\x22\x40\x20\x00\x00", 5);  // 2.5
+    const std::string wideInteger = std::string("\x14", 1) + std::string(8, '\xFF') + std::string(7, '\0') + "\x2A";
+    const std::string loneSurrogate("\x63\x00\x61\xD8\x00\x00\x62", 7);  // "a", U+D800, "b"
+    const std::string wideNul("\x63\x00\x61\x00\x00\x00\x62", 7);
+    const std::string narrowNul("\x53" "a\0b", 4);
+    auto value = PropertyList::read(binaryList({"\xA6" + reference(1) + reference(2) + reference(3) + reference(4) +
+                                                    reference(5) + reference(6),
+                                                float32, wideInteger, loneSurrogate, wideNul, narrowNul,
+                                                "\xC2" + reference(7) + reference(7), "\x09"}));
+    ASSERT_TRUE(value.ok()) << value.error().message;
+    EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb", "a", "a", Array{true, true}}));
+}
+
+TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileAreErrors) {
+    const std::string top = "\xA1" + reference(1);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"an integer cut by the table", binaryList({top, "\x13\x01\x02"})},
+        {"a real of two bytes", binaryList({top, "\x21\x01\x02"})},
+        {"a text longer than the file", binaryList({top, "\x5F\x10\x7Fshort"})},
+        {"a count that is not an integer", binaryList({top, "\x5F\x50\x01x"})},
+        {"a count cut by the table", binaryList({top, "\x5F"})},
+        {"data longer than the file", binaryList({top, "\x45" "abc"})},
+        {"a UTF-16 text cut short", binaryList({top, "\x62\x00\x61\x00"})},
+        {"an array longer than the file", binaryList({"\xA3" + reference(0)})},
+        {"a reference past the objects", binaryList({"\xA1" + reference(9)})},
+        {"a dictionary value past the objects", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
+        {"a null", binaryList({top, std::string(1, '\0')})},
+        {"a marker of no type", binaryList({top, "\x70"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = PropertyList::read(c.bytes);
+        EXPECT_FALSE(result.ok());
     }
 }
 

@@ -29,6 +29,8 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
         {"the five entities", "<string>&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s&lt;/a&gt;</string>",
          "<a href=\"x\">Tom & Jerry's</a>"},
         {"numeric references", "<string>&#65;&#x4e2D;&#X1F600;&#0000065;</string>", "A中😀A"},
+        {"references between plain runs", "<string>x&lt;yy&#x4e2D;zzz&#65536;w&gt;&quot;</string>",
+         "x<yy中zzz\U00010000w>\""},
         {"CDATA as it is, comments left out", "<string>a<![CDATA[<&amp;>]]>b<!-- <c> -->c</string>",
          "a<&amp;>bc"},
         {"line ends and white space kept", "<string> a\r\nb\rc\t </string>", " a\r\nb\rc\t "},
@@ -49,6 +51,10 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
             auto value = readXmlPropertyList(xml);
             ASSERT_TRUE(value.ok()) << value.error().message;
             EXPECT_EQ(*value, c.expected);
+            std::string buffer = xml;
+            auto inPlace = readXmlPropertyListInPlace(std::span(buffer.data(), buffer.size()));
+            ASSERT_TRUE(inPlace.ok()) << inPlace.error().message;
+            EXPECT_EQ(*inPlace, c.expected) << "read in place";
         }
     }
 }
