@@ -5,9 +5,11 @@
 // list of thirty tiles and 100 KB of HTML, full of what XML escapes. It is
 // read at 1 x, 10 x and 100 x that text, and with a text of "&" alone;
 // libplist's reader, which read the mirror before, beside it at 1 x and
-// 10 x (it takes minutes at 100 x). The writer, still libplist's, beside
-// them at each size: every change rewrites the file. Bytes per second are
-// the file's.
+// 10 x (it takes minutes at 100 x). The same values in the binary format
+// the preferences are stored in, which every start reads too, beside
+// libplist's binary reader. The writer, still libplist's, beside them at
+// each size: every change rewrites the file. Bytes per second are the
+// file's.
 #include <benchmark/benchmark.h>
 
 #include <plist/plist.h>

@@ -75,12 +75,17 @@ Result<std::size_t> resolveReferencesInPlace(std::span<char> raw) {
     const char* in = raw.data();
     const char* const end = raw.data() + raw.size();
     while (in < end) {
-        const auto* ampersand = static_cast<const char*>(std::memchr(in, '&', static_cast<std::size_t>(end - in)));
-        const char* runEnd = ampersand ? ampersand : end;
-        if (out != in) std::memmove(out, in, static_cast<std::size_t>(runEnd - in));
-        out += runEnd - in;
-        if (!ampersand) break;
-        in = ampersand + 1;
+        if (*in != '&') {
+            const auto* ampersand = static_cast<const char*>(std::memchr(in, '&', static_cast<std::size_t>(end - in)));
+            const char* runEnd = ampersand ? ampersand : end;
+            if (out != in) std::memmove(out, in, static_cast<std::size_t>(runEnd - in));
+            out += runEnd - in;
+            in = runEnd;
+            continue;
+        }
+        // References one after another (markup escaped whole) are read
+        // without a search between them.
+        ++in;
         const auto left = static_cast<std::size_t>(end - in);
         // The three the writer writes, by far the most, without a search.
         if (left >= 4 && in[0] == 'a' && in[1] == 'm' && in[2] == 'p' && in[3] == ';') {
