@@ -275,6 +275,10 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
          ErrorCode::wrongShape},
         {"binary integer key", binaryList({"\xD1" + reference(1) + reference(2), integerKey, "\x51x"}),
          ErrorCode::wrongShape},
+        {"UTF-16 key with NUL", binaryList({"\xD1" + reference(1) + reference(2), std::string("\x62\x00a\x00\x00", 5), "\x51x"}),
+         ErrorCode::wrongShape},
+        {"binary key longer than the file", binaryList({"\xD1" + reference(1) + reference(2), "\x5F\x10\x7Fk", "\x51x"}),
+         ErrorCode::parseFailed},
         {"xml key with NUL", "<plist><dict><key>a&#0;b</key><string>x</string></dict></plist>",
          ErrorCode::parseFailed},
         {"xml hex NUL", "<plist><string>&#x00;</string></plist>", ErrorCode::parseFailed},
@@ -394,15 +398,17 @@ with open(sys.argv[1], "wb") as f:
 TEST_F(PropertyListTest, BinaryListsReadTheRarerObjects) {
     const std::string float32("\x22\x40\x20\x00\x00", 5);  // 2.5
     const std::string wideInteger = std::string("\x14", 1) + std::string(8, '\xFF') + std::string(7, '\0') + "\x2A";
-    const std::string loneSurrogate("\x63\x00\x61\xD8\x00\x00\x62", 7);  // "a", U+D800, "b"
+    // "a", U+D800, "b", U+10FFFF (the last pair)
+    const std::string loneSurrogate("\x65\x00\x61\xD8\x00\x00\x62\xDB\xFF\xDF\xFF", 11);
     const std::string wideNul("\x63\x00\x61\x00\x00\x00\x62", 7);
     const std::string narrowNul("\x53" "a\0b", 4);
-    auto value = PropertyList::read(binaryList({"\xA6" + reference(1) + reference(2) + reference(3) + reference(4) +
-                                                    reference(5) + reference(6),
+    // Last, an empty text whose count is written long, ending at the table.
+    auto value = PropertyList::read(binaryList({"\xA7" + reference(1) + reference(2) + reference(3) + reference(4) +
+                                                    reference(5) + reference(6) + reference(8),
                                                 float32, wideInteger, loneSurrogate, wideNul, narrowNul,
-                                                "\xC2" + reference(7) + reference(7), "\x09"}));
+                                                "\xC2" + reference(7) + reference(7), "\x09", std::string("\x5F\x10\x00", 3)}));
     ASSERT_TRUE(value.ok()) << value.error().message;
-    EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb", "a", "a", Array{true, true}}));
+    EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb\U0010FFFF", "a", "a", Array{true, true}, ""}));
 }
 
 TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileAreErrors) {
@@ -429,6 +435,47 @@ TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileAreErrors) {
         auto result = PropertyList::read(c.bytes);
         EXPECT_FALSE(result.ok());
     }
+}
+
+// A list laid out by hand: the objects from byte 8, then the offset table,
+// then the trailer, each width and count as given (the builder above keeps
+// them right; these do not have to).
+std::string binaryListByHand(const std::string& objects, const std::string& table, int offsetSize,
+                             int referenceSize, std::uint64_t count, std::uint64_t top = 0) {
+    std::string trailer(6, '\0');
+    trailer += static_cast<char>(offsetSize);
+    trailer += static_cast<char>(referenceSize);
+    for (std::uint64_t field : {count, top, std::uint64_t{8} + objects.size()}) {
+        for (int shift = 56; shift >= 0; shift -= 8) trailer += static_cast<char>((field >> shift) & 0xFF);
+    }
+    return "bplist00" + objects + table + trailer;
+}
+
+// The trailer and offset table are checked before anything is followed:
+// each of these would read as a value if it were not.
+TEST_F(PropertyListTest, BinaryTrailersAndOffsetsAreCheckedAtTheirBounds) {
+    const std::string nineByteOffset = std::string(8, '\0') + "\x08";
+    const std::string nineByteReference = std::string(8, '\0') + "\x01";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"offsets of nine bytes", binaryListByHand("\x09", nineByteOffset, 9, 1, 1)},
+        {"references of nine bytes", binaryListByHand("\xA1" + nineByteReference + "\x09", "\x08\x12", 1, 9, 2)},
+        {"an object at the offset table", binaryListByHand("\x08", "\x09", 1, 1, 1)},
+        {"an object inside the magic", binaryListByHand("\x08", std::string(1, '\0'), 1, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PropertyList::read(c.bytes).ok());
+    }
+    // A list of one object, and one whose top object is not the first.
+    auto single = PropertyList::read(binaryList({"\x09"}));
+    ASSERT_TRUE(single.ok()) << single.error().message;
+    EXPECT_EQ(*single, PropertyValue(true));
+    auto later = PropertyList::read(binaryList({"\x09", "\xA1" + reference(0)}, 1));
+    ASSERT_TRUE(later.ok()) << later.error().message;
+    EXPECT_EQ(*later, PropertyValue(Array{true}));
 }
 
 TEST_F(PropertyListTest, KeyedArchiveReferencesHaveTheWrongShape) {
