@@ -108,8 +108,11 @@ endfunction()
 # its own CTest entry so `ctest -j` spreads them over the cores.
 function(tallowmere_tests name)
   cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS;LABELS" ${ARGN})
+  # A limit for a test that hangs, generous enough for a sanitized build on
+  # two busy cores, where a picture test or a program's start and stop take
+  # minutes.
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 300)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp)
   if(NOT sources)

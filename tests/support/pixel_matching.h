@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/color.h"
@@ -20,6 +21,13 @@ inline bool pixelNear(const platform::Pixel& pixel, const platform::Color& color
 // Pixels of two pictures of one size whose colour differs by more than
 // `tolerance` in any channel.
 inline int differingPixels(const platform::Bitmap& a, const platform::Bitmap& b, int tolerance = 0) {
+    const auto& first = a.pixels();
+    const auto& second = b.pixels();
+    // Most comparisons find none, and a byte comparison of whole pictures is
+    // fast even in an unoptimized, sanitized build.
+    if (a.pixelsWide() == b.pixelsWide() && first.size() == second.size() &&
+        std::memcmp(first.data(), second.data(), first.size() * sizeof(platform::Pixel)) == 0)
+        return 0;
     int count = 0;
     for (int y = 0; y < a.pixelsHigh(); ++y) {
         for (int x = 0; x < a.pixelsWide(); ++x) {

@@ -14,7 +14,9 @@ Bitmap::Bitmap(int pixelsWide, int pixelsHigh, double scale)
     : width_(std::max(0, pixelsWide)),
       height_(std::max(0, pixelsHigh)),
       scale_(usableScale(scale)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
+      // Filled from a value rather than value-initialized: one plain loop instead
+      // of a constructor call per pixel, which unoptimized test builds feel.
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Pixel{}) {}
 
 void Bitmap::setScale(double scale) { scale_ = usableScale(scale); }
 

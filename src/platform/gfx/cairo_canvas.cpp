@@ -37,17 +37,18 @@ Bitmap bitmapFromSurface(cairo_surface_t* surface, double scale, int x0, int y0,
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + y0) * stride) + x0;
         for (int x = 0; x < width; ++x, ++out) {
             const std::uint32_t v = row[x];
-            const std::uint32_t a = v >> 24;
-            const auto channel = [v](int shift) { return static_cast<std::uint8_t>(v >> shift); };
+            const std::uint32_t a = v >> 24, r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
             // A screen is mostly opaque, and an opaque pixel needs no division.
             if (a == 255) {
-                *out = {channel(16), channel(8), channel(0), 255};
-                continue;
+                *out = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 255};
+            } else if (a == 0) {
+                *out = {};
+            } else {
+                const auto un = [a](std::uint32_t c) {
+                    return std::uint8_t(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                };
+                *out = {un(r), un(g), un(b), std::uint8_t(a)};
             }
-            auto un = [&](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-            };
-            *out = {un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a)};
         }
     }
     return bitmap;
