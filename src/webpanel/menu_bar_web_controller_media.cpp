@@ -296,7 +296,6 @@ void MenuBarWebController::preparePausedPanelPresentation() {
             auto self = weak.lock();
             if (!self || self->wantsWebMediaPlaying_) return;
             UserDefaults::standard().set(lastMediaPlayingKey, false);
-            self->persistNow();
         });
     }
     evaluate(MenuBarWebPageScripts::pause());

@@ -69,6 +69,18 @@ TEST_F(WebEngineStartTest, TheFirstClickShowsThePanelAtOnceAndTheCalendarAnswers
     EXPECT_EQ(*empty, "\"还没有添加网页\"");
 }
 
+TEST_F(WebEngineStartTest, AShowOverNothingPlayingWritesNoSettings) {
+    auto& web = MenuBarWebController::shared();
+    auto& configuration = PersistentConfiguration::shared();
+    int writes = 0;
+    configuration.onTemporaryFileCreated = [&](const std::filesystem::path&) { ++writes; };
+    menuBar.click(*web.webStatusItem());
+    ASSERT_TRUE(web.isPanelPresented());
+    runUntilIdle();
+    EXPECT_EQ(writes, 0) << "the show stored a pause of nothing";
+    configuration.onTemporaryFileCreated = nullptr;
+}
+
 // The web page played on while the panel was hidden, as the last run left
 // it: showing the panel pauses it, and the next start must know.
 class WebPanelOverPlayingMediaTest : public AppDelegateTest {
