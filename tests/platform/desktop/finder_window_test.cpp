@@ -227,6 +227,39 @@ TEST_F(LongFinderListTest, TheScrollerShowsWhereTheListIsAndMovesIt) {
     EXPECT_EQ(firstInView(), fileName(90));
 }
 
+// However short the window, the scroller's knob stays in its track, centred
+// across it and long enough to take: its least length where the rows shown
+// are few against all of them, the whole track where the list is shorter
+// than that, where a drag on a knob that cannot travel leaves the list be.
+TEST_F(LongFinderListTest, TheKnobStaysLongEnoughToTakeHoweverShortTheList) {
+    struct Case {
+        const char* name;
+        double listHeight;
+        double knobLength;
+        double offsetAfterDrag;  // the knob dragged 5 points down
+    } cases[] = {
+        {"five rows of 200", 110, FinderWindowLayout::minimumKnobLength, 5 * (200 * 22.0 - 110) / (110 - 20)},
+        {"a list shorter than the knob", 15, 15, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setListScrollOffset(0);
+        const auto frame = window->axFrame();
+        window->setFrame({frame.minX(), frame.minY(), frame.width(), window->titleBarFrame().height() + c.listHeight});
+        ASSERT_EQ(layout().itemsFrame().height(), c.listHeight);
+        const auto track = layout().scrollerTrackFrame();
+        const auto knob = layout().scrollerKnobFrame();
+        ASSERT_TRUE(track && knob);
+        EXPECT_EQ(knob->height(), c.knobLength);
+        EXPECT_GT(knob->minX(), track->minX());
+        EXPECT_EQ(knob->minX() - track->minX(), track->maxX() - knob->maxX()) << "the knob is off its track's middle";
+        const auto grip = desktop.screens().toScreen(platform::AXPoint{knob->midX(), knob->midY()});
+        mouse.drag(grip, {grip.x, grip.y - 5});
+        EXPECT_NEAR(layout().scrollOffset(), c.offsetAfterDrag, 1e-6);
+        EXPECT_TRUE(desktop.finder().selection().empty()) << "the drag selected an item";
+    }
+}
+
 TEST_F(LongFinderListTest, KeysMoveTheSelectionIntoViewAndPageTheList) {
     struct Case {
         const char* name;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/desktop/pasteboard.h"
 #include "platform/desktop/sound_output.h"
+#include "platform/desktop/window_server.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/png.h"
 #include "platform/system/process_runner.h"
 #include "support/desktop/simulated_desktop_test.h"
@@ -76,6 +79,20 @@ TEST_F(ScreenCaptureCommandTest, WithoutSelectionTakesThePrimaryScreen) {
 
     EXPECT_EQ(capture({"-cx"}).status, 0);
     EXPECT_TRUE(desktop.pasteboard().image()) << "-c puts the picture on the pasteboard";
+}
+
+// When the screens' picture cannot be had (a bitmap too big to make, say),
+// the command says so and leaves no file and no sound.
+TEST_F(ScreenCaptureCommandTest, APictureTheScreensCannotGiveIsAnErrorAndWritesNothing) {
+    desktop.windowServer().screenPixels = [](ScreenRect, double, bool) -> std::optional<platform::Bitmap> {
+        return std::nullopt;
+    };
+    const auto result = capture({file().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.standardError.find("could not create image from rect"), std::string::npos)
+        << result.standardError;
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_TRUE(desktop.sounds().played().empty());
 }
 
 }  // namespace

@@ -124,5 +124,35 @@ TEST_F(TextFieldEditingTest, AFieldThatTakesTheKeysBeforeItsLayoutShowsItsTextOn
     }
 }
 
+// A secondary click on a word the field's right edge cuts selects the word
+// and brings the whole of it into view, as the menu then acts on it.
+TEST_F(TextFieldEditingTest, ASecondaryClickOnAWordTheEdgeCutsShowsAllOfIt) {
+    const std::string text = "alpha bravo charlie delta echo foxtrot golf hotel";
+    auto field = show(TextField::make(text));
+    mouse.click(after(*field, "al"));
+    mouse.click(after(*field, "al"));
+    keyboard.press(KeyCode::upArrow, {}, ModifierFlags{ModifierFlags::command});  // to the start: nothing scrolled
+    const double room = field->bounds().width() - 2 * field->textInset().width;
+    const auto widthOf = [&](std::string_view shown) { return TextLayout::make(shown, field->font())->size().width; };
+    // The first word that runs past the right edge.
+    std::size_t start = 0, end = text.find(' ');
+    while (widthOf(std::string_view(text).substr(0, end)) <= room) {
+        start = end + 1;
+        end = std::min(text.find(' ', start), text.size());
+    }
+    ASSERT_LT(widthOf(std::string_view(text).substr(0, start)), room - 4) << "no word is cut by the edge";
+    const std::string cut = text.substr(start, end - start);
+    const auto onCut = field->convertToScreen({field->textInset().width + room - 2, field->bounds().midY()});
+    mouse.click(onCut, testing::MouseButton::right);
+    ASSERT_EQ(field->selectedRange(), (TextRange{start, end - start})) << cut << " is not selected";
+    menus.dismiss();
+    RecordingCanvas canvas({1000, 1000});
+    field->display(canvas);
+    const auto texts = canvas.operationsOf<RecordingCanvas::TextOp>();
+    ASSERT_FALSE(texts.empty());
+    const double shownEnd = texts.back().origin.x + widthOf(std::string_view(text).substr(0, end));
+    EXPECT_LE(shownEnd, field->bounds().maxX() - field->textInset().width + 0.5) << cut << "'s end is out of view";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

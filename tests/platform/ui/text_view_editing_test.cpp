@@ -241,6 +241,20 @@ TEST_F(TextViewEditingTest, ALineAddedOrTakenLeavesEveryLineBelowWithItsText) {
     EXPECT_EQ(drawn()->drawnTexts(), (std::vector<std::string>{"br", "avo", "charlie", "dxelta", "echo"}));
 }
 
+// Typing lines past the text's bottom grows the view with them, so the
+// scroller knows the whole text and the typed line comes into sight.
+TEST_F(TextViewEditingTest, TypingPastTheBottomGrowsTheViewWithItsLines) {
+    show("first");
+    keyboard.press(KeyCode::downArrow, {}, ModifierFlags{ModifierFlags::command});
+    for (int i = 0; i < 30; ++i) keyboard.press(KeyCode::returnKey, "\r");
+    keyboard.type("last");
+    window->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_NEAR(text->frame().height(), 31 * lineHeight() + 2 * inset.height, 0.5);
+    const auto shown = drawn()->drawnTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "last") << "the typed line is out of sight";
+}
+
 TEST_F(TextViewEditingTest, TheCaretBlinksOnlyWhileItsWindowIsKey) {
     show("text");
     drawn();
