@@ -14,8 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,7 +60,8 @@ public:
     MenuBarWebController* controllerOnMediaPage(benchmark::State& state) {
         auto& controller = MenuBarWebController::shared();
         controller.ensurePanel();
-        if (!controller.webView()) {
+        // The page is made on a later turn than the panel.
+        if (!testing::waitUntil([&] { return controller.webView() != nullptr; }, 30)) {
             skip(state, "no web view");
             return nullptr;
         }
@@ -183,9 +182,11 @@ std::optional<double> clickToFrame(MenuBarWebController& controller, Frames& fra
     return milliseconds;
 }
 
+// The start page loaded: a page made but not yet asked to load has no
+// address and is not loading either.
 bool startPageShown(MenuBarWebController& controller) {
     auto view = controller.webView();
-    return view && !view->isLoading() && controller.isShowingCustomHome() &&
+    return view && view->url() && !view->isLoading() && controller.isShowingCustomHome() &&
            controller.addressField()->stringValue() == "首页" && controller.panel()->title() == "首页";
 }
 

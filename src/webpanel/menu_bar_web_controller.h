@@ -240,6 +240,8 @@ private:
     void startEngine();
     // The engine runs (or cannot): the web view takes the loading sign's place.
     void webEngineDidStart(bool started);
+    // The turn after: the web view shows what was asked for meanwhile.
+    void webViewDidJoinPanel();
     // A web view, or one on its way while the engine starts.
     bool hasOrAwaitsWebView() const { return webView_ || awaitingWebView_; }
     // The steps of presenting after the load: address, place, show, key.

@@ -288,8 +288,16 @@ void MenuBarWebController::preparePausedPanelPresentation() {
     pendingPlaybackAfterLoad_ = false;
     playbackCommandDeadline_ = now().addingTimeInterval(commandDeadline);
     backgroundRecoveryDeadline_ = distantPast();
-    UserDefaults::standard().set(lastMediaPlayingKey, false);
-    persistNow();
+    // Stored only when it changes, and on the next turn: the store's flushed
+    // write would otherwise hold the click that shows the panel.
+    if (UserDefaults::standard().boolean(lastMediaPlayingKey)) {
+        std::weak_ptr<MenuBarWebController> weak = weak_from_this();
+        platform::AppContext::current().mainQueue().async([weak] {
+            auto self = weak.lock();
+            if (!self || self->wantsWebMediaPlaying_) return;
+            UserDefaults::standard().set(lastMediaPlayingKey, false);
+        });
+    }
     evaluate(MenuBarWebPageScripts::pause());
     refreshPlaybackStatusItem();
     updateBackgroundPlaybackTimer();

@@ -38,7 +38,7 @@ std::optional<Url> MenuBarWebController::searchURL(const std::string& text) cons
 }
 
 void MenuBarWebController::addressSubmitted() {
-    if (!addressField_ || !webView_) return;
+    if (!addressField_ || !hasOrAwaitsWebView()) return;
     const std::string text = platform::Text::trimmingWhitespaceAndNewlines(addressField_->stringValue());
     if (text.empty()) return;
     auto url = directNavigationURL(text);
@@ -46,7 +46,13 @@ void MenuBarWebController::addressSubmitted() {
     if (!url) return;
     isShowingCustomHome_ = false;
     currentHomeURL_ = url;
-    load(*url);
+    // Typed while the page is still being made: it loads once it can.
+    if (webView_ && cookiesRestored_) {
+        load(*url);
+    } else {
+        customHomePending_ = false;
+        pendingInitialURL_ = url;
+    }
     updateNavigationButtons();
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/symbol_image.h"
+#include "platform/runtime/app_context.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/visual_effect_view.h"
@@ -75,11 +77,11 @@ std::shared_ptr<platform::WebView> MenuBarWebController::makeWebView() {
 
 void MenuBarWebController::ensurePanel() {
     if (panel_) return;
-    // The engine's first start takes seconds: until it runs, the panel shows
-    // at once with a loading sign where the page goes.
-    auto webView = platform::WebEngine::shared().state() == platform::WebEngine::State::running ? makeWebView()
-                                                                                                : nullptr;
-    auto loading = webView ? nullptr : MenuBarWebLoadingView::make(brand("正在加载…", "Loading…"));
+    // The engine's first start takes seconds, and even a running engine
+    // takes longer than a frame to make a page: the panel shows at once
+    // with a loading sign where the page goes, and the page comes on later
+    // turns of the main queue.
+    auto loading = MenuBarWebLoadingView::make(brand("正在加载…", "Loading…"));
 
     const platform::Size size = MenuBarWebStoredState::panelSize(UserDefaults::standard().string(panelSizeKey));
     using Style = platform::WindowStyleMask;
@@ -184,11 +186,10 @@ void MenuBarWebController::ensurePanel() {
         toolbar->addSubview(view);
     }
     content->addSubview(toolbar);
-    const std::shared_ptr<platform::View> page = webView ? std::shared_ptr<platform::View>(webView) : loading;
-    content->addSubview(page);
+    content->addSubview(loading);
     content->addSubview(bar);
     content->parts = {toolbar, tint, hairline, back, forward, reload, home, address, pin, external,
-                      page, bar, playButton, slider, skip};
+                      loading, bar, playButton, slider, skip};
     content->playbackBarHeight = [weak] {
         auto self = weak.lock();
         return self ? self->playbackProgressHeight_ : 0.0;
@@ -196,9 +197,7 @@ void MenuBarWebController::ensurePanel() {
     panel->setContentView(content);
 
     panel_ = panel;
-    webView_ = webView;
     loadingView_ = loading;
-    applyGrayscaleAppearance();
     addressField_ = address;
     backButton_ = back;
     forwardButton_ = forward;
@@ -208,11 +207,7 @@ void MenuBarWebController::ensurePanel() {
     playbackProgressSlider_ = slider;
     playbackInlineButton_ = playButton;
     refreshPinButton();
-    if (webView_) {
-        restoreCookies(*webView_);
-    } else {
-        startEngine();
-    }
+    startEngine();
     updateNavigationButtons();
 }
 
@@ -241,6 +236,15 @@ void MenuBarWebController::webEngineDidStart(bool started) {
     content->setNeedsLayout();
     webView_ = webView;
     applyGrayscaleAppearance();
+    // Making the page held the main thread long enough: what it shows
+    // first is asked for on the next turn.
+    std::weak_ptr<MenuBarWebController> weak = weak_from_this();
+    platform::AppContext::current().mainQueue().async([weak] {
+        if (auto self = weak.lock()) self->webViewDidJoinPanel();
+    });
+}
+
+void MenuBarWebController::webViewDidJoinPanel() {
     // What was asked for meanwhile: a page once the cookies are in, or the start page.
     restoreCookies(*webView_);
     if (std::exchange(customHomePending_, false)) showCustomHome();

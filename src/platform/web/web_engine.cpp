@@ -113,10 +113,24 @@ void WebEngine::beginStarting() {
     ::setenv("DISPLAY", display->c_str(), 1);
     preparation_ = std::make_shared<Preparation>();
     queue_ = std::make_unique<SerialQueue>(queueLabel);
+    // The module's load holds the system loader's lock for most of a
+    // second, and a thread made meanwhile waits for it; laying out a text
+    // not seen before makes some. So the load begins only once the frame of
+    // the click that asked for the engine, which comes on the main queue's
+    // next turn, is drawn.
     auto& mainQueue = AppContext::current().mainQueue();
     std::weak_ptr<bool> alive = alive_;
-    queue_->async([preparation = preparation_, path = modulePath_, options = options(*display), &mainQueue, this,
-                   alive] {
+    mainQueue.async([this, alive, &mainQueue, options = options(*display)] {
+        mainQueue.async([this, alive, options] {
+            if (alive.lock()) prepareInBackground(options);
+        });
+    });
+}
+
+void WebEngine::prepareInBackground(const WebEngineOptions& options) {
+    auto& mainQueue = AppContext::current().mainQueue();
+    std::weak_ptr<bool> alive = alive_;
+    queue_->async([preparation = preparation_, path = modulePath_, options, &mainQueue, this, alive] {
         std::string failure;
         Module module = openModule(path, failure);
         if (module.prepare && !module.prepare(options, failure)) module = {};

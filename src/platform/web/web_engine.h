@@ -73,6 +73,8 @@ private:
     // Fails at once what can be told at once, else hands the slow part to
     // the engine's queue.
     void beginStarting();
+    // The slow part: the module loaded and prepared on the engine's queue.
+    void prepareInBackground(const WebEngineOptions& options);
     // Makes the engine from the prepared module, on the main thread.
     void finishStarting();
     // Runs on `backend`, or fails with `failure` without one.

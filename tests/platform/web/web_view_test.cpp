@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -438,6 +439,21 @@ TEST(WebEngineTest, AStartOnADisplayAnswersEveryCallerWithTheEngineLaterOnTheMai
     EXPECT_EQ(answered.size(), 2u) << "answered inside the call";
     ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 3; }));
     EXPECT_EQ(answered, (std::vector<std::string>{"first ran", "second ran", "third ran"}));
+}
+
+// An engine dropped (its context going, say) while its load waits for the
+// click's frame does nothing later: the turns it waited for find it gone.
+TEST(WebEngineTest, AnEngineDroppedBeforeItsLoadBeginsLoadsNothing) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const auto failure = testing::prepareWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::vector<std::string> answered;
+    WebEngine::shared().start(recordedAnswer(answered, "first"));
+    context.setShared(std::make_shared<WebEngine>());
+    context.mainQueue().runUntilIdle();
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(WebEngine::shared().state(), WebEngine::State::notStarted);
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate_fixture.h"
+#include "shell/persistent_configuration.h"
+#include "platform/system/user_defaults.h"
 #include "platform/ui/status_item.h"
 #include "platform/web/web_engine.h"
 #include "support/web/web_test.h"
@@ -65,6 +67,60 @@ TEST_F(WebEngineStartTest, TheFirstClickShowsThePanelAtOnceAndTheCalendarAnswers
                                       [&](std::optional<std::string> value, std::string) { empty = value; });
     ASSERT_TRUE(waitUntil([&] { return empty.has_value(); }));
     EXPECT_EQ(*empty, "\"还没有添加网页\"");
+}
+
+TEST_F(WebEngineStartTest, AShowOverNothingPlayingWritesNoSettings) {
+    auto& web = MenuBarWebController::shared();
+    auto& configuration = PersistentConfiguration::shared();
+    int writes = 0;
+    configuration.onTemporaryFileCreated = [&](const std::filesystem::path&) { ++writes; };
+    menuBar.click(*web.webStatusItem());
+    ASSERT_TRUE(web.isPanelPresented());
+    runUntilIdle();
+    EXPECT_EQ(writes, 0) << "the show stored a pause of nothing";
+    configuration.onTemporaryFileCreated = nullptr;
+}
+
+// The web page played on while the panel was hidden, as the last run left
+// it: showing the panel pauses it, and the next start must know.
+class WebPanelOverPlayingMediaTest : public AppDelegateTest {
+protected:
+    void SetUp() override {
+        const auto failure = prepareWebEngine();
+        ASSERT_TRUE(failure.empty()) << failure;
+        defaults().set(MenuBarWebController::lastMediaAvailableKey, true);
+        defaults().set(MenuBarWebController::lastMediaPlayingKey, true);
+        launch({"--finder-action"});
+        runUntilIdle();
+    }
+};
+
+TEST_F(WebPanelOverPlayingMediaTest, TheClickShowsThePanelFirstAndStoresThePauseAfter) {
+    auto& web = MenuBarWebController::shared();
+    auto& configuration = PersistentConfiguration::shared();
+    ASSERT_EQ(configuration.state(), PersistentConfiguration::State::active);
+    int writes = 0;
+    configuration.onTemporaryFileCreated = [&](const std::filesystem::path&) { ++writes; };
+
+    menuBar.click(*web.webStatusItem());
+    ASSERT_TRUE(web.isPanelPresented());
+    EXPECT_FALSE(web.wantsWebMediaPlaying());
+    EXPECT_EQ(writes, 0) << "the click waited for the settings to be written";
+
+    runUntilIdle();
+    EXPECT_FALSE(defaults().boolean(MenuBarWebController::lastMediaPlayingKey));
+    EXPECT_GE(writes, 1) << "the pause never reached the settings' file";
+    configuration.onTemporaryFileCreated = nullptr;
+}
+
+TEST_F(WebPanelOverPlayingMediaTest, APlayAskedRightAfterTheClickIsWhatTheSettingsKeep) {
+    auto& web = MenuBarWebController::shared();
+    menuBar.click(*web.webStatusItem());
+    ASSERT_TRUE(web.isPanelPresented());
+    menuBar.click(*web.playbackStatusItem());
+    ASSERT_TRUE(web.wantsWebMediaPlaying());
+    runUntilIdle();
+    EXPECT_TRUE(defaults().boolean(MenuBarWebController::lastMediaPlayingKey)) << "the pause stored after it won";
 }
 
 }  // namespace

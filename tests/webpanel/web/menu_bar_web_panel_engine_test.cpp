@@ -15,6 +15,7 @@
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
 #include "webpanel/menu_bar_web_controller.h"
+#include "webpanel/menu_bar_web_loading_view.h"
 #include "webpanel/menu_bar_web_panel.h"
 #include "webpanel/web/menu_bar_web_engine_fixture.h"
 
@@ -27,16 +28,25 @@ using testing::waitUntil;
 
 using testing::MenuBarWebPanelEngineTest;
 
-TEST_F(MenuBarWebPanelEngineTest, TheWebItemShowsTheStartPageAtFirstLaunch) {
+TEST_F(MenuBarWebPanelEngineTest, TheWebItemShowsThePanelAtOnceThenTheStartPage) {
     controller().installStatusItems();
     menuBar.click(*controller().webStatusItem());
+    // The engine runs, yet no page is made during the click: the panel
+    // shows with its loading sign, the page follows on later turns.
     ASSERT_TRUE(controller().panel());
-    ASSERT_TRUE(controller().webView());
     EXPECT_TRUE(controller().isPanelPresented());
+    EXPECT_TRUE(controller().panel()->isVisible());
+    EXPECT_TRUE(controller().panel()->isKeyWindow());
+    EXPECT_FALSE(controller().webView());
+    ASSERT_TRUE(controller().loadingView());
+    EXPECT_TRUE(controller().loadingView()->superview());
     EXPECT_TRUE(controller().isShowingCustomHome());
     EXPECT_EQ(controller().addressField()->stringValue(), "首页");
-    EXPECT_TRUE(controller().panel()->isKeyWindow());
-    ASSERT_TRUE(waitUntil([&] { return !controller().webView()->isLoading(); }));
+
+    ASSERT_TRUE(waitUntil([&] { return controller().webView() && !controller().webView()->isLoading(); }));
+    EXPECT_FALSE(controller().loadingView());
+    EXPECT_TRUE(controller().webView()->superview());
+    EXPECT_TRUE(controller().isShowingCustomHome());
     EXPECT_EQ(evaluate("document.querySelector('.empty').textContent"), "\"还没有添加网页\"");
     EXPECT_FALSE(controller().externalButton()->isEnabled()) << "the start page cannot open in a browser";
 }
