@@ -1,6 +1,7 @@
 #include "localization/complete_localization.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace tallowmere {
 
@@ -46,10 +47,13 @@ CompleteLocalization::Catalog CompleteLocalization::Catalog::parse(std::string_v
 
 CompleteLocalization::Catalog CompleteLocalization::Catalog::fromTables(const resources::CatalogTables& tables) {
     Catalog catalog;
-    catalog.keys_.assign(tables.keys.begin(), tables.keys.end());
+    catalog.keys_.reserve(tables.keys.size());
+    for (const resources::PooledText key : tables.keys) catalog.keys_.push_back(tables.text(key));
     for (const auto& language : tables.languages) {
-        catalog.translations_.emplace(std::string(language.caseName),
-                                      std::vector<std::string_view>(language.texts.begin(), language.texts.end()));
+        std::vector<std::string_view> texts;
+        texts.reserve(language.textCount);
+        for (const resources::PooledText text : tables.textsOf(language)) texts.push_back(tables.text(text));
+        catalog.translations_.emplace(std::string(tables.text(language.caseName)), std::move(texts));
     }
     catalog.indexKeys();
     return catalog;

@@ -97,15 +97,16 @@ TranslationTable TranslationTable::fromTables(const resources::TranslationTables
     TranslationTable table;
     table.rows_.reserve(tables.keys.size());
     table.index_.reserve(tables.keys.size());
-    for (const std::string_view key : tables.keys) {
+    for (const resources::PooledText place : tables.keys) {
+        const std::string_view key = tables.text(place);
         table.index_.emplace(key, table.rows_.size());
         table.rows_.push_back(Row{key, {}});
     }
     for (const auto& column : tables.languages) {
-        const auto language = InterfaceLanguage::fromCaseName(column.caseName);
+        const auto language = InterfaceLanguage::fromCaseName(tables.text(column.caseName));
         if (!language || *language == InterfaceLanguage::simplifiedChinese) continue;
-        for (const auto& [row, text] : column.texts) {
-            if (row < table.rows_.size()) table.rows_[row].texts[language->index()] = text;
+        for (const auto& [row, text] : tables.textsOf(column)) {
+            if (row < table.rows_.size()) table.rows_[row].texts[language->index()] = tables.text(text);
         }
     }
     return table;
