@@ -26,6 +26,14 @@ std::vector<std::string_view> takeStrings(Json& array, TextStore& store) {
 
 }  // namespace
 
+bool operator==(const CompleteLocalization::TextColumn& left, const CompleteLocalization::TextColumn& right) {
+    if (left.size() != right.size()) return false;
+    for (std::size_t position = 0; position < left.size(); ++position) {
+        if (left[position] != right[position]) return false;
+    }
+    return true;
+}
+
 CompleteLocalization::Catalog CompleteLocalization::Catalog::parse(std::string_view json) {
     Catalog catalog;
     // No exceptions: a malformed document is simply an empty catalogue.
@@ -39,7 +47,9 @@ CompleteLocalization::Catalog CompleteLocalization::Catalog::parse(std::string_v
 
     catalog.keys_ = takeStrings(*keys, catalog.store_);
     for (auto& [language, texts] : translations->items()) {
-        if (isArrayOfStrings(texts)) catalog.translations_.emplace(language, takeStrings(texts, catalog.store_));
+        if (isArrayOfStrings(texts)) {
+            catalog.translations_.emplace(language, TextColumn(takeStrings(texts, catalog.store_)));
+        }
     }
     catalog.indexKeys();
     return catalog;
@@ -50,10 +60,8 @@ CompleteLocalization::Catalog CompleteLocalization::Catalog::fromTables(const re
     catalog.keys_.reserve(tables.keys.size());
     for (const resources::PooledText key : tables.keys) catalog.keys_.push_back(tables.text(key));
     for (const auto& language : tables.languages) {
-        std::vector<std::string_view> texts;
-        texts.reserve(language.textCount);
-        for (const resources::PooledText text : tables.textsOf(language)) texts.push_back(tables.text(text));
-        catalog.translations_.emplace(std::string(tables.text(language.caseName)), std::move(texts));
+        catalog.translations_.emplace(std::string(tables.text(language.caseName)),
+                                      TextColumn(tables.pool, tables.textsOf(language)));
     }
     catalog.indexKeys();
     return catalog;

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "localization/catalog_tables.h"
@@ -18,6 +20,28 @@ namespace tallowmere {
 // silent on every failure.
 class CompleteLocalization {
 public:
+    // The texts of one language, by key position: a parsed document's own,
+    // or a view of the build's tables, which then copies none of them (the
+    // sixteen columns of the shipped catalogue would be 64 KB of views).
+    class TextColumn {
+    public:
+        explicit TextColumn(std::vector<std::string_view> texts) : texts_(std::move(texts)) {}
+        TextColumn(std::string_view pool, std::span<const resources::PooledText> places)
+            : pool_(pool), places_(places) {}
+
+        std::size_t size() const { return places_.empty() ? texts_.size() : places_.size(); }
+        std::string_view operator[](std::size_t position) const {
+            return places_.empty() ? texts_[position] : places_[position].in(pool_);
+        }
+        // Text for text, whichever holds them.
+        friend bool operator==(const TextColumn& left, const TextColumn& right);
+
+    private:
+        std::vector<std::string_view> texts_;
+        std::string_view pool_;
+        std::span<const resources::PooledText> places_;
+    };
+
     // One catalogue: parsed from a document, or viewing the build's tables.
     class Catalog {
     public:
@@ -37,7 +61,7 @@ public:
         // Views of the catalogue's own texts, or of the program's data for
         // the shipped catalogue, which it then copies nothing of.
         const std::vector<std::string_view>& keys() const { return keys_; }
-        const TextMap<std::vector<std::string_view>>& translations() const { return translations_; }
+        const TextMap<TextColumn>& translations() const { return translations_; }
         bool isEmpty() const { return keys_.empty() && translations_.empty(); }
 
     private:
@@ -45,7 +69,7 @@ public:
 
         TextStore store_;
         std::vector<std::string_view> keys_;
-        TextMap<std::vector<std::string_view>> translations_;
+        TextMap<TextColumn> translations_;
         TextViewMap<std::size_t> keyIndex_;
     };
 

@@ -60,6 +60,34 @@ TEST(CompleteLocalizationTest, MalformedDocumentsGiveTheEmptyCatalog) {
     }
 }
 
+TEST(CompleteLocalizationTest, ColumnsCompareTextForTextWhicheverHoldsThem) {
+    using Column = CompleteLocalization::TextColumn;
+    using resources::PooledText;
+    constexpr std::string_view pool = "AboutCancelCancer";
+    constexpr PooledText aboutCancel[] = {{0, 5}, {5, 6}};
+    constexpr PooledText aboutCancer[] = {{0, 5}, {11, 6}};
+    const Column pooled(pool, aboutCancel);
+    EXPECT_EQ(pooled.size(), 2u);
+    EXPECT_EQ(pooled[1], "Cancel");
+
+    struct Case {
+        const char* what;
+        Column other;
+        bool equal;
+    } cases[] = {
+        {"the same texts held", Column({"About", "Cancel"}), true},
+        {"the same places", Column(pool, aboutCancel), true},
+        {"a text differs", Column(pool, aboutCancer), false},
+        {"a text fewer", Column({"About"}), false},
+        {"a text more", Column({"About", "Cancel", "OK"}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pooled == c.other, c.equal);
+        EXPECT_EQ(c.other == pooled, c.equal);
+    }
+}
+
 TEST(CompleteLocalizationTest, ShippedCatalogIsParsed) {
     // Whatever its content, the shipped document must be well-formed: an
     // unreadable catalogue would fail silently in the program.
