@@ -78,6 +78,7 @@ TEST(CompleteLocalizationTest, ColumnsCompareTextForTextWhicheverHoldsThem) {
         {"the same texts held", Column({"About", "Cancel"}), true},
         {"the same places", Column(pool, aboutCancel), true},
         {"a text differs", Column(pool, aboutCancer), false},
+        {"the first text differs", Column({"Abort", "Cancel"}), false},
         {"a text fewer", Column({"About"}), false},
         {"a text more", Column({"About", "Cancel", "OK"}), false},
     };
