@@ -87,14 +87,16 @@ constexpr std::uint32_t fourBytes(char a, char b, char c, char d) {
 // apart by the letter after the "&": the four bytes after the "&" they
 // match (under the mask), the character they name and their length.
 struct CommonReference {
-    std::uint32_t name = 1;
-    std::uint32_t mask = 0;
-    char character = 0;
-    std::uint8_t length = 0;
+    std::uint32_t name;
+    std::uint32_t mask;
+    char character;
+    std::uint8_t length;
 };
 constexpr std::array<CommonReference, 256> commonReferences = [] {
     constexpr std::uint32_t firstThree = fourBytes('\xFF', '\xFF', '\xFF', '\0');
+    // Under a mask of nothing, a name of 1 matches no bytes.
     std::array<CommonReference, 256> table{};
+    table.fill({1, 0, 0, 0});
     table['a'] = {fourBytes('a', 'm', 'p', ';'), ~std::uint32_t{0}, '&', 5};
     table['l'] = {fourBytes('l', 't', ';', '\0'), firstThree, '<', 4};
     table['g'] = {fourBytes('g', 't', ';', '\0'), firstThree, '>', 4};
