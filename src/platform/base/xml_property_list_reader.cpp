@@ -83,26 +83,6 @@ constexpr std::uint32_t fourBytes(char a, char b, char c, char d) {
     return std::bit_cast<std::uint32_t>(std::array<char, 4>{a, b, c, d});
 }
 
-// The three references the writer writes, by far the most common, told
-// apart by the letter after the "&": the four bytes after the "&" they
-// match (under the mask), the character they name and their length.
-struct CommonReference {
-    std::uint32_t name;
-    std::uint32_t mask;
-    char character;
-    std::uint8_t length;
-};
-constexpr std::array<CommonReference, 256> commonReferences = [] {
-    constexpr std::uint32_t firstThree = fourBytes('\xFF', '\xFF', '\xFF', '\0');
-    // Under a mask of nothing, a name of 1 matches no bytes.
-    std::array<CommonReference, 256> table{};
-    table.fill({1, 0, 0, 0});
-    table['a'] = {fourBytes('a', 'm', 'p', ';'), ~std::uint32_t{0}, '&', 5};
-    table['l'] = {fourBytes('l', 't', ';', '\0'), firstThree, '<', 4};
-    table['g'] = {fourBytes('g', 't', ';', '\0'), firstThree, '>', 4};
-    return table;
-}();
-
 // Resolves the references of [in, runEnd) into `out` (at or before `in`)
 // and gives where the resolved text ends. A reference is always longer than
 // the character it names ("&#65536;" is four bytes of UTF-8), so the text
@@ -118,16 +98,33 @@ Result<char*> resolveReferences(const char* in, const char* const runEnd, char* 
             in = plainEnd;
             continue;
         }
-        // Markup escaped whole is one reference after another: each of
-        // those read without a search.
+        // Markup escaped whole is one reference after another: the three the
+        // writer writes are read without a search, one after another.
+        constexpr std::uint32_t amp = fourBytes('a', 'm', 'p', ';');
+        constexpr std::uint32_t firstThree = fourBytes('\xFF', '\xFF', '\xFF', '\0');
+        constexpr std::uint32_t lt = fourBytes('l', 't', ';', '\0');
+        constexpr std::uint32_t gt = fourBytes('g', 't', ';', '\0');
         if (runEnd - in >= 4) {
-            const CommonReference& common = commonReferences[static_cast<unsigned char>(in[1])];
-            if ((fourBytes(in + 1) & common.mask) == common.name) {
-                *out++ = common.character;
-                in += common.length;
-                continue;
+            const char* const lastWithFourAfter = runEnd - 4;
+            while (in <= lastWithFourAfter) {
+                const std::uint32_t name = fourBytes(in + 1);
+                if (name == amp) {
+                    *out++ = '&';
+                    in += 5;
+                } else if ((name & firstThree) == lt) {
+                    *out++ = '<';
+                    in += 4;
+                } else if ((name & firstThree) == gt) {
+                    *out++ = '>';
+                    in += 4;
+                } else {
+                    break;
+                }
+                // (`runEnd` holds the "<", so may be read.)
+                if (*in != '&') break;
             }
         }
+        if (*in != '&') continue;
         ++in;
         // Looked for only this far: a stray "&" must not send every later
         // one scanning the rest of the text for its ";".
