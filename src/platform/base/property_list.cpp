@@ -130,10 +130,10 @@ Result<PropertyValue> read(std::string_view bytes) {
     return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-Result<PropertyValue> read(Data&& bytes) {
-    Data owned = std::move(bytes);
-    if (detectFormat(owned) != PropertyListFormat::xml) return read(std::span<const std::uint8_t>(owned));
-    return readXmlPropertyListInPlace(std::span(reinterpret_cast<char*>(owned.data()), owned.size()));
+Result<PropertyValue> readInPlace(std::span<char> bytes) {
+    const std::span<const std::uint8_t> unsignedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (detectFormat(unsignedBytes) != PropertyListFormat::xml) return read(unsignedBytes);
+    return readXmlPropertyListInPlace(bytes);
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
