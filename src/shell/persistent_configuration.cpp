@@ -71,7 +71,7 @@ void PersistentConfiguration::restoreFromFile() {
     // Taken before the read: a file replaced meanwhile is a new version, and
     // so is written over as usual.
     const auto version = platform::FileVersion::of(fileURL_);
-    auto bytes = platform::StoredFile(fileURL_, sizeLimit).read();
+    auto bytes = platform::StoredFile(fileURL_, sizeLimit).readBuffer();
     // Whatever was there, the person's or not, is only replaced by a
     // flushed write.
     if (bytes || bytes.error().code != platform::ErrorCode::notFound) mayLeaveFlushToSystem_ = false;
@@ -79,8 +79,9 @@ void PersistentConfiguration::restoreFromFile() {
         if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
         return;
     }
-    // Read in place: the file may be large, and every start reads it.
-    auto root = platform::PropertyList::read(std::move(*bytes));
+    // Read in place: the file may be large, and every start reads it. Its
+    // memory goes before the preferences are read.
+    auto root = [file = std::move(*bytes)]() mutable { return platform::PropertyList::readInPlace(file.bytes()); }();
     if (!root || !root->asDictionary()) {
         keepUnreadableFileAside();
         return;

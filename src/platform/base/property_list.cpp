@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -128,10 +130,10 @@ Result<PropertyValue> read(std::string_view bytes) {
     return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-Result<PropertyValue> read(Data&& bytes) {
-    Data owned = std::move(bytes);
-    if (detectFormat(owned) != PropertyListFormat::xml) return read(std::span<const std::uint8_t>(owned));
-    return readXmlPropertyListInPlace(std::span(reinterpret_cast<char*>(owned.data()), owned.size()));
+Result<PropertyValue> readInPlace(std::span<char> bytes) {
+    const std::span<const std::uint8_t> unsignedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (detectFormat(unsignedBytes) != PropertyListFormat::xml) return read(unsignedBytes);
+    return readXmlPropertyListInPlace(bytes);
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
@@ -161,14 +163,26 @@ namespace {
 // stored once, so counting one object a reference is never too few.
 constexpr std::size_t boundPerObject = 1 + 9 + 8 + 8;
 
+// Eight bytes at a time: a start sizes every text it restores, megabytes of
+// a pasted page among them.
+bool isAscii(std::string_view text) {
+    std::uint64_t highBits = 0;
+    std::size_t index = 0;
+    for (; index + sizeof highBits <= text.size(); index += sizeof highBits) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + index, sizeof word);
+        highBits |= word;
+    }
+    for (; index < text.size(); ++index) highBits |= static_cast<unsigned char>(text[index]);
+    return (highBits & 0x8080808080808080) == 0;
+}
+
 }  // namespace
 
 std::size_t binarySizeBound(std::string_view key) {
     // ASCII stays one byte a character; anything else becomes UTF-16, at
     // most two bytes for each byte of UTF-8 (U+FFFD for a stray byte).
-    const bool ascii =
-        std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return boundPerObject + (ascii ? key.size() : 2 * key.size());
+    return boundPerObject + (isAscii(key) ? key.size() : 2 * key.size());
 }
 
 std::size_t binarySizeBound(const PropertyValue& value) {

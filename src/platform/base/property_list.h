@@ -38,8 +38,9 @@ std::optional<PropertyListFormat> detectFormat(std::span<const std::uint8_t> byt
 
 Result<PropertyValue> read(std::span<const std::uint8_t> bytes);
 Result<PropertyValue> read(std::string_view bytes);
-// The same, reading XML in the bytes' own memory rather than in a copy.
-Result<PropertyValue> read(Data&& bytes);
+// The same, reading XML in the bytes' own memory rather than in a copy;
+// the bytes are left changed.
+Result<PropertyValue> readInPlace(std::span<char> bytes);
 
 // XML is tab-indented with sorted dictionary keys and base64 data lines.
 Result<Data> write(const PropertyValue& value, PropertyListFormat format = PropertyListFormat::xml);

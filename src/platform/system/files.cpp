@@ -129,6 +129,10 @@ Result<std::string> readText(const fs::path& path, std::size_t limit, Links link
     return readBytes<std::string>(path, limit, links);
 }
 
+Result<ByteBuffer> readBuffer(const fs::path& path, std::size_t limit, Links links) {
+    return readBytes<ByteBuffer>(path, limit, links);
+}
+
 Result<void> writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {
     return AtomicFileWriter(path, mode).write(bytes);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/byte_buffer.h"
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
@@ -38,6 +39,10 @@ Result<Data> read(const std::filesystem::path& path, std::size_t limit = default
                   Links links = Links::follow);
 Result<std::string> readText(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
                              Links links = Links::follow);
+// The same, read into storage that is not zero-filled first: for a large
+// file read where time counts, at the start.
+Result<ByteBuffer> readBuffer(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
+                              Links links = Links::follow);
 
 // Replaces the file in one step with exactly `mode` (see AtomicFileWriter).
 Result<void> writeAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -20,6 +20,11 @@ Result<Data> StoredFile::read() const {
     return Files::read(path_, sizeLimit_);
 }
 
+Result<ByteBuffer> StoredFile::readBuffer() const {
+    removeLeftovers();
+    return Files::readBuffer(path_, sizeLimit_);
+}
+
 Result<void> StoredFile::write(std::string_view bytes, mode_t mode, Durability durability,
                                std::function<void(const std::filesystem::path&)> onTemporaryCreated) const {
     if (bytes.size() > sizeLimit_) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/byte_buffer.h"
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
@@ -49,6 +50,8 @@ public:
     // stored yet; any other failure, that something is there which cannot be
     // read.
     Result<Data> read() const;
+    // The same, in storage that is not zero-filled first: for a large store.
+    Result<ByteBuffer> readBuffer() const;
 
     // Replaces the file in one step with exactly `mode` (AtomicFileWriter),
     // after removing what earlier saves cut short left beside it. Bytes over

@@ -97,10 +97,10 @@ UserDefaults::~UserDefaults() { writeQueue_.sync([this] { writePending(); }); }
 
 void UserDefaults::load() {
     const StoredFile file(filePath_, storedSizeLimit);
-    auto bytes = file.read();
+    auto bytes = file.readBuffer();
     if (!bytes && bytes.error().code == ErrorCode::notFound) return;  // nothing stored yet
     if (bytes) {
-        auto root = PropertyList::read(*bytes);
+        auto root = PropertyList::readInPlace(bytes->bytes());
         if (root && root->asDictionary()) {
             domain_ = std::move(*root->asDictionary());
             domainBound_ = domainBound(domain_);

@@ -411,7 +411,7 @@ TEST_F(PropertyListTest, BinaryListsReadTheRarerObjects) {
     EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb\U0010FFFF", "a", "a", Array{true, true}, ""}));
 }
 
-TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileAreErrors) {
+TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileOrHoldNoValueAreErrors) {
     const std::string top = "\xA1" + reference(1);
     struct Case {
         const char* name;
@@ -429,6 +429,7 @@ TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileAreErrors) {
         {"a dictionary value past the objects", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
         {"a null", binaryList({top, std::string(1, '\0')})},
         {"a marker of no type", binaryList({top, "\x70"})},
+        {"a date that is not a number", binaryList({top, "\x33\x7F\xF8" + std::string(6, '\0')})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,6 +465,13 @@ TEST_F(PropertyListTest, BinaryTrailersAndOffsetsAreCheckedAtTheirBounds) {
         {"references of nine bytes", binaryListByHand("\xA1" + nineByteReference + "\x09", "\x08\x12", 1, 9, 2)},
         {"an object at the offset table", binaryListByHand("\x08", "\x09", 1, 1, 1)},
         {"an object inside the magic", binaryListByHand("\x08", std::string(1, '\0'), 1, 1, 1)},
+        {"a reference one past the last object", [] {
+             // The table's entry past its end is the trailer's first, unused
+             // byte: made to point at the `true` no entry names.
+             std::string bytes = binaryListByHand("\xA1\x01\x09", "\x08", 1, 1, 1);
+             bytes[8 + 3 + 1] = '\x0A';
+             return bytes;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

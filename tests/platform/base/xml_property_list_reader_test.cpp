@@ -44,6 +44,12 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
          Dictionary{{"k", true}}},
         {"a root alone", "<array><false/><dict/><array/></array>",
          Array{false, Dictionary{}, Array{}}},
+        {"a comment that opens with \"<!-->\"", "<string>a<!-->b-->c</string>", "ac"},
+        {"processing instructions left out", "<string>a<?note x?>b</string>", "ab"},
+        {"what is left out beside the value", "<array><?note x?> <!-- c --> <true><x a='1'/>y</true></array>",
+         Array{true}},
+        {"attributes, quoted either way, and a spaced end tag",
+         "<dict a=\"1>2\" b='\"'><key >k</key ><string\tc = 'x' />\n</dict >", Dictionary{{"k", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +62,27 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
             ASSERT_TRUE(inPlace.ok()) << inPlace.error().message;
             EXPECT_EQ(*inPlace, c.expected) << "read in place";
         }
+    }
+}
+
+// What may stand around the root: a byte-order mark, the XML declaration,
+// comments, processing instructions, and a DOCTYPE whose internal subset is
+// skipped, whatever its quotes and comments hold; after the root, <plist>'s
+// other content is left out.
+TEST(XmlPropertyListReaderTest, SkipsWhatStandsAroundTheValue) {
+    const char* cases[] = {
+        "\xEF\xBB\xBF<plist><true/></plist>",
+        "<?xml version=\"1.0\"?>\n<!-- a -->\n<?note?>\n<plist><true/></plist>\n<!-- b -->\n<?note?>\n",
+        "<!DOCTYPE plist PUBLIC \"-//x//y\" 'z>'><plist><true/></plist>",
+        "<!DOCTYPE plist [<!ENTITY x \"a]>b\"> <!-- ] > --> <?pi ]>?> %pe; <!ATTLIST a b CDATA '>'>]  ><plist><true/></plist>",
+        "<plist version=\"1.0\">text<![CDATA[x]]><true/><false/>more<x><y/></x></plist>",
+        "<true/>",
+    };
+    for (const char* xml : cases) {
+        SCOPED_TRACE(xml);
+        auto value = readXmlPropertyList(xml);
+        ASSERT_TRUE(value.ok()) << value.error().message;
+        EXPECT_EQ(*value, PropertyValue(true));
     }
 }
 
@@ -125,6 +152,24 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
         {"unclosed", "<plist><array><true/>"},
         {"mismatched", "<plist><array></dict></plist>"},
         {"raw U+0000", std::string("<plist><string>a\0b</string></plist>", 34)},
+        {"text before the root", "x<plist><true/></plist>"},
+        {"text after the root", "<plist><true/></plist>x"},
+        {"a second root", "<plist><true/></plist><plist/>"},
+        {"a DOCTYPE not closed", "<!DOCTYPE plist [<!ENTITY x \"y\">"},
+        {"a DOCTYPE with markup outside its subset", "<!DOCTYPE plist <plist>><plist><true/></plist>"},
+        {"text in the internal subset", "<!DOCTYPE plist [ x ]><plist><true/></plist>"},
+        {"a DOCTYPE in an element", "<plist><!DOCTYPE plist><true/></plist>"},
+        {"a comment not closed", "<plist><string>a<!-- b</string></plist>"},
+        {"a CDATA section not closed", "<plist><string><![CDATA[a</string></plist>"},
+        {"CDATA between values", "<plist><array><![CDATA[]]></array></plist>"},
+        {"a processing instruction without a target", "<?  ?><plist><true/></plist>"},
+        {"a tag without a name", "<plist>< true/></plist>"},
+        {"an attribute without a value", "<plist version><true/></plist>"},
+        {"an attribute not quoted", "<plist version=1><true/></plist>"},
+        {"attributes run together", "<plist a='1'b='2'><true/></plist>"},
+        {"an end tag not closed", "<plist><true></true</plist>"},
+        {"what <true/> holds, unclosed", "<plist><true><x></true></plist>"},
+        {"what follows the value, unclosed", "<plist><true/><x></plist>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +190,10 @@ TEST(XmlPropertyListReaderTest, NestingIsBounded) {
     EXPECT_TRUE(readXmlPropertyList(nested(512)).ok());
     EXPECT_FALSE(readXmlPropertyList(nested(513)).ok());
     EXPECT_FALSE(readXmlPropertyList(nested(200000)).ok());
+    // Content that is left out is bounded too.
+    std::string open, close;
+    for (int level = 0; level < 200000; ++level) open += "<x>", close += "</x>";
+    EXPECT_FALSE(readXmlPropertyList("<plist><true>" + open + close + "</true></plist>").ok());
 }
 
 // What the writer writes reads back the same, texts full of what XML

@@ -313,6 +313,24 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
     }
 }
 
+// A read into storage that is not cleared first gives the file's bytes and
+// nothing past them, whatever the file's size, and keeps the read's limit.
+TEST_F(FilesTest, ReadIntoABufferGivesTheFilesBytesAlone) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t index = 0; index < size; ++index) bytes[index] = static_cast<char>(index * 7 + 1);
+        const fs::path path = home() / "buffer.bin";
+        ASSERT_TRUE(Files::writeAtomically(path, bytes));
+        auto buffer = Files::readBuffer(path);
+        ASSERT_TRUE(buffer.ok()) << buffer.error().message;
+        EXPECT_EQ(std::string_view(buffer->data(), buffer->size()), bytes);
+    }
+    auto tooLarge = Files::readBuffer(home() / "buffer.bin", 2);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().systemCode, EFBIG);
+}
+
 TEST_F(FilesTest, CreateDirectoriesGivesEveryNewFolderTheModeAndLeavesOldOnes) {
     ::umask(077);
     fs::create_directory(home() / "Library");

@@ -113,7 +113,8 @@ void TextViewRepaintTest::editAndCompareEachStep() {
         // Back from below the selection: a press in it would drag its text.
         {"a drag selects across three lines", [&] { mouse.drag(at(4, 6), at(2, 4)); }, 5},
         {"a click collapses the selection", [&] { mouse.click(at(0, 2)); }, 4},
-        {"a word selected by a double click", [&] { mouse.doubleClick(at(0, 12)); }, 1},
+        {"a range the program selects, a line below the caret", [&] { text->setSelectedRange({22, 6}); }, 2},
+        {"a word selected by a double click, the program's selection let go", [&] { mouse.doubleClick(at(0, 12)); }, 2},
         {"typed over the selected word", [&] { keyboard.type("host"); }, 2},
         {"the caret at the end of the wrapping line, Shift-Left selects back over its wrap",
          [&] {

@@ -95,6 +95,12 @@ protected:
         return evaluate("(() => { const v = document.getElementById('video'); "
                         "return !v.seeking && v.readyState >= 2; })()") == "true";
     }
+    // What a failed wait on the video saw, for the failure's message.
+    std::string videoState() {
+        return evaluate("(() => { const v = document.getElementById('video'); return JSON.stringify({time: "
+                        "v.currentTime, seeking: v.seeking, readyState: v.readyState, paused: v.paused, "
+                        "landedAt: window.landedAt}); })()");
+    }
 
     static std::string brand(const char* chinese, const char* foreign) {
         return ProductIdentity::localizedBrand(chinese, foreign);
@@ -493,14 +499,14 @@ TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo)
     evaluate("video.pause(); 0");
     ASSERT_TRUE(waitUntil([&] { return !controller().isWebMediaPlaying() && videoSettled(); }));
     mouse.drag(at(0.2), at(0.5), 6);
-    ASSERT_TRUE(waitUntil(landed));
+    ASSERT_TRUE(waitUntil(landed)) << videoState() << " for " << slider->doubleValue();
     EXPECT_FALSE(videoPlaying()) << "a paused video started playing";
 
     evaluate("video.play(); 0");
     ASSERT_TRUE(waitUntil([&] { return videoPlaying() && videoSettled(); }));
     mouse.drag(at(0.6), at(0.2), 6);
     evaluate(MenuBarWebPageScripts::pause());
-    ASSERT_TRUE(waitUntil(landed));
+    ASSERT_TRUE(waitUntil(landed)) << videoState() << " for " << slider->doubleValue();
     EXPECT_FALSE(videoPlaying()) << "the drag's play came after the pause";
     EXPECT_EQ(counter->playbackErrors, 0);
 
@@ -508,7 +514,7 @@ TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo)
     evaluate(MenuBarWebPageScripts::allowPlayback() + " video.loop = false; video.play(); 0");
     ASSERT_TRUE(waitUntil([&] { return videoPlaying() && videoSettled(); }));
     mouse.drag(at(0.5), at(1), 6);
-    ASSERT_TRUE(waitUntil(landed));
+    ASSERT_TRUE(waitUntil(landed)) << videoState() << " for " << slider->doubleValue();
     EXPECT_TRUE(waitUntil([&] { return evaluate("video.ended") == "true"; })) << "the video started over";
 }
 
