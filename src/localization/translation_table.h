@@ -9,10 +9,7 @@
 #include "localization/interface_language.h"
 #include "localization/text_map.h"
 #include "localization/text_store.h"
-
-namespace tallowmere::resources {
-struct TranslationTables;
-}
+#include "localization/translation_tables.h"
 
 namespace tallowmere {
 
