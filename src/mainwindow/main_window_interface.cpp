@@ -1,7 +1,6 @@
 // The frame of the window's content: the background, the header, both
 // pages in their scroll views, the paging and the chevrons.
 #include <cmath>
-#include <thread>
 
 #include "localization/interface_language.h"
 #include "localization/product_identity.h"
@@ -85,13 +84,10 @@ void MainWindowController::buildInterface() {
     content->addSubview(background);
 
     // Page 2 shows only once turned to, so it is built after the window
-    // is drawn. The poem on it converts its script; that conversion's rules
-    // compile meanwhile.
+    // is drawn.
     const std::weak_ptr<MainWindowController> weakSelf =
         std::static_pointer_cast<MainWindowController>(shared_from_this());
-    auto poemScriptReady = std::make_shared<std::jthread>(PoetryHeaderView::prepareLocalizedScriptInBackground());
-    secondPageBuild_ = std::make_unique<DeferredBuild>([weakSelf, poemScriptReady] {
-        if (poemScriptReady->joinable()) poemScriptReady->join();
+    secondPageBuild_ = std::make_unique<DeferredBuild>([weakSelf] {
         if (auto self = weakSelf.lock()) self->buildSecondPage();
     });
     auto header = buildHeader();

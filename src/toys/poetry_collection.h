@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,14 @@ struct PoetryEntry {
     bool operator==(const PoetryEntry&) const = default;
 };
 
-// The 365 excerpts the poem header steps through, read once from the data
-// shipped with the program (resources/toys/poems.json).
+enum class ChineseScript { simplified, traditional };
+
+// The 365 excerpts the poem header steps through: the poems shipped with the
+// program (resources/toys/poems.json), written in either script by the build.
 class PoetryCollection {
 public:
     static constexpr int count = 365;
-    static const std::vector<PoetryEntry>& entries();
+    static const std::vector<PoetryEntry>& entries(ChineseScript script = ChineseScript::simplified);
 };
 
 }  // namespace tallowmere

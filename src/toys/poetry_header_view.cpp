@@ -160,23 +160,13 @@ PoetryHeaderView::~PoetryHeaderView() {
     if (historyPanel_) historyPanel_->close();
 }
 
-std::string PoetryHeaderView::localizedScript(const std::string& text) {
-    auto converted = writesTraditional(InterfaceLanguage::current()) ? Text::simplifiedToTraditional(text)
-                                                                     : Text::traditionalToSimplified(text);
-    return converted.empty() ? text : converted;
-}
-
-std::jthread PoetryHeaderView::prepareLocalizedScriptInBackground() {
-    // The first conversion in a process compiles its rules, a few
-    // milliseconds; the program keeps them compiled, so a later one on any
-    // thread is quick.
-    return std::jthread([traditional = writesTraditional(InterfaceLanguage::current())] {
-        (void)(traditional ? Text::simplifiedToTraditional({}) : Text::traditionalToSimplified({}));
-    });
+const std::vector<PoetryEntry>& PoetryHeaderView::entriesInInterfaceScript() {
+    return PoetryCollection::entries(writesTraditional(InterfaceLanguage::current()) ? ChineseScript::traditional
+                                                                                     : ChineseScript::simplified);
 }
 
 void PoetryHeaderView::refreshText() {
-    const auto& entries = PoetryCollection::entries();
+    const auto& entries = entriesInInterfaceScript();
     if (currentIndex_ < 0 || currentIndex_ >= static_cast<int>(entries.size())) {
         excerpt_.clear();
         bodyLabel_->setStringValue({});
@@ -184,9 +174,9 @@ void PoetryHeaderView::refreshText() {
         return;
     }
     const auto& entry = entries[static_cast<std::size_t>(currentIndex_)];
-    excerpt_ = localizedScript(entry.excerpt);
+    excerpt_ = entry.excerpt;
     bodyLabel_->setStringValue(excerpt_);
-    metadataLabel_->setStringValue("——" + localizedScript(entry.author) + "《" + localizedScript(entry.title) + "》");
+    metadataLabel_->setStringValue("——" + entry.author + "《" + entry.title + "》");
     setNeedsLayout(true);
     refreshReviewState();
 }

@@ -4,11 +4,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/view.h"
 #include "shell/shrinking_label.h"
+#include "toys/poetry_collection.h"
 
 namespace tallowmere {
 
@@ -42,12 +42,9 @@ public:
     explicit PoetryHeaderView(platform::Rect frame);
     ~PoetryHeaderView() override;
 
-    // Texts in the script of the interface language: Traditional for Taiwan,
-    // Hong Kong and Cantonese, Simplified for every other language.
-    static std::string localizedScript(const std::string& text);
-    // Readies that script's conversion on a thread of its own, so a header
-    // made while the thread runs does not wait for it as long.
-    static std::jthread prepareLocalizedScriptInBackground();
+    // The poems in the script of the interface language: Traditional for
+    // Taiwan, Hong Kong and Cantonese, Simplified for every other language.
+    static const std::vector<PoetryEntry>& entriesInInterfaceScript();
 
     void showPreviousPoem();
     void showNextPoem();

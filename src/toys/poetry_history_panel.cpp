@@ -53,9 +53,8 @@ public:
         char number[16];
         std::snprintf(number, sizeof number, "%02d", ordinal);
         ordinal_ = label(number, PoetryFonts::kaiti(20), cinnabar);
-        heading_ = label(PoetryHeaderView::localizedScript("《" + entry.title + "》  —— " + entry.author),
-                         PoetryFonts::kaiti(17), ink);
-        excerpt_ = Label::makeWrapping(PoetryHeaderView::localizedScript(entry.excerpt));
+        heading_ = label("《" + entry.title + "》  —— " + entry.author, PoetryFonts::kaiti(17), ink);
+        excerpt_ = Label::makeWrapping(entry.excerpt);
         excerpt_->setFont(PoetryFonts::kaiti(14));
         excerpt_->setTextColor(faded);
         excerpt_->setMaximumNumberOfLines(2);
@@ -152,7 +151,7 @@ std::shared_ptr<Panel> make(const std::set<int>& reviewed, std::function<void()>
     };
 
     auto list = std::make_shared<HistoryList>();
-    const auto& entries = PoetryCollection::entries();
+    const auto& entries = PoetryHeaderView::entriesInInterfaceScript();
     int ordinal = 0;
     for (const int index : reviewed) {
         if (index < 0 || index >= static_cast<int>(entries.size())) continue;

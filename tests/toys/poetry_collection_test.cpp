@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/text.h"
+#include "support/build_paths.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -25,6 +32,27 @@ TEST(PoetryCollectionTest, ShipsExactly365WholeDistinctExcerpts) {
         EXPECT_NE(entry.excerpt.back(), '\n');
     }
     EXPECT_EQ(entries.front().title, "静夜思");
+}
+
+// The build writes both scripts; what it wrote must be what ICU's conversion
+// of the shipped poems gives now.
+TEST(PoetryCollectionTest, EachScriptIsTheShippedPoemsThroughTheConversionToIt) {
+    std::ifstream file(sourceDirectory() / "resources/toys/poems.json");
+    const auto shipped = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_EQ(shipped.size(), 365u);
+    const auto& simplified = PoetryCollection::entries(ChineseScript::simplified);
+    const auto& traditional = PoetryCollection::entries(ChineseScript::traditional);
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        const auto text = [&](const char* key) { return shipped[i][key].get<std::string>(); };
+        SCOPED_TRACE(text("title"));
+        EXPECT_EQ(simplified[i], (PoetryEntry{platform::Text::traditionalToSimplified(text("title")),
+                                              platform::Text::traditionalToSimplified(text("author")),
+                                              platform::Text::traditionalToSimplified(text("excerpt"))}));
+        EXPECT_EQ(traditional[i], (PoetryEntry{platform::Text::simplifiedToTraditional(text("title")),
+                                               platform::Text::simplifiedToTraditional(text("author")),
+                                               platform::Text::simplifiedToTraditional(text("excerpt"))}));
+    }
+    EXPECT_EQ(traditional.front().title, "靜夜思");
 }
 
 }  // namespace
