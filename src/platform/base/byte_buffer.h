@@ -17,13 +17,16 @@ public:
     const char* data() const { return storage_.get(); }
     std::span<char> bytes() { return {storage_.get(), size_}; }
 
-    // Room for `capacity` bytes; what is held is kept.
+    // Room for at least `capacity` bytes; what is held is kept.
     void reserve(std::size_t capacity);
     // What is held is kept up to `size`; bytes past it are not set.
     void resize(std::size_t size);
 
 private:
-    std::unique_ptr<char[]> storage_;
+    struct Free {
+        void operator()(char* storage) const;
+    };
+    std::unique_ptr<char[], Free> storage_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

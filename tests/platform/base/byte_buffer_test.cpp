@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +24,20 @@ TEST(ByteBufferTest, KeepsWhatItHoldsAsItGrowsAndShrinks) {
     buffer.data()[(3 << 20) - 1] = 'z';
     buffer.resize(2);
     EXPECT_EQ(std::string_view(buffer.bytes().data(), buffer.bytes().size()), "ab");
+}
+
+// A file's bytes read at the start go into huge pages whole only when the
+// buffer begins on a huge-page boundary; the pages at a loose start and end
+// are each a fault of their own.
+TEST(ByteBufferTest, ALargeBufferBeginsAndEndsOnHugePageBoundaries) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    for (const std::size_t size : {std::size_t{2} << 20, (std::size_t{5} << 20) + 1}) {
+        ByteBuffer buffer;
+        buffer.resize(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % hugePage, 0u) << size;
+        EXPECT_EQ(buffer.capacity() % hugePage, 0u) << size;
+        EXPECT_GE(buffer.capacity(), size);
+    }
 }
 
 }  // namespace
