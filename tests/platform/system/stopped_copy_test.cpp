@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,33 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
     EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+}
+
+// Removing a tree (a partial copy, a folder moved to the trash elsewhere)
+// ends at its next item once the queue is asked to stop, and says so.
+TEST_F(StoppedCopyTest, ARemovalAskedToStopEndsAtItsNextItem) {
+    const fs::path tree = home() / "tree";
+    fs::create_directories(tree / "inner");
+    for (const char* name : {"a", "b", "inner/c"}) std::ofstream(tree / name) << name;
+
+    std::optional<Result<void>> removed;
+    {
+        AppContext threaded;
+        SerialQueue queue("com.quenlow.tallowmere.removing");
+        std::atomic<bool> running{false};
+        queue.async([&] {
+            running = true;
+            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+            removed = Files::removeItem(tree);
+        });
+        while (!running) ::poll(nullptr, 0, 1);
+        queue.stop();
+    }
+    ASSERT_TRUE(removed.has_value());
+    ASSERT_FALSE(removed->ok()) << "the removal ran to its end";
+    EXPECT_EQ(removed->error().code, ErrorCode::cancelled);
+    EXPECT_TRUE(fs::exists(tree / "inner" / "c"));
 }
 
 }  // namespace
