@@ -179,6 +179,15 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
     }
 }
 
+// The reader looks at nothing past the bytes it is given: a list cut right
+// after a "<?" is read as cut there, whatever follows in memory.
+TEST(XmlPropertyListReaderTest, ReadsNothingPastItsBytes) {
+    std::string buffer = "<plist><true/></plist><?x?>";
+    auto cut = readXmlPropertyListInPlace(std::span(buffer.data(), buffer.size() - 3));
+    ASSERT_FALSE(cut.ok());
+    EXPECT_NE(cut.error().message.find("has no target"), std::string::npos) << cut.error().message;
+}
+
 // Nesting is bounded as the binary reader bounds it: reading and freeing a
 // value recurse once per level.
 TEST(XmlPropertyListReaderTest, NestingIsBounded) {

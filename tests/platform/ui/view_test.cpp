@@ -234,5 +234,26 @@ TEST_F(ViewTest, EveryPainterIsToldOfEachPartMarkedSinceItPainted) {
     EXPECT_TRUE(view->areasMarkedAfter(View::latestDisplayMark()).empty());
 }
 
+// Past the parts it keeps apart, a view joins the two nearest: what is
+// repainted grows by as little as it can, not by a band across the view.
+TEST_F(ViewTest, PastItsLimitTheTwoNearestMarkedPartsAreJoined) {
+    auto view = View::make({0, 0, 400, 400});
+    const auto before = View::latestDisplayMark();
+    // Two carets side by side, and seven down the view's two sides.
+    std::vector<Rect> parts{{10, 10, 2, 20}, {14, 10, 2, 20}};
+    for (int i = 0; i < 7; ++i) parts.push_back({i % 2 ? 380.0 : 100.0, 50.0 + 50 * i, 2, 20});
+    for (const Rect& part : parts) view->setNeedsDisplayInRect(part);
+
+    std::vector<Rect> expected{{10, 10, 6, 20}};
+    expected.insert(expected.end(), parts.begin() + 2, parts.end());
+    auto areas = view->areasMarkedAfter(before);
+    const auto byPlace = [](const Rect& a, const Rect& b) {
+        return std::pair(a.minX(), a.minY()) < std::pair(b.minX(), b.minY());
+    };
+    std::sort(areas.begin(), areas.end(), byPlace);
+    std::sort(expected.begin(), expected.end(), byPlace);
+    EXPECT_EQ(areas, expected);
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
