@@ -248,6 +248,14 @@ TEST_F(ScreenSnapshotTest, AScrolledFinderListShowsTheFilesScrolledTo) {
     const auto seen = rows(*scrolled);
     ASSERT_GT(testing::distinctPixels(seen), 8u);
     EXPECT_TRUE(seen.pixels() == rows(*fresh).pixels()) << "the scrolled list does not show the files scrolled to";
+    // Each scroller shows its knob where its list is: down the track in the
+    // scrolled one, at the top in the other.
+    const auto scroller = [&](const SimulatedWindow& window) {
+        return testing::screenPicture(desktop.screens().toScreen(*FinderWindowLayout::of(window)->scrollerTrackFrame()));
+    };
+    const auto scrolledKnob = scroller(*scrolled), freshKnob = scroller(*fresh);
+    EXPECT_GT(testing::distinctPixels(scrolledKnob), 1u) << "no knob on the track";
+    EXPECT_FALSE(scrolledKnob.pixels() == freshKnob.pixels()) << "the knobs do not show where the lists are";
 }
 
 }  // namespace
