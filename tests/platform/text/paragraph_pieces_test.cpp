@@ -87,6 +87,19 @@ TEST(ParagraphPiecesTest, CutsAfterASpaceOrBetweenTwoCharactersWhereThereIsNone)
     }
 }
 
+// One character of a thousand marks has nowhere to cut between characters:
+// it is cut between two of its code points, never inside one.
+TEST(ParagraphPiecesTest, ACharacterLongerThanAPieceIsCutBetweenItsCodePoints) {
+    std::string paragraph = "e";
+    for (int i = 0; i < 1000; ++i) paragraph += "\u0301";
+    const ParagraphPieces pieces(paragraph);
+    ASSERT_GT(pieces.count(), 1u);
+    for (std::size_t i = 0; i < pieces.count(); ++i) {
+        const TextRange range = pieces.range(i);
+        EXPECT_TRUE(Text::isValidUtf8(std::string_view(paragraph).substr(range.location, range.length))) << "piece " << i;
+    }
+}
+
 TEST(ParagraphPiecesTest, APieceIsFoundByOffsetAndItsEndIsUpstream) {
     const std::string paragraph = std::string(3000, 'x');
     const ParagraphPieces pieces(paragraph);

@@ -239,13 +239,15 @@ TEST_F(ViewTest, EveryPainterIsToldOfEachPartMarkedSinceItPainted) {
 TEST_F(ViewTest, PastItsLimitTheTwoNearestMarkedPartsAreJoined) {
     auto view = View::make({0, 0, 400, 400});
     const auto before = View::latestDisplayMark();
-    // Two carets side by side, and seven down the view's two sides.
-    std::vector<Rect> parts{{10, 10, 2, 20}, {14, 10, 2, 20}};
+    // Seven carets down the view's two sides, and after the first of them
+    // two side by side.
+    std::vector<Rect> parts;
     for (int i = 0; i < 7; ++i) parts.push_back({i % 2 ? 380.0 : 100.0, 50.0 + 50 * i, 2, 20});
+    parts.insert(parts.begin() + 1, {Rect{10, 10, 2, 20}, Rect{14, 10, 2, 20}});
     for (const Rect& part : parts) view->setNeedsDisplayInRect(part);
 
-    std::vector<Rect> expected{{10, 10, 6, 20}};
-    expected.insert(expected.end(), parts.begin() + 2, parts.end());
+    std::vector<Rect> expected{{10, 10, 6, 20}, parts[0]};
+    expected.insert(expected.end(), parts.begin() + 3, parts.end());
     auto areas = view->areasMarkedAfter(before);
     const auto byPlace = [](const Rect& a, const Rect& b) {
         return std::pair(a.minX(), a.minY()) < std::pair(b.minX(), b.minY());
