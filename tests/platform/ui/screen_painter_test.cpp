@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -20,6 +21,7 @@
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/desktop/simulated_window.h"
+#include "platform/gfx/attributed_string.h"
 #include "platform/system/paths.h"
 #include "platform/system/unique_fd.h"
 #include "platform/ui/label.h"
@@ -108,6 +110,7 @@ protected:
 };
 
 TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
+    std::optional<AttributedString> styledTitle;
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -156,6 +159,17 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
              menu->popUp(nullptr, ScreenPoint{600, 860});
          }},
         {"the view in its first row changed", [&] { menuLabel->setStringValue("Working"); }},
+        {"a row's title styled",
+         [&] {
+             styledTitle = AttributedString("Action 2", {.foregroundColor = Color::system(SystemColor::label)});
+             menu->items()[3]->setAttributedTitle(*styledTitle);
+         }},
+        // The same text in another colour: only its look changed.
+        {"that title recoloured",
+         [&] {
+             styledTitle->setForegroundColor(*styledTitle->find("2"), Color::system(SystemColor::red));
+             menu->items()[3]->setAttributedTitle(*styledTitle);
+         }},
         {"its highlight moved by the pointer",
          [&] {
              const auto* layout = MenuTracker::shared().layoutOf(*menu);
