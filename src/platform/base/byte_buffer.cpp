@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/base/huge_pages.h"
-
 namespace tallowmere::platform {
 
 namespace {
@@ -19,13 +17,13 @@ void ByteBuffer::Free::operator()(char* storage) const { std::free(storage); }
 void ByteBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     // A large buffer starts on a huge-page boundary and fills whole huge
-    // pages, so all of it can come as huge pages, not only the middle.
+    // pages, so all of it can come as huge pages where its reader asks for
+    // them (adviseHugePages), not only the middle.
     const bool large = capacity >= hugePage;
     if (large) capacity = (capacity + hugePage - 1) / hugePage * hugePage;
     std::unique_ptr<char[], Free> storage(
         static_cast<char*>(large ? std::aligned_alloc(hugePage, capacity) : std::malloc(capacity)));
     if (!storage) throw std::bad_alloc();
-    if (large) adviseHugePages(storage.get(), capacity);
     if (size_ > 0) std::memcpy(storage.get(), storage_.get(), size_);
     storage_ = std::move(storage);
     capacity_ = capacity;
