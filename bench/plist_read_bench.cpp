@@ -5,7 +5,8 @@
 // list of thirty tiles and 100 KB of HTML, full of what XML escapes. It is
 // read at 1 x, 10 x and 100 x that text, and with a text of "&" alone;
 // libplist's reader, which read the mirror before, beside it at 1 x and
-// 10 x (it takes minutes at 100 x). The same values in the binary format
+// 10 x (it takes minutes at 100 x); and read in pieces, as a start reads
+// the file. The same values in the binary format
 // the preferences are stored in, which every start reads too, beside
 // libplist's binary reader. The writer, still libplist's, beside them at
 // each size: every change rewrites the file. Bytes per second are the
@@ -14,6 +15,9 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/base/property_list.h"
@@ -90,6 +94,28 @@ void BM_ReadMirrorWithAmpersands(benchmark::State& state) {
     readMirror(state, mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&')));
 }
 BENCHMARK(BM_ReadMirrorWithAmpersands)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// As a start reads it: from the file, in the pieces a read gives, so the
+// file is never held whole.
+void BM_ReadMirrorWithAmpersandsInPieces(benchmark::State& state) {
+    const std::string file =
+        mirrorWith(std::string(pastedTextBytes * static_cast<std::size_t>(state.range(0)), '&'));
+    for (auto _ : state) {
+        std::size_t given = 0;
+        const tallowmere::platform::ByteSource source =
+            [&](std::span<char> into) -> tallowmere::platform::Result<std::size_t> {
+            const std::size_t count = std::min(into.size(), file.size() - given);
+            std::memcpy(into.data(), file.data() + given, count);
+            given += count;
+            return count;
+        };
+        auto value = PropertyList::read(source, file.size());
+        if (!value) state.SkipWithError("the mirror did not read");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadMirrorWithAmpersandsInPieces)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The same values in the binary format the preferences are stored in, with
 // the text once as ASCII (markup) and once as UTF-16 (any letter past

@@ -1,11 +1,14 @@
 // XML property lists arrive from disk (the configuration mirror): any bytes
 // give a value or an error, a value read writes back and reads again as the
-// same, and where libplist's reader, which stored lists were read with
-// before, reads a small input too, both read the same value.
+// same, a list read in pieces (as a file is) reads as it does whole, and
+// where libplist's reader, which stored lists were read with before, reads
+// a small input too, both read the same value.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -70,11 +73,32 @@ Result<PropertyValue> readWithLibplist(std::string_view text) {
     return value;
 }
 
+// `text` read from a source that gives at most `piece` bytes at a time.
+Result<PropertyValue> readInPieces(std::string_view text, std::size_t piece) {
+    std::size_t given = 0;
+    const ByteSource source = [&](std::span<char> into) -> Result<std::size_t> {
+        const std::size_t count = std::min({piece, into.size(), text.size() - given});
+        std::memcpy(into.data(), text.data() + given, count);
+        given += count;
+        return count;
+    };
+    return readXmlPropertyList(source, text.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = readXmlPropertyList(text);
+    // Pieces of 1 to 8 bytes end the reader's window everywhere in turn.
+    // The same value, or the same error; but read whole, U+0000 anywhere is
+    // found before anything else, and in pieces only once it comes in.
+    auto inPieces = readInPieces(text, 1 + size % 8);
+    if (inPieces.ok() != value.ok()) std::abort();
+    if (value && !sameValue(*inPieces, *value)) std::abort();
+    if (!value && text.find('\0') == std::string_view::npos && inPieces.error().message != value.error().message) {
+        std::abort();
+    }
     if (value) {
         if (auto written = PropertyList::write(*value, PropertyListFormat::xml)) {
             auto again = readXmlPropertyList(std::string_view(reinterpret_cast<const char*>(written->data()),

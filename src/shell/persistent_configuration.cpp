@@ -71,19 +71,14 @@ void PersistentConfiguration::restoreFromFile() {
     // Taken before the read: a file replaced meanwhile is a new version, and
     // so is written over as usual.
     const auto version = platform::FileVersion::of(fileURL_);
-    auto bytes = platform::StoredFile(fileURL_, sizeLimit).readBuffer();
+    // Read in pieces: the file may be large, and every start reads it.
+    auto root = platform::StoredFile(fileURL_, sizeLimit).readPropertyList();
+    const bool nothingStored = !root && root.error().code == platform::ErrorCode::notFound;
     // Whatever was there, the person's or not, is only replaced by a
     // flushed write.
-    if (bytes || bytes.error().code != platform::ErrorCode::notFound) mayLeaveFlushToSystem_ = false;
-    if (!bytes) {
-        if (bytes.error().code != platform::ErrorCode::notFound) keepUnreadableFileAside();
-        return;
-    }
-    // Read in place: the file may be large, and every start reads it. Its
-    // memory goes before the preferences are read.
-    auto root = [file = std::move(*bytes)]() mutable { return platform::PropertyList::readInPlace(file.bytes()); }();
+    if (!nothingStored) mayLeaveFlushToSystem_ = false;
     if (!root || !root->asDictionary()) {
-        keepUnreadableFileAside();
+        if (!nothingStored) keepUnreadableFileAside();
         return;
     }
     if (const PropertyValue* preferences = root->find("preferences")) restorePreferences(*preferences);

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/base/huge_pages.h"
 #include "platform/base/text.h"
 
 namespace tallowmere::platform {
@@ -158,15 +157,6 @@ private:
         return PropertyValue(Data(first, first + payload->count));
     }
 
-    // Room for a long text at once, backed by huge pages where the system
-    // has them: a start pays for first touches more than for copying.
-    static std::string textOfCapacity(std::size_t capacity) {
-        std::string text;
-        text.reserve(capacity);
-        adviseHugePages(text.data(), text.capacity());
-        return text;
-    }
-
     // The text whose marker (0x5: ASCII, 0x6: UTF-16) is at `offset`.
     Result<std::string> text(std::size_t offset) const {
         const bool wide = (bytes_[offset] >> 4) == 0x6;
@@ -175,11 +165,12 @@ private:
         if (!wide) {
             std::string_view characters(reinterpret_cast<const char*>(bytes_.data()) + payload->start, payload->count);
             characters = characters.substr(0, characters.find('\0'));
-            std::string ascii = textOfCapacity(characters.size());
-            ascii.append(characters);
-            return ascii;
+            return std::string(characters);
         }
-        std::string utf8 = textOfCapacity(payload->count * 3);
+        // Room for the longest it can be at once: what is not written is
+        // never touched.
+        std::string utf8;
+        utf8.reserve(payload->count * 3);
         for (std::size_t index = 0; index < payload->count; ++index) {
             const auto unit = static_cast<char32_t>(bigEndian(payload->start + 2 * index, 2));
             if (unit == 0) break;

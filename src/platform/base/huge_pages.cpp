@@ -2,16 +2,41 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
+#include <cstdlib>
+#include <new>
 
 namespace tallowmere::platform {
 
-void adviseHugePages(void* start, std::size_t size) {
-    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(start);
-    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (begin + size) & ~(hugePage - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+void* allocateOnHugePages(std::size_t size) {
+    void* memory = std::aligned_alloc(hugePageSize, wholeHugePages(size));
+    if (memory) ::madvise(memory, wholeHugePages(size), MADV_HUGEPAGE);
+    return memory;
 }
 
 }  // namespace tallowmere::platform
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALLOWMERE_SANITIZED_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TALLOWMERE_SANITIZED_ALLOCATIONS 1
+#endif
+#endif
+
+#if !defined(TALLOWMERE_SANITIZED_ALLOCATIONS)
+// The program's own `new`: large allocations on huge pages, the rest from
+// malloc as before. Every form of `new` and `delete` the runtime keeps comes
+// through this one or ends in std::free, which takes both kinds. Sanitized
+// builds keep the sanitizer's own, which checks how memory is freed.
+void* operator new(std::size_t size) {
+    for (;;) {
+        using tallowmere::platform::hugePageSize;
+        void* memory = size >= hugePageSize ? tallowmere::platform::allocateOnHugePages(size)
+                                            : std::malloc(size == 0 ? 1 : size);
+        if (memory) return memory;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+#endif

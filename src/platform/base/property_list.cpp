@@ -11,6 +11,7 @@
 #include <plist/plist.h>
 
 #include "platform/base/binary_property_list_reader.h"
+#include "platform/base/byte_buffer.h"
 #include "platform/base/text.h"
 #include "platform/base/xml_property_list_reader.h"
 
@@ -130,10 +131,48 @@ Result<PropertyValue> read(std::string_view bytes) {
     return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-Result<PropertyValue> readInPlace(std::span<char> bytes) {
-    const std::span<const std::uint8_t> unsignedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (detectFormat(unsignedBytes) != PropertyListFormat::xml) return read(unsignedBytes);
-    return readXmlPropertyListInPlace(bytes);
+Result<PropertyValue> read(const ByteSource& source, std::size_t expectedSize) {
+    // The first bytes tell the format.
+    ByteBuffer bytes;
+    bytes.resize(64);
+    std::size_t held = 0;
+    const auto readMore = [&]() -> Result<bool> {
+        if (held == bytes.size()) bytes.resize(held * 2);
+        auto count = source(std::span(bytes.data() + held, bytes.size() - held));
+        if (!count) return count.error();
+        held += *count;
+        return *count > 0;
+    };
+    while (held < 64) {
+        auto more = readMore();
+        if (!more) return more.error();
+        if (!*more) break;
+    }
+    const std::span<const std::uint8_t> start(reinterpret_cast<const std::uint8_t*>(bytes.data()), held);
+    const auto format = detectFormat(start);
+    if (format == PropertyListFormat::binary) {
+        bytes.resize(std::max(expectedSize + 1, held));
+        for (;;) {
+            auto more = readMore();
+            if (!more) return more.error();
+            if (!*more) break;
+        }
+        return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), held));
+    }
+    // Leading white space longer than what was looked at is the XML
+    // reader's to judge.
+    const bool onlySpace = std::all_of(bytes.data(), bytes.data() + held, [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (!format && !(onlySpace && held == 64)) return parseError("The data is not a property list.");
+    const ByteSource rest = [&, given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
+        if (given == held) return source(into);
+        const std::size_t count = std::min(into.size(), held - given);
+        std::memcpy(into.data(), bytes.data() + given, count);
+        given += count;
+        return count;
+    };
+    return readXmlPropertyList(rest, expectedSize);
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {

@@ -9,6 +9,7 @@
 #include "platform/base/data.h"
 #include "platform/base/property_value.h"
 #include "platform/base/result.h"
+#include "platform/base/xml_property_list_reader.h"
 
 namespace tallowmere::platform {
 
@@ -38,9 +39,10 @@ std::optional<PropertyListFormat> detectFormat(std::span<const std::uint8_t> byt
 
 Result<PropertyValue> read(std::span<const std::uint8_t> bytes);
 Result<PropertyValue> read(std::string_view bytes);
-// The same, reading XML in the bytes' own memory rather than in a copy;
-// the bytes are left changed.
-Result<PropertyValue> readInPlace(std::span<char> bytes);
+// The same, from a source (a file) read in pieces: XML through a window,
+// so the file is never held whole; binary, which is read from its end
+// first, whole. `expectedSize` as readXmlPropertyList takes it.
+Result<PropertyValue> read(const ByteSource& source, std::size_t expectedSize);
 
 // XML is tab-indented with sorted dictionary keys and base64 data lines.
 Result<Data> write(const PropertyValue& value, PropertyListFormat format = PropertyListFormat::xml);

@@ -1,36 +1,29 @@
 #include "platform/base/xml_property_list_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <charconv>
-#include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <locale.h>
-
-#include "platform/base/huge_pages.h"
-#include "platform/base/iso8601.h"
-#include "platform/base/text.h"
+#include "platform/base/xml_property_list_texts.h"
 
 namespace tallowmere::platform {
 
 namespace {
 
+using xml_property_list::dataOf;
+using xml_property_list::dateOf;
+using xml_property_list::integerOf;
+using xml_property_list::isXmlSpace;
+using xml_property_list::malformed;
+using xml_property_list::realOf;
+using xml_property_list::resolveReferences;
+
 // Deeper lists are refused, as the binary reader refuses them: reading a
 // value recurses once per level.
 constexpr int deepestNesting = 512;
-// The longest reference read: "&#x10FFFF;", "&#1114111;", "&apos;", with
-// room for leading zeros.
-constexpr std::size_t longestReferenceName = 12;
-
-Error malformed(std::string message) { return Error{ErrorCode::parseFailed, std::move(message)}; }
-
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
@@ -39,187 +32,72 @@ bool isNameStart(char c) {
 
 bool isNameCharacter(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isXmlSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The character a numeric reference names ("#65", "#x41"), if it names one
-// a text can hold.
-std::optional<char32_t> referencedCharacter(std::string_view name) {
-    if (name.size() < 2 || name[0] != '#') return std::nullopt;
-    const bool hex = name[1] == 'x' || name[1] == 'X';
-    const std::string_view digits = name.substr(hex ? 2 : 1);
-    std::uint32_t scalar = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), scalar, hex ? 16 : 10);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    if (scalar == 0 || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return std::nullopt;
-    return static_cast<char32_t>(scalar);
-}
-
-// The character a reference names ("amp", "#65", "#x41"), if it names one a
-// text can hold, as UTF-8.
-std::optional<std::string> referencedText(std::string_view name) {
-    if (name == "amp") return "&";
-    if (name == "lt") return "<";
-    if (name == "gt") return ">";
-    if (name == "quot") return "\"";
-    if (name == "apos") return "'";
-    const auto scalar = referencedCharacter(name);
-    if (!scalar) return std::nullopt;
-    std::string character;
-    Text::appendUtf8(character, *scalar);
-    return character;
-}
-
-std::uint32_t fourBytes(const char* bytes) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-constexpr std::uint32_t fourBytes(char a, char b, char c, char d) {
-    return std::bit_cast<std::uint32_t>(std::array<char, 4>{a, b, c, d});
-}
-
-// Resolves the references of [in, runEnd) into `out` (at or before `in`)
-// and gives where the resolved text ends. A reference is always longer than
-// the character it names ("&#65536;" is four bytes of UTF-8), so the text
-// only shrinks. `runEnd` is the "<" that ends the run, so the four bytes
-// after an "&" may be read whenever the "&" is four before it.
-Result<char*> resolveReferences(const char* in, const char* const runEnd, char* out) {
-    while (in < runEnd) {
-        if (*in != '&') {
-            const auto* ampersand = static_cast<const char*>(std::memchr(in, '&', static_cast<std::size_t>(runEnd - in)));
-            const char* plainEnd = ampersand ? ampersand : runEnd;
-            if (out != in) std::memmove(out, in, static_cast<std::size_t>(plainEnd - in));
-            out += plainEnd - in;
-            in = plainEnd;
-            continue;
-        }
-        // Markup escaped whole is one reference after another: the three the
-        // writer writes are read without a search, one after another.
-        constexpr std::uint32_t amp = fourBytes('a', 'm', 'p', ';');
-        constexpr std::uint32_t firstThree = fourBytes('\xFF', '\xFF', '\xFF', '\0');
-        constexpr std::uint32_t lt = fourBytes('l', 't', ';', '\0');
-        constexpr std::uint32_t gt = fourBytes('g', 't', ';', '\0');
-        if (runEnd - in >= 4) {
-            const char* const lastWithFourAfter = runEnd - 4;
-            while (in <= lastWithFourAfter) {
-                const std::uint32_t name = fourBytes(in + 1);
-                if (name == amp) {
-                    *out++ = '&';
-                    in += 5;
-                } else if ((name & firstThree) == lt) {
-                    *out++ = '<';
-                    in += 4;
-                } else if ((name & firstThree) == gt) {
-                    *out++ = '>';
-                    in += 4;
-                } else {
-                    break;
-                }
-                // (`runEnd` holds the "<", so may be read.)
-                if (*in != '&') break;
-            }
-        }
-        if (*in != '&') continue;
-        ++in;
-        // Looked for only this far: a stray "&" must not send every later
-        // one scanning the rest of the text for its ";".
-        const std::string_view rest(in, std::min(static_cast<std::size_t>(runEnd - in), longestReferenceName + 1));
-        const std::size_t semicolon = rest.find(';');
-        if (semicolon == std::string_view::npos) return malformed("A text holds an \"&\" that starts no reference.");
-        const auto character = referencedText(rest.substr(0, semicolon));
-        if (!character) {
-            return malformed("A text refers to \"&" + std::string(rest.substr(0, semicolon)) +
-                             ";\", which names no character it may hold.");
-        }
-        std::memcpy(out, character->data(), character->size());
-        out += character->size();
-        in += semicolon + 1;
-    }
-    return out;
-}
-
-// As such lists were always read: a sign, then what the C library's
-// strtoull reads (decimal, 0x hexadecimal, 0 octal), 64 bits taken as
-// signed; what does not read is 0.
-std::int64_t integerOf(std::string_view text) {
-    std::string digits(trimmed(text));
-    const bool negative = digits.starts_with('-');
-    if (negative || digits.starts_with('+')) digits.erase(0, 1);
-    const std::uint64_t magnitude = std::strtoull(digits.c_str(), nullptr, 0);
-    return static_cast<std::int64_t>(negative ? std::uint64_t{0} - magnitude : magnitude);
-}
-
-double realOf(std::string_view text) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const std::string digits(trimmed(text));
-    return strtod_l(digits.c_str(), nullptr, classic);
-}
-
-Result<Date> dateOf(std::string_view text) {
-    // Whole seconds in UTC, the only form a property list holds.
-    const std::string_view stamp = trimmed(text);
-    auto date = stamp.size() == 20 && stamp.back() == 'Z' ? Iso8601::parse(stamp) : Result<Date>(Error{});
-    if (!date) return malformed("A <date> does not read: \"" + std::string(stamp.substr(0, 40)) + "\".");
-    return date;
-}
-
-Result<Data> dataOf(std::string_view text) {
-    static const std::array<std::int8_t, 256> sextets = [] {
-        std::array<std::int8_t, 256> table{};
-        table.fill(-1);
-        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t index = 0; index < alphabet.size(); ++index) {
-            table[static_cast<unsigned char>(alphabet[index])] = static_cast<std::int8_t>(index);
-        }
-        return table;
-    }();
-    Data bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    std::uint32_t group = 0;
-    int held = 0;
-    bool padded = false;
-    for (const char c : text) {
-        if (isXmlSpace(c)) continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const std::int8_t sextet = sextets[static_cast<unsigned char>(c)];
-        if (sextet < 0 || padded) return malformed("A <data> holds what is not Base64.");
-        group = (group << 6) | static_cast<std::uint32_t>(sextet);
-        if (++held == 4) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-            held = 0;
-        }
-    }
-    // The last group's two or three letters carry one or two bytes.
-    if (held == 1) return malformed("A <data> ends in the middle of a byte.");
-    if (held >= 2) bytes.push_back(static_cast<std::uint8_t>(group >> (held == 2 ? 4 : 10)));
-    if (held == 3) bytes.push_back(static_cast<std::uint8_t>(group >> 2));
-    return bytes;
-}
-
-// One pass over the list's text, in place: markup is found with memchr, a
-// text's references are resolved as it is read, and a text is copied once,
-// into its value. Only the XML a property list is written in is read (no
-// entity is declared or expanded); anything else is refused.
+// One pass over the list's text: markup is found with memchr, and a text's
+// references are resolved as it is copied, once, into its value. Only the
+// XML a property list is written in is read (no entity is declared or
+// expanded); anything else is refused.
+//
+// A list read from a source is read through a window of its bytes, so a
+// large file is never held whole. Texts stream through the window. A piece
+// of markup (a tag, a comment, a DOCTYPE) is parsed whole inside it: one the
+// window's end cut short is parsed again from its start once more bytes are
+// in, the window growing when the piece fills it.
 class Reader {
 public:
-    explicit Reader(std::span<char> text) : start_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
+    explicit Reader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()), ended_(true) {
+        windowStart_ = at_;
+    }
+
+    Reader(const ByteSource& source, std::size_t expectedSize)
+        : source_(&source), expectedSize_(expectedSize), window_(std::make_unique_for_overwrite<char[]>(firstWindow + 1)),
+          windowCapacity_(firstWindow) {
+        at_ = end_ = windowStart_ = window_.get();
+        *window_.get() = '\0';
+    }
 
     Result<PropertyValue> document() {
+        auto value = readDocument();
+        if (failure_) return *failure_;
+        return value;
+    }
+
+private:
+    struct Tag {
+        std::string name;    // held: the window may move on before its end tag
+        bool empty = false;  // <name/>
+    };
+    // What follows a "<" in an element's content.
+    enum class Markup { endTag, element, cdata, skipped };
+
+    static constexpr std::size_t firstWindow = 128 * 1024;
+    static constexpr std::size_t resolvedSlice = 64 * 1024;
+    // The farthest any markup looks ahead of where it stands ("<![CDATA[").
+    static constexpr std::ptrdiff_t lookahead = 16;
+
+    const ByteSource* source_ = nullptr;
+    std::size_t expectedSize_ = 0;
+    std::unique_ptr<char[]> window_;
+    std::size_t windowCapacity_ = 0;
+    // Bytes of the list that went before the window.
+    std::size_t passed_ = 0;
+    const char* windowStart_ = nullptr;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    // No byte is left to bring in.
+    bool ended_ = false;
+    // Why the source gave no more, when it failed.
+    std::optional<Error> failure_;
+    // An error was found where the window's end may have caused it.
+    mutable bool cutShort_ = false;
+    // Where a text's references are resolved before it is added to its value.
+    std::unique_ptr<char[]> resolved_;
+
+    Result<PropertyValue> readDocument() {
+        ensure(3);
         if (startsWith("\xEF\xBB\xBF")) at_ += 3;
         if (auto prolog = skipMisc(true); !prolog) return prolog.error();
         if (at_ == end_) return malformed("The XML property list holds no value.");
-        auto root = openTag();
+        auto root = whole([&] { return openTag(); });
         if (!root) return root.error();
         auto value = root->name == "plist" ? plistContent(*root) : valueOf(*root, 1);
         if (!value) return value;
@@ -228,20 +106,64 @@ public:
         return value;
     }
 
-private:
-    struct Tag {
-        std::string_view name;
-        bool empty = false;  // <name/>
-    };
-    // What follows a "<" in an element's content.
-    enum class Markup { endTag, element, cdata, skipped };
+    // Brings in more of the list after what is left from at_, which moves to
+    // the window's start; false when no more came.
+    bool fill() {
+        if (ended_) return false;
+        const auto kept = static_cast<std::size_t>(end_ - at_);
+        passed_ += static_cast<std::size_t>(at_ - windowStart_);
+        if (kept == windowCapacity_) {
+            windowCapacity_ *= 2;
+            auto wider = std::make_unique_for_overwrite<char[]>(windowCapacity_ + 1);
+            std::memcpy(wider.get(), at_, kept);
+            window_ = std::move(wider);
+        } else if (kept > 0) {
+            std::memmove(window_.get(), at_, kept);
+        }
+        char* const window = window_.get();
+        windowStart_ = at_ = window;
+        end_ = window + kept;
+        auto count = (*source_)(std::span(window + kept, windowCapacity_ - kept));
+        if (count && *count > 0 && std::memchr(window + kept, '\0', *count)) {
+            count = malformed("The XML property list contains U+0000.");
+        }
+        if (!count || *count == 0) {
+            if (!count) failure_ = count.error();
+            ended_ = true;
+            return false;
+        }
+        end_ += *count;
+        window[kept + *count] = '\0';  // a run cut at the end may read one byte past it
+        return true;
+    }
 
-    char* const start_;
-    char* at_;
-    char* const end_;
+    // At least `count` bytes from at_ in the window, unless the list ends first.
+    void ensure(std::ptrdiff_t count) {
+        while (end_ - at_ < count && fill()) {
+        }
+    }
+
+    bool more() { return at_ < end_ || fill(); }
+
+    // Parses the markup at at_ whole: what the window's end cut short is
+    // parsed again from its start with more of the list in.
+    template <typename Parse>
+    auto whole(Parse parse) -> decltype(parse()) {
+        for (;;) {
+            ensure(lookahead);
+            const char* const start = at_;
+            cutShort_ = false;
+            auto parsed = parse();
+            if (parsed || !cutShort_) return parsed;
+            at_ = start;
+            fill();
+        }
+    }
 
     Error damaged(std::string_view what) const {
-        return malformed("The XML property list is damaged at byte " + std::to_string(at_ - start_) + ": " +
+        if (!ended_ && end_ - at_ < lookahead) cutShort_ = true;
+        return malformed("The XML property list is damaged at byte " +
+                         std::to_string(passed_ + static_cast<std::size_t>(at_ - windowStart_)) + ": " +
                          std::string(what) + ".");
     }
 
@@ -268,7 +190,7 @@ private:
 
     // At a quote: moves past the quoted text; false without its end.
     bool skipQuoted() {
-        auto* quote = static_cast<char*>(std::memchr(at_ + 1, *at_, static_cast<std::size_t>(end_ - at_ - 1)));
+        const auto* quote = static_cast<const char*>(std::memchr(at_ + 1, *at_, static_cast<std::size_t>(end_ - at_ - 1)));
         at_ = quote ? quote + 1 : end_;
         return quote != nullptr;
     }
@@ -277,30 +199,56 @@ private:
         while (at_ < end_ && isXmlSpace(*at_)) ++at_;
     }
 
-    // Moves to the next "<"; false (and at the end) without one.
+    // Moves over the text to the next "<", handing each piece of it to
+    // `take` as it passes through the window, with whether the text goes on
+    // past it; false (and at the end) without one. `take` says how far it
+    // took the piece (what it leaves comes again with more after it), or
+    // nullptr to stop.
+    template <typename Take>
+    bool toNextMarkup(Take take) {
+        for (;;) {
+            const auto* next = static_cast<const char*>(std::memchr(at_, '<', static_cast<std::size_t>(end_ - at_)));
+            if (!next && ended_) {
+                at_ = end_;
+                return false;
+            }
+            const char* const taken = take(at_, next ? next : end_, !next);
+            if (!taken) return false;
+            at_ = taken;
+            if (next) return true;
+            if (!fill()) {
+                at_ = end_;
+                return false;
+            }
+        }
+    }
+
     bool toNextMarkup() {
-        auto* next = static_cast<char*>(std::memchr(at_, '<', static_cast<std::size_t>(end_ - at_)));
-        at_ = next ? next : end_;
-        return next != nullptr;
+        return toNextMarkup([](const char*, const char* to, bool) { return to; });
     }
 
     // White space, comments and processing instructions before or after the
     // root, and before it the DOCTYPE.
     Result<void> skipMisc(bool beforeRoot) {
         for (;;) {
-            skipSpace();
+            while (more() && isXmlSpace(*at_)) ++at_;
             if (at_ == end_) return {};
-            if (startsWith("<?")) {
-                if (auto skipped = skipProcessingInstruction(); !skipped) return skipped;
-            } else if (startsWith("<!--")) {
-                if (!skipPast("<!--", "-->")) return damaged("a comment is not closed");
-            } else if (beforeRoot && startsWith("<!DOCTYPE")) {
-                if (auto doctype = skipDoctype(); !doctype) return doctype;
-            } else if (*at_ != '<' || !beforeRoot) {
-                return beforeRoot ? damaged("text stands before the root element") : Result<void>{};
-            } else {
+            bool atRoot = false;
+            auto skipped = whole([&]() -> Result<void> {
+                if (startsWith("<?")) return skipProcessingInstruction();
+                if (startsWith("<!--")) {
+                    if (!skipPast("<!--", "-->")) return damaged("a comment is not closed");
+                    return {};
+                }
+                if (beforeRoot && startsWith("<!DOCTYPE")) return skipDoctype();
+                if (*at_ != '<' || !beforeRoot) {
+                    if (beforeRoot) return damaged("text stands before the root element");
+                }
+                atRoot = true;
                 return {};
-            }
+            });
+            if (!skipped) return skipped;
+            if (atRoot) return {};
         }
     }
 
@@ -375,7 +323,7 @@ private:
     // At the "<" of a start tag: its name, its attributes skipped.
     Result<Tag> openTag() {
         ++at_;
-        Tag tag{name()};
+        Tag tag{std::string(name())};
         if (tag.name.empty()) return damaged("a tag has no name");
         for (;;) {
             const bool spaced = at_ < end_ && isXmlSpace(*at_);
@@ -410,25 +358,48 @@ private:
         return {};
     }
 
+    // The name of the element whose "<" is at at_, however far it runs.
+    std::string elementName() {
+        for (;;) {
+            const char* const start = at_;
+            ++at_;
+            const std::string_view found = name();
+            if (at_ < end_ || ended_) return std::string(found);
+            at_ = start;
+            fill();
+        }
+    }
+
+    Result<Tag> nextTag() {
+        return whole([&] { return openTag(); });
+    }
+
+    Result<void> endOf(const Tag& tag) {
+        return whole([&] { return closeTag(tag.name); });
+    }
+
     // At a "<" in content: what it starts, past it unless an end tag or an
-    // element; a CDATA section's text is then [cdataStart, at_ - 3).
-    Result<Markup> markup(char*& cdataStart) {
-        if (startsWith("</")) return Markup::endTag;
-        if (startsWith("<!--")) {
-            if (!skipPast("<!--", "-->")) return damaged("a comment is not closed");
-            return Markup::skipped;
-        }
-        if (startsWith("<![CDATA[")) {
-            cdataStart = at_ + std::string_view("<![CDATA[").size();
-            if (!skipPast("<![CDATA[", "]]>")) return damaged("a CDATA section is not closed");
-            return Markup::cdata;
-        }
-        if (startsWith("<?")) {
-            if (auto skipped = skipProcessingInstruction(); !skipped) return skipped.error();
-            return Markup::skipped;
-        }
-        if (startsWith("<!")) return damaged("an element holds a declaration");
-        return Markup::element;
+    // element; a CDATA section's text is then [cdataStart, at_ - 3), until
+    // the window moves.
+    Result<Markup> markup(const char*& cdataStart) {
+        return whole([&]() -> Result<Markup> {
+            if (startsWith("</")) return Markup::endTag;
+            if (startsWith("<!--")) {
+                if (!skipPast("<!--", "-->")) return damaged("a comment is not closed");
+                return Markup::skipped;
+            }
+            if (startsWith("<![CDATA[")) {
+                cdataStart = at_ + std::string_view("<![CDATA[").size();
+                if (!skipPast("<![CDATA[", "]]>")) return damaged("a CDATA section is not closed");
+                return Markup::cdata;
+            }
+            if (startsWith("<?")) {
+                if (auto skipped = skipProcessingInstruction(); !skipped) return skipped.error();
+                return Markup::skipped;
+            }
+            if (startsWith("<!")) return damaged("an element holds a declaration");
+            return Markup::element;
+        });
     }
 
     // The content of `tag` left out, checked as XML: what <true/> holds, and
@@ -436,60 +407,82 @@ private:
     Result<void> skipContent(const Tag& tag, int depth) {
         if (tag.empty) return {};
         for (;;) {
-            if (!toNextMarkup()) return damaged("<" + std::string(tag.name) + "> is not closed");
-            char* cdata = nullptr;
+            if (!toNextMarkup()) return damaged("<" + tag.name + "> is not closed");
+            const char* cdata = nullptr;
             auto next = markup(cdata);
             if (!next) return next.error();
-            if (*next == Markup::endTag) return closeTag(tag.name);
+            if (*next == Markup::endTag) return endOf(tag);
             if (*next != Markup::element) continue;
             if (depth >= deepestNesting) return malformed("The property list is nested too deeply.");
-            auto inner = openTag();
+            auto inner = nextTag();
             if (!inner) return inner.error();
             if (auto skipped = skipContent(*inner, depth + 1); !skipped) return skipped;
         }
     }
 
-    // The text of `tag`, with its references resolved if `resolving`,
-    // compacted where it lies (the text only shrinks, and nothing reads it
-    // again), then copied once into its value. Comments between its runs
-    // are left out, CDATA sections kept as they are.
+    // [from, to) added to `text`, its references resolved if `resolving`:
+    // how far it was taken. `goesOn` when more of the text follows past the
+    // window; a reference that may end there is left for then.
+    Result<const char*> append(std::string& text, const char* from, const char* to, bool resolving, bool goesOn = false) {
+        const auto room = static_cast<std::size_t>(to - from);
+        if (room == 0) return to;
+        // Room for all of it at once, rather than a copy each time the text
+        // outgrows its room: a run as long as it is before its references
+        // are resolved, and a text longer than the window as long as the
+        // rest of the list. What the text does not fill is never touched.
+        const std::size_t read = passed_ + static_cast<std::size_t>(end_ - windowStart_);
+        const std::size_t needed =
+            goesOn ? static_cast<std::size_t>(end_ - from) + (expectedSize_ > read ? expectedSize_ - read : 0) : room;
+        if (text.capacity() - text.size() < needed) text.reserve(text.size() + needed);
+        if (!resolving) {
+            text.append(from, room);
+            return to;
+        }
+        // Resolved a slice at a time through a small buffer that stays in
+        // the cache, so a text is only ever written where it ends up.
+        if (!resolved_) resolved_ = std::make_unique_for_overwrite<char[]>(resolvedSlice);
+        while (from < to) {
+            const bool lastSlice = to - from <= static_cast<std::ptrdiff_t>(resolvedSlice);
+            const char* const sliceEnd = lastSlice ? to : from + resolvedSlice;
+            auto resolved = resolveReferences(from, sliceEnd, resolved_.get(), !lastSlice || goesOn);
+            if (!resolved) return resolved.error();
+            text.append(resolved_.get(), resolved->out);
+            if (lastSlice || resolved->in == from) return resolved->in;
+            from = resolved->in;
+        }
+        return to;
+    }
+
+    // The text of `tag`, with its references resolved if `resolving`, copied
+    // once into its value. Comments between its runs are left out, CDATA
+    // sections kept as they are.
     Result<std::string> textOf(const Tag& tag, bool resolving) {
         if (tag.empty) return std::string();
-        char* const first = at_;
-        char* out = at_;
+        std::string text;
+        std::optional<Error> refused;
+        // A run refused is still looked through for its end: a text that
+        // never ends is refused for that, as it is when read whole.
+        const auto take = [&](const char* from, const char* to, bool goesOn) -> const char* {
+            if (refused) return to;
+            auto appended = append(text, from, to, resolving, goesOn);
+            if (!appended) refused = appended.error();
+            return appended ? *appended : to;
+        };
         for (;;) {
-            char* const run = at_;
-            if (!toNextMarkup()) return damaged("<" + std::string(tag.name) + "> is not closed");
-            if (resolving) {
-                auto resolved = resolveReferences(run, at_, out);
-                if (!resolved) return resolved.error();
-                out = *resolved;
-            } else {
-                if (out != run) std::memmove(out, run, static_cast<std::size_t>(at_ - run));
-                out += at_ - run;
-            }
-            char* cdata = nullptr;
+            if (!toNextMarkup(take)) return damaged("<" + tag.name + "> is not closed");
+            if (refused) return *refused;
+            const char* cdata = nullptr;
             auto next = markup(cdata);
             if (!next) return next.error();
             if (*next == Markup::cdata) {
-                const std::size_t length = static_cast<std::size_t>(at_ - 3 - cdata);
-                std::memmove(out, cdata, length);
-                out += length;
+                if (auto appended = append(text, cdata, at_ - 3, false); !appended) return appended.error();
             } else if (*next == Markup::element) {
-                ++at_;
-                return malformed("<" + std::string(tag.name) + "> holds an element, <" + std::string(name()) + ">.");
+                return malformed("<" + tag.name + "> holds an element, <" + elementName() + ">.");
             } else if (*next == Markup::endTag) {
-                if (auto closed = closeTag(tag.name); !closed) return closed.error();
-                break;
+                if (auto closed = endOf(tag); !closed) return closed.error();
+                return text;
             }
         }
-        // Memory a long text's allocation does not need is never touched,
-        // and a start pays for first touches more than for anything else.
-        std::string text;
-        text.reserve(static_cast<std::size_t>(out - first));
-        adviseHugePages(text.data(), text.capacity());
-        text.append(first, out);
-        return text;
     }
 
     // The elements `tag` holds, each handed to `visit`; text between them
@@ -497,20 +490,24 @@ private:
     template <typename Visit>
     Result<void> forEachElement(const Tag& tag, Visit visit) {
         if (tag.empty) return {};
+        const auto textOutside = [&] { return malformed("<" + tag.name + "> holds text outside its values."); };
         for (;;) {
-            const char* run = at_;
-            if (!toNextMarkup()) return damaged("<" + std::string(tag.name) + "> is not closed");
-            const auto textOutside = [&] {
-                return malformed("<" + std::string(tag.name) + "> holds text outside its values.");
+            bool spaceOnly = true;
+            const auto take = [&](const char* from, const char* to, bool) {
+                spaceOnly = spaceOnly && std::all_of(from, to, isXmlSpace);
+                return to;
             };
-            if (!std::all_of(run, static_cast<const char*>(at_), isXmlSpace)) return textOutside();
-            char* cdata = nullptr;
+            if (!toNextMarkup(take)) {
+                return damaged("<" + tag.name + "> is not closed");
+            }
+            if (!spaceOnly) return textOutside();
+            const char* cdata = nullptr;
             auto next = markup(cdata);
             if (!next) return next.error();
             if (*next == Markup::cdata) return textOutside();
-            if (*next == Markup::endTag) return closeTag(tag.name);
+            if (*next == Markup::endTag) return endOf(tag);
             if (*next != Markup::element) continue;
-            auto child = openTag();
+            auto child = nextTag();
             if (!child) return child.error();
             if (auto visited = visit(*child); !visited) return visited;
         }
@@ -586,12 +583,12 @@ private:
         if (!plist.empty) {
             for (;;) {
                 if (!toNextMarkup()) return damaged("<plist> is not closed");
-                char* cdata = nullptr;
+                const char* cdata = nullptr;
                 auto next = markup(cdata);
                 if (!next) return next.error();
                 if (*next == Markup::endTag) break;
                 if (*next != Markup::element) continue;
-                auto tag = openTag();
+                auto tag = nextTag();
                 if (!tag) return tag.error();
                 auto value = valueOf(*tag, 1);
                 if (!value) return value;
@@ -612,15 +609,12 @@ std::optional<Error> holdsNul(std::string_view text) {
 }  // namespace
 
 Result<PropertyValue> readXmlPropertyList(std::string_view text) {
-    // Read in a copy of its own: reading resolves texts where they lie.
-    const auto copy = std::make_unique_for_overwrite<char[]>(text.size());
-    if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
-    return readXmlPropertyListInPlace(std::span(copy.get(), text.size()));
+    if (auto refused = holdsNul(text)) return *refused;
+    return Reader(text).document();
 }
 
-Result<PropertyValue> readXmlPropertyListInPlace(std::span<char> text) {
-    if (auto refused = holdsNul(std::string_view(text.data(), text.size()))) return *refused;
-    return Reader(text).document();
+Result<PropertyValue> readXmlPropertyList(const ByteSource& source, std::size_t expectedSize) {
+    return Reader(source, expectedSize).document();
 }
 
 }  // namespace tallowmere::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,8 +23,15 @@ namespace tallowmere::platform {
 // As before, an <integer> that does not read is 0 and a <key> left without
 // a value is dropped.
 Result<PropertyValue> readXmlPropertyList(std::string_view text);
-// The same, parsed in `text`'s own memory, which it leaves changed: a large
-// file is not copied once more.
-Result<PropertyValue> readXmlPropertyListInPlace(std::span<char> text);
+
+// Where a list read in pieces comes from: writes the list's next bytes at the
+// start of `into` and says how many, 0 at its end.
+using ByteSource = std::function<Result<std::size_t>(std::span<char> into)>;
+
+// The same, read from `source` through a window of its bytes, so the list
+// is never held whole: a large file costs memory only for its values. The
+// source's failure is the read's. `expectedSize` (a file's size, or 0) lets
+// a long text be given its room at once.
+Result<PropertyValue> readXmlPropertyList(const ByteSource& source, std::size_t expectedSize);
 
 }  // namespace tallowmere::platform

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/base/huge_pages.h"
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -59,47 +58,19 @@ std::optional<Error> refusal(const struct stat& info, const fs::path& path, std:
 
 template <typename Bytes>
 Result<Bytes> readBytes(const fs::path& path, std::size_t limit, Links links) {
-    const bool follow = links == Links::follow;
-    // Looked at before it is opened: opening a device or a pipe may block or
-    // act on hardware.
-    struct stat named {};
-    if ((follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) != 0) {
-        return readFailure(errno, path);
-    }
-    if (auto refused = refusal(named, path, limit)) return *refused;
-
-    // Without blocking: the path may have been swapped for a pipe, or a
-    // link, since.
-    const UniqueFd file(
-        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
-    if (!file.isValid()) {
-        if (errno == ELOOP && !follow) return linkRefusal(path);
-        return readFailure(errno, path);
-    }
-    const int fd = file.get();
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return readFailure(errno, path);
-    if (auto refused = refusal(info, path, limit)) return *refused;
-
+    auto file = openForReading(path, limit, links);
+    if (!file) return file.error();
     // Read straight into place: the size the file had, and a byte more to
     // see it end; should it grow meanwhile, twice the room, to the limit.
     Bytes bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    adviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    bytes.resize(file->size() + 1);
     std::size_t length = 0;
     for (;;) {
         if (length == bytes.size()) bytes.resize(length + std::min(length, limit - length + 1));
-        const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return readFailure(errno, path);
-        }
-        if (count == 0) break;
-        length += static_cast<std::size_t>(count);
-        // A file that grows while it is read stops at the limit too.
-        if (length > limit) return tooLarge(path);
+        auto count = file->read(std::span(reinterpret_cast<char*>(bytes.data()) + length, bytes.size() - length));
+        if (!count) return count.error();
+        if (*count == 0) break;
+        length += *count;
     }
     bytes.resize(length);
     return bytes;
@@ -129,8 +100,44 @@ Result<std::string> readText(const fs::path& path, std::size_t limit, Links link
     return readBytes<std::string>(path, limit, links);
 }
 
-Result<ByteBuffer> readBuffer(const fs::path& path, std::size_t limit, Links links) {
-    return readBytes<ByteBuffer>(path, limit, links);
+FileReader::FileReader(UniqueFd file, fs::path path, std::size_t size, std::size_t limit)
+    : file_(std::move(file)), path_(std::move(path)), size_(size), limit_(limit) {}
+
+Result<std::size_t> FileReader::read(std::span<char> into) {
+    for (;;) {
+        const ssize_t count = ::read(file_.get(), into.data(), into.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return readFailure(errno, path_);
+        }
+        read_ += static_cast<std::size_t>(count);
+        // A file that grows while it is read stops at the limit too.
+        if (read_ > limit_) return tooLarge(path_);
+        return static_cast<std::size_t>(count);
+    }
+}
+
+Result<FileReader> openForReading(const fs::path& path, std::size_t limit, Links links) {
+    const bool follow = links == Links::follow;
+    // Looked at before it is opened: opening a device or a pipe may block or
+    // act on hardware.
+    struct stat named {};
+    if ((follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named)) != 0) {
+        return readFailure(errno, path);
+    }
+    if (auto refused = refusal(named, path, limit)) return *refused;
+
+    // Without blocking: the path may have been swapped for a pipe, or a
+    // link, since.
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    if (!file.isValid()) {
+        if (errno == ELOOP && !follow) return linkRefusal(path);
+        return readFailure(errno, path);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return readFailure(errno, path);
+    if (auto refused = refusal(info, path, limit)) return *refused;
+    return FileReader(std::move(file), path, static_cast<std::size_t>(info.st_size), limit);
 }
 
 Result<void> writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {

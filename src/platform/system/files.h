@@ -5,15 +5,16 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/base/byte_buffer.h"
 #include "platform/base/data.h"
 #include "platform/base/date.h"
 #include "platform/base/result.h"
 #include "platform/system/file_policies.h"
+#include "platform/system/unique_fd.h"
 
 namespace tallowmere::platform {
 
@@ -39,10 +40,31 @@ Result<Data> read(const std::filesystem::path& path, std::size_t limit = default
                   Links links = Links::follow);
 Result<std::string> readText(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
                              Links links = Links::follow);
-// The same, read into storage that is not zero-filled first: for a large
-// file read where time counts, at the start.
-Result<ByteBuffer> readBuffer(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
-                              Links links = Links::follow);
+
+// A file opened as `read` opens it (the same refusals), read in pieces: for
+// a large file that is used as it comes in, never held whole.
+class FileReader {
+public:
+    // Its size when opened.
+    std::size_t size() const { return size_; }
+    // Its next bytes, at the start of `into`: how many, 0 at its end. A file
+    // that grows past the limit while it is read is refused as `read`
+    // refuses it.
+    Result<std::size_t> read(std::span<char> into);
+
+private:
+    friend Result<FileReader> openForReading(const std::filesystem::path&, std::size_t, Links);
+    FileReader(UniqueFd file, std::filesystem::path path, std::size_t size, std::size_t limit);
+
+    UniqueFd file_;
+    std::filesystem::path path_;
+    std::size_t size_;
+    std::size_t limit_;
+    std::size_t read_ = 0;
+};
+
+Result<FileReader> openForReading(const std::filesystem::path& path, std::size_t limit = defaultReadLimit,
+                                  Links links = Links::follow);
 
 // Replaces the file in one step with exactly `mode` (see AtomicFileWriter).
 Result<void> writeAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/base/property_list.h"
 #include "platform/system/atomic_file_writer.h"
 #include "platform/system/files.h"
 #include "platform/system/system_log.h"
@@ -20,9 +21,11 @@ Result<Data> StoredFile::read() const {
     return Files::read(path_, sizeLimit_);
 }
 
-Result<ByteBuffer> StoredFile::readBuffer() const {
+Result<PropertyValue> StoredFile::readPropertyList() const {
     removeLeftovers();
-    return Files::readBuffer(path_, sizeLimit_);
+    auto file = Files::openForReading(path_, sizeLimit_);
+    if (!file) return file.error();
+    return PropertyList::read([&](std::span<char> into) { return file->read(into); }, file->size());
 }
 
 Result<void> StoredFile::write(std::string_view bytes, mode_t mode, Durability durability,

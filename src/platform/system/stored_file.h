@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/byte_buffer.h"
 #include "platform/base/data.h"
 #include "platform/base/date.h"
+#include "platform/base/property_value.h"
 #include "platform/base/result.h"
 #include "platform/system/file_policies.h"
 
@@ -50,8 +50,9 @@ public:
     // stored yet; any other failure, that something is there which cannot be
     // read.
     Result<Data> read() const;
-    // The same, in storage that is not zero-filled first: for a large store.
-    Result<ByteBuffer> readBuffer() const;
+    // The same, read as a property list: an XML one in pieces, so a large
+    // store is never held whole beside its values.
+    Result<PropertyValue> readPropertyList() const;
 
     // Replaces the file in one step with exactly `mode` (AtomicFileWriter),
     // after removing what earlier saves cut short left beside it. Bytes over

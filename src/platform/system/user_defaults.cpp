@@ -97,15 +97,12 @@ UserDefaults::~UserDefaults() { writeQueue_.sync([this] { writePending(); }); }
 
 void UserDefaults::load() {
     const StoredFile file(filePath_, storedSizeLimit);
-    auto bytes = file.readBuffer();
-    if (!bytes && bytes.error().code == ErrorCode::notFound) return;  // nothing stored yet
-    if (bytes) {
-        auto root = PropertyList::readInPlace(bytes->bytes());
-        if (root && root->asDictionary()) {
-            domain_ = std::move(*root->asDictionary());
-            domainBound_ = domainBound(domain_);
-            return;
-        }
+    auto root = file.readPropertyList();
+    if (!root && root.error().code == ErrorCode::notFound) return;  // nothing stored yet
+    if (root && root->asDictionary()) {
+        domain_ = std::move(*root->asDictionary());
+        domainBound_ = domainBound(domain_);
+        return;
     }
     // Unreadable: keep the user's file, start empty, and write a fresh one
     // only once the old one is safely aside.

@@ -1,9 +1,9 @@
 #include "platform/base/huge_pages.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,17 +13,17 @@
 namespace tallowmere::platform {
 namespace {
 
-constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-
 struct Span {
     std::uintptr_t begin;
     std::uintptr_t end;
     bool operator==(const Span&) const = default;
 };
 
-// The mappings within [begin, end) the kernel marks for huge pages.
-std::vector<Span> advisedWithin(std::uintptr_t begin, std::uintptr_t end) {
-    std::vector<Span> spans;
+// The part of [begin, end) the kernel keeps marked for huge pages.
+Span advisedWithin(const void* start, std::size_t size) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t end = begin + size;
+    Span advised{end, begin};
     std::ifstream maps("/proc/self/smaps");
     std::string line;
     Span current{};
@@ -33,42 +33,41 @@ std::vector<Span> advisedWithin(std::uintptr_t begin, std::uintptr_t end) {
         std::istringstream fields(line);
         if (fields >> std::hex >> from >> dash >> to && dash == '-') {
             current = {from, to};
-        } else if (line.starts_with("VmFlags:") && line.find(" hg") != std::string::npos &&
-                   current.begin >= begin && current.end <= end) {
-            spans.push_back(current);
+        } else if (line.starts_with("VmFlags:") && line.find(" hg") != std::string::npos && current.end > begin &&
+                   current.begin < end) {
+            advised = {std::min(advised.begin, std::max(current.begin, begin)),
+                       std::max(advised.end, std::min(current.end, end))};
         }
     }
-    return spans;
+    return advised;
 }
 
-// Only whole huge pages inside the span are advised, never memory around
-// it (which may be another owner's), and a span holding none is left alone.
-TEST(HugePagesTest, OnlyTheWholeHugePagesInsideTheSpanAreAdvised) {
-    const std::size_t mapped = 6 * hugePage;
-    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapping, MAP_FAILED);
-    const auto base = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t aligned = (base + hugePage - 1) & ~(hugePage - 1);  // four whole pages follow
+bool onHugePageBoundary(const void* memory) { return reinterpret_cast<std::uintptr_t>(memory) % hugePageSize == 0; }
 
-    struct Case {
-        const char* what;
-        std::uintptr_t start;
-        std::size_t size;
-        std::vector<Span> advised;
-    } cases[] = {
-        {"unaligned both ends", aligned + 5, 3 * hugePage, {{aligned + hugePage, aligned + 3 * hugePage}}},
-        {"aligned both ends", aligned, 2 * hugePage, {{aligned, aligned + 2 * hugePage}}},
-        {"less than a page inside", aligned + 1, hugePage, {}},
-        {"exactly to a page's end", aligned + 1, 2 * hugePage - 1, {{aligned + hugePage, aligned + 2 * hugePage}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(::madvise(mapping, mapped, MADV_NOHUGEPAGE), 0);
-        adviseHugePages(reinterpret_cast<void*>(c.start), c.size);
-        EXPECT_EQ(advisedWithin(base, base + mapped), c.advised);
-    }
-    ::munmap(mapping, mapped);
+TEST(HugePagesTest, LargeMemoryBeginsOnAHugePageAndIsAdvisedWhole) {
+    const std::size_t size = wholeHugePages(5 * hugePageSize + 1);
+    ASSERT_EQ(size, 6 * hugePageSize);
+    std::unique_ptr<void, decltype(&std::free)> memory(allocateOnHugePages(size), &std::free);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(onHugePageBoundary(memory.get()));
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory.get());
+    EXPECT_EQ(advisedWithin(memory.get(), size), (Span{begin, begin + size}));
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A long text read at the start, like any large allocation, gets the same
+// as a buffer asked for outright; small ones stay where malloc puts them.
+TEST(HugePagesTest, ALongTextIsMadeOnHugePages) {
+    std::string text;
+    text.reserve(4 * hugePageSize);
+    EXPECT_TRUE(onHugePageBoundary(text.data()));
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    EXPECT_EQ(advisedWithin(text.data(), text.capacity()), (Span{begin, begin + wholeHugePages(text.capacity())}));
+
+    std::vector<char> small(hugePageSize - 64);
+    EXPECT_EQ(advisedWithin(small.data(), small.size()).begin, reinterpret_cast<std::uintptr_t>(small.data()) + small.size());
+}
+#endif
 
 }  // namespace
 }  // namespace tallowmere::platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/base/property_list.h"
@@ -18,6 +20,35 @@ std::string inPlist(const std::string& value) {
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n" +
            value + "\n</plist>\n";
+}
+
+// The list read from a source that gives at most `piece` bytes at a time, so
+// the reader's window ends everywhere in turn.
+Result<PropertyValue> readInPieces(std::string_view xml, std::size_t piece) {
+    std::size_t given = 0;
+    const ByteSource source = [&](std::span<char> into) -> Result<std::size_t> {
+        const std::size_t count = std::min({piece, into.size(), xml.size() - given});
+        std::memcpy(into.data(), xml.data() + given, count);
+        given += count;
+        return count;
+    };
+    return readXmlPropertyList(source, xml.size());
+}
+
+// Read whole, and in pieces of every size that matters: each gives the same
+// value, or the same error at the same byte.
+Result<PropertyValue> readEveryWay(std::string_view xml) {
+    auto whole = readXmlPropertyList(xml);
+    for (const std::size_t piece : {1, 2, 5, 4096}) {
+        auto inPieces = readInPieces(xml, piece);
+        EXPECT_EQ(inPieces.ok(), whole.ok()) << "in pieces of " << piece;
+        if (whole && inPieces) {
+            EXPECT_EQ(*inPieces, *whole) << "in pieces of " << piece;
+        } else if (!whole && !inPieces) {
+            EXPECT_EQ(inPieces.error().message, whole.error().message) << "in pieces of " << piece;
+        }
+    }
+    return whole;
 }
 
 TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) {
@@ -54,13 +85,9 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& xml : {c.xml, inPlist(c.xml)}) {
-            auto value = readXmlPropertyList(xml);
+            auto value = readEveryWay(xml);
             ASSERT_TRUE(value.ok()) << value.error().message;
             EXPECT_EQ(*value, c.expected);
-            std::string buffer = xml;
-            auto inPlace = readXmlPropertyListInPlace(std::span(buffer.data(), buffer.size()));
-            ASSERT_TRUE(inPlace.ok()) << inPlace.error().message;
-            EXPECT_EQ(*inPlace, c.expected) << "read in place";
         }
     }
 }
@@ -80,7 +107,7 @@ TEST(XmlPropertyListReaderTest, SkipsWhatStandsAroundTheValue) {
     };
     for (const char* xml : cases) {
         SCOPED_TRACE(xml);
-        auto value = readXmlPropertyList(xml);
+        auto value = readEveryWay(xml);
         ASSERT_TRUE(value.ok()) << value.error().message;
         EXPECT_EQ(*value, PropertyValue(true));
     }
@@ -112,7 +139,7 @@ TEST(XmlPropertyListReaderTest, ReadsNumbersDatesAndDataAsTheyWereAlwaysRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        auto value = readXmlPropertyList(inPlist(c.xml));
+        auto value = readEveryWay(inPlist(c.xml));
         ASSERT_TRUE(value.ok()) << value.error().message;
         EXPECT_EQ(*value, c.expected);
         EXPECT_EQ(value->type(), c.expected.type());
@@ -132,6 +159,7 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
          "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><plist><string>&x;</string></plist>"},
         {"an unknown entity", "<plist><string>&nbsp;</string></plist>"},
         {"a stray ampersand", "<plist><string>a & b</string></plist>"},
+        {"a name that runs into the next reference", "<plist><string>&am&amp;</string></plist>"},
         {"an ampersand far from its semicolon", "<plist><string>&amp" + std::string(20, 'x') + ";</string></plist>"},
         {"U+0000 referenced", "<plist><string>&#0;</string></plist>"},
         {"a surrogate", "<plist><string>&#xD800;</string></plist>"},
@@ -150,6 +178,7 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
         {"an empty plist", "<plist></plist>"},
         {"no element", "<!-- nothing -->"},
         {"unclosed", "<plist><array><true/>"},
+        {"a text unclosed after an unknown reference", "<plist><string>&lol;" + std::string(40, 'x')},
         {"mismatched", "<plist><array></dict></plist>"},
         {"raw U+0000", std::string("<plist><string>a\0b</string></plist>", 34)},
         {"text before the root", "x<plist><true/></plist>"},
@@ -173,7 +202,7 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto value = readXmlPropertyList(c.xml);
+        auto value = readEveryWay(c.xml);
         ASSERT_FALSE(value.ok()) << "read as a value";
         EXPECT_EQ(value.error().code, ErrorCode::parseFailed);
     }
@@ -182,8 +211,8 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
 // The reader looks at nothing past the bytes it is given: a list cut right
 // after a "<?" is read as cut there, whatever follows in memory.
 TEST(XmlPropertyListReaderTest, ReadsNothingPastItsBytes) {
-    std::string buffer = "<plist><true/></plist><?x?>";
-    auto cut = readXmlPropertyListInPlace(std::span(buffer.data(), buffer.size() - 3));
+    const std::string buffer = "<plist><true/></plist><?x?>";
+    auto cut = readXmlPropertyList(std::string_view(buffer.data(), buffer.size() - 3));
     ASSERT_FALSE(cut.ok());
     EXPECT_NE(cut.error().message.find("has no target"), std::string::npos) << cut.error().message;
 }
@@ -220,6 +249,52 @@ TEST(XmlPropertyListReaderTest, WhatIsWrittenReadsBack) {
     auto read = readXmlPropertyList(std::string_view(reinterpret_cast<const char*>(written->data()), written->size()));
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(*read, value);
+}
+
+// A list larger than the reader's window: a long text streams through it,
+// its references cut anywhere, and markup longer than the window (a
+// comment, a CDATA section, a name) widens it. Read whole, the same text is
+// resolved in slices, cut between its references.
+TEST(XmlPropertyListReaderTest, ReadsListsLargerThanItsWindow) {
+    std::string escaped, text;
+    for (int i = 0; i < 100000; ++i) escaped += "&amp;&lt;x&#x4e2D;&gt;", text += "&<x中>";
+    const std::string comment = "<!--" + std::string(300000, '-') + " -->";
+    const std::string cdata = "<![CDATA[" + std::string(300000, 'c') + "]]>";
+    const std::string longName(300000, 'n');
+    const std::string xml = inPlist("<dict><key>a</key><string>" + escaped + comment + cdata + "</string>" +
+                                    "<key>b</key><array>" + comment + "<true/></array></dict>");
+    for (const std::size_t piece : {std::size_t{4093}, std::size_t{1} << 20, xml.size()}) {
+        SCOPED_TRACE(piece);
+        auto value = piece == xml.size() ? readXmlPropertyList(xml) : readInPieces(xml, piece);
+        ASSERT_TRUE(value.ok()) << value.error().message;
+        EXPECT_EQ(*value, (Dictionary{{"a", text + std::string(300000, 'c')}, {"b", Array{true}}}));
+        auto refused = readInPieces(inPlist("<string>a<" + longName + "/></string>"), piece);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, "<string> holds an element, <" + longName + ">.");
+    }
+}
+
+// The source's failure is the read's, and U+0000 is refused wherever it
+// comes, in the first piece or a later one.
+TEST(XmlPropertyListReaderTest, ASourceThatFailsOrGivesU0000FailsTheRead) {
+    const std::string xml = inPlist("<string>" + std::string(500000, 'a') + "</string>");
+    std::size_t given = 0;
+    const ByteSource failing = [&](std::span<char> into) -> Result<std::size_t> {
+        if (given > 300000) return Error{ErrorCode::ioFailed, "The disk went away."};
+        const std::size_t count = std::min(into.size(), xml.size() - given);
+        std::memcpy(into.data(), xml.data() + given, count);
+        given += count;
+        return count;
+    };
+    auto failed = readXmlPropertyList(failing, xml.size());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message, "The disk went away.");
+
+    std::string withNul = xml;
+    withNul[400000] = '\0';
+    auto refused = readInPieces(withNul, 4096);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "The XML property list contains U+0000.");
 }
 
 }  // namespace

@@ -313,22 +313,30 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
     }
 }
 
-// A read into storage that is not cleared first gives the file's bytes and
-// nothing past them, whatever the file's size, and keeps the read's limit.
-TEST_F(FilesTest, ReadIntoABufferGivesTheFilesBytesAlone) {
+// A file read in pieces gives its bytes alone, in any size of piece, and
+// keeps the read's limit.
+TEST_F(FilesTest, AFileReadInPiecesGivesItsBytesAlone) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{3} << 20}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
         for (std::size_t index = 0; index < size; ++index) bytes[index] = static_cast<char>(index * 7 + 1);
-        const fs::path path = home() / "buffer.bin";
+        const fs::path path = home() / "pieces.bin";
         ASSERT_TRUE(Files::writeAtomically(path, bytes));
-        auto buffer = Files::readBuffer(path);
-        ASSERT_TRUE(buffer.ok()) << buffer.error().message;
-        EXPECT_EQ(std::string_view(buffer->data(), buffer->size()), bytes);
+        auto file = Files::openForReading(path);
+        ASSERT_TRUE(file.ok()) << file.error().message;
+        EXPECT_EQ(file->size(), size);
+        std::string read;
+        char piece[4093];
+        for (;;) {
+            auto count = file->read(piece);
+            ASSERT_TRUE(count.ok()) << count.error().message;
+            if (*count == 0) break;
+            read.append(piece, *count);
+        }
+        EXPECT_EQ(read, bytes);
     }
-    auto tooLarge = Files::readBuffer(home() / "buffer.bin", 2);
-    ASSERT_FALSE(tooLarge.ok());
-    EXPECT_EQ(tooLarge.error().systemCode, EFBIG);
+    EXPECT_EQ(Files::openForReading(home() / "pieces.bin", 2).error().systemCode, EFBIG);
+    EXPECT_EQ(Files::openForReading(home() / "missing.bin").error().code, ErrorCode::notFound);
 }
 
 TEST_F(FilesTest, CreateDirectoriesGivesEveryNewFolderTheModeAndLeavesOldOnes) {
