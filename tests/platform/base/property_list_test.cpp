@@ -425,6 +425,7 @@ TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileOrHoldNoValueAreErrors) {
         {"data longer than the file", binaryList({top, "\x45" "abc"})},
         {"a UTF-16 text cut short", binaryList({top, "\x62\x00\x61\x00"})},
         {"an array longer than the file", binaryList({"\xA3" + reference(0)})},
+        {"a dictionary longer than the file", binaryList({"\xD3" + reference(0)})},
         {"a reference past the objects", binaryList({"\xA1" + reference(9)})},
         {"a dictionary value past the objects", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
         {"a null", binaryList({top, std::string(1, '\0')})},

@@ -148,5 +148,25 @@ TEST(ParagraphPiecesTest, AnEditCutsAgainOnlyThePiecesItTouched) {
     }
 }
 
+// Words typed inside each piece in turn, the last ones too, keep the pieces
+// well cut: the piece they fell in still ends where the next one begins.
+TEST(ParagraphPiecesTest, WordsTypedInsideEachPieceKeepThemWellCut) {
+    std::mt19937 random(5);
+    const std::string original = randomWords(3000, random);
+    const std::string typed = randomWords(200, random);
+    const std::size_t count = ParagraphPieces(original).count();
+    ASSERT_GE(count, 4u);
+    for (std::size_t piece = 0; piece < count; ++piece) {
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        std::string paragraph = original;
+        ParagraphPieces pieces(paragraph);
+        const TextRange range = pieces.range(piece);
+        const std::size_t location = range.location + range.length / 2;
+        paragraph.insert(location, typed);
+        pieces.edit(paragraph, location, 0, typed.size());
+        expectWellCut(pieces, paragraph, ParagraphPieces::longestPiece);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -303,5 +303,20 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
     EXPECT_GT(laid.layout.height() - before, 0.8 * Laid(pasted).layout.height());
 }
 
+// An edit across three pieces of a long paragraph that cuts them again into
+// three shows the new text in each: none keeps its old layout.
+TEST(TextLayoutManagerTest, PiecesCutAgainShowTheirNewText) {
+    const std::string line = wordsOfLength(20'000, 17);
+    Laid laid(line);
+    (void)laid.shown();  // every piece laid out
+    const ParagraphPieces pieces(line);
+    const std::size_t from = pieces.range(9).location + 100, to = pieces.range(11).location + 100;
+    const std::string typed = wordsOfLength(to - from, 99);
+    laid.storage.replace({from, to - from}, typed);
+    std::string joined;
+    for (const auto& shown : laid.shown()) joined += shown;
+    EXPECT_EQ(joined, laid.storage.string());
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -100,6 +100,28 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
     }
 }
 
+// U+2029 separates paragraphs as a line feed does, also where separators
+// are replaced by separators: the paragraphs are those of the new text.
+TEST(TextStorageTest, SeparatorsReplacedBySeparatorsLeaveTheParagraphsOfTheNewText) {
+    struct Case {
+        std::string text;
+        TextRange range;
+        std::string inserted;
+    } cases[] = {
+        {"a\u2029b", {1, 3}, "\u2029c\u2029"},
+        {"a\u2029b\u2029c", {1, 7}, "\u2029"},
+        {"a\u2029b", {1, 3}, "\u2029"},
+        {"a\u2029b", {0, 5}, "x\u2029y\u2029z"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text + " <- " + c.inserted);
+        TextStorage storage(c.text);
+        storage.replace(c.range, c.inserted);
+        c.text.replace(c.range.location, c.range.length, c.inserted);
+        expectSameParagraphs(storage, c.text);
+    }
+}
+
 // CR then LF is one separator, also when the LF comes in after the CR and
 // the CR ends a chunk (a page of text) of its own.
 TEST(TextStorageTest, ALineFeedTypedAfterACarriageReturnJoinsIt) {
