@@ -100,6 +100,10 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
     const std::string wrapping = wordsOfLength(200, 5);  // several lines at this width
     const std::string text = "first\nsecond line\nthird\n" + wrapping + "\nlast";
     const std::size_t second = 6, wrapped = 24;
+    // Other letters in the same places: the text across a wrap changes, its
+    // lines start where they did.
+    std::string otherLetters = text.substr(wrapped + 10, 40);
+    for (char& c : otherLetters) c = c == ' ' ? c : char('a' + (c - 'a' + 1) % 26);
     struct Case {
         const char* what;
         std::size_t at;
@@ -115,6 +119,7 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
         {"a letter typed at a wrapped paragraph's start", wrapped, 0, "x", false},
         {"a letter typed in its middle", wrapped + 100, 0, "x", false},
         {"a letter typed at the text's end", text.size(), 0, "x", false},
+        {"letters across a wrap replaced by as many others", wrapped + 10, 40, otherLetters, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
