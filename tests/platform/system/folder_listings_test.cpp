@@ -47,7 +47,7 @@ TEST_F(FolderListingsTest, AFolderShowsEmptyAtOnceAndFillsOnceRead) {
     const auto listed = listings().of(folder);
     EXPECT_TRUE(listed->isListed);
     EXPECT_EQ(names(*listed), (std::vector<std::string>{"Inner", "a.txt", "b.txt"}));
-    EXPECT_NE(listed->version, first->version);
+    EXPECT_EQ(listed->version, first->version + 1) << "asked twice while it was read, it was read twice";
     EXPECT_EQ(listings().of(folder), listed);
     EXPECT_EQ(AppContext::current().mainQueue().pendingCount(), 0u) << "an unchanged folder was read again";
 }
