@@ -62,6 +62,7 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
         {"numeric references", "<string>&#65;&#x4e2D;&#X1F600;&#0000065;</string>", "A中😀A"},
         {"references between plain runs", "<string>x&lt;yy&#x4e2D;zzz&#65536;w&gt;&quot;</string>",
          "x<yy中zzz\U00010000w>\""},
+        {"a name's letters after a reference are letters", "<string>&amp;xamp;&lt;ylt;</string>", "&xamp;<ylt;"},
         {"CDATA as it is, comments left out", "<string>a<![CDATA[<&amp;>]]>b<!-- <c> -->c</string>",
          "a<&amp;>bc"},
         {"line ends and white space kept", "<string> a\r\nb\rc\t </string>", " a\r\nb\rc\t "},
@@ -104,6 +105,7 @@ TEST(XmlPropertyListReaderTest, SkipsWhatStandsAroundTheValue) {
         "<!DOCTYPE plist [<!ENTITY x \"a]>b\"> <!-- ] > --> <?pi ]>?> %pe; <!ATTLIST a b CDATA '>'>]  ><plist><true/></plist>",
         "<plist version=\"1.0\">text<![CDATA[x]]><true/><false/>more<x><y/></x></plist>",
         "<true/>",
+        "<plist>\n<!-- a -->\n<?note?>\n<true/>\n</plist>",
     };
     for (const char* xml : cases) {
         SCOPED_TRACE(xml);
@@ -131,6 +133,7 @@ TEST(XmlPropertyListReaderTest, ReadsNumbersDatesAndDataAsTheyWereAlwaysRead) {
         {"<real>+infinity</real>", std::numeric_limits<double>::infinity()},
         {"<real>3</real>", 3.0},
         {"<date>2026-12-10T08:30:00Z</date>", Date::fromTimeIntervalSince1970(1796891400)},
+        {"<date>\n\t2026-12-10T08:30:00Z\n</date>", Date::fromTimeIntervalSince1970(1796891400)},
         {"<data>\n\taGk=\n\t</data>", Data{'h', 'i'}},
         {"<data>aGk</data>", Data{'h', 'i'}},
         {"<data>AAEC/w==</data>", Data{0, 1, 2, 0xFF}},
