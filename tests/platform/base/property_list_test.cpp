@@ -258,6 +258,11 @@ TEST_F(PropertyListTest, HostileBinaryGraphsAreRefused) {
         auto result = PropertyList::read(binaryList(objects));
         EXPECT_FALSE(result.ok());
     }
+    // Nested as deep as lists are allowed to be, a list is fine.
+    std::vector<std::string> deep;
+    for (std::uint32_t index = 0; index + 1 < 500; ++index) deep.push_back("\xA1" + reference(index + 1));
+    deep.push_back("\xA0");
+    EXPECT_TRUE(PropertyList::read(binaryList(deep)).ok());
     // The same builder makes a list that is fine.
     auto small = PropertyList::read(binaryList({"\xA1" + reference(1), "\x11\x01\x02"}));
     ASSERT_TRUE(small.ok()) << small.error().message;
