@@ -309,7 +309,8 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
 }
 
 // An edit across three pieces of a long paragraph that cuts them again into
-// three shows the new text in each: none keeps its old layout.
+// three shows the new text in each (none keeps its old layout), and says it
+// changed all of it.
 TEST(TextLayoutManagerTest, PiecesCutAgainShowTheirNewText) {
     const std::string line = wordsOfLength(20'000, 17);
     Laid laid(line);
@@ -318,6 +319,10 @@ TEST(TextLayoutManagerTest, PiecesCutAgainShowTheirNewText) {
     const std::size_t from = pieces.range(9).location + 100, to = pieces.range(11).location + 100;
     const std::string typed = wordsOfLength(to - from, 99);
     laid.storage.replace({from, to - from}, typed);
+    // What it says it changed holds the new text, to its last line.
+    const auto& change = laid.layout.lastChange();
+    EXPECT_LE(change.top, laid.layout.caret({from, false}).top + 0.01);
+    EXPECT_GE(change.bottom, laid.layout.caret({from + typed.size(), false}).top + laid.lineHeight() - 0.01);
     std::string joined;
     for (const auto& shown : laid.shown()) joined += shown;
     EXPECT_EQ(joined, laid.storage.string());
