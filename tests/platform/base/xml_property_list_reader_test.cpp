@@ -211,6 +211,26 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
     }
 }
 
+// A refusal says what is wrong, and where: the person is told why their
+// file was set aside.
+TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
+    struct Case {
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"<!-- nothing -->", "The XML property list holds no value."},
+        {"<plist><true", "The XML property list is damaged at byte 12: a start tag is not closed."},
+        {"<plist><true/><x></plist>",
+         "The XML property list is damaged at byte 24: <x> ends with another element's end tag."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto value = readEveryWay(c.xml);
+        ASSERT_FALSE(value.ok());
+        EXPECT_EQ(value.error().message, c.message);
+    }
+}
+
 // The reader looks at nothing past the bytes it is given: a list cut right
 // after a "<?" is read as cut there, whatever follows in memory.
 TEST(XmlPropertyListReaderTest, ReadsNothingPastItsBytes) {
