@@ -1,7 +1,8 @@
 // A copy lands on a file system without the no-replace rename (some network
 // and FUSE file systems answer it with EINVAL) by looking first, then
-// renaming. This program's renameat2 stands in for such a file system while
-// `noReplaceUnsupported` is set, and is the system's otherwise.
+// renaming; and one the file system refuses to name says why. This
+// program's renameat2 answers the no-replace rename with `noReplaceAnswer`
+// while it is set, and is the system's otherwise.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,13 +18,13 @@
 
 namespace {
 
-std::atomic<bool> noReplaceUnsupported{false};
+std::atomic<int> noReplaceAnswer{0};  // an errno
 
 }  // namespace
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
-    if (noReplaceUnsupported && (flags & RENAME_NOREPLACE)) {
-        errno = EINVAL;
+    if (noReplaceAnswer != 0 && (flags & RENAME_NOREPLACE)) {
+        errno = noReplaceAnswer;
         return -1;
     }
     using Rename = int (*)(int, const char*, int, const char*, unsigned int);
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 class RenameFallbackTest : public testing::TallowmereTest {
 protected:
     void TearDown() override {
-        noReplaceUnsupported = false;
+        noReplaceAnswer = 0;
         testing::TallowmereTest::TearDown();
     }
 };
@@ -48,11 +49,28 @@ TEST_F(RenameFallbackTest, ACopyLandsWhereTheNoReplaceRenameIsMissing) {
     const fs::path folder = home() / "work";
     fs::create_directories(folder / "photos");
     { std::ofstream(folder / "photos" / "a.jpg") << "a"; }
-    noReplaceUnsupported = true;
+    noReplaceAnswer = EINVAL;
     const auto copied = Files::copyItem(folder / "photos", folder / "photos copy");
     ASSERT_TRUE(copied.ok()) << copied.error().message;
     std::ifstream landed(folder / "photos copy" / "a.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(landed), {}), "a");
+}
+
+// Refused for another reason than the name being taken, the copy says that
+// reason, and leaves nothing of itself.
+TEST_F(RenameFallbackTest, ACopyTheFileSystemWillNotNameSaysWhy) {
+    const fs::path folder = home() / "work";
+    fs::create_directories(folder / "photos");
+    { std::ofstream(folder / "photos" / "a.jpg") << "a"; }
+    noReplaceAnswer = EACCES;
+    const auto copied = Files::copyItem(folder / "photos", folder / "photos copy");
+    ASSERT_FALSE(copied.ok());
+    EXPECT_NE(copied.error().code, ErrorCode::alreadyExists) << copied.error().message;
+    EXPECT_EQ(copied.error().systemCode, EACCES) << copied.error().message;
+    noReplaceAnswer = 0;
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename() != "photos";
+    EXPECT_EQ(left, 0u) << "the copy left something of itself";
 }
 
 }  // namespace
