@@ -106,6 +106,7 @@ TEST(XmlPropertyListReaderTest, SkipsWhatStandsAroundTheValue) {
         "<plist version=\"1.0\">text<![CDATA[x]]><true/><false/>more<x><y/></x></plist>",
         "<true/>",
         "<plist>\n<!-- a -->\n<?note?>\n<true/>\n</plist>",
+        "<plist><true/><Zone a='1'/><zone/><_x/><:y/><\xC3\xA9t\xC3\xA9/></plist>",
     };
     for (const char* xml : cases) {
         SCOPED_TRACE(xml);
