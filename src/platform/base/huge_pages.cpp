@@ -8,8 +8,9 @@
 namespace tallowmere::platform {
 
 void* allocateOnHugePages(std::size_t size) {
-    void* memory = std::aligned_alloc(hugePageSize, wholeHugePages(size));
-    if (memory) ::madvise(memory, wholeHugePages(size), MADV_HUGEPAGE);
+    const std::size_t whole = wholeHugePages(size);
+    void* memory = std::aligned_alloc(hugePageSize, whole);
+    if (memory) ::madvise(memory, whole, MADV_HUGEPAGE);
     return memory;
 }
 

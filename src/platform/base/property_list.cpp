@@ -161,9 +161,7 @@ Result<PropertyValue> read(const ByteSource& source, std::size_t expectedSize) {
     }
     // Leading white space longer than what was looked at is the XML
     // reader's to judge.
-    const bool onlySpace = std::all_of(bytes.data(), bytes.data() + held, [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    });
+    const bool onlySpace = std::string_view(bytes.data(), held).find_first_not_of(" \t\r\n") == std::string_view::npos;
     if (!format && !(onlySpace && held == 64)) return parseError("The data is not a property list.");
     const ByteSource rest = [&, given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
         if (given == held) return source(into);

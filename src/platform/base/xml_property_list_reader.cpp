@@ -97,7 +97,7 @@ private:
         if (startsWith("\xEF\xBB\xBF")) at_ += 3;
         if (auto prolog = skipMisc(true); !prolog) return prolog.error();
         if (at_ == end_) return malformed("The XML property list holds no value.");
-        auto root = whole([&] { return openTag(); });
+        auto root = nextTag();
         if (!root) return root.error();
         auto value = root->name == "plist" ? plistContent(*root) : valueOf(*root, 1);
         if (!value) return value;

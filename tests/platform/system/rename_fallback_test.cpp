@@ -43,14 +43,19 @@ protected:
         noReplaceAnswer = 0;
         testing::TallowmereTest::TearDown();
     }
+    // A folder of one photo, to be copied beside itself.
+    std::filesystem::path photosIn(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / "photos");
+        { std::ofstream(folder / "photos" / "a.jpg") << "a"; }
+        return folder / "photos";
+    }
 };
 
 TEST_F(RenameFallbackTest, ACopyLandsWhereTheNoReplaceRenameIsMissing) {
     const fs::path folder = home() / "work";
-    fs::create_directories(folder / "photos");
-    { std::ofstream(folder / "photos" / "a.jpg") << "a"; }
+    const fs::path photos = photosIn(folder);
     noReplaceAnswer = EINVAL;
-    const auto copied = Files::copyItem(folder / "photos", folder / "photos copy");
+    const auto copied = Files::copyItem(photos, folder / "photos copy");
     ASSERT_TRUE(copied.ok()) << copied.error().message;
     std::ifstream landed(folder / "photos copy" / "a.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(landed), {}), "a");
@@ -60,10 +65,9 @@ TEST_F(RenameFallbackTest, ACopyLandsWhereTheNoReplaceRenameIsMissing) {
 // reason, and leaves nothing of itself.
 TEST_F(RenameFallbackTest, ACopyTheFileSystemWillNotNameSaysWhy) {
     const fs::path folder = home() / "work";
-    fs::create_directories(folder / "photos");
-    { std::ofstream(folder / "photos" / "a.jpg") << "a"; }
+    const fs::path photos = photosIn(folder);
     noReplaceAnswer = EACCES;
-    const auto copied = Files::copyItem(folder / "photos", folder / "photos copy");
+    const auto copied = Files::copyItem(photos, folder / "photos copy");
     ASSERT_FALSE(copied.ok());
     EXPECT_NE(copied.error().code, ErrorCode::alreadyExists) << copied.error().message;
     EXPECT_EQ(copied.error().systemCode, EACCES) << copied.error().message;
