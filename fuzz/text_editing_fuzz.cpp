@@ -92,10 +92,14 @@ void expectSelectionInText(const TextEditor& editor, const TextStorage& storage)
 // its own characters, and the heights stack it as tall as it is laid out.
 void expectLaidOut(TextLayoutManager& layout, const TextStorage& storage, std::size_t paragraph) {
     paragraph = std::min(paragraph, storage.paragraphCount() - 1);
-    // Laid out once first: until then its height, and so the tops below
-    // it, may be an estimate.
-    layout.forEachLayoutBetween(layout.paragraphTop(paragraph), layout.paragraphTop(paragraph + 1),
-                                [](const TextLayout&, double) {});
+    // Laid out whole first: until then its height, and so the tops below
+    // it, may be an estimate. A long paragraph's pieces laid out taller
+    // than estimated push its last ones past the bottom estimated before,
+    // so it is walked again until its bottom holds.
+    for (double bottom = -1; bottom != layout.paragraphTop(paragraph + 1);) {
+        bottom = layout.paragraphTop(paragraph + 1);
+        layout.forEachLayoutBetween(layout.paragraphTop(paragraph), bottom, [](const TextLayout&, double) {});
+    }
     const double top = layout.paragraphTop(paragraph);
     const double bottom = layout.paragraphTop(paragraph + 1);
     std::string text;
