@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/runtime/main_queue.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/system_error.h"
 
 namespace tallowmere {
@@ -73,8 +74,7 @@ TerminationSignals::~TerminationSignals() {
 void TerminationSignals::forward() {
     for (;;) {
         unsigned char byte = stopByte;
-        const ssize_t read = ::read(readEnd_.get(), &byte, 1);
-        if (read < 0 && errno == EINTR) continue;
+        const ssize_t read = platform::readSome(readEnd_.get(), {reinterpret_cast<char*>(&byte), 1});
         if (read <= 0 || byte == stopByte) return;
         queue_.async([handler = onSignal_, signal = static_cast<int>(byte)] {
             if (handler) handler(signal);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/system/descriptor_io.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
 
@@ -99,18 +100,6 @@ private:
     fs::path path_;
     bool published_ = false;
 };
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 // Moves the finished temporary file to `destination`, without replacing an
 // existing file when `replace` is false. Returns 0 or an errno.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/system/descriptor_io.h"
 #include "platform/system/system_error.h"
 
 extern char** environ;
@@ -75,12 +76,11 @@ void makeNonBlocking(int fd) {
 bool drain(int fd, std::string* sink) {
     char buffer[chunkBytes];
     for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = readSome(fd, buffer);
         if (count > 0) {
             if (sink) sink->append(buffer, static_cast<std::size_t>(count));
             continue;
         }
-        if (count < 0 && errno == EINTR) continue;
         return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
 }

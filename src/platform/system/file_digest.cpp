@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/runtime/serial_queue.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/library_availability.h"
 #include "platform/system/system_error.h"
 
@@ -103,11 +104,8 @@ Result<std::string> hexOfFile(const std::filesystem::path& path, DigestAlgorithm
     for (;;) {
         // A hash nobody will see ends at the next read.
         if (SerialQueue::isStopRequested()) return Error{ErrorCode::cancelled, "The digest was stopped.", 0};
-        ssize_t count = ::read(fd, buffer.get(), bufferSize);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return systemError(errno, path.string());
-        }
+        const ssize_t count = readSome(fd, {buffer.get(), bufferSize});
+        if (count < 0) return systemError(errno, path.string());
         if (count == 0) break;
         EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(count));
     }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/system/atomic_file_writer.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
 
@@ -104,17 +105,12 @@ FileReader::FileReader(UniqueFd file, fs::path path, std::size_t size, std::size
     : file_(std::move(file)), path_(std::move(path)), size_(size), limit_(limit) {}
 
 Result<std::size_t> FileReader::read(std::span<char> into) {
-    for (;;) {
-        const ssize_t count = ::read(file_.get(), into.data(), into.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return readFailure(errno, path_);
-        }
-        read_ += static_cast<std::size_t>(count);
-        // A file that grows while it is read stops at the limit too.
-        if (read_ > limit_) return tooLarge(path_);
-        return static_cast<std::size_t>(count);
-    }
+    const ssize_t count = readSome(file_.get(), into);
+    if (count < 0) return readFailure(errno, path_);
+    read_ += static_cast<std::size_t>(count);
+    // A file that grows while it is read stops at the limit too.
+    if (read_ > limit_) return tooLarge(path_);
+    return static_cast<std::size_t>(count);
 }
 
 Result<FileReader> openForReading(const fs::path& path, std::size_t limit, Links links) {

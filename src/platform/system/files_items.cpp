@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/runtime/serial_queue.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/files.h"
 #include "platform/system/files_internal.h"
 #include "platform/system/folder_items.h"
@@ -66,19 +67,11 @@ Result<void> copyContents(int in, int out, const fs::path& from) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     for (;;) {
         if (SerialQueue::isStopRequested()) return stoppedError(from);
-        const ssize_t count = ::read(in, buffer.get(), bufferSize);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-        }
+        const ssize_t count = readSome(in, {buffer.get(), bufferSize});
+        if (count < 0) return itemError(errno, quoted(from) + " couldn\u2019t be copied");
         if (count == 0) return {};
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = ::write(out, buffer.get() + written, static_cast<std::size_t>(count - written));
-            if (step < 0) {
-                if (errno == EINTR) continue;
-                return itemError(errno, quoted(from) + " couldn\u2019t be copied");
-            }
-            written += step;
+        if (const int error = writeAll(out, {buffer.get(), static_cast<std::size_t>(count)})) {
+            return itemError(error, quoted(from) + " couldn\u2019t be copied");
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/serial_queue.h"
 #include "platform/system/atomic_file_writer.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_error.h"
@@ -48,19 +49,6 @@ bool isCopyName(std::string_view name) {
            isHexSuffix(name.substr(marker + copyMarker.size()));
 }
 
-// Writes all of `bytes`; 0 or an errno.
-int writeWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Moves `from` to `to` unless something stands there; 0 or an errno.
 int renameWithoutReplacing(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -88,8 +76,7 @@ std::string readRecord(int fd) {
     std::string text(recordLimit + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, text.data() + filled, text.size() - filled);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = readSome(fd, std::span(text).subspan(filled));
         if (count <= 0) break;
         filled += static_cast<std::size_t>(count);
         if (filled == text.size()) break;
@@ -139,7 +126,7 @@ Result<PartialCopy> PartialCopy::begin(const fs::path& target) {
                !lock.isValid()) {
         error = errno;
     } else {
-        error = ::flock(lock.get(), LOCK_EX) == 0 ? writeWhole(lock.get(), copy.native()) : errno;
+        error = ::flock(lock.get(), LOCK_EX) == 0 ? writeAll(lock.get(), copy.native()) : errno;
         if (error == 0) error = renameWithoutReplacing(unfinished, record);
         if (error != 0) ::unlink(unfinished.c_str());
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/percent_codec.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_error.h"
@@ -33,18 +34,6 @@ std::string deletionDateText(Date date) {
 std::string infoText(const fs::path& original, Date date) {
     return "[Trash Info]\nPath=" + PercentCodec::encode(original.string(), UrlComponent::path) +
            "\nDeletionDate=" + deletionDateText(date) + "\n";
-}
-
-Result<void> writeAll(int fd, const std::string& text) {
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t step = ::write(fd, text.data() + written, text.size() - written);
-        if (step < 0) {
-            if (errno == EINTR) continue;
-            return systemError(errno, "The Trash couldn\u2019t be written");
-        }
-        written += static_cast<std::size_t>(step);
-    }
-    return {};
 }
 
 }  // namespace
@@ -75,14 +64,12 @@ Result<fs::path> moveToTrash(const fs::path& item, Date deletionDate) {
             if (errno == EEXIST) continue;
             return systemError(errno, "The Trash couldn\u2019t be written");
         }
-        auto written = writeAll(fd.get(), info);
-        if (written && ::fsync(fd.get()) != 0) written = systemError(errno, "The Trash couldn\u2019t be written");
-        if (const int closeError = fd.close(); written && closeError != 0) {
-            written = systemError(closeError, "The Trash couldn\u2019t be written");
-        }
-        if (!written) {
+        int error = writeAll(fd.get(), info);
+        if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+        if (const int closeError = fd.close(); error == 0) error = closeError;
+        if (error != 0) {
             ::unlink(infoFile.c_str());
-            return written.error();
+            return systemError(error, "The Trash couldn\u2019t be written");
         }
         const fs::path target = trash / "files" / name;
         auto moved = Files::moveItem(absolute, target, Files::HiddenMark::drop);
