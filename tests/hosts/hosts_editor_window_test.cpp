@@ -715,6 +715,28 @@ TEST_F(HostsEditorWindowTest, ApplyingFromTheQuickMenuWithTheWindowClosed) {
     EXPECT_EQ(systemHosts(), "10.0.0.2 test\n");
 }
 
+// Another profile applied from the quick menu while the window shows
+// edits: the window is redrawn for the new active profile, and the edits
+// in view stay unsaved and can still be saved.
+TEST_F(HostsEditorWindowTest, EditsInViewStaySavableWhileTheQuickMenuAppliesAnotherProfile) {
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}, {"Test", "10.0.0.2 test\n"}});
+    open();
+    clickRow("Dev");
+    typeInEditor("10.0.0.9 api");
+
+    alerts.answer(platform::ModalResponses::alertFirstButton);
+    controller().makeQuickSelectionMenu()->items()[0]->submenu()->performActionForItem(1);
+    runUntilIdle();
+    ASSERT_EQ(systemHosts(), "10.0.0.2 test\n");
+
+    EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n10.0.0.9 api");
+    EXPECT_TRUE(controller().saveButton->isEnabled());
+    EXPECT_EQ(status(), "有未保存的更改");
+    press("保存方案");
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n10.0.0.9 api");
+}
+
 TEST_F(HostsEditorWindowTest, AProfileThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
     const std::string before = "127.0.0.1 localhost\n";
     setSystemHosts(before);

@@ -139,9 +139,9 @@ std::optional<ScreenLayers::Look> ownWindowLook(const ScreenLayer& layer) {
         .add(WindowFrameControls::isAvailable(window, Button::close))
         .add(WindowFrameControls::isAvailable(window, Button::miniaturize))
         .add(WindowFrameControls::isAvailable(window, Button::fullScreen));
-    const auto titleBar = WindowFrameControls::titleBar(window);
-    digest.add(titleBar.has_value());
-    if (titleBar) digest.add(localRect(*titleBar));
+    // Where the bar is follows from the frame; whether it shows (a window
+    // in full screen reveals it under the pointer) does not.
+    digest.add(WindowFrameControls::titleBar(window).has_value());
     const bool opaque = window.alphaValue() >= 1 && window.backgroundColor().rgba(currentAppearance()).alpha >= 1;
     return ScreenLayers::Look{layerId(layer.kind, static_cast<std::uint64_t>(window.windowNumber())), frame,
                               digest.value(), opaque};

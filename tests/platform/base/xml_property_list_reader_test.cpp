@@ -252,10 +252,18 @@ TEST(XmlPropertyListReaderTest, NestingIsBounded) {
     EXPECT_TRUE(readXmlPropertyList(nested(512)).ok());
     EXPECT_FALSE(readXmlPropertyList(nested(513)).ok());
     EXPECT_FALSE(readXmlPropertyList(nested(200000)).ok());
-    // Content that is left out is bounded too.
-    std::string open, close;
-    for (int level = 0; level < 200000; ++level) open += "<x>", close += "</x>";
-    EXPECT_FALSE(readXmlPropertyList("<plist><true>" + open + close + "</true></plist>").ok());
+    // Content that is left out (in <true>, after the value) is bounded too,
+    // at the levels under <plist> a value may take.
+    const auto elements = [](int depth) {
+        std::string open, close;
+        for (int level = 0; level < depth; ++level) open += "<x>", close += "</x>";
+        return open + close;
+    };
+    EXPECT_FALSE(readXmlPropertyList("<plist><true>" + elements(200000) + "</true></plist>").ok());
+    EXPECT_TRUE(readXmlPropertyList("<plist><true>" + elements(511) + "</true></plist>").ok());
+    EXPECT_FALSE(readXmlPropertyList("<plist><true>" + elements(512) + "</true></plist>").ok());
+    EXPECT_TRUE(readXmlPropertyList("<plist><true/>" + elements(511) + "</plist>").ok());
+    EXPECT_FALSE(readXmlPropertyList("<plist><true/>" + elements(512) + "</plist>").ok());
 }
 
 // What the writer writes reads back the same, texts full of what XML
