@@ -138,6 +138,7 @@ TEST_F(BlackboardTest, ATextTooLongForASignIsRefusedAndNotStored) {
         ASSERT_EQ(alerts.shown().size(), alertsBefore + (c.shown ? 0 : 1));
         if (c.shown) continue;
         EXPECT_EQ(alerts.shown().back().messageText, "小黑板文字太长");
+        EXPECT_EQ(alerts.shown().back().informativeText, "小黑板最多显示 10000 个字。这段文字没有展示，也没有保存。");
         EXPECT_EQ(board().editorWindow()->firstResponder().get(), static_cast<platform::View*>(board().editor().get()));
     }
 }

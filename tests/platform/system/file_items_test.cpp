@@ -114,7 +114,10 @@ TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorI
     std::atomic<bool> done{false};
     std::thread copier([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int attempt = 0; changedMeanwhile < 5 && std::chrono::steady_clock::now() < deadline; ++attempt) {
+        // On until both kinds were seen: on a busy machine the swaps may
+        // catch the first several copies.
+        for (int attempt = 0; (changedMeanwhile < 5 || whole == 0) && std::chrono::steady_clock::now() < deadline;
+             ++attempt) {
             const fs::path copy = work / ("copy " + std::to_string(attempt));
             auto copied = Files::copyItem(source, copy);
             if (!copied) {
