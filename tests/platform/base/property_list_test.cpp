@@ -188,6 +188,17 @@ TEST_F(PropertyListTest, XmlIsWrittenTheWayTheMacWritesIt) {
               "</plist>\n");
 }
 
+// A binary list shorter than its header and trailer is refused as such,
+// before anything is looked for past its end.
+TEST_F(PropertyListTest, ABinaryListShorterThanItsHeaderAndTrailerIsTruncated) {
+    for (const std::size_t size : {8, 39}) {
+        SCOPED_TRACE(size);
+        auto read = PropertyList::read("bplist00" + std::string(size - 8, '\0'));
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, "The binary property list is truncated.");
+    }
+}
+
 TEST_F(PropertyListTest, DamagedInputIsAnErrorValue) {
     const Data xmlBytes = *PropertyList::write(sample());
     const std::string xml(xmlBytes.begin(), xmlBytes.end());

@@ -223,6 +223,14 @@ TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
         {"<plist><true", "The XML property list is damaged at byte 12: a start tag is not closed."},
         {"<plist><true/><x></plist>",
          "The XML property list is damaged at byte 24: <x> ends with another element's end tag."},
+        // Markup in what is left out is read as markup.
+        {"<plist><true><!DOCTYPE x></true></plist>",
+         "The XML property list is damaged at byte 13: an element holds a declaration."},
+        {"<plist><true/><!DOCTYPE x></plist>",
+         "The XML property list is damaged at byte 14: an element holds a declaration."},
+        // A date that does not read is quoted up to its fortieth character.
+        {"<plist><date>2026-12-14T05:00:00Z and then forty more characters of it</date></plist>",
+         "A <date> does not read: \"2026-12-14T05:00:00Z and then forty more\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
