@@ -258,5 +258,32 @@ TEST_F(ScreenSnapshotTest, AScrolledFinderListShowsTheFilesScrolledTo) {
     EXPECT_FALSE(scrolledKnob.pixels() == freshKnob.pixels()) << "the knobs do not show where the lists are";
 }
 
+// A Finder list highlights the row of the file the person selected, and no
+// other: only that row changes when the file is selected.
+TEST_F(ScreenSnapshotTest, AFinderListHighlightsTheSelectedFileAlone) {
+    const auto folder = home() / "Three";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(folder / name) << name;
+    const ApplicationSpec finder{.bundleIdentifier = Desktop::finderBundleIdentifier, .name = "Finder"};
+    auto window = setup.addFrontWindow(finder, {.frame = {100, 100, 500, 300}, .document = folder.string()});
+    ASSERT_TRUE(window);
+    const auto rows = [&] {
+        const auto layout = FinderWindowLayout::of(*window);
+        std::vector<std::vector<Pixel>> pictures;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            const auto index = layout->items().indexOf(folder / name);
+            pictures.push_back(testing::screenPicture(desktop.screens().toScreen(layout->itemRowFrame(*index))).pixels());
+        }
+        return pictures;
+    };
+    const auto point = setup.finderItem(*window, "b.txt");
+    const auto before = rows();
+    mouse.click(point);
+    const auto after = rows();
+    EXPECT_FALSE(after[1] == before[1]) << "the selected file is not highlighted";
+    EXPECT_TRUE(after[0] == before[0]) << "a.txt is drawn as selected";
+    EXPECT_TRUE(after[2] == before[2]) << "c.txt is drawn as selected";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
