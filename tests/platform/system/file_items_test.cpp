@@ -21,6 +21,7 @@
 #include "platform/system/process_runner.h"
 #include "platform/system/trash.h"
 #include "support/entry_watch.h"
+#include "support/name_swapper.h"
 #include "support/fixture.h"
 #include "support/patience.h"
 
@@ -104,45 +105,43 @@ TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorI
     const fs::path source = write(work / "swapped", "contents");
     const fs::path other = work / "other";
     ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
-    std::atomic<bool> copying{true};
-    std::thread swapper([&] {
-        while (copying) ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
-    });
     // Copies that looked at the file and found something else open.
     int whole = 0, changedMeanwhile = 0;
     std::vector<std::string> wrong;
-    std::atomic<bool> done{false};
-    std::thread copier([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // On until both kinds were seen: on a busy machine the swaps may
-        // catch the first several copies.
-        for (int attempt = 0; (changedMeanwhile < 5 || whole == 0) && std::chrono::steady_clock::now() < deadline;
-             ++attempt) {
-            const fs::path copy = work / ("copy " + std::to_string(attempt));
-            auto copied = Files::copyItem(source, copy);
-            if (!copied) {
-                if (copied.error().systemCode == ESTALE) ++changedMeanwhile;
-                continue;
+    bool held = false;
+    {
+        const testing::NameSwapper swaps(source, other);
+        std::atomic<bool> done{false};
+        std::thread copier([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            // On until both kinds were seen: on a busy machine the swaps may
+            // catch the first several copies.
+            for (int attempt = 0; (changedMeanwhile < 5 || whole == 0) && std::chrono::steady_clock::now() < deadline;
+                 ++attempt) {
+                const fs::path copy = work / ("copy " + std::to_string(attempt));
+                auto copied = Files::copyItem(source, copy);
+                if (!copied) {
+                    if (copied.error().systemCode == ESTALE) ++changedMeanwhile;
+                    continue;
+                }
+                ++whole;
+                if (read(copy) != "contents") wrong.push_back(copy.filename().string() + ": \"" + read(copy) + "\"");
+                fs::remove(copy);
             }
-            ++whole;
-            if (read(copy) != "contents") wrong.push_back(copy.filename().string() + ": \"" + read(copy) + "\"");
-            fs::remove(copy);
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+        while (!done && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 10);
+        held = !done;
+        if (held) {
+            // A copy waits in the open of the pipe for a writer: one comes, so the test can end.
+            for (const auto& name : {source, other}) {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
         }
-        done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-    while (!done && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 10);
-    const bool held = !done;
-    if (held) {
-        // A copy waits in the open of the pipe for a writer: one comes, so the test can end.
-        for (const auto& name : {source, other}) {
-            const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-        }
+        copier.join();
     }
-    copier.join();
-    copying = false;
-    swapper.join();
     EXPECT_FALSE(held) << "a copy waited on a pipe put at its source's name";
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_GT(changedMeanwhile, 0) << "the swap never fell between a copy's look and its open";

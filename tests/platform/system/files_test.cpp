@@ -9,15 +9,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "platform/system/atomic_file_writer.h"
 #include "support/fixture.h"
+#include "support/name_swapper.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -323,23 +322,20 @@ TEST_F(FilesTest, AFileSwappedForAPipeBetweenItsLookAndItsOpenIsRefused) {
     ASSERT_TRUE(Files::writeAtomically(file, "contents"));
     const fs::path pipe = home() / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::atomic<bool> reading{true};
-    std::thread swapper([&] {
-        while (reading) ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, pipe.c_str(), RENAME_EXCHANGE);
-    });
     int whole = 0, refused = 0;
     std::set<std::string> wrong;
-    for (int attempt = 0; attempt < 100000 && (attempt < 3000 || whole == 0 || refused == 0); ++attempt) {
-        auto read = Files::readText(file);
-        if (!read) {
-            ++refused;
-            continue;
+    {
+        const testing::NameSwapper swaps(file, pipe);
+        for (int attempt = 0; attempt < 100000 && (attempt < 3000 || whole == 0 || refused == 0); ++attempt) {
+            auto read = Files::readText(file);
+            if (!read) {
+                ++refused;
+                continue;
+            }
+            ++whole;
+            if (*read != "contents") wrong.insert(*read);
         }
-        ++whole;
-        if (*read != "contents") wrong.insert(*read);
     }
-    reading = false;
-    swapper.join();
     EXPECT_TRUE(wrong.empty()) << "read as \"" << *wrong.begin() << "\"";
     EXPECT_GT(whole, 0);
     EXPECT_GT(refused, 0);
