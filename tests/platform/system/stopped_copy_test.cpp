@@ -177,7 +177,7 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     }
     // What a record's writer left when it died before the record was whole.
     { std::ofstream(PartialCopy::recordFolder() / ("." + hex)) << folder.string(); }
-    sweep();
+    EXPECT_EQ(PartialCopy::sweepLeftovers(), 2u) << "the partial copy, and the one already gone";
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
     EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
