@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/system/descriptor_io.h"
+
 extern char** environ;
 
 namespace tallowmere::platform {
@@ -70,13 +72,9 @@ void ViewerSpeaker::play(const std::string& name, const std::vector<std::uint8_t
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[0]);
     if (spawned == 0) {
-        // A short sound fits the pipe's buffer, so this never waits long.
-        std::size_t written = 0;
-        while (written < wav.size()) {
-            const ssize_t n = ::write(pipeEnds[1], wav.data() + written, wav.size() - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
+        // A short sound fits the pipe's buffer, so this never waits long;
+        // a player that went away takes what it took.
+        (void)writeAll(pipeEnds[1], {reinterpret_cast<const char*>(wav.data()), wav.size()});
         playing_[name] = pid;
     }
     ::close(pipeEnds[1]);
