@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "support/fixture.h"
 #include "support/kernel_watches.h"
@@ -158,6 +159,25 @@ TEST_F(FolderWatcherTest, AFolderNoLongerWatchedGivesItsKernelWatchBackOnceNoNam
 
     watcher.stopWatching(link);
     EXPECT_FALSE(watchedByTheKernel(folder)) << "a watch kept for a folder nobody watches";
+}
+
+// With the kernel's watches used up, only new folders go unwatched: one
+// already watched keeps its count, or its window would read it anew on
+// every ask.
+TEST_F(FolderWatcherTest, AtTheLimitOfWatchesTheFoldersAlreadyWatchedKeepTheirCount) {
+    const fs::path watched = home() / "Watched";
+    const fs::path beyond = home() / "Beyond";
+    fs::create_directories(watched);
+    fs::create_directories(beyond);
+    auto watcher = std::make_shared<FolderWatcher>(AppContext::current().mainQueue(), /*wakesQueue=*/false, 1);
+    const auto count = watcher->changeCount(watched);
+    ASSERT_TRUE(count);
+    EXPECT_FALSE(watcher->changeCount(beyond)) << "a folder past the limit was watched";
+    EXPECT_EQ(watcher->changeCount(watched), count) << "the folder already watched lost its count at the limit";
+    std::ofstream(watched / "made.txt") << "made";
+    const auto changed = watcher->changeCount(watched);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, count);
 }
 
 // A folder's reader starts watching it on its own thread; the main thread
