@@ -98,6 +98,11 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
         for (std::size_t i = change.first + change.removed; i < before.size(); ++i)
             ASSERT_EQ(after[i - change.removed + change.inserted].characters, before[i].characters) << i;
     }
+
+    // A new text in place of the whole: every paragraph changed, from the first.
+    const std::size_t count = storage.paragraphCount();
+    storage.setString("one\ntwo");
+    EXPECT_EQ(told.back(), (ParagraphChange{0, count, 2, 0, text.size(), 7}));
 }
 
 // U+2029 separates paragraphs as a line feed does, also where separators
