@@ -6,6 +6,7 @@
 #include "localization/interface_language.h"
 #include "platform/desktop/network_proxy_settings.h"
 #include "platform/system/files.h"
+#include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_field.h"
@@ -146,6 +147,8 @@ TEST_F(MenuBarWebAddressEngineTest, ThePanelTitleIsThePagesTitleOrTheWebPanelsNa
     type(server.url("/untitled?") + std::string(MenuBarWebController::longestRememberedURL, 'q'));
     ASSERT_TRUE(waitUntil([&] { return titleIs("菜单栏网页"); }));
     EXPECT_FALSE(UserDefaults::standard().string(MenuBarWebController::lastURLKey));
+    EXPECT_THAT(platform::SystemLog::shared().lines(),
+                ::testing::Contains("The web panel\u2019s page address (64 KB) is too long to keep for the next start"));
     type(server.url("/basic.html"));
     ASSERT_TRUE(waitUntil([&] { return titleIs("Basic page"); }));
     EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), server.url("/basic.html"));
