@@ -135,6 +135,20 @@ TEST_F(FinderWindowTest, BelowTheLastRowIsTheBackground) {
 
 // A folder of 200 files in the window, 19 rows high: most of its rows lie
 // below the window's bottom until the person scrolls.
+// The scroller shows as soon as a row is cut off at the bottom, by however
+// little: the person must be able to bring it into view.
+TEST_F(FinderWindowTest, AListLongerThanItsWindowByAFractionOfAPointHasItsScroller) {
+    const double chrome = window->frame().height() - layout().itemsFrame().height();
+    ASSERT_EQ(shownNames().size(), 2u);
+    const double rows = FinderWindowLayout::rowHeight * 2;
+    for (const auto& [cutBy, scrolls] : {std::pair{0.5, true}, std::pair{0.0, false}}) {
+        SCOPED_TRACE(cutBy);
+        window->setFrame({100, 100, 700, rows + chrome - cutBy});
+        EXPECT_EQ(layout().scrollerTrackFrame().has_value(), scrolls);
+        EXPECT_DOUBLE_EQ(layout().maximumScrollOffset(), cutBy);
+    }
+}
+
 class LongFinderListTest : public FinderWindowTest {
 protected:
     void SetUp() override {
