@@ -241,6 +241,21 @@ TEST_F(LongFinderListTest, TheScrollerShowsWhereTheListIsAndMovesIt) {
     EXPECT_EQ(firstInView(), fileName(90));
 }
 
+// The folder goes (another program removed it) while the person drags the
+// window's scroller: the rest of the drag moves nothing.
+TEST_F(LongFinderListTest, AFolderRemovedUnderADragOfItsScrollerEndsTheDragHarmlessly) {
+    const auto knob = desktop.screens().toScreen(*layout().scrollerKnobFrame());
+    mouse.moveTo({knob.midX(), knob.midY()});
+    mouse.press();
+    fs::remove_all(many);
+    (void)FinderWindowLayout::of(*window);
+    runUntilIdle();
+    ASSERT_FALSE(FinderWindowLayout::of(*window)) << "the folder removed is still shown";
+    mouse.moveTo({knob.midX(), knob.midY() - 60}, 4);
+    mouse.release();
+    EXPECT_EQ(window->listScrollOffset(), 0);
+}
+
 // However short the window, the scroller's knob stays in its track, centred
 // across it and long enough to take: its least length where the rows shown
 // are few against all of them, the whole track where the list is shorter
