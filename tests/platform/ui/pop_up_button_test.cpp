@@ -137,6 +137,34 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
     }
 }
 
+// A button too near the screen's bottom for its checked row to show over
+// it: the list opens where it fits, scrolled to the checked row.
+TEST_F(PopUpButtonTest, AtTheScreensEdgeTheListOpensScrolledToTheCheckedRow) {
+    std::vector<std::string> sizes;
+    for (int i = 1; i <= 60; ++i) sizes.push_back("Size " + std::to_string(i));
+    auto window = Window::make(ScreenRect{300, -50, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
+    window->setContentView(View::make({0, 0, 300, 100}));
+    auto popUp = PopUpButton::make();
+    popUp->addItems(sizes);
+    popUp->selectItemWithTitle("Size 60");
+    popUp->setFrame({20, 40, 150, 22});
+    window->contentView()->addSubview(popUp);
+    application.activate(true);
+    window->makeKeyAndOrderFront();
+
+    const ScreenRect button = popUp->convertToScreen(popUp->bounds());
+    mouse.click({button.midX(), std::max(button.midY(), button.maxY() - 4)});
+    ASSERT_TRUE(popUp->menu()->isOpen());
+    const MenuLayout& layout = *MenuTracker::shared().layoutOf(*popUp->menu());
+    const auto* row = layout.rowOf(*popUp->selectedItem());
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->frame.contains(button)) << "no fallback: the row showed over the button";
+    EXPECT_TRUE(layout.isShown(*row)) << "the list did not scroll to the checked row";
+    EXPECT_EQ(MenuTracker::shared().highlightedItem(*popUp->menu()), popUp->selectedItem());
+    keyboard.press(KeyCode::escape);
+    window->orderOut();
+}
+
 // The list is at least as wide as the button it opens over, as the
 // button is now: a button made narrower gets a narrower list.
 TEST_F(PopUpButtonTest, TheListIsAsWideAsTheButtonItOpensOver) {
