@@ -342,6 +342,7 @@ const TextLayout& TextLayoutManager::layout(const Piece& piece) {
     } else {
         all.set(piece.paragraph, made->size().height);
     }
+    ++layoutsMade_;
     forgetOldLayouts();
     auto& entry = laid_[piece];
     entry = {std::move(made), ++uses_};

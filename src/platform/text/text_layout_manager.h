@@ -54,6 +54,9 @@ public:
         bool movedWhatFollows = true;
     };
     const ChangedLines& lastChange() const { return lastChange_; }
+    // How many layouts have been made: what an edit costs is the layouts it
+    // makes again.
+    std::size_t layoutsMade() const { return layoutsMade_; }
 
     // Of all paragraphs, estimated where not laid out.
     double height() { return heights().total(); }
@@ -154,6 +157,7 @@ private:
     std::map<std::size_t, LongParagraph> long_;
     std::unordered_map<Piece, Laid, PieceHash> laid_;
     std::uint64_t uses_ = 0;
+    std::size_t layoutsMade_ = 0;
 };
 
 }  // namespace tallowmere::platform

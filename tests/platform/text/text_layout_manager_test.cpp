@@ -308,6 +308,38 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
     EXPECT_GT(laid.layout.height() - before, 0.8 * Laid(pasted).layout.height());
 }
 
+// A keystroke lays out again only what it changed: the paragraphs above
+// and below it, and the pieces of a long one around it, keep their layouts.
+TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "paragraph " + std::to_string(i) + "\n";
+    const std::string longParagraph = wordsOfLength(100'000, 17);
+    text += longParagraph + "\nlast";
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::size_t removed;
+        std::string inserted;
+        std::size_t laidAgain;
+    } cases[] = {
+        {"a letter typed in the middle", text.find("paragraph 14"), 0, "x", 1},
+        {"a line broken in two", text.find("paragraph 20") + 4, 0, "\n", 2},
+        {"two lines joined", text.find("\nparagraph 6"), 1, "", 1},
+        {"a letter typed in the last line", text.size(), 0, "s", 1},
+        {"a letter typed in a long paragraph's middle piece", text.find(' ', text.find(longParagraph) + 50'000), 0, "y",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(text);
+        (void)laid.shown();
+        const std::size_t before = laid.layout.layoutsMade();
+        laid.storage.replace({c.at, c.removed}, c.inserted);
+        (void)laid.shown();
+        EXPECT_EQ(laid.layout.layoutsMade() - before, c.laidAgain);
+    }
+}
+
 // An edit across three pieces of a long paragraph that cuts them again into
 // three shows the new text in each (none keeps its old layout), and says it
 // changed all of it.
