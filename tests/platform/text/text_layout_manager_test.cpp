@@ -190,6 +190,14 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     EXPECT_GT(tops.size(), line.size() * 8 / laidWidth) << "fewer lines than the text needs";
     for (std::size_t i = 1; i < tops.size(); ++i) ASSERT_GT(tops[i], tops[i - 1]) << "line " << i << " overlaps another";
     EXPECT_NEAR(laid.layout.height(), tops.back() + laid.lineHeight(), 0.01);
+
+    // Below the text's end, as a view taller than its text draws there, the
+    // last piece of the last paragraph is the last thing shown.
+    Laid alone(line);
+    const double end = alone.layout.height();
+    const auto below = alone.shown(end + 10, end + 50);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_TRUE(line.ends_with(below.front())) << "a piece past the paragraph's end was shown";
 }
 
 // Asked first where a caret stands in it, a long paragraph is as tall as
