@@ -324,6 +324,13 @@ TEST_F(LongFinderListTest, KeysMoveTheSelectionIntoViewAndPageTheList) {
     keyboard.press(platform::KeyCode::downArrow);
     keyboard.press(platform::KeyCode::downArrow);
     EXPECT_EQ(lastInView(), fileName(20));
+    // Down reaches the last file, and stays on it.
+    keyboard.press(platform::KeyCode::end);
+    mouse.click(rowPoint(fileName(198)));
+    for (int press = 0; press < 2; ++press) {
+        keyboard.press(platform::KeyCode::downArrow);
+        EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(199)}) << "press " << press;
+    }
 }
 
 TEST_F(LongFinderListTest, AnotherFolderStartsAtTheTop) {
