@@ -154,6 +154,7 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
         {"a name that only ends like one", (folder / ("photos.copying-" + hex)).string(), false},
         {"a person's folder", (folder / "photos").string(), false},
         {"a short suffix", (folder / ".photos.copying-0123").string(), false},
+        {"no name before the marker", (folder / ("..copying-" + hex)).string(), false},
         {"capital hex digits", (folder / ".photos.copying-0123456789ABCDEF").string(), false},
         {"a relative path", ".photos.copying-" + hex, false},
         {"a path climbing out", (folder / ".." / (".photos.copying-" + hex)).string(), false},
