@@ -222,6 +222,13 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     mouse.release();
     EXPECT_EQ(text->string(), line);
     EXPECT_EQ(selectedText(), "en blue");
+    // A press beside the selection, on its line, selects from there.
+    show(line);
+    mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
+    advance(1);
+    mouse.drag(edgeInText(line, 11), edgeInText(line, 14));
+    EXPECT_EQ(text->string(), line);
+    EXPECT_EQ(selectedText(), "lue");
 
     // A field's selection is carried the same way, once the field has the
     // keys: the press that gives them to it selects, though taking the keys
