@@ -184,6 +184,29 @@ TEST_F(TextViewRepaintTest, EachEditAndSelectionRepaintsItsLinesInABoxOfItsOwn) 
     editAndCompareEachStep();
 }
 
+// Text carried by the pointer shows where it would land: a caret is drawn
+// at the drop place, and nothing else changes.
+TEST_F(TextViewRepaintTest, CarriedTextShowsWhereItWouldLand) {
+    putInBox();
+    text->setString("red green blue");
+    mouse.drag(at(0, 4), at(0, 10));
+    advance(1);
+    auto painters = testing::keptPictures({2});
+    ASSERT_EQ(painters.size(), 1u);
+    const Bitmap before = painters[0]->bitmap();
+    mouse.moveTo(at(0, 5));
+    mouse.press();
+    mouse.moveTo(at(0, 13), 4);
+    runUntilIdle();
+    painters[0]->update();
+    EXPECT_EQ(testing::differingFromFresh(*painters[0]), 0) << "what changed was not all repainted";
+    const int changed = testing::differingPixels(before, painters[0]->bitmap());
+    EXPECT_GT(changed, 0) << "no caret where the text would land";
+    EXPECT_LE(changed, 3 * (int(std::ceil(lineHeight() * 2)) + 2)) << "more changed than a caret";
+    mouse.release();
+    EXPECT_EQ(text->string(), "red blugreen e");
+}
+
 // The caret's blink repaints the caret and nothing else.
 TEST_F(TextViewRepaintTest, ABlinkRepaintsOnlyTheCaret) {
     putInScrollView();
