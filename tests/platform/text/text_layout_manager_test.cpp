@@ -87,9 +87,12 @@ TEST(TextLayoutManagerTest, AParagraphAddedOrTakenLeavesEachLineWithItsText) {
     EXPECT_EQ(laid.shown(), (std::vector<std::string>{"alpha", "br", "avo", "charlie", "delta", "echo"}));
     laid.storage.replace({0, 9}, "");
     EXPECT_EQ(laid.shown(), (std::vector<std::string>{"avo", "charlie", "delta", "echo"}));
+    // As many paragraphs put in as were taken: each shows its new text.
+    laid.storage.replace({2, 7}, "x\ny");
+    EXPECT_EQ(laid.shown(), (std::vector<std::string>{"avx", "yie", "delta", "echo"}));
     // A click on a line lands in it.
     const double middle = laid.lineHeight() * 1.5;
-    EXPECT_EQ(laid.layout.positionAt({laidWidth, middle}).offset, std::string("avo\ncharlie").size());
+    EXPECT_EQ(laid.layout.positionAt({laidWidth, middle}).offset, std::string("avx\nyie").size());
 }
 
 // What an edit says it changed: the lines it laid out anew, and whether
