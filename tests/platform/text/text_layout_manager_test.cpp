@@ -123,6 +123,7 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
         {"a letter typed in its middle", wrapped + 100, 0, "x", false},
         {"a letter typed at the text's end", text.size(), 0, "x", false},
         {"letters across a wrap replaced by as many others", wrapped + 10, 40, otherLetters, false},
+        {"two lines replaced by two others as long", second + 2, 11, "xxxxxxxxx\nx", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
