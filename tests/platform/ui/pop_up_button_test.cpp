@@ -137,6 +137,32 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
     }
 }
 
+// Rows hidden above the checked one take no room: it still opens over the
+// button.
+TEST_F(PopUpButtonTest, RowsHiddenAboveTheCheckedOneTakeNoRoom) {
+    auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
+    window->setContentView(View::make({0, 0, 300, 100}));
+    auto popUp = PopUpButton::make();
+    popUp->addItems({"Tiny", "Small", "Medium", "Large"});
+    popUp->menu()->items()[0]->setHidden(true);
+    popUp->menu()->items()[1]->setHidden(true);
+    popUp->selectItemWithTitle("Large");
+    popUp->setFrame({20, 40, 150, 22});
+    window->contentView()->addSubview(popUp);
+    application.activate(true);
+    window->makeKeyAndOrderFront();
+
+    const ScreenRect button = popUp->convertToScreen(popUp->bounds());
+    mouse.click(button.center());
+    ASSERT_TRUE(popUp->menu()->isOpen());
+    const MenuLayout& layout = *MenuTracker::shared().layoutOf(*popUp->menu());
+    const auto* row = layout.rowOf(*popUp->selectedItem());
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->frame.contains(button)) << "the checked row is off the button";
+    keyboard.press(KeyCode::escape);
+    window->orderOut();
+}
+
 // A button too near the screen's bottom for its checked row to show over
 // it: the list opens where it fits, scrolled to the checked row.
 TEST_F(PopUpButtonTest, AtTheScreensEdgeTheListOpensScrolledToTheCheckedRow) {
