@@ -214,6 +214,10 @@ TEST(TextStorageTest, KnowsWhetherEditsLeftTheMarkedTextFromWhatTheyTouched) {
     wide.replace({5, 1}, "x");
     EXPECT_FALSE(wide.unchangedSinceMark(saved));
     EXPECT_TRUE(wide.unchangedSinceMark(page, 1)) << "only the one byte compared";
+
+    // A new text set in place of the edited one is the marked one.
+    wide.setString("loaded");
+    EXPECT_TRUE(wide.unchangedSinceMark("loaded"));
 }
 
 }  // namespace
