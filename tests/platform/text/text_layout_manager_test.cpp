@@ -195,6 +195,11 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     for (std::size_t i = 1; i < tops.size(); ++i) ASSERT_GT(tops[i], tops[i - 1]) << "line " << i << " overlaps another";
     EXPECT_NEAR(laid.layout.height(), tops.back() + laid.lineHeight(), 0.01);
 
+    // Taken away with the line break before it, the long paragraph leaves
+    // nothing of itself: the paragraph that takes its number is itself.
+    laid.storage.replace({6, line.size() + 1}, "");
+    EXPECT_EQ(laid.shown(), (std::vector<std::string>{"before", "after"}));
+
     // Below the text's end, as a view taller than its text draws there, the
     // last piece of the last paragraph is the last thing shown.
     Laid alone(line);
