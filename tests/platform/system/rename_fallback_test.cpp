@@ -3,7 +3,6 @@
 // renaming; and one the file system refuses to name says why. This
 // program's renameat2 answers the no-replace rename with `noReplaceAnswer`
 // while it is set, and is the system's otherwise.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,6 +14,7 @@
 
 #include "platform/system/files.h"
 #include "support/fixture.h"
+#include "support/system_definition.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         errno = noReplaceAnswer;
         return -1;
     }
-    using Rename = int (*)(int, const char*, int, const char*, unsigned int);
-    static const auto system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat2"));
+    static const auto system =
+        tallowmere::testing::systemDefinitionOf<int(int, const char*, int, const char*, unsigned int)>("renameat2");
     return system(fromFolder, from, toFolder, to, flags);
 }
 

@@ -3,7 +3,6 @@
 // work, and this one leaves it. This program's flock lets the other sweep
 // run first once while `otherSweepFirst` is set, and is the system's
 // otherwise.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "platform/system/partial_copy.h"
 #include "support/fixture.h"
+#include "support/system_definition.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ void sweepElsewhere(int fd) {
 
 extern "C" int flock(int fd, int operation) {
     if (otherSweepFirst.exchange(false)) sweepElsewhere(fd);
-    using Flock = int (*)(int, int);
-    static const auto system = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(int, int)>("flock");
     return system(fd, operation);
 }
 

@@ -4,7 +4,6 @@
 // opendir refuses `refusedFolder` with EACCES while it is set, and is the
 // system's otherwise.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "platform/system/files.h"
 #include "support/fixture.h"
+#include "support/system_definition.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ extern "C" DIR* opendir(const char* name) {
         errno = EACCES;
         return nullptr;
     }
-    using Open = DIR* (*)(const char*);
-    static const auto system = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "opendir"));
+    static const auto system = tallowmere::testing::systemDefinitionOf<DIR*(const char*)>("opendir");
     return system(name);
 }
 

@@ -3,7 +3,6 @@
 // or another thread may watch it too. This program's inotify_add_watch
 // runs `afterAdding` once, right after the kernel's watch is added, while
 // it is set, and is the system's otherwise.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/folder_watcher.h"
 #include "support/fixture.h"
+#include "support/system_definition.h"
 #include "support/kernel_watches.h"
 
 namespace {
@@ -28,8 +28,8 @@ std::function<void(const char* path)> afterAdding;
 }  // namespace
 
 extern "C" int inotify_add_watch(int fd, const char* path, std::uint32_t mask) {
-    using Add = int (*)(int, const char*, std::uint32_t);
-    static const auto system = reinterpret_cast<Add>(::dlsym(RTLD_NEXT, "inotify_add_watch"));
+    static const auto system =
+        tallowmere::testing::systemDefinitionOf<int(int, const char*, std::uint32_t)>("inotify_add_watch");
     const int descriptor = system(fd, path, mask);
     if (auto act = std::exchange(afterAdding, nullptr); act && descriptor >= 0) act(path);
     return descriptor;
