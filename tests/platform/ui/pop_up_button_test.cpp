@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/recording_canvas.h"
@@ -20,6 +22,30 @@ protected:
     testing::ViewDriver driver{root};
     std::shared_ptr<PopUpButton> themes = PopUpButton::make();
     std::vector<std::optional<std::size_t>> actions;
+
+    // "Size 1" to "Size <rows>".
+    static std::vector<std::string> sizes(int rows) {
+        std::vector<std::string> titles;
+        for (int i = 1; i <= rows; ++i) titles.push_back("Size " + std::to_string(i));
+        return titles;
+    }
+    // A key window at `frame` with a pop-up of `titles`, the rows at `hidden`
+    // hidden and `checked` chosen.
+    std::pair<std::shared_ptr<Window>, std::shared_ptr<PopUpButton>> popUpIn(
+        ScreenRect frame, const std::vector<std::string>& titles, const std::string& checked,
+        const std::vector<std::size_t>& hidden = {}) {
+        auto window = Window::make(frame, WindowStyleMask{WindowStyleMask::titled});
+        window->setContentView(View::make({0, 0, 300, 100}));
+        auto popUp = PopUpButton::make();
+        popUp->addItems(titles);
+        for (const std::size_t index : hidden) popUp->menu()->items()[index]->setHidden(true);
+        popUp->selectItemWithTitle(checked);
+        popUp->setFrame({20, 40, 150, 22});
+        window->contentView()->addSubview(popUp);
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+        return {window, popUp};
+    }
 
     void SetUp() override {
         themes->addItems({"System", "Light", "Dark"});
@@ -104,17 +130,7 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> sizes;
-        for (int i = 1; i <= c.rows; ++i) sizes.push_back("Size " + std::to_string(i));
-        auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
-        window->setContentView(View::make({0, 0, 300, 100}));
-        auto popUp = PopUpButton::make();
-        popUp->addItems(sizes);
-        popUp->selectItemWithTitle(c.checked);
-        popUp->setFrame({20, 40, 150, 22});
-        window->contentView()->addSubview(popUp);
-        application.activate(true);
-        window->makeKeyAndOrderFront();
+        const auto [window, popUp] = popUpIn(ScreenRect{300, 400, 300, 100}, sizes(c.rows), c.checked);
 
         const ScreenRect button = popUp->convertToScreen(popUp->bounds());
         mouse.click(button.center());
@@ -140,17 +156,8 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
 // Rows hidden above the checked one take no room: it still opens over the
 // button.
 TEST_F(PopUpButtonTest, RowsHiddenAboveTheCheckedOneTakeNoRoom) {
-    auto window = Window::make(ScreenRect{300, 400, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
-    window->setContentView(View::make({0, 0, 300, 100}));
-    auto popUp = PopUpButton::make();
-    popUp->addItems({"Tiny", "Small", "Medium", "Large"});
-    popUp->menu()->items()[0]->setHidden(true);
-    popUp->menu()->items()[1]->setHidden(true);
-    popUp->selectItemWithTitle("Large");
-    popUp->setFrame({20, 40, 150, 22});
-    window->contentView()->addSubview(popUp);
-    application.activate(true);
-    window->makeKeyAndOrderFront();
+    const auto [window, popUp] =
+        popUpIn(ScreenRect{300, 400, 300, 100}, {"Tiny", "Small", "Medium", "Large"}, "Large", {0, 1});
 
     const ScreenRect button = popUp->convertToScreen(popUp->bounds());
     mouse.click(button.center());
@@ -166,17 +173,7 @@ TEST_F(PopUpButtonTest, RowsHiddenAboveTheCheckedOneTakeNoRoom) {
 // A button too near the screen's bottom for its checked row to show over
 // it: the list opens where it fits, scrolled to the checked row.
 TEST_F(PopUpButtonTest, AtTheScreensEdgeTheListOpensScrolledToTheCheckedRow) {
-    std::vector<std::string> sizes;
-    for (int i = 1; i <= 60; ++i) sizes.push_back("Size " + std::to_string(i));
-    auto window = Window::make(ScreenRect{300, -50, 300, 100}, WindowStyleMask{WindowStyleMask::titled});
-    window->setContentView(View::make({0, 0, 300, 100}));
-    auto popUp = PopUpButton::make();
-    popUp->addItems(sizes);
-    popUp->selectItemWithTitle("Size 60");
-    popUp->setFrame({20, 40, 150, 22});
-    window->contentView()->addSubview(popUp);
-    application.activate(true);
-    window->makeKeyAndOrderFront();
+    const auto [window, popUp] = popUpIn(ScreenRect{300, -50, 300, 100}, sizes(60), "Size 60");
 
     const ScreenRect button = popUp->convertToScreen(popUp->bounds());
     mouse.click({button.midX(), std::max(button.midY(), button.maxY() - 4)});
