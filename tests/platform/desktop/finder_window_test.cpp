@@ -133,8 +133,6 @@ TEST_F(FinderWindowTest, BelowTheLastRowIsTheBackground) {
     EXPECT_EQ(hit.target, work);
 }
 
-// A folder of 200 files in the window, 19 rows high: most of its rows lie
-// below the window's bottom until the person scrolls.
 // The scroller shows as soon as a row is cut off at the bottom, by however
 // little: the person must be able to bring it into view.
 TEST_F(FinderWindowTest, AListLongerThanItsWindowByAFractionOfAPointHasItsScroller) {
@@ -149,6 +147,8 @@ TEST_F(FinderWindowTest, AListLongerThanItsWindowByAFractionOfAPointHasItsScroll
     }
 }
 
+// A folder of 200 files in the window, 19 rows high: most of its rows lie
+// below the window's bottom until the person scrolls.
 class LongFinderListTest : public FinderWindowTest {
 protected:
     void SetUp() override {

@@ -18,8 +18,8 @@
 #include "platform/runtime/app_context.h"
 #include "platform/system/folder_watcher.h"
 #include "support/fixture.h"
-#include "support/system_definition.h"
 #include "support/kernel_watches.h"
+#include "support/system_definition.h"
 
 namespace {
 
