@@ -238,6 +238,7 @@ void WebView::removeAllCookies(std::function<void()> completion) {
 void WebView::setSaturationFilter(std::optional<double> saturation) {
     if (saturation_ == saturation) return;
     saturation_ = saturation;
+    drawnPicture_.reset();
     setNeedsDisplay();
 }
 
@@ -265,6 +266,7 @@ Bitmap WebView::pagePicture() {
 }
 
 void WebView::pagePictureDidChange() {
+    drawnPicture_.reset();
     setNeedsDisplay();
     // A page nobody sees (a panel hidden by transparency, say) plays on;
     // its frames cost no drawing until the view is drawn again.
@@ -280,13 +282,15 @@ void WebView::setPagePictureShown(bool shown) {
 void WebView::draw(Canvas& canvas, Rect dirty) {
     (void)dirty;
     setPagePictureShown(true);
-    canvas.drawImage(Image::fromBitmap(pagePicture()), bounds());
+    if (!drawnPicture_) drawnPicture_ = Image::fromBitmap(pagePicture());
+    canvas.drawImage(*drawnPicture_, bounds());
 }
 
 void WebView::viewDidChangeSize(Size oldSize) {
     (void)oldSize;
     const Size size = frame().size;
     page_->setSize(static_cast<int>(std::max(size.width, 1.0)), static_cast<int>(std::max(size.height, 1.0)));
+    drawnPicture_.reset();
     setNeedsDisplay();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/url.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/image.h"
 #include "platform/runtime/work_item.h"
 #include "platform/ui/view.h"
 #include "platform/web/web_engine_backend.h"
@@ -146,6 +147,12 @@ private:
     std::weak_ptr<WebViewNavigationDelegate> delegate_;
     std::shared_ptr<WorkItem> timeout_;
     std::optional<double> saturation_;
+    // The picture last drawn, kept until the engine has a newer one: a view
+    // drawn again for its neighbours' sake reads nothing from the engine.
+    // Reading the engine's picture before its first frame would also hold
+    // the main thread until the page's process sends one (up to half a
+    // second while it loads its first page).
+    std::optional<Image> drawnPicture_;
     // Counts started loads, so a finish of an earlier one is dropped.
     std::uint64_t navigation_ = 0;
     bool awaitingTitle_ = false;

@@ -113,6 +113,48 @@ TEST_F(WebViewTest, LoadsALocalPagePaintsItAndPassesTheConfiguredAgent) {
     EXPECT_EQ(gray.green, gray.blue);
 }
 
+// The screen shows the page as it is now: the view keeps the picture it drew
+// while the engine has no newer one, and draws afresh when the page, the
+// filter or the view's size changes.
+TEST_F(WebViewTest, TheScreenFollowsThePageAndTheFilterNotAKeptPicture) {
+    auto window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::borderless);
+    auto view = makeView();
+    ASSERT_TRUE(view);
+    window->setContentView(view);
+    window->orderFront();
+    loadAndWait(*view, "/basic.html");
+    auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
+    ASSERT_TRUE(painter);
+    // The middle of the window, in the painter's rows from the top.
+    auto shown = [&] {
+        (*painter)->update();
+        return (*painter)->bitmap().pixel(100 + 160, 900 - 100 - 120);
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{200, 30, 40, 255}; }));
+
+    // Drawn again for nothing the page did, the view shows the same.
+    view->setNeedsDisplay();
+    EXPECT_EQ(shown(), (Pixel{200, 30, 40, 255}));
+
+    view->setSaturationFilter(0.0);
+    const Pixel gray = shown();
+    EXPECT_TRUE(gray.red == gray.green && gray.green == gray.blue) << "the filter never reached the screen";
+    view->setSaturationFilter(std::nullopt);
+    EXPECT_EQ(shown(), (Pixel{200, 30, 40, 255})) << "the filter stayed on the screen";
+
+    evaluate(*view, "document.documentElement.style.background = document.body.style.background = 'rgb(0, 0, 200)'; 0");
+    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{0, 0, 200, 255}; })) << "the page's change never reached the screen";
+
+    // Made wider, the view shows the page at its scale at once, never the
+    // narrower picture stretched: a 20-point stripe stays 20 points wide.
+    evaluate(*view, "document.body.style.margin = 0; document.body.style.borderLeft = '20px solid rgb(0, 200, 0)'; 0");
+    const auto column = [&](int x) { return (*painter)->bitmap().pixel(100 + x, 900 - 100 - 120); };
+    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{0, 0, 200, 255} && column(10) == Pixel{0, 200, 0, 255}; }));
+    view->setFrame({{0, 0}, {640, 240}});
+    (*painter)->update();
+    EXPECT_NE(column(30), (Pixel{0, 200, 0, 255})) << "the narrower picture was stretched";
+}
+
 TEST_F(WebViewTest, TheDarkAppearanceReachesThePagesColourSchemeEachTimeItChanges) {
     auto view = makeView();
     ASSERT_TRUE(view);
