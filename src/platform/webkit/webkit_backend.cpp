@@ -628,6 +628,12 @@ bool prepareEngine(const WebEngineOptions& options, std::string& failure) {
                 state.failure = "cannot open display " + options.display;
                 return false;
             }
+            // The first widget styled loads GTK's theme, tens of milliseconds
+            // of parsing; styled here, on the engine's queue, the main thread
+            // finds the theme loaded when it makes the first page.
+            GtkWidget* styled = gtk_window_new(GTK_WINDOW_POPUP);
+            gtk_widget_get_preferred_size(styled, nullptr, nullptr);
+            gtk_widget_destroy(styled);
             state.sandboxed = options.sandboxed;
             if (state.sandboxed) {
                 if (const auto why = sandboxFailure()) {
