@@ -125,34 +125,45 @@ TEST_F(WebViewTest, TheScreenFollowsThePageAndTheFilterNotAKeptPicture) {
     loadAndWait(*view, "/basic.html");
     auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
     ASSERT_TRUE(painter);
-    // The middle of the window, in the painter's rows from the top.
-    auto shown = [&] {
+    // The colours the screen shows in the window's columns [from, to), each
+    // once, as the painter has them after its next update.
+    auto coloursShown = [&](int from = 0, int to = 320) {
         (*painter)->update();
-        return (*painter)->bitmap().pixel(100 + 160, 900 - 100 - 120);
+        const Bitmap screen = (*painter)->bitmap();
+        const int top = screen.pixelsHigh() - 100 - 240;
+        std::vector<Pixel> colours;
+        for (int y = top; y < top + 240; ++y) {
+            for (int x = 100 + from; x < 100 + to; ++x) {
+                const Pixel pixel = screen.pixel(x, y);
+                if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+            }
+        }
+        return colours;
     };
-    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{200, 30, 40, 255}; }));
+    const std::vector<Pixel> red{{200, 30, 40, 255}}, blue{{0, 0, 200, 255}}, green{{0, 200, 0, 255}};
+    ASSERT_TRUE(waitUntil([&] { return coloursShown() == red; }));
 
     // Drawn again for nothing the page did, the view shows the same.
     view->setNeedsDisplay();
-    EXPECT_EQ(shown(), (Pixel{200, 30, 40, 255}));
+    EXPECT_EQ(coloursShown(), red);
 
     view->setSaturationFilter(0.0);
-    const Pixel gray = shown();
-    EXPECT_TRUE(gray.red == gray.green && gray.green == gray.blue) << "the filter never reached the screen";
+    const auto gray = coloursShown();
+    ASSERT_EQ(gray.size(), 1u) << "the filter never reached the screen whole";
+    EXPECT_TRUE(gray[0].red == gray[0].green && gray[0].green == gray[0].blue) << "the filter never reached the screen";
     view->setSaturationFilter(std::nullopt);
-    EXPECT_EQ(shown(), (Pixel{200, 30, 40, 255})) << "the filter stayed on the screen";
+    EXPECT_EQ(coloursShown(), red) << "the filter stayed on the screen";
 
     evaluate(*view, "document.documentElement.style.background = document.body.style.background = 'rgb(0, 0, 200)'; 0");
-    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{0, 0, 200, 255}; })) << "the page's change never reached the screen";
+    ASSERT_TRUE(waitUntil([&] { return coloursShown() == blue; })) << "the page's change never reached the screen";
 
     // Made wider, the view shows the page at its scale at once, never the
     // narrower picture stretched: a 20-point stripe stays 20 points wide.
-    evaluate(*view, "document.body.style.margin = 0; document.body.style.borderLeft = '20px solid rgb(0, 200, 0)'; 0");
-    const auto column = [&](int x) { return (*painter)->bitmap().pixel(100 + x, 900 - 100 - 120); };
-    ASSERT_TRUE(waitUntil([&] { return shown() == Pixel{0, 0, 200, 255} && column(10) == Pixel{0, 200, 0, 255}; }));
+    evaluate(*view, "document.body.style.borderLeft = '20px solid rgb(0, 200, 0)'; 0");
+    ASSERT_TRUE(waitUntil([&] { return coloursShown(0, 20) == green && coloursShown(20, 320) == blue; }));
     view->setFrame({{0, 0}, {640, 240}});
-    (*painter)->update();
-    EXPECT_NE(column(30), (Pixel{0, 200, 0, 255})) << "the narrower picture was stretched";
+    EXPECT_EQ(coloursShown(0, 20), green);
+    EXPECT_EQ(coloursShown(20, 320), blue) << "the narrower picture was stretched";
 }
 
 TEST_F(WebViewTest, TheDarkAppearanceReachesThePagesColourSchemeEachTimeItChanges) {
