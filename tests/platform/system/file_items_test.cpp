@@ -23,6 +23,7 @@
 #include "support/entry_watch.h"
 #include "support/name_swapper.h"
 #include "support/fixture.h"
+#include "support/other_file_system.h"
 #include "support/patience.h"
 
 namespace tallowmere::platform {
@@ -45,11 +46,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
-
-// Another file system than HOME's, where one exists, for moves that copy.
-fs::path otherFileSystem() {
-    return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
 
 TEST_F(FileItemsTest, MoveAndCopyNeverReplace) {
     const auto source = write(work / "a.txt", "mine");
@@ -85,17 +81,27 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
     write(folder / "deep" / "y.bin", std::string(200000, 'y'));
     fs::create_symlink("x.txt", folder / "link");
     fs::permissions(folder / "x.txt", fs::perms(0640));
-    const auto target = otherFileSystem() / ("tallowmere-move-" + std::to_string(::getpid()));
-    fs::remove_all(target);
+    ASSERT_TRUE(HiddenFlag::setHidden(folder, true));
+    // A folder of the test's own on another file system, where there is one:
+    // the hidden mark is kept in the folder that holds the item.
+    const auto away = testing::otherFileSystemThan(work).value_or(fs::temp_directory_path()) /
+                      ("tallowmere-move-" + std::to_string(::getpid()));
+    fs::remove_all(away);
+    fs::create_directory(away);
+    const auto target = away / "tree";
     ASSERT_TRUE(Files::moveItem(folder, target));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(read(target / "x.txt"), "x");
     EXPECT_EQ(read(target / "deep" / "y.bin").size(), 200000u);
     EXPECT_EQ(fs::read_symlink(target / "link"), "x.txt");
     EXPECT_EQ(fs::status(target / "x.txt").permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_TRUE(HiddenFlag::isHidden(target)) << "the hidden mark stayed behind";
+    EXPECT_FALSE(fs::exists(work / ".hidden")) << "the mark was left for an item that went";
     ASSERT_TRUE(Files::moveItem(target, folder));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(read(folder / "x.txt"), "x");
+    EXPECT_TRUE(HiddenFlag::isHidden(folder));
+    fs::remove_all(away);
 }
 
 TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorIsCopiedAsEmpty) {

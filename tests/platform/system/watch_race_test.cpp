@@ -60,6 +60,22 @@ TEST_F(WatchRaceTest, AFolderRemovedWhileItsWatchIsAddedIsNotWatched) {
     EXPECT_NE(watcher->changeCount(folder), count) << "the new folder's change went unseen";
 }
 
+// Another folder's watch added and counted meanwhile must not forget that
+// the first folder went.
+TEST_F(WatchRaceTest, AFolderRemovedWhileAnotherIsWatchedMeanwhileIsNotWatched) {
+    const fs::path folder = home() / "Brief", other = home() / "Other";
+    fs::create_directories(folder);
+    fs::create_directories(other);
+    auto watcher = std::make_shared<FolderWatcher>(AppContext::current().mainQueue(), /*wakesQueue=*/false);
+    std::optional<std::uint64_t> otherCount;
+    afterAdding = [&](const char* path) {
+        ::rmdir(path);
+        otherCount = watcher->changeCount(other);
+    };
+    EXPECT_FALSE(watcher->changeCount(folder)) << "a folder that went while its watch was added counts as watched";
+    EXPECT_TRUE(otherCount) << "the other folder is not watched";
+}
+
 // Watched by another reader meanwhile, the folder is watched once: the
 // first ask's count is the one both get, and one stop gives the kernel's
 // watch back.

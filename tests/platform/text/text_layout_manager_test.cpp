@@ -102,7 +102,7 @@ TEST(TextLayoutManagerTest, AParagraphAddedOrTakenLeavesEachLineWithItsText) {
 TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMoved) {
     const std::string wrapping = wordsOfLength(200, 5);  // several lines at this width
     const std::string text = "first\nsecond line\nthird\n" + wrapping + "\nlast";
-    const std::size_t second = 6, wrapped = 24;
+    const std::size_t second = 6, third = 18, wrapped = 24;
     // Other letters in the same places: the text across a wrap changes, its
     // lines start where they did.
     std::string otherLetters = text.substr(wrapped + 10, 40);
@@ -117,6 +117,7 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
         {"a letter typed in a line", second + 3, 0, "x", false},
         {"a letter deleted", second + 3, 1, "", false},
         {"a line broken in two", second + 3, 0, "\n", true},
+        {"a line further down broken in two", third + 2, 0, "\n", true},
         {"two lines joined", second + 11, 1, "", true},
         {"words typed that wrap onto another line", wrapped + 6, 0, std::string(50, 'w') + " ", true},
         {"a letter typed at a wrapped paragraph's start", wrapped, 0, "x", false},

@@ -144,6 +144,19 @@ void TextViewRepaintTest::editAndCompareEachStep() {
          },
          0},
         {"Command-Z takes the paste back", [&] { keyboard.press('z', command); }, 0},
+        {"a letter typed in the first line, the selection two lines down let go",
+         [&] {
+             mouse.click(at(0, 3));
+             keyboard.type("k");
+         },
+         4},
+        {"more lines pasted than an edit lays out at once",
+         [&] {
+             Pasteboard::general().clearContents();
+             Pasteboard::general().setString("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+             keyboard.press('v', command);
+         },
+         0},
     };
     auto painters = testing::keptPictures();
     ASSERT_EQ(painters.size(), 2u);
