@@ -328,6 +328,15 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
 
 // A keystroke lays out again only what it changed: the paragraphs above
 // and below it, and the pieces of a long one around it, keep their layouts.
+// A band of the text ends where its bottom is: a paragraph that starts
+// there shows nothing in it, and is neither laid out nor drawn for it.
+TEST(TextLayoutManagerTest, ABandEndingWhereAParagraphStartsLeavesThatParagraphOut) {
+    Laid laid("one\ntwo\nthree\nfour");
+    (void)laid.shown();
+    EXPECT_EQ(laid.shown(0, laid.layout.paragraphTop(2)).size(), 2u);
+    EXPECT_EQ(laid.shown(laid.layout.paragraphTop(1), laid.layout.paragraphTop(3)).size(), 2u);
+}
+
 TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "paragraph " + std::to_string(i) + "\n";
