@@ -76,6 +76,18 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return delegate->finished.size() > before; })) << path << " did not load";
     }
 
+    // A fresh view on the basic page, filling a borderless window of 320 by
+    // 240 points at (100, 100); none when no view could be made.
+    std::shared_ptr<WebView> showBasicPage(std::shared_ptr<Window>& window) {
+        window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::borderless);
+        auto view = makeView();
+        if (!view) return nullptr;
+        window->setContentView(view);
+        window->orderFront();
+        loadAndWait(*view, "/basic.html");
+        return view;
+    }
+
     std::optional<nlohmann::json> probeMessage(const std::string& kind) {
         for (const auto& message : delegate->messages) {
             auto body = nlohmann::json::parse(message.bodyJSON, nullptr, false);
@@ -117,12 +129,9 @@ TEST_F(WebViewTest, LoadsALocalPagePaintsItAndPassesTheConfiguredAgent) {
 // while the engine has no newer one, and draws afresh when the page, the
 // filter or the view's size changes.
 TEST_F(WebViewTest, TheScreenFollowsThePageAndTheFilterNotAKeptPicture) {
-    auto window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::borderless);
-    auto view = makeView();
+    std::shared_ptr<Window> window;
+    auto view = showBasicPage(window);
     ASSERT_TRUE(view);
-    window->setContentView(view);
-    window->orderFront();
-    loadAndWait(*view, "/basic.html");
     auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
     ASSERT_TRUE(painter);
     // The colours the screen shows in the window's columns [from, to), each
@@ -242,12 +251,9 @@ TEST_F(WebViewTest, EscThePageLeavesUnhandledReachesTheWindow) {
 // runs on, but its frames are drawn nowhere; shown again, the window shows
 // the page as it is now, and the page's changes reach the view again.
 TEST_F(WebViewTest, AHiddenWindowsPageRunsOnUndrawnAndShowsItsCurrentPictureWhenShown) {
-    auto window = Window::make(ScreenRect{100, 100, 320, 240}, WindowStyleMask::borderless);
-    auto view = makeView();
+    std::shared_ptr<Window> window;
+    auto view = showBasicPage(window);
     ASSERT_TRUE(view);
-    window->setContentView(view);
-    window->orderFront();
-    loadAndWait(*view, "/basic.html");
     auto painter = ScreenPainter::make(desktop.screens().primaryScreen(), 1);
     ASSERT_TRUE(painter);
     (*painter)->update();
