@@ -301,6 +301,19 @@ TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSetting
         EXPECT_EQ(writes, 1);
         EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "light"}, {"calendarEnabled", false}}));
     });
+    // A file holding more than the program writes is not of its shape,
+    // whatever else matches: the start writes it again.
+    auto root = stored();
+    root.emplace("leftOver", "by another version");
+    storeFile(std::move(root));
+    inNextRun([&] {
+        auto& next = PersistentConfiguration::shared();
+        int writes = 0;
+        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
+        next.activate();
+        EXPECT_EQ(writes, 1);
+        EXPECT_FALSE(stored().contains("leftOver"));
+    });
 }
 
 // What stands at the file's path, the person's or not, is replaced only by
