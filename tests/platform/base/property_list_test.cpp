@@ -1,7 +1,9 @@
 #include "platform/base/property_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -128,6 +130,30 @@ TEST_F(PropertyListTest, ListsReadBackUnchangedUnderADecimalCommaLocale) {
     }
 }
 
+// A file read in pieces may have grown since its size was taken, or its
+// size may not be known (0): either way the whole list is read.
+TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected) {
+    for (auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
+        auto bytes = PropertyList::write(sample(), format);
+        ASSERT_TRUE(bytes.ok());
+        ASSERT_GT(bytes->size(), 200U);
+        for (const std::size_t expected : {bytes->size(), bytes->size() / 3, std::size_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << (format == PropertyListFormat::xml ? "xml" : "binary")
+                                            << ", expecting " << expected << " bytes");
+            std::size_t given = 0;
+            const ByteSource inPieces = [&](std::span<char> into) -> Result<std::size_t> {
+                const std::size_t count = std::min({std::size_t{7}, into.size(), bytes->size() - given});
+                std::memcpy(into.data(), bytes->data() + given, count);
+                given += count;
+                return count;
+            };
+            auto read = PropertyList::read(inPieces, expected);
+            ASSERT_TRUE(read.ok()) << read.error().message;
+            EXPECT_EQ(*read, sample());
+        }
+    }
+}
+
 TEST_F(PropertyListTest, ListsWrittenByPlistlibReadBackWithTheirTypes) {
     for (std::string format : {"xml", "binary"}) {
         SCOPED_TRACE(format);
@@ -197,6 +223,10 @@ TEST_F(PropertyListTest, ABinaryListShorterThanItsHeaderAndTrailerIsTruncated) {
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error().message, "The binary property list is truncated.");
     }
+    // One as long as the two is read as far as its trailer, which holds no object.
+    auto bare = PropertyList::read("bplist00" + std::string(32, '\0'));
+    ASSERT_FALSE(bare.ok());
+    EXPECT_EQ(bare.error().message, "The binary property list has a damaged trailer.");
 }
 
 TEST_F(PropertyListTest, DamagedInputIsAnErrorValue) {
@@ -453,6 +483,10 @@ TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileOrHoldNoValueAreErrors) {
         auto result = PropertyList::read(c.bytes);
         EXPECT_FALSE(result.ok());
     }
+    // A long object's count marker past the objects is not looked for in the offset table.
+    auto cut = PropertyList::read(binaryList({top, "\x5F"}));
+    ASSERT_FALSE(cut.ok());
+    EXPECT_EQ(cut.error().message, "A binary object is truncated.");
 }
 
 // A list laid out by hand: the objects from byte 8, then the offset table,
