@@ -130,6 +130,16 @@ TEST_F(PropertyListTest, ListsReadBackUnchangedUnderADecimalCommaLocale) {
     }
 }
 
+// A source giving `bytes` seven at a time, as a file read in small pieces does.
+ByteSource inPiecesOfSeven(std::string bytes) {
+    return [bytes = std::move(bytes), given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
+        const std::size_t count = std::min({std::size_t{7}, into.size(), bytes.size() - given});
+        std::memcpy(into.data(), bytes.data() + given, count);
+        given += count;
+        return count;
+    };
+}
+
 // A file read in pieces may have grown since its size was taken, or its
 // size may not be known (0): either way the whole list is read.
 TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected) {
@@ -140,17 +150,22 @@ TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected
         for (const std::size_t expected : {bytes->size(), bytes->size() / 3, std::size_t{0}}) {
             SCOPED_TRACE(::testing::Message() << (format == PropertyListFormat::xml ? "xml" : "binary")
                                             << ", expecting " << expected << " bytes");
-            std::size_t given = 0;
-            const ByteSource inPieces = [&](std::span<char> into) -> Result<std::size_t> {
-                const std::size_t count = std::min({std::size_t{7}, into.size(), bytes->size() - given});
-                std::memcpy(into.data(), bytes->data() + given, count);
-                given += count;
-                return count;
-            };
-            auto read = PropertyList::read(inPieces, expected);
+            auto read = PropertyList::read(inPiecesOfSeven({bytes->begin(), bytes->end()}), expected);
             ASSERT_TRUE(read.ok()) << read.error().message;
             EXPECT_EQ(*read, sample());
         }
+    }
+    // White space longer than the first look is judged as if the list were read whole.
+    auto xml = PropertyList::write(sample(), PropertyListFormat::xml);
+    ASSERT_TRUE(xml.ok());
+    const std::string spaced = std::string(100, ' ') + std::string(xml->begin(), xml->end());
+    auto whole = PropertyList::read(spaced);
+    auto read = PropertyList::read(inPiecesOfSeven(spaced), spaced.size());
+    ASSERT_EQ(read.ok(), whole.ok());
+    if (whole) {
+        EXPECT_EQ(*read, *whole);
+    } else {
+        EXPECT_EQ(read.error().message, whole.error().message);
     }
 }
 
