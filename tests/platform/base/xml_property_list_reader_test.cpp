@@ -169,6 +169,7 @@ TEST(XmlPropertyListReaderTest, RefusesWhatIsNoPropertyList) {
         {"a surrogate", "<plist><string>&#xD800;</string></plist>"},
         {"past U+10FFFF", "<plist><string>&#x110000;</string></plist>"},
         {"a reference with no digits", "<plist><string>&#x;</string></plist>"},
+        {"a reference with more than digits", "<plist><string>&#65z;</string></plist>"},
         {"an element in a string", "<plist><string>a<b/>c</string></plist>"},
         {"text between values", "<plist><array><true/>loose<false/></array></plist>"},
         {"a value without a key", "<plist><dict><string>v</string></dict></plist>"},
