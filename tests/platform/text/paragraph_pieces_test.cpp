@@ -168,5 +168,26 @@ TEST(ParagraphPiecesTest, WordsTypedInsideEachPieceKeepThemWellCut) {
     }
 }
 
+// A piece an edit leaves shorter than `shortestPiece` joins the next one;
+// one left just that long stays a piece of its own.
+TEST(ParagraphPiecesTest, APieceLeftTooShortJoinsTheNext) {
+    std::mt19937 random(7);
+    const std::string original = randomWords(3000, random);
+    for (const std::size_t left : {ParagraphPieces::shortestPiece, ParagraphPieces::shortestPiece - 1}) {
+        SCOPED_TRACE("left " + std::to_string(left));
+        std::string paragraph = original;
+        ParagraphPieces pieces(paragraph);
+        const std::size_t count = pieces.count();
+        ASSERT_GE(count, 3u);
+        const TextRange second = pieces.range(1);
+        const std::size_t removed = second.length - left;
+        paragraph.erase(second.location, removed);
+        pieces.edit(paragraph, second.location, removed, 0);
+        expectWellCut(pieces, paragraph, ParagraphPieces::longestPiece);
+        EXPECT_EQ(pieces.count(), left < ParagraphPieces::shortestPiece ? count - 1 : count);
+        EXPECT_EQ(pieces.range(1).location, second.location);
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
