@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -235,6 +236,21 @@ TEST_F(FileItemsTest, AMarkTheListHasAlreadyLeavesTheListUntouched) {
         EXPECT_EQ(read(work / ".hidden"), c.list);
         watch.counts();  // the test's own read
     }
+}
+
+// A list that cannot be written fails each item marked in it, and says why.
+TEST_F(FileItemsTest, AListThatCannotBeWrittenFailsTheItemsMarkedInIt) {
+    fs::create_directories(work / "gone");
+    write(work / "gone" / "a", "");
+    HiddenFlag::Batch batch;
+    ASSERT_TRUE(HiddenFlag::setHidden(work / "gone" / "a", true));
+    fs::remove_all(work / "gone");
+    const auto failures = batch.finish();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].item, work / "gone" / "a");
+    EXPECT_EQ(failures[0].cause, HiddenFlag::Batch::Failure::Cause::writeFailed);
+    EXPECT_EQ(failures[0].error.systemCode, ENOENT) << failures[0].error.message;
+    EXPECT_FALSE(fs::exists(work / "gone")) << "nothing made again where the list was to be written";
 }
 
 TEST_F(FileItemsTest, TrashLeavesInfoAFileManagerReads) {
