@@ -12,7 +12,8 @@ namespace tallowmere::testing {
 inline std::optional<std::filesystem::path> otherFileSystemThan(const std::filesystem::path& near) {
     struct stat here {};
     if (::stat(near.c_str(), &here) != 0) return std::nullopt;
-    for (const std::filesystem::path candidate : {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path()}) {
+    const std::filesystem::path candidates[] = {"/dev/shm", std::filesystem::temp_directory_path()};
+    for (const std::filesystem::path& candidate : candidates) {
         struct stat there {};
         if (::stat(candidate.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev) {
             return candidate;
