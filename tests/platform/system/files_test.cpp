@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/system/atomic_file_writer.h"
+#include "support/entry_watch.h"
 #include "support/fixture.h"
 #include "support/name_swapper.h"
 
@@ -302,6 +303,7 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
     fs::create_directory_symlink(home(), home() / "folder link");
     fs::create_symlink(home() / "none.bin", home() / "dangling");
     ASSERT_EQ(::mkfifo((home() / "pipe").c_str(), 0600), 0);
+    testing::EntryWatch pipeWatch(home(), "pipe");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto read = Files::readText(c.path, c.limit, c.links);
@@ -312,6 +314,8 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
             EXPECT_TRUE(read.error().message.ends_with("because it is a link.")) << read.error().message;
         }
     }
+    // Refused from its look: opening a pipe or a device may already act on it.
+    EXPECT_EQ(pipeWatch.counts().opens, 0);
 }
 
 // Another program swaps the file and a pipe at its name as fast as it can
