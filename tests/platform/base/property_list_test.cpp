@@ -155,18 +155,13 @@ TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected
             EXPECT_EQ(*read, sample());
         }
     }
-    // White space longer than the first look is judged as if the list were read whole.
+    // White space before a list, longer than the first look at it, is the XML reader's to take.
     auto xml = PropertyList::write(sample(), PropertyListFormat::xml);
     ASSERT_TRUE(xml.ok());
     const std::string spaced = std::string(100, ' ') + std::string(xml->begin(), xml->end());
-    auto whole = PropertyList::read(spaced);
     auto read = PropertyList::read(inPiecesOfSeven(spaced), spaced.size());
-    ASSERT_EQ(read.ok(), whole.ok());
-    if (whole) {
-        EXPECT_EQ(*read, *whole);
-    } else {
-        EXPECT_EQ(read.error().message, whole.error().message);
-    }
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, sample());
 }
 
 TEST_F(PropertyListTest, ListsWrittenByPlistlibReadBackWithTheirTypes) {
