@@ -1,9 +1,7 @@
 #include "platform/base/property_list.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -13,6 +11,7 @@
 
 #include "support/fixture.h"
 #include "support/scoped_locale.h"
+#include "support/source_in_pieces.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -130,16 +129,6 @@ TEST_F(PropertyListTest, ListsReadBackUnchangedUnderADecimalCommaLocale) {
     }
 }
 
-// A source giving `bytes` seven at a time, as a file read in small pieces does.
-ByteSource inPiecesOfSeven(std::string bytes) {
-    return [bytes = std::move(bytes), given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
-        const std::size_t count = std::min({std::size_t{7}, into.size(), bytes.size() - given});
-        std::memcpy(into.data(), bytes.data() + given, count);
-        given += count;
-        return count;
-    };
-}
-
 // A file read in pieces may have grown since its size was taken, or its
 // size may not be known (0): either way the whole list is read.
 TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected) {
@@ -150,7 +139,7 @@ TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected
         for (const std::size_t expected : {bytes->size(), bytes->size() / 3, std::size_t{0}}) {
             SCOPED_TRACE(::testing::Message() << (format == PropertyListFormat::xml ? "xml" : "binary")
                                             << ", expecting " << expected << " bytes");
-            auto read = PropertyList::read(inPiecesOfSeven({bytes->begin(), bytes->end()}), expected);
+            auto read = PropertyList::read(testing::sourceInPieces({bytes->begin(), bytes->end()}, 7), expected);
             ASSERT_TRUE(read.ok()) << read.error().message;
             EXPECT_EQ(*read, sample());
         }
@@ -159,7 +148,7 @@ TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected
     auto xml = PropertyList::write(sample(), PropertyListFormat::xml);
     ASSERT_TRUE(xml.ok());
     const std::string spaced = std::string(100, ' ') + std::string(xml->begin(), xml->end());
-    auto read = PropertyList::read(inPiecesOfSeven(spaced), spaced.size());
+    auto read = PropertyList::read(testing::sourceInPieces(spaced, 7), spaced.size());
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(*read, sample());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/property_list.h"
+#include "support/source_in_pieces.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -25,14 +26,7 @@ std::string inPlist(const std::string& value) {
 // The list read from a source that gives at most `piece` bytes at a time, so
 // the reader's window ends everywhere in turn.
 Result<PropertyValue> readInPieces(std::string_view xml, std::size_t piece) {
-    std::size_t given = 0;
-    const ByteSource source = [&](std::span<char> into) -> Result<std::size_t> {
-        const std::size_t count = std::min({piece, into.size(), xml.size() - given});
-        std::memcpy(into.data(), xml.data() + given, count);
-        given += count;
-        return count;
-    };
-    return readXmlPropertyList(source, xml.size());
+    return readXmlPropertyList(testing::sourceInPieces(std::string(xml), piece), xml.size());
 }
 
 // Read whole, and in pieces of every size that matters: each gives the same

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/base/xml_property_list_reader.h"
+
+namespace tallowmere::testing {
+
+// A source giving `bytes` at most `piece` at a time, as a file read in small
+// pieces does, so a reader's window ends everywhere in turn.
+inline platform::ByteSource sourceInPieces(std::string bytes, std::size_t piece) {
+    return [bytes = std::move(bytes), piece, given = std::size_t{0}](
+               std::span<char> into) mutable -> platform::Result<std::size_t> {
+        const std::size_t count = std::min({piece, into.size(), bytes.size() - given});
+        std::memcpy(into.data(), bytes.data() + given, count);
+        given += count;
+        return count;
+    };
+}
+
+}  // namespace tallowmere::testing
