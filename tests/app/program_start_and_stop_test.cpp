@@ -2,6 +2,7 @@
 // cannot be loaded, many launches at once, and a quit in the middle of work.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +65,19 @@ void writeCut(const fs::path& library, const fs::path& cut) {
     ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
 }
 
+// `library` with its program headers copied to its end, past the first
+// kilobyte the check reads: a layout the loader takes as well.
+std::string withProgramHeadersAtTheEnd(std::string library) {
+    Elf64_Ehdr header;
+    if (library.size() < sizeof header) return library;
+    std::memcpy(&header, library.data(), sizeof header);
+    const std::string table = library.substr(header.e_phoff, std::size_t{header.e_phnum} * header.e_phentsize);
+    library.resize((library.size() + 7) / 8 * 8, '\0');
+    header.e_phoff = library.size();
+    std::memcpy(library.data(), &header, sizeof header);
+    return library + table;
+}
+
 TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLineNamingIt) {
     // The drawing libraries are loaded at their first use, long after the
     // start; the loader takes the first file of the name on LD_LIBRARY_PATH.
@@ -70,6 +85,8 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
     fs::create_directories(libraries);
     const fs::path cairo = libraries / "libcairo.so.2";
     // The start of a 32-bit library: the loader passes over it and looks on.
+    const std::string wholeCairo =
+        platform::Files::readText(loadedFile("libcairo.so.2"), 256u << 20).valueOr(std::string());
     std::string otherWordSize(4096, '\0');
     otherWordSize.replace(0, 7, "\x7f" "ELF\x01\x01\x01");
     struct Case {
@@ -84,8 +101,8 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
          "tallowmere: cannot load libcairo.so.2: " + cairo.string() + ": invalid ELF header\n"},
         {"a library for another word size", otherWordSize, {"--version"}, 0, ""},
         // The check must not refuse a good library where it looks.
-        {"a whole copy of the library", platform::Files::readText(loadedFile("libcairo.so.2"), 256u << 20).valueOr(std::string()),
-         {"--version"}, 0, ""},
+        {"a whole copy of the library", wholeCairo, {"--version"}, 0, ""},
+        {"a whole copy with its program headers at its end", withProgramHeadersAtTheEnd(wholeCairo), {"--version"}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
