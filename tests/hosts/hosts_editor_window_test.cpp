@@ -628,6 +628,11 @@ TEST_F(HostsEditorWindowTest, WhileAnApplyWaitsTheSidebarAndQuickMenuHoldStill) 
     EXPECT_EQ(selectedTitle(), "Dev");
     controller().textView->insertText("x");
     EXPECT_EQ(status(), "等待管理员授权…") << "typing leaves the status alone";
+    const std::string typed = controller().textView->string();
+    open();  // shown again: the edits stay, and so do the controls while it waits
+    EXPECT_EQ(controller().textView->string(), typed);
+    EXPECT_EQ(status(), "等待管理员授权…");
+    EXPECT_FALSE(controller().saveButton->isEnabled());
 
     runUntilIdle();
     EXPECT_FALSE(controller().isSaving);
