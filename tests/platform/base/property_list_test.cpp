@@ -1,10 +1,13 @@
 #include "platform/base/property_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -153,6 +156,29 @@ TEST_F(PropertyListTest, ListsReadFromASourceAreReadWholeWhateverSizeWasExpected
     EXPECT_EQ(*read, sample());
 }
 
+TEST_F(PropertyListTest, ASourceThatFailsFailsTheReadWithItsOwnError) {
+    for (auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
+        auto bytes = PropertyList::write(sample(), format);
+        ASSERT_TRUE(bytes.ok());
+        // In the first look at the list, at its end, and further on.
+        for (const std::size_t failingAfter : {std::size_t{0}, std::size_t{30}, std::size_t{150}}) {
+            SCOPED_TRACE(::testing::Message() << (format == PropertyListFormat::xml ? "xml" : "binary")
+                                            << ", failing after " << failingAfter << " bytes");
+            const std::string text(bytes->begin(), bytes->end());
+            const ByteSource failing = [&, given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
+                if (given >= failingAfter) return Error{ErrorCode::ioFailed, "The disk went away."};
+                const std::size_t count = std::min({into.size(), failingAfter - given, text.size() - given});
+                std::memcpy(into.data(), text.data() + given, count);
+                given += count;
+                return count;
+            };
+            auto read = PropertyList::read(failing, text.size());
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().message, "The disk went away.");
+        }
+    }
+}
+
 TEST_F(PropertyListTest, ListsWrittenByPlistlibReadBackWithTheirTypes) {
     for (std::string format : {"xml", "binary"}) {
         SCOPED_TRACE(format);
@@ -298,6 +324,19 @@ TEST_F(PropertyListTest, HostileBinaryGraphsAreRefused) {
         auto result = PropertyList::read(binaryList(objects));
         EXPECT_FALSE(result.ok());
     }
+    // Dictionaries of two entries whose values are the next one, all under one
+    // key: their values alone stay just within the bound; with the keys read
+    // for each entry they pass it.
+    std::vector<std::string> dictionaries;
+    const auto key = reference(20);
+    for (std::uint32_t index = 0; index < 19; ++index) {
+        dictionaries.push_back("\xD2" + key + key + reference(index + 1) + reference(index + 1));
+    }
+    dictionaries.push_back("\xD0");
+    dictionaries.push_back("\x51k");
+    auto expanded = PropertyList::read(binaryList(dictionaries));
+    ASSERT_FALSE(expanded.ok());
+    EXPECT_EQ(expanded.error().message, "The property list expands to too many values.");
     // Nested as deep as lists are allowed to be, a list is fine.
     std::vector<std::string> deep;
     for (std::uint32_t index = 0; index + 1 < 500; ++index) deep.push_back("\xA1" + reference(index + 1));
