@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -200,6 +201,13 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     // nothing of itself: the paragraph that takes its number is itself.
     laid.storage.replace({6, line.size() + 1}, "");
     EXPECT_EQ(laid.shown(), (std::vector<std::string>{"before", "after"}));
+
+    // A paragraph of a kilobyte is laid out whole; one byte more and it is cut.
+    for (const auto& [bytes, whole] : {std::pair{std::size_t{1024}, true}, std::pair{std::size_t{1025}, false}}) {
+        SCOPED_TRACE(bytes);
+        const std::string paragraph = wordsOfLength(bytes, 3);
+        EXPECT_EQ(Laid(paragraph).shown().size() == 1, whole);
+    }
 
     // Below the text's end, as a view taller than its text draws there, the
     // last piece of the last paragraph is the last thing shown.
