@@ -292,6 +292,9 @@ TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) 
         {"a pipe nobody writes to", home() / "pipe", Files::defaultReadLimit, Links::follow, ErrorCode::unsupported,
          EINVAL},
         {"a file over the limit", path, 2, Links::follow, ErrorCode::ioFailed, EFBIG},
+        // Its size says 0 and it holds more: read as one that grows meanwhile.
+        {"a file that outgrows the limit while it is read", "/proc/self/status", 16, Links::follow,
+         ErrorCode::ioFailed, EFBIG},
         {"a link to a file, links refused", home() / "link.bin", Files::defaultReadLimit, Links::refuse,
          ErrorCode::unsupported, ELOOP},
         {"a link to a folder, links refused", home() / "folder link", Files::defaultReadLimit, Links::refuse,
