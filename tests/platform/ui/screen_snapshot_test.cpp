@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/finder_window_layout.h"
 #include "platform/desktop/running_application.h"
@@ -283,6 +284,34 @@ TEST_F(ScreenSnapshotTest, AFinderListHighlightsTheSelectedFileAlone) {
     EXPECT_FALSE(after[1] == before[1]) << "the selected file is not highlighted";
     EXPECT_TRUE(after[0] == before[0]) << "a.txt is drawn as selected";
     EXPECT_TRUE(after[2] == before[2]) << "c.txt is drawn as selected";
+}
+
+// The sidebar lists the favourite folders, each on its own row with its
+// icon and name; below the last row it is the sidebar's colour alone.
+TEST_F(ScreenSnapshotTest, AFinderSidebarShowsEachFavouriteOnItsRow) {
+    std::filesystem::create_directories(home() / "Desktop");
+    std::filesystem::create_directories(home() / "Documents");
+    const ApplicationSpec finder{.bundleIdentifier = Desktop::finderBundleIdentifier, .name = "Finder"};
+    auto window = setup.addFrontWindow(finder, {.frame = {100, 100, 500, 400}, .document = home().string()});
+    ASSERT_TRUE(window);
+    const auto layout = FinderWindowLayout::of(*window);
+    ASSERT_TRUE(layout);
+    const auto& favourites = layout->sidebarFolders();
+    ASSERT_EQ(favourites.size(), 3u);
+    std::vector<std::vector<Pixel>> rows;
+    for (std::size_t i = 0; i < favourites.size(); ++i) {
+        SCOPED_TRACE(favourites[i].string());
+        const auto row = testing::screenPicture(desktop.screens().toScreen(layout->sidebarRowFrame(i)));
+        EXPECT_GT(testing::distinctPixels(row), 2u) << "no icon and name on the row";
+        rows.push_back(row.pixels());
+    }
+    EXPECT_FALSE(rows[0] == rows[1]) << "two favourites drawn alike";
+    // Inside its edges, where the window's border and the list's divider are.
+    const AXRect sidebar = layout->sidebarFrame();
+    const double top = layout->sidebarRowFrame(favourites.size() - 1).maxY() + 1;
+    const AXRect below{sidebar.minX() + 4, top, sidebar.width() - 8, sidebar.maxY() - 4 - top};
+    ASSERT_GT(below.height(), 10);
+    EXPECT_EQ(testing::distinctPixels(testing::screenPicture(desktop.screens().toScreen(below))), 1u);
 }
 
 }  // namespace
