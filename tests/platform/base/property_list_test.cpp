@@ -573,6 +573,12 @@ TEST_F(PropertyListTest, BinaryTrailersAndOffsetsAreCheckedAtTheirBounds) {
     auto later = PropertyList::read(binaryList({"\x09", "\xA1" + reference(0)}, 1));
     ASSERT_TRUE(later.ok()) << later.error().message;
     EXPECT_EQ(*later, PropertyValue(Array{true}));
+    // Offsets and references of eight bytes, the widest there are.
+    const std::string eightBytes = std::string(7, '\0');
+    auto widest = PropertyList::read(
+        binaryListByHand("\xA1" + eightBytes + "\x01" + "\x09", eightBytes + "\x08" + eightBytes + "\x11", 8, 8, 2));
+    ASSERT_TRUE(widest.ok()) << widest.error().message;
+    EXPECT_EQ(*widest, PropertyValue(Array{true}));
 }
 
 TEST_F(PropertyListTest, KeyedArchiveReferencesHaveTheWrongShape) {
