@@ -335,6 +335,8 @@ TEST_F(HostsEditorWindowTest, ATextTooLargeForTheLibraryStaysUnsavedInTheEditor)
     press("重新载入");
     clickRow("Test");
     EXPECT_EQ(selectedTitle(), "Test");
+    EXPECT_EQ(controller().selectedNode->title, "Test");
+    EXPECT_EQ(controller().textView->string(), "10.0.0.2 test\n") << "the row chosen is the row shown";
     press("+ 分类");
     typeName("Lab");
     EXPECT_EQ(controller().library.categories.back().name, "Lab");
