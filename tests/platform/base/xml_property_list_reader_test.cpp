@@ -226,6 +226,12 @@ TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
         // A date that does not read is quoted up to its fortieth character.
         {"<plist><date>2026-12-14T05:00:00Z and then forty more characters of it</date></plist>",
          "A <date> does not read: \"2026-12-14T05:00:00Z and then forty more\"."},
+        // So is the name of an element no list holds.
+        {"<plist><an-element-whose-name-runs-on-for-fifty-characters/></plist>",
+         "A property list holds an unknown element, <an-element-whose-name-runs-on-for-fifty->."},
+        // Cut after its target's first letter, at the list's end.
+        {"<plist><true/></plist><?x",
+         "The XML property list is damaged at byte 25: a processing instruction is not closed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
