@@ -257,6 +257,17 @@ TEST_F(ScreenSnapshotTest, AScrolledFinderListShowsTheFilesScrolledTo) {
     const auto scrolledKnob = scroller(*scrolled), freshKnob = scroller(*fresh);
     EXPECT_GT(testing::distinctPixels(scrolledKnob), 1u) << "no knob on the track";
     EXPECT_FALSE(scrolledKnob.pixels() == freshKnob.pixels()) << "the knobs do not show where the lists are";
+    // Above the knob the track is a bar of its own colour, not the list's background beside it.
+    const auto layout = FinderWindowLayout::of(*scrolled);
+    const AXRect track = *layout->scrollerTrackFrame(), knob = *layout->scrollerKnobFrame();
+    ASSERT_GT(knob.minY() - track.minY(), 20);
+    const AXRect above{track.minX() + 1, track.minY() + 1, track.width() - 2, knob.minY() - track.minY() - 2};
+    const AXRect beside{track.minX() - 6, above.minY(), 4, above.height()};
+    const auto bar = testing::screenPicture(desktop.screens().toScreen(above));
+    const auto background = testing::screenPicture(desktop.screens().toScreen(beside));
+    ASSERT_EQ(testing::distinctPixels(bar), 1u);
+    ASSERT_EQ(testing::distinctPixels(background), 1u);
+    EXPECT_FALSE(bar.pixels().front() == background.pixels().front()) << "no track drawn";
 }
 
 // A Finder list highlights the row of the file the person selected, and no
