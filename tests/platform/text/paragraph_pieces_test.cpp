@@ -187,6 +187,15 @@ TEST(ParagraphPiecesTest, APieceLeftTooShortJoinsTheNext) {
         EXPECT_EQ(pieces.count(), left < ParagraphPieces::shortestPiece ? count - 1 : count);
         EXPECT_EQ(pieces.range(1).location, second.location);
     }
+    // The last piece has no next to join: taken away whole, it leaves no empty piece behind.
+    std::string paragraph = original;
+    ParagraphPieces pieces(paragraph);
+    const std::size_t count = pieces.count();
+    const TextRange last = pieces.range(count - 1);
+    paragraph.erase(last.location);
+    pieces.edit(paragraph, last.location, last.length, 0);
+    expectWellCut(pieces, paragraph, ParagraphPieces::longestPiece);
+    EXPECT_EQ(pieces.count(), count - 1);
 }
 
 }  // namespace
