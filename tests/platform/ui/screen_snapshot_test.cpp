@@ -297,6 +297,31 @@ TEST_F(ScreenSnapshotTest, AFinderListHighlightsTheSelectedFileAlone) {
     EXPECT_TRUE(after[2] == before[2]) << "c.txt is drawn as selected";
 }
 
+// A folder's row and a file's row start with icons of their own: a person
+// tells what opens as a folder at a glance.
+TEST_F(ScreenSnapshotTest, AFinderListShowsFoldersAndFilesWithIconsOfTheirOwn) {
+    const auto folder = home() / "Mixed";
+    std::filesystem::create_directories(folder / "a folder");
+    std::ofstream(folder / "a file.txt") << "text";
+    const ApplicationSpec finder{.bundleIdentifier = Desktop::finderBundleIdentifier, .name = "Finder"};
+    auto window = setup.addFrontWindow(finder, {.frame = {100, 100, 500, 300}, .document = folder.string()});
+    ASSERT_TRUE(window);
+    (void)setup.finderItem(*window, "a file.txt");
+    const auto layout = FinderWindowLayout::of(*window);
+    // Each row's start, where its icon stands before its name.
+    const auto iconOf = [&](const char* name) {
+        const auto index = layout->items().indexOf(folder / name);
+        EXPECT_TRUE(index) << name;
+        AXRect start = layout->itemRowFrame(index.value_or(0));
+        start.size.width = 28;
+        return testing::screenPicture(desktop.screens().toScreen(start));
+    };
+    const auto folderIcon = iconOf("a folder"), fileIcon = iconOf("a file.txt");
+    EXPECT_GT(testing::distinctPixels(folderIcon), 1u);
+    EXPECT_GT(testing::distinctPixels(fileIcon), 1u);
+    EXPECT_FALSE(folderIcon.pixels() == fileIcon.pixels()) << "a file shown as a folder, or a folder as a file";
+}
+
 // The sidebar lists the favourite folders, each on its own row with its
 // icon and name; below the last row it is the sidebar's colour alone.
 TEST_F(ScreenSnapshotTest, AFinderSidebarShowsEachFavouriteOnItsRow) {
