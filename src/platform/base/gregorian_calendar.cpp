@@ -84,12 +84,44 @@ std::optional<Date> adding(icu::Calendar& calendar, UCalendarDateFields field, i
     return Date::fromTimeIntervalSince1970(milliseconds / 1000.0);
 }
 
+std::unique_ptr<icu::GregorianCalendar> copyOf(const icu::GregorianCalendar& calendar) {
+    return std::unique_ptr<icu::GregorianCalendar>(static_cast<icu::GregorianCalendar*>(calendar.clone()));
+}
+
+// The last calendar made, copied for the next one in the same zone: making
+// one reads the locale's week data from ICU's resources, which the start
+// pays for each date it shows. Never destroyed, as HostTimeZone.
+struct LastCalendarMade {
+    std::mutex mutex;
+    std::unique_ptr<icu::GregorianCalendar> calendar;
+
+    static LastCalendarMade& shared() {
+        static LastCalendarMade* const last = new LastCalendarMade;
+        return *last;
+    }
+
+    // A copy, or null when the last was made for another zone. The time it
+    // was made at comes along, unread: every use sets the time it asks about.
+    std::unique_ptr<icu::GregorianCalendar> copyIn(const icu::TimeZone& zone) {
+        std::lock_guard lock(mutex);
+        if (!calendar || calendar->getTimeZone() != zone) return nullptr;
+        return copyOf(*calendar);
+    }
+
+    void keep(const icu::GregorianCalendar& made) {
+        auto copy = copyOf(made);
+        std::lock_guard lock(mutex);
+        calendar = std::move(copy);
+    }
+};
+
 }  // namespace
 
 struct GregorianCalendar::Engine {
     std::unique_ptr<icu::GregorianCalendar> calendar;
 
     static std::unique_ptr<Engine> make(std::unique_ptr<icu::TimeZone> zone) {
+        if (auto copy = LastCalendarMade::shared().copyIn(*zone)) return std::make_unique<Engine>(Engine{std::move(copy)});
         UErrorCode status = U_ZERO_ERROR;
         auto calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), icu::Locale("zh_CN"), status);
         if (U_FAILURE(status)) return nullptr;
@@ -99,13 +131,11 @@ struct GregorianCalendar::Engine {
         calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
         calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
         if (U_FAILURE(status)) return nullptr;
+        LastCalendarMade::shared().keep(*calendar);
         return std::make_unique<Engine>(Engine{std::move(calendar)});
     }
 
-    std::unique_ptr<Engine> clone() const {
-        return std::make_unique<Engine>(
-            Engine{std::unique_ptr<icu::GregorianCalendar>(static_cast<icu::GregorianCalendar*>(calendar->clone()))});
-    }
+    std::unique_ptr<Engine> clone() const { return std::make_unique<Engine>(Engine{copyOf(*calendar)}); }
 };
 
 GregorianCalendar GregorianCalendar::current() {
