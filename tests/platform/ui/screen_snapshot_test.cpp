@@ -111,6 +111,22 @@ TEST_F(ScreenSnapshotTest, AnotherApplicationsWindowShowsTheTextOfItsBody) {
     EXPECT_EQ(darkest(28 + 12 + 60, 60), 255) << "nothing below its two lines";
 }
 
+// An area asked for without other applications' windows (a capture the
+// person has not allowed) shows what lies beneath them, as if they were not there.
+TEST_F(ScreenSnapshotTest, AnAreaWithoutOtherWindowsShowsWhatLiesBeneathThem) {
+    const ScreenRect area = desktop.screens().toScreen(AXRect{80, 80, 440, 240});
+    const auto empty = ScreenSnapshot::renderArea(area, 1);
+    ASSERT_TRUE(empty);
+    auto app = setup.addApplication({.bundleIdentifier = "com.example.settings", .name = "Settings"});
+    ASSERT_TRUE(app);
+    app->addWindow({.title = "Page", .frame = {100, 100, 400, 200}, .content = "WWWWWWWWWW"});
+    const auto with = ScreenSnapshot::renderArea(area, 1);
+    const auto without = ScreenSnapshot::renderArea(area, 1, {.otherWindows = false});
+    ASSERT_TRUE(with && without);
+    EXPECT_FALSE(with->pixels() == empty->pixels()) << "the window is not drawn where it is";
+    EXPECT_TRUE(without->pixels() == empty->pixels()) << "another application's window is shown";
+}
+
 TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
     desktop.screens().setDock({DockEdge::bottom, 64});
     // This program lives in the menu bar, as does a helper of another.
