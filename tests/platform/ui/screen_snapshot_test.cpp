@@ -275,6 +275,7 @@ TEST_F(ScreenSnapshotTest, AScrolledFinderListShowsTheFilesScrolledTo) {
     EXPECT_FALSE(scrolledKnob.pixels() == freshKnob.pixels()) << "the knobs do not show where the lists are";
     // Above the knob the track is a bar of its own colour, not the list's background beside it.
     const auto layout = FinderWindowLayout::of(*scrolled);
+    ASSERT_TRUE(layout && layout->scrollerTrackFrame() && layout->scrollerKnobFrame());
     const AXRect track = *layout->scrollerTrackFrame(), knob = *layout->scrollerKnobFrame();
     ASSERT_GT(knob.minY() - track.minY(), 20);
     const AXRect above{track.minX() + 1, track.minY() + 1, track.width() - 2, knob.minY() - track.minY() - 2};
@@ -324,6 +325,7 @@ TEST_F(ScreenSnapshotTest, AFinderListShowsFoldersAndFilesWithIconsOfTheirOwn) {
     ASSERT_TRUE(window);
     (void)setup.finderItem(*window, "a file.txt");
     const auto layout = FinderWindowLayout::of(*window);
+    ASSERT_TRUE(layout);
     // Each row's start, where its icon stands before its name.
     const auto iconOf = [&](const char* name) {
         const auto index = layout->items().indexOf(folder / name);
