@@ -1,9 +1,7 @@
 #include "platform/base/property_list.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -164,15 +162,8 @@ TEST_F(PropertyListTest, ASourceThatFailsFailsTheReadWithItsOwnError) {
         for (const std::size_t failingAfter : {std::size_t{0}, std::size_t{30}, std::size_t{150}}) {
             SCOPED_TRACE(::testing::Message() << (format == PropertyListFormat::xml ? "xml" : "binary")
                                             << ", failing after " << failingAfter << " bytes");
-            const std::string text(bytes->begin(), bytes->end());
-            const ByteSource failing = [&, given = std::size_t{0}](std::span<char> into) mutable -> Result<std::size_t> {
-                if (given >= failingAfter) return Error{ErrorCode::ioFailed, "The disk went away."};
-                const std::size_t count = std::min({into.size(), failingAfter - given, text.size() - given});
-                std::memcpy(into.data(), text.data() + given, count);
-                given += count;
-                return count;
-            };
-            auto read = PropertyList::read(failing, text.size());
+            auto read = PropertyList::read(
+                testing::sourceFailingAfter(std::string(bytes->begin(), bytes->end()), failingAfter), bytes->size());
             ASSERT_FALSE(read.ok());
             EXPECT_EQ(read.error().message, "The disk went away.");
         }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/base/property_list.h"
@@ -319,15 +317,7 @@ TEST(XmlPropertyListReaderTest, ReadsListsLargerThanItsWindow) {
 // comes, in the first piece or a later one.
 TEST(XmlPropertyListReaderTest, ASourceThatFailsOrGivesU0000FailsTheRead) {
     const std::string xml = inPlist("<string>" + std::string(500000, 'a') + "</string>");
-    std::size_t given = 0;
-    const ByteSource failing = [&](std::span<char> into) -> Result<std::size_t> {
-        if (given > 300000) return Error{ErrorCode::ioFailed, "The disk went away."};
-        const std::size_t count = std::min(into.size(), xml.size() - given);
-        std::memcpy(into.data(), xml.data() + given, count);
-        given += count;
-        return count;
-    };
-    auto failed = readXmlPropertyList(failing, xml.size());
+    auto failed = readXmlPropertyList(testing::sourceFailingAfter(xml, 300000), xml.size());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message, "The disk went away.");
 
