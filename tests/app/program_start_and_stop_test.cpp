@@ -102,7 +102,8 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         {"a library for another word size", otherWordSize, {"--version"}, 0, ""},
         // The check must not refuse a good library where it looks.
         {"a whole copy of the library", wholeCairo, {"--version"}, 0, ""},
-        {"a whole copy with its program headers at its end", withProgramHeadersAtTheEnd(wholeCairo), {"--version"}, 0, ""},
+        {"a whole copy with its program headers at its end", withProgramHeadersAtTheEnd(wholeCairo), {"--version"}, 0,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -121,7 +121,9 @@ struct GregorianCalendar::Engine {
     std::unique_ptr<icu::GregorianCalendar> calendar;
 
     static std::unique_ptr<Engine> make(std::unique_ptr<icu::TimeZone> zone) {
-        if (auto copy = LastCalendarMade::shared().copyIn(*zone)) return std::make_unique<Engine>(Engine{std::move(copy)});
+        if (auto copy = LastCalendarMade::shared().copyIn(*zone)) {
+            return std::make_unique<Engine>(Engine{std::move(copy)});
+        }
         UErrorCode status = U_ZERO_ERROR;
         auto calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), icu::Locale("zh_CN"), status);
         if (U_FAILURE(status)) return nullptr;
