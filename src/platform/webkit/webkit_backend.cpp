@@ -663,6 +663,13 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     static WebEngineBackend* engine = nullptr;
     if (engine) return engine;
     if (!prepareEngine(options, failure)) return nullptr;
+    // The pages are drawn by the processor (acceleration is never asked for)
+    // and read through the view's draw, so the renderer that shares buffers
+    // with the GPU is of no use here; left on, the context would start Mesa's
+    // EGL on this thread first, most of the engine's cold start. Set here, on
+    // the main thread once the preparation is done, before the context reads
+    // it; a value the person set stays.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory", options.cacheDirectory.c_str(),
         nullptr);
