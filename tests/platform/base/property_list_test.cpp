@@ -354,6 +354,8 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
          ErrorCode::wrongShape},
         {"binary key longer than the file", binaryList({"\xD1" + reference(1) + reference(2), "\x5F\x10\x7Fk", "\x51x"}),
          ErrorCode::parseFailed},
+        {"binary key naming no object", binaryList({"\xD1" + reference(7) + reference(1), "\x51x"}),
+         ErrorCode::parseFailed},
         {"xml key with NUL", "<plist><dict><key>a&#0;b</key><string>x</string></dict></plist>",
          ErrorCode::parseFailed},
         {"xml hex NUL", "<plist><string>&#x00;</string></plist>", ErrorCode::parseFailed},
