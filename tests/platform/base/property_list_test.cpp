@@ -486,6 +486,10 @@ TEST_F(PropertyListTest, BinaryListsReadTheRarerObjects) {
                                                 "\xC2" + reference(7) + reference(7), "\x09", std::string("\x5F\x10\x00", 3)}));
     ASSERT_TRUE(value.ok()) << value.error().message;
     EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb\U0010FFFF", "a", "a", Array{true, true}, ""}));
+    // A high surrogate that ends its text stays alone, whatever the file holds after it.
+    auto ending = PropertyList::read(binaryList({std::string("\x62\x00\x61\xD8\x00", 5), std::string("\xDC\x00", 2)}));
+    ASSERT_TRUE(ending.ok()) << ending.error().message;
+    EXPECT_EQ(*ending, PropertyValue("a\uFFFD"));
 }
 
 TEST_F(PropertyListTest, BinaryObjectsThatLeaveTheFileOrHoldNoValueAreErrors) {

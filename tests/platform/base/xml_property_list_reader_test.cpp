@@ -227,6 +227,11 @@ TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
         // So is the name of an element no list holds.
         {"<plist><an-element-whose-name-runs-on-for-fifty-characters/></plist>",
          "A property list holds an unknown element, <an-element-whose-name-runs-on-for-fifty->."},
+        // Said where the fault starts, not where reading it fails later.
+        {"x<plist><true/></plist>", "The XML property list is damaged at byte 0: text stands before the root element."},
+        {"<plist>< true/></plist>", "The XML property list is damaged at byte 8: a tag has no name."},
+        // A declaration cut after its first letter is a DOCTYPE not closed.
+        {"<!DOCTYPE plist [<!E", "The XML property list is damaged at byte 20: the DOCTYPE is not closed."},
         // Cut after its target's first letter, at the list's end.
         {"<plist><true/></plist><?x",
          "The XML property list is damaged at byte 25: a processing instruction is not closed."},
