@@ -301,12 +301,6 @@ bool ScreenSnapshot::holdsStatusItems(const Screen& screen) {
     return screen.frame().contains(DesktopLink::desktop().statusArea().menuBarFrame().center());
 }
 
-void ScreenSnapshot::drawMenuBar(Canvas& canvas) {
-    for (const auto& screen : DesktopLink::desktop().screens().screens()) {
-        drawMenuBar(canvas, menuBarFrameOf(*screen), holdsStatusItems(*screen));
-    }
-}
-
 void ScreenSnapshot::drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active) {
     const Rect bar = local(frame);
     canvas.save();

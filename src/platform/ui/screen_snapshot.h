@@ -60,8 +60,6 @@ ScreenRect menuBarFrameOf(const Screen& screen);
 // Whether the screen's menu bar is the one the status items are in (the
 // screen the person last pressed on).
 bool holdsStatusItems(const Screen& screen);
-// Every screen's menu bar.
-void drawMenuBar(Canvas& canvas);
 // One bar at `frame`, with the status items; one that does not hold them
 // (`active` false) fainter, the program's items copied into it.
 void drawMenuBar(Canvas& canvas, const ScreenRect& frame, bool active);
