@@ -372,6 +372,34 @@ TEST_F(LongFinderListTest, ArrowsGoOnFromTheEndsOfASelectionOfSeveral) {
     }
 }
 
+// Keys held with Command, Control or Option are the menus' and other
+// programs', not the list's; and arrows in a folder with nothing in it move
+// nothing.
+TEST_F(LongFinderListTest, KeysWithCommandsHeldAndArrowsInAnEmptyFolderLeaveTheListBe) {
+    mouse.click(rowPoint(fileName(3)));
+    for (const auto held : {platform::ModifierFlags::command, platform::ModifierFlags::control,
+                            platform::ModifierFlags::option}) {
+        SCOPED_TRACE(held);
+        for (const auto key : {platform::KeyCode::downArrow, platform::KeyCode::end, platform::KeyCode::pageDown}) {
+            keyboard.press(key, {}, platform::ModifierFlags{held});
+            EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(3)});
+            EXPECT_EQ(firstInView(), fileName(0));
+        }
+    }
+    const fs::path empty = home() / "Empty";
+    fs::create_directories(empty);
+    window->setDocument(empty.string());
+    (void)FinderWindowLayout::of(*window);
+    runUntilIdle();
+    ASSERT_TRUE(FinderWindowLayout::of(*window));
+    ASSERT_EQ(FinderWindowLayout::of(*window)->items().size(), 0u);
+    for (const auto key : {platform::KeyCode::downArrow, platform::KeyCode::upArrow}) {
+        keyboard.press(key);
+        for (const auto& selected : desktop.finder().selection()) EXPECT_NE(selected.parent_path(), empty);
+        EXPECT_EQ(window->listScrollOffset(), 0);
+    }
+}
+
 // Another application's window on the same folder is no Finder list: the
 // wheel and keys there leave its rows and Finder's selection alone.
 TEST_F(LongFinderListTest, AnotherApplicationsWindowOnTheFolderIsNoFinderList) {
