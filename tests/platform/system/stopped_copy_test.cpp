@@ -184,6 +184,36 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
 }
 
+// The program quits while the start's sweep removes a large leftover: the
+// quit does not wait for the rest, which stays recorded for the next start.
+TEST_F(StoppedCopyTest, AQuitDuringTheSweepLeavesTheRestForTheNextStart) {
+    const fs::path left = home() / "work" / ".photos.copying-0123456789abcdef";
+    fs::create_directories(left);
+    constexpr int files = 5000;
+    for (int i = 0; i < files; ++i) std::ofstream(left / std::to_string(i)) << i;
+    fs::create_directories(PartialCopy::recordFolder());
+    std::ofstream(PartialCopy::recordFolder() / "a.copy") << left.string();
+    const auto filesLeft = [&] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator(left, error), fs::directory_iterator());
+    };
+    {
+        AppContext threaded;
+        PartialCopySweeper::sweepIfNeeded();
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+        while (filesLeft() == files) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the sweep never began";
+            ::poll(nullptr, 0, 1);
+        }
+    }  // the quit: the context ends, and the sweeper with it
+    EXPECT_GT(filesLeft(), 0) << "the quit waited for the whole sweep";
+    EXPECT_EQ(records(), std::vector<std::string>{left.string()});
+
+    sweep();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+}
+
 // Removing a tree (a partial copy, a folder moved to the trash elsewhere)
 // ends at its next item once the queue is asked to stop, and says so.
 TEST_F(StoppedCopyTest, ARemovalAskedToStopEndsAtItsNextItem) {
