@@ -136,6 +136,13 @@ TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextA
         menus.dismiss();
     }
 
+    // On the edge between a space and a word: the word, whose first character the edge begins.
+    show(line);
+    text->setEditable(true);
+    secondaryClick(edgeInText(line, 6), false);
+    EXPECT_EQ(selectedText(), "beta");
+    menus.dismiss();
+
     // A click inside the selection keeps it; the menu's commands act on it.
     show(line);
     text->setEditable(true);
