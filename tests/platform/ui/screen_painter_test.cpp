@@ -29,6 +29,9 @@
 #include "platform/ui/menu_item.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/screen_layers.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/status_bar_button.h"
+#include "platform/ui/status_item.h"
 #include "platform/ui/window.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/desktop/kept_pictures.h"
@@ -208,6 +211,31 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
+    }
+}
+
+// The program's own status item grown: its window repaints, and the menu
+// bar it sits on is not drawn again around it.
+TEST_F(ScreenPainterTest, TheProgramsStatusItemGrownRepaintsOnlyItselfInTheBar) {
+    auto item = StatusBar::shared().statusItem(32);
+    item->button()->setTitle("S");
+    runUntilIdle();
+    auto painters = testing::keptPictures();
+    item->setLength(40);
+    runUntilIdle();
+    const ScreenRect frame = item->window()->frame();
+    for (auto& painter : painters) {
+        SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
+        const double scale = painter->scale();
+        const int bar = int(std::ceil(StatusBar::thickness * scale));
+        long inBar = 0;
+        for (const auto& area : painter->update()) {
+            if (area.y < bar) inBar += long(area.width) * (std::min(area.y + area.height, bar) - area.y);
+        }
+        EXPECT_GT(inBar, 0) << "the item was not repainted";
+        EXPECT_LE(inBar, long(std::ceil(frame.width() * scale)) * long(std::ceil(frame.height() * scale)))
+            << "the bar was repainted around the item";
+        EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
     }
 }
 
