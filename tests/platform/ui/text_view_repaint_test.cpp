@@ -216,6 +216,12 @@ TEST_F(TextViewRepaintTest, CarriedTextShowsWhereItWouldLand) {
     const int changed = testing::differingPixels(before, painters[0]->bitmap());
     EXPECT_GT(changed, 0) << "no caret where the text would land";
     EXPECT_LE(changed, 3 * (int(std::ceil(lineHeight() * 2)) + 2)) << "more changed than a caret";
+    // Carried on elsewhere: the caret leaves the place it showed.
+    mouse.moveTo(at(0, 1), 4);
+    runUntilIdle();
+    painters[0]->update();
+    EXPECT_EQ(testing::differingFromFresh(*painters[0]), 0) << "the first drop caret stayed on screen";
+    mouse.moveTo(at(0, 13), 4);
     mouse.release();
     EXPECT_EQ(text->string(), "red blugreen e");
 }
