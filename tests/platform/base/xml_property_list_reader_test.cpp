@@ -51,7 +51,7 @@ TEST(XmlPropertyListReaderTest, ReadsTextsAsWrittenWithTheirReferencesResolved) 
     } cases[] = {
         {"the five entities", "<string>&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s&lt;/a&gt;</string>",
          "<a href=\"x\">Tom & Jerry's</a>"},
-        {"numeric references", "<string>&#65;&#x4e2D;&#X1F600;&#0000065;</string>", "A中😀A"},
+        {"numeric references", "<string>&#65;&#x4e2D;&#X1F600;&#0000065;&#9;</string>", "A中😀A\t"},
         {"references between plain runs", "<string>x&lt;yy&#x4e2D;zzz&#65536;w&gt;&quot;</string>",
          "x<yy中zzz\U00010000w>\""},
         {"a name's letters after a reference are letters", "<string>&amp;xamp;&lt;ylt;</string>", "&xamp;<ylt;"},
