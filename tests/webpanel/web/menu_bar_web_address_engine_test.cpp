@@ -152,6 +152,12 @@ TEST_F(MenuBarWebAddressEngineTest, ThePanelTitleIsThePagesTitleOrTheWebPanelsNa
     type(server.url("/basic.html"));
     ASSERT_TRUE(waitUntil([&] { return titleIs("Basic page"); }));
     EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), server.url("/basic.html"));
+    // One exactly as long as an address may be is kept.
+    const std::string longest = server.url("/untitled?") +
+                                std::string(MenuBarWebController::longestRememberedURL - server.url("/untitled?").size(), 'q');
+    type(longest);
+    ASSERT_TRUE(waitUntil([&] { return titleIs("菜单栏网页"); }));
+    EXPECT_EQ(UserDefaults::standard().string(MenuBarWebController::lastURLKey), longest);
 
     type(server.url("/untitled"));
     ASSERT_TRUE(waitUntil([&] { return titleIs("菜单栏网页"); }));
