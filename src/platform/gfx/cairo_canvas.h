@@ -44,14 +44,16 @@ public:
     void watchShadowsCutBy(std::optional<PixelBounds> area);
     int marginOfCutShadows() const;
 
-    // Painted pixels of a part of the canvas, as they are, to put back.
+    // Painted pixels of a part of the canvas outside `keep`, as they are, to
+    // put back once the part has been painted over; only that ring is held,
+    // never the pixels about to be repainted.
     struct SavedPixels {
         PixelBounds bounds;
+        PixelBounds keep;
         std::vector<std::uint32_t> pixels;
     };
-    SavedPixels savePixels(PixelBounds bounds) const;
-    // Puts the saved pixels back, except those inside `keep`.
-    void restorePixels(const SavedPixels& saved, PixelBounds keep);
+    SavedPixels savePixels(PixelBounds bounds, PixelBounds keep) const;
+    void restorePixels(const SavedPixels& saved);
 
 protected:
     void onSave() override;

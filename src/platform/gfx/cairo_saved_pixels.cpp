@@ -7,41 +7,56 @@
 
 namespace tallowmere::platform {
 
-CairoCanvas::SavedPixels CairoCanvas::savePixels(PixelBounds bounds) const {
+namespace {
+
+// Calls `span(y, x0, x1)` for each run of pixels of a row of `bounds` that
+// lies outside `keep`, rows from the top and runs from the left.
+template <typename Span>
+void forEachSpanOutside(const CairoCanvas::PixelBounds& bounds, const CairoCanvas::PixelBounds& keep, Span&& span) {
+    if (bounds.x1 <= bounds.x0) return;
+    const int keepX0 = std::clamp(keep.x0, bounds.x0, std::max(bounds.x0, bounds.x1));
+    const int keepX1 = std::clamp(keep.x1, keepX0, std::max(keepX0, bounds.x1));
+    for (int y = bounds.y0; y < bounds.y1; ++y) {
+        if (y < keep.y0 || y >= keep.y1 || keepX0 == keepX1) {
+            span(y, bounds.x0, bounds.x1);
+            continue;
+        }
+        if (bounds.x0 < keepX0) span(y, bounds.x0, keepX0);
+        if (keepX1 < bounds.x1) span(y, keepX1, bounds.x1);
+    }
+}
+
+}  // namespace
+
+CairoCanvas::SavedPixels CairoCanvas::savePixels(PixelBounds bounds, PixelBounds keep) const {
     cairo_surface_t* surface = surface_->surface.get();
     cairo_surface_flush(surface);
     SavedPixels saved;
     saved.bounds = {std::clamp(bounds.x0, 0, surface_->pixelsWide), std::clamp(bounds.y0, 0, surface_->pixelsHigh),
                     std::clamp(bounds.x1, 0, surface_->pixelsWide), std::clamp(bounds.y1, 0, surface_->pixelsHigh)};
-    const int width = std::max(0, saved.bounds.x1 - saved.bounds.x0);
-    const int height = std::max(0, saved.bounds.y1 - saved.bounds.y0);
+    saved.keep = keep;
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return saved;
     const int stride = cairo_image_surface_get_stride(surface);
-    saved.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height && data; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y + saved.bounds.y0) * stride);
-        std::copy(row + saved.bounds.x0, row + saved.bounds.x0 + width, saved.pixels.begin() + std::ptrdiff_t(y) * width);
-    }
+    forEachSpanOutside(saved.bounds, keep, [&](int y, int x0, int x1) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        saved.pixels.insert(saved.pixels.end(), row + x0, row + x1);
+    });
     return saved;
 }
 
-void CairoCanvas::restorePixels(const SavedPixels& saved, PixelBounds keep) {
+void CairoCanvas::restorePixels(const SavedPixels& saved) {
     cairo_surface_t* surface = surface_->surface.get();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return;
     const int stride = cairo_image_surface_get_stride(surface);
-    const int width = std::max(0, saved.bounds.x1 - saved.bounds.x0);
-    const int height = std::max(0, saved.bounds.y1 - saved.bounds.y0);
-    for (int y = 0; y < height && data; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y + saved.bounds.y0) * stride);
-        const auto* from = saved.pixels.data() + std::ptrdiff_t(y) * width;
-        const int surfaceY = y + saved.bounds.y0;
-        for (int x = 0; x < width; ++x) {
-            const int surfaceX = x + saved.bounds.x0;
-            const bool kept = surfaceX >= keep.x0 && surfaceX < keep.x1 && surfaceY >= keep.y0 && surfaceY < keep.y1;
-            if (!kept) row[surfaceX] = from[x];
-        }
-    }
+    const std::uint32_t* from = saved.pixels.data();
+    forEachSpanOutside(saved.bounds, saved.keep, [&](int y, int x0, int x1) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        std::copy(from, from + (x1 - x0), row + x0);
+        from += x1 - x0;
+    });
     cairo_surface_mark_dirty(surface);
 }
 

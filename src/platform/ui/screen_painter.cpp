@@ -196,15 +196,21 @@ void ScreenPainter::paintArea(const PixelArea& area) {
     };
     // A shadow cut by the edge of what is painted is wrong near that edge:
     // the area is painted with a margin as wide as such shadows spread, and
-    // the margin is put back as it was.
-    int margin = 0;
+    // the margin is put back as it was. Found only by painting, so an area
+    // larger than the ring the last such margin adds starts with that
+    // margin: a guess too wide costs the ring, one too narrow the whole area
+    // painted a second time.
+    const auto ring = [&](int wide) {
+        return std::int64_t(area.width + 2 * wide) * (area.height + 2 * wide) - std::int64_t(area.width) * area.height;
+    };
+    int margin = ring(lastShadowMargin_) < std::int64_t(area.width) * area.height ? lastShadowMargin_ : 0;
     for (int round = 0; round < 4; ++round) {
         const int x0 = std::max(0, area.x - margin), y0 = std::max(0, area.y - margin);
         const int x1 = std::min(whole.width, area.x + area.width + margin);
         const int y1 = std::min(whole.height, area.y + area.height + margin);
         const PixelArea painted{x0, y0, x1 - x0, y1 - y0};
         std::optional<CairoCanvas::SavedPixels> saved;
-        if (margin > 0) saved = canvas_->savePixels(boundsOf(painted));
+        if (margin > 0) saved = canvas_->savePixels(boundsOf(painted), boundsOf(area));
         // A shadow's shape past the screen's edge is cut there in any
         // picture of the screen, a whole one too: only the inner edges count.
         auto watched = boundsOf(painted);
@@ -216,7 +222,8 @@ void ScreenPainter::paintArea(const PixelArea& area) {
         paint(aligned(painted));
         const int needed = canvas_->marginOfCutShadows();
         canvas_->watchShadowsCutBy(std::nullopt);
-        if (saved) canvas_->restorePixels(*saved, boundsOf(area));
+        if (saved) canvas_->restorePixels(*saved);
+        if (needed > 0) lastShadowMargin_ = needed;
         if (needed <= margin || painted == whole) return;
         margin = needed;
     }

@@ -90,6 +90,9 @@ private:
     std::optional<Frame> painted_;
     // Views marked for display after this are not painted yet.
     std::uint64_t paintedMark_ = 0;
+    // The margin, in pixels, the shadows cut by the last area that cut any
+    // needed around it.
+    int lastShadowMargin_ = 0;
 };
 
 // The painters snapshots use, one per screen and scale, so a snapshot of a

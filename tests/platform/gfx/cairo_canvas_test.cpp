@@ -65,6 +65,44 @@ TEST_F(CairoCanvasTest, SmallAndScreenSizedCanvasesStartClearAndReachTheirLastPi
     }
 }
 
+// A repaint with room for cut shadows saves the ring around the area it
+// keeps and puts it back: every pixel of the saved part outside what is
+// kept comes back, nothing kept or outside the part does, and only the ring
+// is held.
+TEST_F(CairoCanvasTest, SavedPixelsComeBackOnlyOutsideWhatIsKept) {
+    using Bounds = CairoCanvas::PixelBounds;
+    const Bounds saved{2, 1, 10, 9};
+    const struct {
+        const char* name;
+        Bounds keep;
+    } cases[] = {
+        {"inside", {4, 3, 7, 6}},       {"over the top-left corner", {0, 0, 6, 5}},
+        {"along the left edge", {2, 1, 5, 9}}, {"nothing", {}},
+        {"all of it", saved},           {"past every edge", {-5, -5, 50, 50}},
+    };
+    const auto inside = [](const Bounds& b, int x, int y) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = makeCanvas({12, 10});
+        canvas->setFillColor(Color::sRGB(1, 0, 0));
+        canvas->fillRect({0, 0, 12, 10});
+        const auto pixels = canvas->savePixels(saved, c.keep);
+        canvas->setFillColor(Color::sRGB(0, 0, 1));
+        canvas->fillRect({0, 0, 12, 10});
+        canvas->restorePixels(pixels);
+        const Bitmap bitmap = canvas->bitmap();
+        std::size_t ring = 0;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const bool putBack = inside(saved, x, y) && !inside(c.keep, x, y);
+                ring += putBack;
+                EXPECT_EQ(bitmap.pixel(x, y), putBack ? opaqueRed : (Pixel{0, 0, 255, 255})) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(pixels.pixels.size(), ring);
+    }
+}
+
 TEST_F(CairoCanvasTest, RoundedRectFillsItsCentreButNotItsCorners) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
