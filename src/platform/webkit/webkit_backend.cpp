@@ -594,6 +594,16 @@ Prepared& prepared() {
     return state;
 }
 
+// Whether GLib finds a session bus without launching one: named in the
+// environment, or the user's bus socket where GLib looks first.
+bool sessionBusKnown() {
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime) return false;
+    g_autofree char* socket = g_build_filename(runtime, "bus", nullptr);
+    return g_file_test(socket, G_FILE_TEST_EXISTS);
+}
+
 bool prepareEngine(const WebEngineOptions& options, std::string& failure) {
     Prepared& state = prepared();
     std::lock_guard lock(state.mutex);
@@ -670,6 +680,12 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     // the main thread once the preparation is done, before the context reads
     // it; a value the person set stays.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // With no session bus, GLib forks the program to launch one each time
+    // the engine asks for it (GTK's portal check, each page), tens of
+    // milliseconds on this thread each, and a bus so launched outlives the
+    // program. The program talks to no bus: an address that refuses at
+    // once stands for none. A bus the session has is used as before.
+    if (!sessionBusKnown()) g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", FALSE);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory", options.cacheDirectory.c_str(),
         nullptr);
