@@ -9,15 +9,15 @@ namespace tallowmere::platform {
 
 namespace {
 
-// Calls `span(y, x0, x1)` for each run of pixels of a row of `bounds` that
-// lies outside `keep`, rows from the top and runs from the left.
+// Calls `span(y, x0, x1)` for each run of pixels of a row of `bounds` (well
+// formed: x0 <= x1) that lies outside `keep`, rows from the top and runs
+// from the left.
 template <typename Span>
 void forEachSpanOutside(const CairoCanvas::PixelBounds& bounds, const CairoCanvas::PixelBounds& keep, Span&& span) {
-    if (bounds.x1 <= bounds.x0) return;
-    const int keepX0 = std::clamp(keep.x0, bounds.x0, std::max(bounds.x0, bounds.x1));
-    const int keepX1 = std::clamp(keep.x1, keepX0, std::max(keepX0, bounds.x1));
+    const int keepX0 = std::clamp(keep.x0, bounds.x0, bounds.x1);
+    const int keepX1 = std::clamp(keep.x1, keepX0, bounds.x1);
     for (int y = bounds.y0; y < bounds.y1; ++y) {
-        if (y < keep.y0 || y >= keep.y1 || keepX0 == keepX1) {
+        if (y < keep.y0 || y >= keep.y1) {
             span(y, bounds.x0, bounds.x1);
             continue;
         }
@@ -32,8 +32,10 @@ CairoCanvas::SavedPixels CairoCanvas::savePixels(PixelBounds bounds, PixelBounds
     cairo_surface_t* surface = surface_->surface.get();
     cairo_surface_flush(surface);
     SavedPixels saved;
-    saved.bounds = {std::clamp(bounds.x0, 0, surface_->pixelsWide), std::clamp(bounds.y0, 0, surface_->pixelsHigh),
-                    std::clamp(bounds.x1, 0, surface_->pixelsWide), std::clamp(bounds.y1, 0, surface_->pixelsHigh)};
+    const int left = std::clamp(bounds.x0, 0, surface_->pixelsWide);
+    const int top = std::clamp(bounds.y0, 0, surface_->pixelsHigh);
+    saved.bounds = {left, top, std::clamp(bounds.x1, left, surface_->pixelsWide),
+                    std::clamp(bounds.y1, top, surface_->pixelsHigh)};
     saved.keep = keep;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data) return saved;

@@ -594,10 +594,9 @@ Prepared& prepared() {
     return state;
 }
 
-// Whether GLib finds a session bus without launching one: named in the
-// environment, or the user's bus socket where GLib looks first.
-bool sessionBusKnown() {
-    if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+// Whether the user's bus socket is where GLib looks for one first when none
+// is named.
+bool busSocketInRuntimeFolder() {
     const char* runtime = g_getenv("XDG_RUNTIME_DIR");
     if (!runtime) return false;
     g_autofree char* socket = g_build_filename(runtime, "bus", nullptr);
@@ -684,8 +683,9 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     // the engine asks for it (GTK's portal check, each page), tens of
     // milliseconds on this thread each, and a bus so launched outlives the
     // program. The program talks to no bus: an address that refuses at
-    // once stands for none. A bus the session has is used as before.
-    if (!sessionBusKnown()) g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", FALSE);
+    // once stands for none. A bus the session has, named or found, is used
+    // as before.
+    if (!busSocketInRuntimeFolder()) g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", FALSE);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory", options.cacheDirectory.c_str(),
         nullptr);

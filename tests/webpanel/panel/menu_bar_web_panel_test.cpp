@@ -16,6 +16,7 @@
 #include "platform/web/web_engine.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/scoped_variable.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
 #include "webpanel/menu_bar_web_loading_view.h"
@@ -29,6 +30,7 @@ namespace {
 using platform::ScreenPoint;
 using platform::ScreenRect;
 using platform::Size;
+using testing::ScopedVariable;
 
 class MenuBarWebPanelTest : public testing::DesktopTest {};
 
@@ -64,28 +66,6 @@ TEST_F(MenuBarWebPanelTest, ThePanelDropsUnderThePointerJustBelowTheMenuBar) {
     }
 }
 
-// An environment variable set for a scope, and put back after it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     // A display named, and a module that is no module: known only once the
     // engine's queue has tried to load it. (The engine names the display in
@@ -110,6 +90,20 @@ TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     const auto lines = platform::SystemLog::shared().lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_THAT(lines.back(), ::testing::StartsWith("Web engine unavailable: cannot load " + module.string()));
+
+    // The address bar stays, but an address typed there has no page to go
+    // to: it is not kept as the page the next click shows.
+    controller.panel()->contentView()->layoutSubtreeIfNeeded();
+    auto& field = *controller.addressField();
+    mouse.click(field.convertToScreen(field.bounds().center()));
+    runUntilIdle();
+    keyboard.press('a', platform::ModifierFlags{platform::ModifierFlags::command});
+    keyboard.type("example.com");
+    ASSERT_EQ(field.stringValue(), "example.com");
+    keyboard.press(platform::KeyCode::returnKey, "\r");
+    runUntilIdle();
+    EXPECT_FALSE(controller.currentHomeURL());
+    EXPECT_TRUE(controller.loadingView()->isShowingFailure());
 }
 
 TEST(MenuBarWebStoredStateTest, AStoredSizeIsUsedOnlyWhenItIsARealSizeAboveOnePoint) {
