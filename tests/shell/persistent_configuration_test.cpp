@@ -314,6 +314,20 @@ TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSetting
         EXPECT_EQ(writes, 1);
         EXPECT_FALSE(stored().contains("leftOver"));
     });
+    // Nor is one whose settings are not a dictionary: a damaged file is
+    // written again, whole.
+    root = stored();
+    root.insert_or_assign("preferences", "themeMode=light");
+    storeFile(std::move(root));
+    inNextRun([&] {
+        auto& next = PersistentConfiguration::shared();
+        int writes = 0;
+        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
+        next.activate();
+        EXPECT_EQ(writes, 1);
+        ASSERT_TRUE(stored().contains("preferences"));
+        EXPECT_TRUE(stored().at("preferences").asDictionary());
+    });
 }
 
 // What stands at the file's path, the person's or not, is replaced only by
