@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/property_list.h"
@@ -301,33 +302,28 @@ TEST_F(PersistentConfigurationTest, ALaterStartRewritesTheFileOnlyWhenItsSetting
         EXPECT_EQ(writes, 1);
         EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"themeMode", "light"}, {"calendarEnabled", false}}));
     });
-    // A file holding more than the program writes is not of its shape,
-    // whatever else matches: the start writes it again.
-    auto root = stored();
-    root.emplace("leftOver", "by another version");
-    storeFile(std::move(root));
-    inNextRun([&] {
-        auto& next = PersistentConfiguration::shared();
-        int writes = 0;
-        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
-        next.activate();
-        EXPECT_EQ(writes, 1);
-        EXPECT_FALSE(stored().contains("leftOver"));
-    });
-    // Nor is one whose settings are not a dictionary: a damaged file is
-    // written again, whole.
-    root = stored();
-    root.insert_or_assign("preferences", "themeMode=light");
-    storeFile(std::move(root));
-    inNextRun([&] {
-        auto& next = PersistentConfiguration::shared();
-        int writes = 0;
-        next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
-        next.activate();
-        EXPECT_EQ(writes, 1);
-        ASSERT_TRUE(stored().contains("preferences"));
-        EXPECT_TRUE(stored().at("preferences").asDictionary());
-    });
+    // A file not of the program's shape, whatever else matches, is written
+    // again whole by the next start: one holding more than the program
+    // writes, or a damaged one whose settings are not a dictionary.
+    const std::pair<std::string, PropertyValue> changes[] = {{"leftOver", "by another version"},
+                                                             {"preferences", "themeMode=light"}};
+    for (const auto& [key, value] : changes) {
+        SCOPED_TRACE(key);
+        auto root = stored();
+        root.insert_or_assign(key, value);
+        storeFile(std::move(root));
+        inNextRun([&] {
+            auto& next = PersistentConfiguration::shared();
+            int writes = 0;
+            next.onTemporaryFileCreated = [&](const fs::path&) { ++writes; };
+            next.activate();
+            EXPECT_EQ(writes, 1);
+            const auto written = stored();
+            EXPECT_FALSE(written.contains("leftOver"));
+            ASSERT_TRUE(written.contains("preferences"));
+            EXPECT_TRUE(written.at("preferences").asDictionary());
+        });
+    }
 }
 
 // What stands at the file's path, the person's or not, is replaced only by
