@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "support/scoped_variable.h"
 
 namespace tallowmere::testing {
 
@@ -10,22 +10,10 @@ namespace tallowmere::testing {
 // a test can run the calendar in a zone of its choosing.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const std::string& identifier) {
-        if (const char* previous = std::getenv("TZ")) previous_ = previous;
-        ::setenv("TZ", identifier.c_str(), 1);
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            ::setenv("TZ", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    explicit ScopedTimeZone(const std::string& identifier) : zone_("TZ", identifier) {}
 
 private:
-    std::optional<std::string> previous_;
+    ScopedVariable zone_;
 };
 
 }  // namespace tallowmere::testing
