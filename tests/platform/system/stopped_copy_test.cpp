@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/system/files.h"
 #include "platform/system/partial_copy.h"
 #include "platform/system/partial_copy_sweeper.h"
+#include "platform/system/system_log.h"
 #include "support/fixture.h"
 #include "support/patience.h"
 
@@ -60,50 +62,57 @@ protected:
 };
 
 TEST_F(StoppedCopyTest, ACopyStoppedHalfwayIsNeverLeftAsIfWholeAndTheNextStartRemovesWhatItMade) {
-    const fs::path folder = home() / "work";
-    fs::create_directories(folder / "disk image");
-    { std::ofstream(folder / "disk image" / "a note.txt") << "note"; }
-    const fs::path source = folder / "disk image" / "image.dmg";
-    ASSERT_TRUE(Files::writeAtomically(source, std::string_view("image")).ok());
-    // Two gigabytes, mostly a hole: a copy that is not stopped writes them
-    // all in a second or two, so it is done well before the test gives up.
-    fs::resize_file(source, std::uintmax_t(2) << 30);
-    const fs::path target = folder / "copy";
+    // A folder, and a file alone: neither is removed while the program quits.
+    for (const bool wholeFolder : {true, false}) {
+        SCOPED_TRACE(wholeFolder ? "a folder" : "a file");
+        const fs::path folder = home() / (wholeFolder ? "work" : "single");
+        fs::create_directories(folder / "disk image");
+        { std::ofstream(folder / "disk image" / "a note.txt") << "note"; }
+        const fs::path image = folder / "disk image" / "image.dmg";
+        ASSERT_TRUE(Files::writeAtomically(image, std::string_view("image")).ok());
+        // Two gigabytes, mostly a hole: a copy that is not stopped writes them
+        // all in a second or two, so it is done well before the test gives up.
+        fs::resize_file(image, std::uintmax_t(2) << 30);
+        const fs::path source = wholeFolder ? folder / "disk image" : image;
+        const fs::path target = folder / "copy";
 
-    std::optional<Result<void>> copied;
-    {
-        AppContext threaded;  // background queues on threads of their own
-        SerialQueue queue("com.quenlow.tallowmere.copying");
-        queue.async([&] { copied = Files::copyItem(folder / "disk image", target); });
-        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-        const auto copyingTheImage = [&] {
-            const auto partial = partialCopiesIn(folder);
-            std::error_code error;
-            return partial.size() == 1 && fs::file_size(partial.front() / "image.dmg", error) > 0 && !error;
-        };
-        while (!copyingTheImage()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copy never began";
-            ::poll(nullptr, 0, 1);
+        std::optional<Result<void>> copied;
+        {
+            AppContext threaded;  // background queues on threads of their own
+            SerialQueue queue("com.quenlow.tallowmere.copying");
+            queue.async([&] { copied = Files::copyItem(source, target); });
+            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+            const auto copyingTheImage = [&] {
+                const auto partial = partialCopiesIn(folder);
+                if (partial.size() != 1) return false;
+                std::error_code error;
+                const fs::path copiedImage = wholeFolder ? partial.front() / "image.dmg" : partial.front();
+                return fs::file_size(copiedImage, error) > 0 && !error;
+            };
+            while (!copyingTheImage()) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copy never began";
+                ::poll(nullptr, 0, 1);
+            }
+            EXPECT_FALSE(fs::exists(target)) << "the copy has its name before it is whole";
+            queue.stop();
         }
-        EXPECT_FALSE(fs::exists(target)) << "the copy has its name before it is whole";
-        queue.stop();
-    }
-    ASSERT_TRUE(copied.has_value());
-    ASSERT_FALSE(copied->ok()) << "the copy ran to its end";
-    EXPECT_EQ(copied->error().code, ErrorCode::cancelled);
-    EXPECT_FALSE(fs::exists(target)) << "a copy cut short stands as if whole";
-    // What it made is left under its hidden name, and recorded, for the next start.
-    const auto partial = partialCopiesIn(folder);
-    ASSERT_EQ(partial.size(), 1u);
-    EXPECT_TRUE(partial.front().filename().string().starts_with(".copy.copying-")) << partial.front();
-    EXPECT_EQ(records(), std::vector<std::string>{partial.front().string()});
-    EXPECT_EQ(Files::shownItemsOfFolder(folder), std::vector<fs::path>{folder / "disk image"})
-        << "a file viewer shows the part";
+        ASSERT_TRUE(copied.has_value());
+        ASSERT_FALSE(copied->ok()) << "the copy ran to its end";
+        EXPECT_EQ(copied->error().code, ErrorCode::cancelled);
+        EXPECT_FALSE(fs::exists(target)) << "a copy cut short stands as if whole";
+        // What it made is left under its hidden name, and recorded, for the next start.
+        const auto partial = partialCopiesIn(folder);
+        ASSERT_EQ(partial.size(), 1u) << "the quit waited to remove the part";
+        EXPECT_TRUE(partial.front().filename().string().starts_with(".copy.copying-")) << partial.front();
+        EXPECT_EQ(records(), std::vector<std::string>{partial.front().string()});
+        EXPECT_EQ(Files::shownItemsOfFolder(folder), std::vector<fs::path>{folder / "disk image"})
+            << "a file viewer shows the part";
 
-    sweep();
-    EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk image"}) << "something of the copy was left";
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "the records' folder stays";
-    EXPECT_EQ(namesIn(folder / "disk image"), (std::set<std::string>{"a note.txt", "image.dmg"}));
+        sweep();
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk image"}) << "something of the copy was left";
+        EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "the records' folder stays";
+        EXPECT_EQ(namesIn(folder / "disk image"), (std::set<std::string>{"a note.txt", "image.dmg"}));
+    }
 }
 
 TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNotSwept) {
@@ -140,6 +149,28 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
     }
     EXPECT_TRUE(partialCopiesIn(folder).empty()) << "a copy that could not be published stays";
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+}
+
+// Where no record can be kept, the copy is made all the same, and the log
+// says that a quit during it would leave its part unswept.
+TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
+    const fs::path folder = home() / "work";
+    fs::create_directories(folder / "tree");
+    { std::ofstream(folder / "tree" / "a.txt") << "a"; }
+    fs::create_directories(PartialCopy::recordFolder().parent_path());
+    { std::ofstream(PartialCopy::recordFolder()) << "in the way"; }
+
+    ASSERT_TRUE(Files::copyItem(folder / "tree", folder / "copy"));
+    EXPECT_EQ(Files::readText(folder / "copy" / "a.txt").valueOr(""), "a");
+    const auto lines = SystemLog::shared().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("Unfinished Copies: the copy to ") &&
+                                       line.find(" goes unrecorded: ") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(fs::is_regular_file(PartialCopy::recordFolder()));
 }
 
 TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
