@@ -413,6 +413,7 @@ TEST_F(PropertyListTest, ASizeBoundIsNeverBelowTheBinaryListsSize) {
         {"ASCII with one other letter, all UTF-16", std::string(1000, 'a') + "\u00e9"},
         {"Chinese", "塔洛梅百宝箱的菜单栏网页"},
         {"bytes that are not UTF-8", std::string(100, '\xff')},
+        {"a stray byte first, then ASCII", "\x80" + std::string(1000, 'a')},
         {"the widest integer", std::numeric_limits<std::int64_t>::min()},
         {"a real", 2.5},
         {"a date", Date::fromTimeIntervalSince1970(1796891400)},

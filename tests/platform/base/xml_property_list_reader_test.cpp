@@ -230,6 +230,7 @@ TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
         // Said where the fault starts, not where reading it fails later.
         {"x<plist><true/></plist>", "The XML property list is damaged at byte 0: text stands before the root element."},
         {"<plist>< true/></plist>", "The XML property list is damaged at byte 8: a tag has no name."},
+        {"<plist><true>< x/></true></plist>", "The XML property list is damaged at byte 14: a tag has no name."},
         {"<plist><dict><string>v</string></dict></plist>", "A dictionary holds a <string> without a <key>."},
         // A declaration cut after its first letter is a DOCTYPE not closed.
         {"<!DOCTYPE plist [<!E", "The XML property list is damaged at byte 20: the DOCTYPE is not closed."},
