@@ -216,6 +216,17 @@ TEST_F(TextViewRepaintTest, CarriedTextShowsWhereItWouldLand) {
     const int changed = testing::differingPixels(before, painters[0]->bitmap());
     EXPECT_GT(changed, 0) << "no caret where the text would land";
     EXPECT_LE(changed, 3 * (int(std::ceil(lineHeight() * 2)) + 2)) << "more changed than a caret";
+    // In the text's colour, whatever was drawn before it.
+    const Bitmap& now = painters[0]->bitmap();
+    int caretPixels = 0;
+    for (int y = 0; y < now.pixelsHigh(); ++y) {
+        for (int x = 0; x < now.pixelsWide(); ++x) {
+            const Pixel p = now.pixel(x, y), was = before.pixel(x, y);
+            if (p.red == was.red && p.green == was.green && p.blue == was.blue) continue;
+            caretPixels += std::max({p.red, p.green, p.blue}) < 0x60;
+        }
+    }
+    EXPECT_GE(2 * caretPixels, changed) << "the drop caret is not in the text's colour";
     // Carried on elsewhere: the caret leaves the place it showed.
     mouse.moveTo(at(0, 1), 4);
     runUntilIdle();
