@@ -130,6 +130,8 @@ TEST_F(BlackboardTest, ATextTooLongForASignIsRefusedAndNotStored) {
         auto item = platform::MenuItem::make("自定义");
         board().openFromMenu(*item);
         board().editor()->setString(c.text);
+        // Left in the size field: the refusal brings the person back to the text.
+        board().editorWindow()->makeFirstResponder(board().sizePicker());
         const std::size_t alertsBefore = alerts.shown().size();
         board().showCustom();
         runUntilIdle();
