@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +28,26 @@
 #include "support/fixture.h"
 #include "support/other_file_system.h"
 #include "support/patience.h"
+
+// What the program flushes while a test listens: each flushed descriptor's
+// path, and whether the listened-for source still stood then. Defined in
+// the test program, this stands in for the C library's own.
+namespace {
+struct FlushListener {
+    std::filesystem::path source;
+    std::vector<std::pair<std::filesystem::path, bool>> flushed;
+};
+std::atomic<FlushListener*> flushListener{nullptr};
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    if (FlushListener* listener = flushListener.load()) {
+        std::error_code error;
+        const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        listener->flushed.emplace_back(path, std::filesystem::exists(listener->source, error));
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace tallowmere::platform {
 namespace {
@@ -102,6 +124,20 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(read(folder / "x.txt"), "x");
     EXPECT_TRUE(HiddenFlag::isHidden(folder));
+
+    // The copy's name is on the disk (its folder flushed) before the source
+    // goes, or a power cut would lose both.
+    struct stat here {}, there {};
+    if (::stat(work.c_str(), &here) == 0 && ::stat(away.c_str(), &there) == 0 && here.st_dev != there.st_dev) {
+        const auto plain = write(work / "plain.txt", "plain");
+        FlushListener listener{plain, {}};
+        flushListener = &listener;
+        const bool moved = Files::moveItem(plain, away / "plain.txt").ok();
+        flushListener = nullptr;
+        ASSERT_TRUE(moved);
+        EXPECT_TRUE(std::ranges::find(listener.flushed, std::pair{away, true}) != listener.flushed.end())
+            << "the source went before the folder that took its copy was flushed";
+    }
     fs::remove_all(away);
 }
 
