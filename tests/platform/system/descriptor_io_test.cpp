@@ -14,7 +14,11 @@
 #include <csignal>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
+
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -102,6 +106,25 @@ TEST_F(DescriptorIoTest, AnInterruptedReadGoesOnAndReadsWhatComes) {
     interruptWhenAsleepIn(thread.get_future().get(), SYS_read);
     ASSERT_EQ(::write(writeEnd(), "abc", 3), 3);
     EXPECT_EQ(reader.get(), "abc");
+}
+
+// Any other failure is said at once, not tried again for ever. Run apart,
+// so that a retry that never ends fails the test rather than stopping it.
+TEST_F(DescriptorIoTest, AFailureOtherThanASignalIsSaidAtOnce) {
+    auto written = std::make_shared<std::promise<int>>();
+    auto read = std::make_shared<std::promise<int>>();
+    auto writeAnswer = written->get_future();
+    auto readAnswer = read->get_future();
+    // Each end of a pipe refuses what the other end is for.
+    std::thread([written, fd = readEnd()] { written->set_value(writeAll(fd, "x")); }).detach();
+    std::thread([read, fd = writeEnd()] {
+        char buffer[4];
+        read->set_value(readSome(fd, buffer) < 0 ? errno : 0);
+    }).detach();
+    ASSERT_EQ(writeAnswer.wait_for(testing::patience()), std::future_status::ready) << "the write is tried for ever";
+    EXPECT_EQ(writeAnswer.get(), EBADF);
+    ASSERT_EQ(readAnswer.wait_for(testing::patience()), std::future_status::ready) << "the read is tried for ever";
+    EXPECT_EQ(readAnswer.get(), EBADF);
 }
 
 }  // namespace
