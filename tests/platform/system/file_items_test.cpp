@@ -30,12 +30,14 @@
 #include "support/patience.h"
 
 // What the program flushes while a test listens: each flushed descriptor's
-// path, and whether the listened-for source still stood then. Defined in
-// the test program, this stands in for the C library's own.
+// path, and whether the listened-for source still stood then; a flush of
+// `failing` fails as a disk that fails does. Defined in the test program,
+// this stands in for the C library's own.
 namespace {
 struct FlushListener {
     std::filesystem::path source;
     std::vector<std::pair<std::filesystem::path, bool>> flushed;
+    std::filesystem::path failing;
 };
 std::atomic<FlushListener*> flushListener{nullptr};
 }  // namespace
@@ -45,6 +47,10 @@ extern "C" int fsync(int fd) {
         std::error_code error;
         const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
         listener->flushed.emplace_back(path, std::filesystem::exists(listener->source, error));
+        if (!listener->failing.empty() && path == listener->failing) {
+            errno = EIO;
+            return -1;
+        }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -130,13 +136,23 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
     struct stat here {}, there {};
     if (::stat(work.c_str(), &here) == 0 && ::stat(away.c_str(), &there) == 0 && here.st_dev != there.st_dev) {
         const auto plain = write(work / "plain.txt", "plain");
-        FlushListener listener{plain, {}};
+        FlushListener listener{plain, {}, {}};
         flushListener = &listener;
         const bool moved = Files::moveItem(plain, away / "plain.txt").ok();
         flushListener = nullptr;
         ASSERT_TRUE(moved);
         EXPECT_TRUE(std::ranges::find(listener.flushed, std::pair{away, true}) != listener.flushed.end())
             << "the source went before the folder that took its copy was flushed";
+
+        // That flush failing fails the move: the source stays, and no second copy.
+        const auto kept = write(work / "kept.txt", "kept");
+        FlushListener failing{kept, {}, away};
+        flushListener = &failing;
+        const auto refused = Files::moveItem(kept, away / "kept.txt");
+        flushListener = nullptr;
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(read(kept), "kept");
+        EXPECT_FALSE(fs::exists(away / "kept.txt")) << "a copy that may not be on the disk stands beside its source";
     }
     fs::remove_all(away);
 }
