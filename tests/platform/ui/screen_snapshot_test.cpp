@@ -127,6 +127,18 @@ TEST_F(ScreenSnapshotTest, AnAreaWithoutOtherWindowsShowsWhatLiesBeneathThem) {
     EXPECT_TRUE(without->pixels() == empty->pixels()) << "another application's window is shown";
 }
 
+// A scale the screen cannot be drawn at is refused with the reason,
+// whichever windows the picture was to show.
+TEST_F(ScreenSnapshotTest, AScaleTheScreenCannotBeDrawnAtIsRefused) {
+    const ScreenRect point = desktop.screens().toScreen(AXRect{80, 80, 1, 1});
+    for (const bool otherWindows : {true, false}) {
+        SCOPED_TRACE(otherWindows ? "with other windows" : "without them");
+        const auto refused = ScreenSnapshot::renderArea(point, 40, {.otherWindows = otherWindows});
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, "A canvas cannot be larger than 32767 pixels a side");
+    }
+}
+
 TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
     desktop.screens().setDock({DockEdge::bottom, 64});
     // This program lives in the menu bar, as does a helper of another.
