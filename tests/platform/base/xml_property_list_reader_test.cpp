@@ -246,6 +246,15 @@ TEST(XmlPropertyListReaderTest, SaysWhyAndWhereAListIsRefused) {
     }
 }
 
+// A text longer than the reader's window is refused for its first fault,
+// as it is when read whole, whatever faults come after it.
+TEST(XmlPropertyListReaderTest, ALongTextIsRefusedForItsFirstFault) {
+    const std::string xml = "<plist><string>&first;" + std::string(300 * 1024, 'a') + "&second;</string></plist>";
+    const auto value = readEveryWay(xml);
+    ASSERT_FALSE(value.ok());
+    EXPECT_EQ(value.error().message, "A text refers to \"&first;\", which names no character it may hold.");
+}
+
 // The reader looks at nothing past the bytes it is given: a list cut right
 // after a "<?" is read as cut there, whatever follows in memory.
 TEST(XmlPropertyListReaderTest, ReadsNothingPastItsBytes) {
