@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -40,10 +41,12 @@ struct FlushListener {
     std::filesystem::path failing;
 };
 std::atomic<FlushListener*> flushListener{nullptr};
+std::mutex flushListenerMutex;  // a background queue may flush meanwhile
 }  // namespace
 
 extern "C" int fsync(int fd) {
     if (FlushListener* listener = flushListener.load()) {
+        std::lock_guard lock(flushListenerMutex);
         std::error_code error;
         const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
         listener->flushed.emplace_back(path, std::filesystem::exists(listener->source, error));
