@@ -182,6 +182,7 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
         bool names;
     } cases[] = {
         {"a partial copy", (folder / (".photos.copying-" + hex)).string(), true},
+        {"a copy of an item named with one letter", (folder / (".a.copying-" + hex)).string(), true},
         {"a name that only ends like one", (folder / ("photos.copying-" + hex)).string(), false},
         {"a person's folder", (folder / "photos").string(), false},
         {"a short suffix", (folder / ".photos.copying-0123").string(), false},
