@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "support/fixture.h"
 #include "support/other_file_system.h"
 #include "support/patience.h"
+#include "support/system_definition.h"
 
 // What the program flushes while a test listens: each flushed descriptor's
 // path, and whether the listened-for source still stood then; a flush of
@@ -55,7 +55,8 @@ extern "C" int fsync(int fd) {
             return -1;
         }
     }
-    return static_cast<int>(::syscall(SYS_fsync, fd));
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(int)>("fsync");
+    return system(fd);
 }
 
 namespace tallowmere::platform {

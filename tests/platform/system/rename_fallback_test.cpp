@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/system/files.h"
+#include "platform/system/partial_copy.h"
 #include "support/fixture.h"
 #include "support/system_definition.h"
 
@@ -75,6 +76,10 @@ TEST_F(RenameFallbackTest, ACopyTheFileSystemWillNotNameSaysWhy) {
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename() != "photos";
     EXPECT_EQ(left, 0u) << "the copy left something of itself";
+    // Its record could not be named either: nothing of it stays for a sweep to puzzle over.
+    std::error_code error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(PartialCopy::recordFolder(), error), fs::directory_iterator()), 0)
+        << "a record left unnamed";
 }
 
 }  // namespace
