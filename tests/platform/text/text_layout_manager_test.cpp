@@ -373,6 +373,15 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
         (void)laid.shown();
         EXPECT_EQ(laid.layout.layoutsMade() - before, c.laidAgain);
     }
+    // A paste of many lines is estimated until its lines are shown: a
+    // hosts file of a million lines is not laid out at once.
+    Laid laid(text);
+    (void)laid.shown(0, 100);
+    std::string pasted;
+    for (int i = 0; i < 1000; ++i) pasted += "0.0.0.0 pasted.example\n";
+    const std::size_t before = laid.layout.layoutsMade();
+    laid.storage.replace({text.find("paragraph 14"), 0}, pasted);
+    EXPECT_EQ(laid.layout.layoutsMade() - before, 0u);
 }
 
 // An edit across three pieces of a long paragraph that cuts them again into
