@@ -114,6 +114,13 @@ protected:
 
 TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
     std::optional<AttributedString> styledTitle;
+    const auto square = [](Color color) {
+        return Image::withHandler(Size{12, 12}, [color](Canvas& canvas, Rect rect) {
+            canvas.setFillColor(color);
+            canvas.fillRect(rect);
+            return true;
+        });
+    };
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -173,6 +180,9 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
              styledTitle->setForegroundColor(*styledTitle->find("2"), Color::system(SystemColor::red));
              menu->items()[3]->setAttributedTitle(*styledTitle);
          }},
+        {"a row given a picture", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::red))); }},
+        // Another picture of the same size: only what it shows changed.
+        {"that picture swapped for another", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::blue))); }},
         {"its highlight moved by the pointer",
          [&] {
              const auto* layout = MenuTracker::shared().layoutOf(*menu);
