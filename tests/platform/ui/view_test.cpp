@@ -261,5 +261,18 @@ TEST_F(ViewTest, PastItsLimitTheTwoNearestMarkedPartsAreJoined) {
     }
 }
 
+// Marked whole, a view forgets the parts marked before it: the parts marked
+// next are kept apart, never joined with ones a painter already drew.
+TEST_F(ViewTest, AWholeMarkForgetsThePartsMarkedBeforeIt) {
+    auto view = View::make({0, 0, 400, 400});
+    for (int i = 0; i < 8; ++i) view->setNeedsDisplayInRect({100, 10.0 + 45 * i, 2, 20});
+    view->setNeedsDisplay(true);
+    const auto drawn = View::latestDisplayMark();
+    std::vector<Rect> carets;
+    for (int i = 0; i < 8; ++i) carets.push_back({300, 10.0 + 45 * i, 2, 20});
+    for (const Rect& caret : carets) view->setNeedsDisplayInRect(caret);
+    EXPECT_EQ(view->areasMarkedAfter(drawn), carets);
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
