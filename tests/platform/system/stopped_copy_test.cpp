@@ -22,6 +22,7 @@
 #include "platform/system/files.h"
 #include "platform/system/partial_copy.h"
 #include "platform/system/partial_copy_sweeper.h"
+#include "platform/system/system_error.h"
 #include "platform/system/system_log.h"
 #include "support/fixture.h"
 #include "support/patience.h"
@@ -166,7 +167,7 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {
                                 return line.starts_with("Unfinished Copies: the copy to ") &&
-                                       line.find(" goes unrecorded: ") != std::string::npos;
+                                       line.ends_with(" goes unrecorded: " + systemReason(ENOTDIR));
                             }),
               1)
         << ::testing::PrintToString(lines);
