@@ -147,6 +147,13 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
         ASSERT_TRUE(moved);
         EXPECT_TRUE(std::ranges::find(listener.flushed, std::pair{away, true}) != listener.flushed.end())
             << "the source went before the folder that took its copy was flushed";
+        // A copy keeps its source, so it waits for no disk.
+        FlushListener copying{away / "plain.txt", {}, {}};
+        flushListener = &copying;
+        const bool copied = Files::copyItem(away / "plain.txt", away / "plain copy.txt").ok();
+        flushListener = nullptr;
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copying.flushed.size(), 0u) << "a copy waited for the disk";
 
         // That flush failing fails the move: the source stays, and no second copy.
         const auto kept = write(work / "kept.txt", "kept");
