@@ -79,6 +79,20 @@ TEST_F(FinderWindowTest, ADoubleClickOnAFileStaysInTheFolder) {
     EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{work / "notes.txt"});
 }
 
+// A window sized down until half a point of its list shows still shows that
+// sliver of its first row; none is shown only when no point of it shows.
+TEST_F(FinderWindowTest, AListCutToASliverShowsItsFirstRow) {
+    ASSERT_FALSE(shownNames().empty());
+    const platform::AXRect frame = window->frame();
+    const double aboveTheList = layout().itemsFrame().minY() - frame.minY();
+    for (const auto& [listHeight, rows] : {std::pair{0.5, 1u}, std::pair{1.0, 1u}, std::pair{0.0, 0u}}) {
+        SCOPED_TRACE(listHeight);
+        window->setFrame({frame.minX(), frame.minY(), frame.width(), aboveTheList + listHeight});
+        EXPECT_EQ(layout().visibleItems().first, 0u);
+        EXPECT_EQ(layout().visibleItems().end, rows);
+    }
+}
+
 // What other programs do in the folder shows at once, and a click lands on it.
 TEST_F(FinderWindowTest, ChangesMadeOutsideTheProgramShow) {
     ASSERT_EQ(shownNames(), (std::vector<std::string>{"Photos", "notes.txt"}));
