@@ -217,6 +217,18 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
 }
 
+// Usually nothing is left to sweep: a start then makes no thread for it.
+TEST_F(StoppedCopyTest, WithNothingLeftTheStartMakesNoThreadToSweep) {
+    const auto threads = [] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator("/proc/self/task", error), fs::directory_iterator());
+    };
+    AppContext threaded;
+    const auto before = threads();
+    PartialCopySweeper::sweepIfNeeded();
+    EXPECT_EQ(threads(), before);
+}
+
 // The program quits while the start's sweep removes a large leftover: the
 // quit does not wait for the rest, which stays recorded for the next start.
 TEST_F(StoppedCopyTest, AQuitDuringTheSweepLeavesTheRestForTheNextStart) {
