@@ -6,6 +6,7 @@
 
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/menu_layout.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/pop_up_button.h"
 #include "platform/ui/window.h"
@@ -158,6 +159,18 @@ TEST_F(MenuTest, OpenMenuStaysOnItsScreen) {
     ASSERT_NE(layout, nullptr);
     EXPECT_LE(layout->frame.maxX(), 1440);
     EXPECT_GE(layout->frame.minY(), 0);
+}
+
+// A screen no taller than the menu bar leaves a menu no area to be kept in:
+// it opens where it was asked, on either side.
+TEST_F(MenuTest, AMenuWithNoAreaToKeepInOpensWhereAsked) {
+    const ScreenRect none{0, 0, 1440, 0};
+    for (const double x : {-300.0, 1400.0}) {
+        SCOPED_TRACE(x);
+        const auto layout = MenuLayout::make(*menu, {x, 500}, none);
+        EXPECT_EQ(layout.frame.minX(), x);
+        EXPECT_EQ(layout.frame.maxY(), 500);
+    }
 }
 
 // A click on a row with a submenu opens it beside the row: on the row's
