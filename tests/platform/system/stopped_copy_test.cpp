@@ -152,6 +152,30 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
 }
 
+// A record names a place in the person's folders: it is theirs alone. And a
+// copy needs a name to take.
+TEST_F(StoppedCopyTest, ARecordIsThePersonsAloneAndACopyNeedsAName) {
+    const fs::path folder = home() / "work";
+    fs::create_directories(folder);
+    {
+        auto underWay = PartialCopy::begin(folder / "photos");
+        ASSERT_TRUE(underWay);
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(PartialCopy::recordFolder(), error)) {
+            SCOPED_TRACE(entry.path().filename().string());
+            EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(records().size(), 1u);
+    }
+    for (const fs::path& target : {folder / "", folder / ".", folder / ".."}) {
+        SCOPED_TRACE(target.string());
+        const auto refused = PartialCopy::begin(target);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, ErrorCode::invalidArgument);
+    }
+    EXPECT_TRUE(partialCopiesIn(folder).empty());
+}
+
 // Where no record can be kept, the copy is made all the same, and the log
 // says that a quit during it would leave its part unswept.
 TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
