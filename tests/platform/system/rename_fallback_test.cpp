@@ -63,23 +63,27 @@ TEST_F(RenameFallbackTest, ACopyLandsWhereTheNoReplaceRenameIsMissing) {
 }
 
 // Refused for another reason than the name being taken, the copy says that
-// reason, and leaves nothing of itself.
+// reason, and leaves nothing of itself, nor of its record.
 TEST_F(RenameFallbackTest, ACopyTheFileSystemWillNotNameSaysWhy) {
     const fs::path folder = home() / "work";
     const fs::path photos = photosIn(folder);
-    noReplaceAnswer = EACCES;
-    const auto copied = Files::copyItem(photos, folder / "photos copy");
-    ASSERT_FALSE(copied.ok());
-    EXPECT_NE(copied.error().code, ErrorCode::alreadyExists) << copied.error().message;
-    EXPECT_EQ(copied.error().systemCode, EACCES) << copied.error().message;
-    noReplaceAnswer = 0;
-    std::size_t left = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename() != "photos";
-    EXPECT_EQ(left, 0u) << "the copy left something of itself";
-    // Its record could not be named either: nothing of it stays for a sweep to puzzle over.
-    std::error_code error;
-    EXPECT_EQ(std::distance(fs::directory_iterator(PartialCopy::recordFolder(), error), fs::directory_iterator()), 0)
-        << "a record left unnamed";
+    for (const int refusal : {EACCES, EPERM}) {
+        SCOPED_TRACE(refusal);
+        noReplaceAnswer = refusal;
+        const auto copied = Files::copyItem(photos, folder / "photos copy");
+        noReplaceAnswer = 0;
+        ASSERT_FALSE(copied.ok());
+        EXPECT_NE(copied.error().code, ErrorCode::alreadyExists) << copied.error().message;
+        EXPECT_EQ(copied.error().systemCode, refusal) << copied.error().message;
+        std::size_t left = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename() != "photos";
+        EXPECT_EQ(left, 0u) << "the copy left something of itself";
+        // Its record could not be named either: nothing of it stays for a sweep to puzzle over.
+        std::error_code error;
+        EXPECT_EQ(std::distance(fs::directory_iterator(PartialCopy::recordFolder(), error), fs::directory_iterator()),
+                  0)
+            << "a record left unnamed";
+    }
 }
 
 }  // namespace
