@@ -128,12 +128,15 @@ private:
     std::shared_ptr<platform::WorkItem> next_;
 };
 
+// The scale the screen is painted at.
+constexpr double frameScale = 2;
+
 // The screen as the program shows it: a frame whenever something changed,
 // at most one each 16 ms, on the main queue.
 class Frames {
 public:
     Frames() : queue_(platform::AppContext::current().mainQueue()) {
-        auto painter = platform::ScreenPainter::make(platform::Desktop::shared().screens().primaryScreen(), 2);
+        auto painter = platform::ScreenPainter::make(platform::Desktop::shared().screens().primaryScreen(), frameScale);
         if (painter) painter_ = std::move(*painter);
         if (painter_) painter_->update();
     }
@@ -202,8 +205,9 @@ void BM_WebItemClickToPanelFrame(benchmark::State& state) {
     auto& controller = MenuBarWebController::shared();
     controller.installStatusItems();
     // The fonts as the running program has them by the time of a click: made
-    // ready while it starts.
+    // ready while it starts, the panels' own once it has started.
     platform::prepareFontsInBackground().join();
+    platform::prepareInterfaceFontsInBackground(frameScale).join();
     Frames frames;
     if (!frames.ready()) {
         WebBench::skip(state, "no screen to paint");

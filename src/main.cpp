@@ -19,6 +19,8 @@
 #include "platform/base/text.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_scene.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/gfx/font_configuration.h"
 #include "platform/runtime/app_context.h"
@@ -164,6 +166,15 @@ int main(int argc, char** argv) {
     // The application's delegate is made and set here, and held for the run.
     const auto delegate = AppDelegate::make();
     application.setDelegate(delegate);
+    // A status item's panel or menu shows fonts the start has not opened: they are opened meanwhile,
+    // once the start-up sequence no longer waits for the fonts' lock.
+    std::jthread interfaceFontsReady;
+    if (fontsReady.joinable()) {
+        delegate->onStartUpEnded = [&interfaceFontsReady] {
+            const auto screen = platform::Desktop::shared().screens().mainScreen();
+            interfaceFontsReady = platform::prepareInterfaceFontsInBackground(screen ? screen->backingScaleFactor() : 2);
+        };
+    }
 
     // The launch's own URLs arrive as a URL-open event, delivered once launching has finished.
     if (!request.urls.empty()) application.receiveURLOpenEvent(request.urls);

@@ -169,7 +169,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     InputFeatureSwitches::apply(*inputController(), desktop.accessibility().isProcessTrusted());
 
     AppContext::current().mainQueue().async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->runFinderLaunchCheck();
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->runFinderLaunchCheck();
+        if (self->onStartUpEnded) self->onStartUpEnded();
     });
 }
 

@@ -71,8 +71,12 @@ public:
     AppDelegate& operator=(const AppDelegate&) = delete;
 
     // --- Life (called by the application) ----------------------------------
-    // The start-up sequence; ends by scheduling the Finder-launch check.
+    // The start-up sequence; ends by scheduling the Finder-launch check,
+    // then `onStartUpEnded`.
     void applicationDidFinishLaunching() override;
+    // What the program does once the start-up sequence is over (the main
+    // window, when it opens, laid out).
+    std::function<void()> onStartUpEnded;
     // Each URL, in order, to the Finder bridge, which ignores what it does not accept.
     void applicationOpenURLs(const std::vector<std::string>& urls) override;
     // Shows the main window, except for the reopen a URL-open event brings along.

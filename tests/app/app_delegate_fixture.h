@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,12 @@ protected:
     // The interface's source language, so texts read as they are written.
     AppDelegateTest() { InterfaceLanguage::setCurrent(InterfaceLanguage::simplifiedChinese); }
 
-    std::shared_ptr<AppDelegate> launch(std::vector<std::string> arguments = {}) {
+    // `made` sees the delegate before launching finishes.
+    std::shared_ptr<AppDelegate> launch(std::vector<std::string> arguments = {},
+                                        const std::function<void(AppDelegate&)>& made = {}) {
         application.setArguments(std::move(arguments));
         delegate_ = AppDelegate::make();
+        if (made) made(*delegate_);
         application.setDelegate(delegate_);
         application.finishLaunching();
         return delegate_;

@@ -27,10 +27,14 @@ TEST_P(FinderLaunchCheckTest, OpensTheMainWindowOnlyForAnOrdinaryStart) {
     // URLs that arrive while launching are handed over right after it,
     // before the main queue's next turn.
     if (!c.urlsBeforeFirstTurn.empty()) application.receiveURLOpenEvent(c.urlsBeforeFirstTurn);
-    launch(c.arguments);
+    std::vector<bool> endsWithWindowShown;
+    launch(c.arguments, [&](AppDelegate& made) {
+        made.onStartUpEnded = [&] { endsWithWindowShown.push_back(mainWindowIsShown()); };
+    });
     runUntilIdle();
 
     EXPECT_EQ(mainWindowIsShown(), c.opensMainWindow);
+    EXPECT_EQ(endsWithWindowShown, std::vector<bool>{c.opensMainWindow}) << "the start ends once, after the check";
     EXPECT_EQ(application.activationPolicy(),
               c.opensMainWindow ? ActivationPolicy::regular : ActivationPolicy::accessory);
 }

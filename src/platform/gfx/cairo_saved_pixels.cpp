@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gfx/cairo_canvas_internal.h"
@@ -40,6 +41,9 @@ CairoCanvas::SavedPixels CairoCanvas::savePixels(PixelBounds bounds, PixelBounds
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data) return saved;
     const int stride = cairo_image_surface_get_stride(surface);
+    std::size_t count = 0;
+    forEachSpanOutside(saved.bounds, keep, [&](int, int x0, int x1) { count += std::size_t(x1 - x0); });
+    saved.pixels.reserve(count);
     forEachSpanOutside(saved.bounds, keep, [&](int y, int x0, int x1) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
         saved.pixels.insert(saved.pixels.end(), row + x0, row + x1);

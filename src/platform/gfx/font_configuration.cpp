@@ -4,9 +4,12 @@
 
 #include <mutex>
 #include <string_view>
+#include <vector>
 
+#include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/pango_text.h"
+#include "platform/gfx/pango_text_measurer.h"
 
 namespace tallowmere::resources {
 extern const std::string_view programFontConfiguration;
@@ -71,6 +74,25 @@ std::jthread prepareFontsInBackground() {
             g_object_unref(fontset);
         }
         g_object_unref(context);
+    });
+}
+
+std::jthread prepareInterfaceFontsInBackground(double scale) {
+    std::vector<Font> fonts{Font::systemFont(13, FontWeight::bold), Font::menuFont(), Font::systemFont(13),
+                            Font::systemFont(12), Font::systemFont(13, FontWeight::medium),
+                            Font::systemFont(11, FontWeight::medium)};
+    return std::jthread([fonts = std::move(fonts), scale](std::stop_token stop) {
+        // Measuring and drawing reach the fonts through contexts of their
+        // own settings, so each is opened both ways.
+        const PangoTextMeasurer measurer;
+        auto canvas = CairoCanvas::make({8, 8}, scale);
+        if (!canvas) return;
+        for (const Font& font : fonts) {
+            if (stop.stop_requested()) return;
+            constexpr std::string_view bothScripts = "A塔";
+            measurer.measure(bothScripts, font);
+            (*canvas)->drawText(bothScripts, {0, 0}, font, Color::black());
+        }
     });
 }
 

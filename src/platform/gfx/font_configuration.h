@@ -17,4 +17,15 @@ void useProgramFontConfiguration();
 // handle joins it).
 std::jthread prepareFontsInBackground();
 
+// Opens, on a thread of its own, what the first text in each of the fonts a
+// panel or menu shows first needs (the menu bar's bold name once the program
+// is active, the menus' font, the system font at the sizes of fields and
+// labels), measured and drawn at `scale`, in the interface's two scripts.
+// Each face and size costs fontconfig a sort and a Chinese letter its
+// fallback face: a few milliseconds a font that the first frame of a panel
+// would otherwise pay for every font it shows. The fonts' lock is taken per
+// text, so a text the main thread measures meanwhile waits for one at most;
+// destroying the handle stops the thread before its next font.
+std::jthread prepareInterfaceFontsInBackground(double scale);
+
 }  // namespace tallowmere::platform

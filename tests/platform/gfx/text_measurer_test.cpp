@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/gfx/caching_text_measurer.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/deterministic_text_measurer.h"
+#include "platform/gfx/font_configuration.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "support/fixture.h"
@@ -130,6 +134,29 @@ TEST_F(TextMeasurerTest, PangoWrapsATextMeasuredUnwrappedAsShapingItAgainWould) 
             ASSERT_EQ(warm.measure(text, width), fresh.measure(text, width));
             ASSERT_EQ(warm.measureLines(text, width, 2), fresh.measureLines(text, width, 2));
         }
+    }
+}
+
+// The interface's fonts opened on a thread of their own while this one
+// measures in them (the fonts' lock shared between the two): each text
+// measures as it does once the opening is over.
+TEST_F(TextMeasurerTest, InterfaceFontsOpenedMeanwhileChangeNoSize) {
+    const std::vector<AttributedString> texts{
+        AttributedString("Tallowmere 塔洛梅", {.font = Font::systemFont(13, FontWeight::bold)}),
+        AttributedString("首页 about:blank", {.font = Font::systemFont(12)}),
+        AttributedString("Loading…", {.font = Font::systemFont(13)}),
+    };
+    PangoTextMeasurer meanwhile;
+    std::vector<Size> measured;
+    {
+        const std::jthread opening = prepareInterfaceFontsInBackground(2);
+        for (int round = 0; round < 20; ++round) {
+            for (const auto& text : texts) measured.push_back(meanwhile.measure(text));
+        }
+    }
+    PangoTextMeasurer after;
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        EXPECT_EQ(measured[i], after.measure(texts[i % texts.size()])) << texts[i % texts.size()].text();
     }
 }
 
