@@ -175,6 +175,20 @@ TEST_F(HostsEditorWindowTest, RowsShowTheirKindActiveProfileAndKey) {
     }
 }
 
+// A stored library may hold no category: the first profile added makes one.
+TEST_F(HostsEditorWindowTest, AProfileAddedToALibraryWithoutCategoriesGetsOne) {
+    std::filesystem::create_directories(libraryFile().parent_path());
+    ASSERT_TRUE(platform::Files::writeAtomically(libraryFile(), R"({"categories": []})").ok());
+    open();
+    EXPECT_EQ(rowTitles(), std::vector<std::string>{"当前系统 Hosts"});
+    press("+ Hosts");
+    ASSERT_EQ(controller().library.categories.size(), 1u);
+    EXPECT_EQ(category(0).name, "我的 Hosts");
+    ASSERT_EQ(category(0).profiles.size(), 1u);
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"当前系统 Hosts", "我的 Hosts", "新 Hosts"}));
+    EXPECT_NE(read(libraryFile()).find("我的 Hosts"), std::string::npos) << "stored at once";
+}
+
 TEST_F(HostsEditorWindowTest, AddingAProfileWithTheSystemRowSelectedThenTypingItsName) {
     open();
     press("+ Hosts");
