@@ -181,6 +181,20 @@ TEST_F(TextSelectionGesturesTest, AFieldsMenuActsOnItsTextAndAPasswordIsNeverCop
     menus.dismiss();
 }
 
+// The focus in a field, a secondary click on the text: the text takes the
+// keys, and the menu's Paste lands in it, not in the field.
+TEST_F(TextSelectionGesturesTest, ASecondaryClickTakesTheFocusToTheTextItsMenuActsOn) {
+    show("alpha beta");
+    auto field = addField(TextField::make("field"));
+    window->makeFirstResponder(field);
+    copyToPasteboard("copied");
+    secondaryClick(inText("alpha beta", 7), false);
+    EXPECT_TRUE(window->firstResponder() == text) << "the text takes the keys";
+    menus.choose("Paste");
+    EXPECT_EQ(text->string(), "alpha copied");
+    EXPECT_EQ(field->stringValue(), "field");
+}
+
 TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOneUndoTakesItBack) {
     const std::string line = "red green blue";
     struct Case {
