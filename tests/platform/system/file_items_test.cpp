@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -59,6 +60,21 @@ extern "C" int fsync(int fd) {
     return system(fd);
 }
 
+// A path whose removal fails with EPERM while a test sets it, as an item
+// the person may not remove; stands in for the C library's `unlink`.
+namespace {
+std::atomic<const char*> refusedUnlink{nullptr};
+}  // namespace
+
+extern "C" int unlink(const char* path) {
+    if (const char* refused = refusedUnlink.load(); refused && std::strcmp(path, refused) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(const char*)>("unlink");
+    return system(path);
+}
+
 namespace tallowmere::platform {
 namespace {
 
@@ -79,6 +95,21 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
+
+// A tree with an item deep inside that cannot be removed: the removal
+// stops there and names that item and its reason, not the folders it left.
+TEST_F(FileItemsTest, ARemovalNamesTheItemItCouldNotRemoveAndWhy) {
+    const fs::path tree = work / "tree";
+    const fs::path kept = write(tree / "inner" / "kept.txt", "k");
+    const std::string refused = kept.string();
+    refusedUnlink = refused.c_str();
+    const auto removed = Files::removeItem(tree);
+    refusedUnlink = nullptr;
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().systemCode, EPERM) << removed.error().message;
+    EXPECT_NE(removed.error().message.find("kept.txt"), std::string::npos) << removed.error().message;
+    EXPECT_TRUE(fs::exists(kept));
+}
 
 TEST_F(FileItemsTest, MoveAndCopyNeverReplace) {
     const auto source = write(work / "a.txt", "mine");
