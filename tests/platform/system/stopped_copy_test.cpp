@@ -236,6 +236,9 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     // What a record's writer left when it died before the record was whole.
     { std::ofstream(PartialCopy::recordFolder() / ("." + hex)) << folder.string(); }
     EXPECT_EQ(PartialCopy::sweepLeftovers(), 2u) << "the partial copy, and the one already gone";
+    const auto lines = SystemLog::shared().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unfinished Copies: a.copy names no copy; removed"), 1)
+        << "the record removed for naming a person's folder says so: " << ::testing::PrintToString(lines);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
     EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
