@@ -119,6 +119,16 @@ TEST_F(FinderWindowTest, ChangesMadeOutsideTheProgramShow) {
     }
 }
 
+// A scene's window may name its folder by a relative path or no address
+// at all: no folder is found, so it shows no list.
+TEST_F(FinderWindowTest, AWindowWhoseFolderIsNotAPathShowsNoList) {
+    for (const char* document : {"work", "", "https://example.com/folder"}) {
+        SCOPED_TRACE(document);
+        window->setDocument(document);
+        EXPECT_FALSE(FinderWindowLayout::of(*window));
+    }
+}
+
 // The folder the window shows taken away and made again under its name.
 TEST_F(FinderWindowTest, AFolderMadeAgainShowsWhatItHoldsNow) {
     ASSERT_FALSE(shownNames().empty());
@@ -217,6 +227,12 @@ TEST_F(LongFinderListTest, TheWheelAndTwoFingersScrollTheListWithinItsEnds) {
         EXPECT_EQ(firstInView(), c.first);
         EXPECT_EQ(lastInView(), c.last);
     }
+    // Over the sidebar beside the list, the wheel leaves the list alone.
+    const auto list = layout().itemsFrame();
+    mouse.moveTo(desktop.screens().toScreen(platform::AXPoint{list.minX() - 30, list.midY()}));
+    trackpad.wheel(3);
+    EXPECT_EQ(firstInView(), fileName(180));
+    mouse.moveTo(listPoint(0.5));
     // A click lands on the file the person sees under the pointer, and a
     // drag from it carries that file.
     mouse.click(listPoint(1));
