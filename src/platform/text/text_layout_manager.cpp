@@ -135,6 +135,7 @@ TextLayoutManager::LongParagraph* TextLayoutManager::longParagraph(std::size_t p
     const std::string_view text = storage_.paragraph(paragraph);
     if (!ParagraphPieces::isLong(text)) return nullptr;
     measureFont();
+    ++paragraphsPieced_;
     LongParagraph made{ParagraphPieces(text), {}, {}, false};
     made.heights.reserve(made.pieces.count());
     for (std::size_t piece = 0; piece < made.pieces.count(); ++piece) {

@@ -57,6 +57,9 @@ public:
     // How many layouts have been made: what an edit costs is the layouts it
     // makes again.
     std::size_t layoutsMade() const { return layoutsMade_; }
+    // How many times a long paragraph has been cut into pieces: once until
+    // an edit cuts it anew, however often it is looked at.
+    std::size_t paragraphsPieced() const { return paragraphsPieced_; }
 
     // Of all paragraphs, estimated where not laid out.
     double height() { return heights().total(); }
@@ -158,6 +161,7 @@ private:
     std::unordered_map<Piece, Laid, PieceHash> laid_;
     std::uint64_t uses_ = 0;
     std::size_t layoutsMade_ = 0;
+    std::size_t paragraphsPieced_ = 0;
 };
 
 }  // namespace tallowmere::platform

@@ -320,6 +320,8 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
         EXPECT_LE(change.bottom - change.top, 4 * lineHeight);
         EXPECT_LE(change.top, y + 0.01);
     }
+    (void)laid.shown(shownAt - 300, shownAt + 300);
+    EXPECT_EQ(laid.layout.paragraphsPieced(), 1u) << "each look cut the paragraph into pieces again";
     // Text that makes its piece too long cuts it again: the lines above
     // stay as they were.
     laid.storage.replace({middle, 0}, std::string(2000, 'z'));
@@ -327,10 +329,13 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
     std::string joined;
     for (const auto& shown : laid.shown()) joined += shown;
     EXPECT_EQ(joined, laid.storage.string());
-    // More pieces than are laid out at once: the text is taller by them.
+    // More pieces than are laid out at once: the text is taller by them,
+    // and none of them is laid out before it is shown.
     const double before = laid.layout.height();
+    const std::size_t laidBefore = laid.layout.layoutsMade();
     const std::string pasted = wordsOfLength(10'000, 4);
     laid.storage.replace({middle, 0}, pasted);
+    EXPECT_EQ(laid.layout.layoutsMade(), laidBefore) << "the paste was laid out whole";
     EXPECT_GT(laid.layout.height() - before, 0.8 * Laid(pasted).layout.height());
 }
 
