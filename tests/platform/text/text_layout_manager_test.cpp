@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -216,6 +217,34 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     const auto below = alone.shown(end + 10, end + 50);
     ASSERT_EQ(below.size(), 1u);
     EXPECT_TRUE(line.ends_with(below.front())) << "a piece past the paragraph's end was shown";
+}
+
+// Another font or width lays a long paragraph out anew: it is then as tall,
+// its caret as placed and its lines where they are in a text given that
+// font or width from the start. Its first line starts at its top.
+TEST(TextLayoutManagerTest, ALongParagraphTakesAnotherFontOrWidthWhole) {
+    const std::string line = wordsOfLength(100'000, 9);
+    const struct {
+        const char* what;
+        std::function<void(TextLayoutManager&)> change;
+    } cases[] = {
+        {"a larger font", [](TextLayoutManager& layout) { layout.setFont(Font::monospacedSystemFont(20)); }},
+        {"half the width", [](TextLayoutManager& layout) { layout.setWrapWidth(laidWidth / 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid changed(line);
+        (void)changed.shown();
+        c.change(changed.layout);
+        Laid fresh(line);
+        c.change(fresh.layout);
+        EXPECT_NEAR(changed.layout.height(), fresh.layout.height(), 0.5);
+        EXPECT_NEAR(changed.layout.caret({50'000, false}).top, fresh.layout.caret({50'000, false}).top, 0.5);
+        EXPECT_EQ(changed.lineTops(), fresh.lineTops());
+    }
+    Laid laid(line);
+    EXPECT_EQ(laid.layout.caret({0, false}).top, 0);
+    EXPECT_EQ(laid.lineTops().front(), 0);
 }
 
 // Asked first where a caret stands in it, a long paragraph is as tall as
