@@ -216,6 +216,9 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
         {"a relative path", ".photos.copying-" + hex, false},
         {"a path climbing out", (folder / ".." / (".photos.copying-" + hex)).string(), false},
         {"a NUL inside", (folder / ".photos").string() + std::string(1, '\0') + ".copying-" + hex, false},
+        // A record holds one path of up to 8192 bytes.
+        {"a path of the longest length read", "/" + std::string(8158, 'a') + "/.photos.copying-" + hex, true},
+        {"a byte longer", "/" + std::string(8159, 'a') + "/.photos.copying-" + hex, false},
         {"nothing", "", false},
     };
     for (const Case& c : cases) {
