@@ -407,6 +407,16 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
         (void)laid.shown();
         EXPECT_EQ(laid.layout.layoutsMade() - before, c.laidAgain);
     }
+    // A long paragraph an edit brings is laid out piece by piece as it is
+    // shown, not with the edit's short ones.
+    {
+        Laid laid(text);
+        (void)laid.shown();
+        const std::size_t before = laid.layout.layoutsMade();
+        const std::size_t end = text.find("\nparagraph 15");
+        laid.storage.replace({end, 0}, "\n" + wordsOfLength(5000, 5));
+        EXPECT_EQ(laid.layout.layoutsMade() - before, 1u) << "only the paragraph typed in";
+    }
     // A paste of many lines is estimated until its lines are shown: a
     // hosts file of a million lines is not laid out at once.
     Laid laid(text);
