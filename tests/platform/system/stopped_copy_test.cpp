@@ -147,6 +147,7 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
         auto published = underWay->publish();
         ASSERT_FALSE(published);
         EXPECT_EQ(published.error().code, ErrorCode::alreadyExists);
+        EXPECT_EQ(published.error().message, "An item named \u201Clater\u201D already exists.");
     }
     EXPECT_TRUE(partialCopiesIn(folder).empty()) << "a copy that could not be published stays";
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
