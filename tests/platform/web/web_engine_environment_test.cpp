@@ -53,6 +53,16 @@ TEST_F(WebEngineEnvironmentTest, ABusSocketInTheRuntimeFolderIsLeftForGLibToFind
     EXPECT_EQ(busAddressAfterStart(std::nullopt, true), std::nullopt);
 }
 
+// Pages are drawn by the processor here: the engine starts without the
+// renderer that shares buffers with the GPU (which starts EGL on the main
+// thread first).
+TEST_F(WebEngineEnvironmentTest, TheEngineStartsWithoutTheGpuBufferRenderer) {
+    ScopedVariable renderer("WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt);
+    EXPECT_TRUE(busAddressAfterStart(std::nullopt, false));
+    const char* disabled = std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    EXPECT_STREQ(disabled ? disabled : "<unset>", "1");
+}
+
 TEST_F(WebEngineEnvironmentTest, ANamedBusIsKept) {
     const std::string address = "unix:path=" + (home() / "bus").string();
     EXPECT_EQ(busAddressAfterStart(address, false), address);
