@@ -1,12 +1,29 @@
 #include "platform/system/folder_items.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "support/fixture.h"
+#include "support/system_definition.h"
+
+// Counts what the program stats of entries named "counted …" while a test
+// counts; stands in for the C library's `fstatat`.
+namespace {
+std::atomic<int> countedStats{0};
+}  // namespace
+
+extern "C" int fstatat(int fd, const char* name, struct stat* info, int flags) {
+    if (std::strncmp(name, "counted ", 8) == 0) ++countedStats;
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(int, const char*, struct stat*, int)>("fstatat");
+    return system(fd, name, info, flags);
+}
 
 namespace tallowmere::platform {
 namespace {
@@ -41,6 +58,27 @@ TEST_F(FolderItemsTest, EachItemIsFoundByItsPath) {
         SCOPED_TRACE(other);
         EXPECT_EQ(items.indexOf(other), std::nullopt);
     }
+}
+
+// A folder of a million files is read at the pace of its listing: an entry
+// whose kind the listing gives is not looked at again; a link is, to tell
+// whether it leads to a folder.
+TEST_F(FolderItemsTest, OnlyLinksAndEntriesOfUnknownKindAreLookedAt) {
+    const fs::path folder = home() / "Folder";
+    fs::create_directories(folder / "counted folder");
+    for (int i = 0; i < 50; ++i) std::ofstream(folder / ("counted " + std::to_string(i))) << i;
+    fs::create_directory_symlink(folder / "counted folder", folder / "counted link");
+    if (DIR* stream = ::opendir(folder.c_str())) {
+        const dirent* entry = ::readdir(stream);
+        const bool kindsListed = entry && entry->d_type != DT_UNKNOWN;
+        ::closedir(stream);
+        if (!kindsListed) GTEST_SKIP() << "this file system lists no kinds";
+    }
+    countedStats = 0;
+    const auto items = FolderItems::read(folder);
+    EXPECT_EQ(countedStats.load(), 1) << "the link only";
+    ASSERT_EQ(items.size(), 52u);
+    EXPECT_TRUE(items.isFolder(*items.indexOf(folder / "counted link")));
 }
 
 }  // namespace
