@@ -20,6 +20,7 @@
 #include "platform/system/system_log.h"
 #include "platform/system/trash.h"
 #include "support/entry_watch.h"
+#include "support/scoped_variable.h"
 
 namespace tallowmere {
 namespace {
@@ -490,15 +491,11 @@ TEST_F(FinderFileOperationsTest, TrashThatFailsLeavesTheEntriesUpAndSaysWhy) {
     makeFile(folder / "a.txt");
     // A Trash that cannot be made: its place is taken by a file.
     const auto blocked = makeFile(home() / "not-a-folder");
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
-    alerts.answer(alertFirstButton);
-    run("dissolve", {folder});
-    if (saved)
-        ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    {
+        testing::ScopedVariable dataHome("XDG_DATA_HOME", blocked.string());
+        alerts.answer(alertFirstButton);
+        run("dissolve", {folder});
+    }
     EXPECT_EQ(alerts.count(), 2u);
     EXPECT_EQ(alerts.last().messageText, "文件操作未完成");
     EXPECT_NE(alerts.last().informativeText.find("not-a-folder"), std::string::npos) << alerts.last().informativeText;

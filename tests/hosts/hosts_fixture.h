@@ -12,6 +12,7 @@
 #include "platform/system/system_files.h"
 #include "platform/ui/label.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/scoped_variable.h"
 
 namespace tallowmere::testing {
 
@@ -20,16 +21,6 @@ namespace tallowmere::testing {
 // counted), and the person at the desktop who answers the password prompt.
 class HostsTest : public DesktopTest {
 protected:
-    HostsTest() {
-        if (const char* previous = std::getenv("TMPDIR")) previousTemporary_ = previous;
-        std::filesystem::create_directories(temporaryFolder());
-        setenv("TMPDIR", temporaryFolder().c_str(), 1);
-    }
-    ~HostsTest() override {
-        if (previousTemporary_) setenv("TMPDIR", previousTemporary_->c_str(), 1);
-        else unsetenv("TMPDIR");
-    }
-
     HostsEditorController& controller() { return HostsEditorController::shared(); }
 
     std::filesystem::path temporaryFolder() const { return home() / "tmp"; }
@@ -102,7 +93,11 @@ protected:
     std::size_t passwordPrompts() const { return alerts.shown().size() - editorAlerts().size(); }
 
 private:
-    std::optional<std::string> previousTemporary_;
+    std::string madeTemporaryFolder() const {
+        std::filesystem::create_directories(temporaryFolder());
+        return temporaryFolder().string();
+    }
+    ScopedVariable temporaryVariable_{"TMPDIR", madeTemporaryFolder()};
 };
 
 }  // namespace tallowmere::testing

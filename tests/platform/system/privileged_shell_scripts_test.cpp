@@ -12,6 +12,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/process_runner.h"
 #include "support/fixture.h"
+#include "support/scoped_variable.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -50,18 +51,11 @@ std::string probeScript(const std::string& stagedWord) {
 class PrivilegedShellScriptsTest : public testing::TallowmereTest {
 protected:
     PrivilegedShellScriptsTest() {
-        if (const char* previous = std::getenv("TMPDIR")) previousTemporary_ = previous;
-        fs::create_directories(temporary());
-        setenv("TMPDIR", temporary().c_str(), 1);
         PrivilegedShellScripts::shared().accept(probeTemplate, "STAGED");
         AdministratorPrompt::shared().setAsk([this](const std::string&) {
             ++prompts;
             return allow;
         });
-    }
-    ~PrivilegedShellScriptsTest() override {
-        if (previousTemporary_) setenv("TMPDIR", previousTemporary_->c_str(), 1);
-        else unsetenv("TMPDIR");
     }
 
     fs::path temporary() const { return home() / "tmp"; }
@@ -86,7 +80,11 @@ protected:
     bool allow = true;
 
 private:
-    std::optional<std::string> previousTemporary_;
+    std::string madeTemporary() const {
+        fs::create_directories(temporary());
+        return temporary().string();
+    }
+    testing::ScopedVariable temporaryVariable_{"TMPDIR", madeTemporary()};
 };
 
 TEST_F(PrivilegedShellScriptsTest, RunsAnAcceptedScriptOnTheSimulatedSystem) {

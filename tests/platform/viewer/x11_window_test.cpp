@@ -15,6 +15,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "support/patience.h"
+#include "support/scoped_variable.h"
 #include "support/xvfb_display.h"
 
 namespace tallowmere::platform {
@@ -41,9 +42,7 @@ class X11WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
-        const char* previous = std::getenv("DISPLAY");
-        previousDisplay = previous ? std::optional<std::string>(previous) : std::nullopt;
-        ::setenv("DISPLAY", display.name().c_str(), 1);
+        displayVariable.emplace("DISPLAY", display.name());
         auto opened = X11Window::open(title);
         ASSERT_TRUE(opened) << opened.error().message;
         window = std::move(*opened);
@@ -57,11 +56,7 @@ class X11WindowTest : public ::testing::Test {
 
     void TearDown() override {
         window.reset();
-        if (previousDisplay) {
-            ::setenv("DISPLAY", previousDisplay->c_str(), 1);
-        } else {
-            ::unsetenv("DISPLAY");
-        }
+        displayVariable.reset();
     }
 
     // True once the window shows `colour` at (x, y).
@@ -71,7 +66,7 @@ class X11WindowTest : public ::testing::Test {
 
     const std::string title = "x11-window-test";
     testing::XvfbDisplay display{320, 240};
-    std::optional<std::string> previousDisplay;
+    std::optional<testing::ScopedVariable> displayVariable;
     std::unique_ptr<X11Window> window;
     unsigned long id = 0;
 };
