@@ -22,6 +22,7 @@
 #include "platform/web/web_view.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/scoped_locale.h"
+#include "support/scoped_variable.h"
 #include "support/web/local_web_server.h"
 #include "support/web/web_test.h"
 
@@ -461,10 +462,8 @@ std::function<void(WebEngineBackend*)> recordedAnswer(std::vector<std::string>& 
 TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
     testing::TemporaryHome home;
     AppContext context({.deterministic = true});
-    const char* display = std::getenv("DISPLAY");
-    const std::optional<std::string> savedDisplay = display ? std::optional<std::string>(display) : std::nullopt;
-    ::unsetenv("DISPLAY");
-    ::unsetenv("TALLOWMERE_WEB_DISPLAY");
+    const testing::ScopedVariable display("DISPLAY", std::nullopt);
+    const testing::ScopedVariable webDisplay("TALLOWMERE_WEB_DISPLAY", std::nullopt);
     WebEngine& engine = WebEngine::shared();
     std::vector<std::string> answered;
     const auto caller = [&](std::string name) { return recordedAnswer(answered, std::move(name)); };
@@ -476,7 +475,6 @@ TEST(WebEngineTest, AStartThatCannotRunAnswersEveryCallerLaterOnTheMainQueue) {
     engine.start(caller("third"));
     context.mainQueue().runUntilIdle();
     EXPECT_EQ(answered, (std::vector<std::string>{"first failed", "second failed", "third failed"}));
-    if (savedDisplay) ::setenv("DISPLAY", savedDisplay->c_str(), 1);
 }
 
 // On a display the start runs beside the main thread and answers every
@@ -518,7 +516,7 @@ TEST(WebEngineTest, AnEngineDroppedBeforeItsLoadBeginsLoadsNothing) {
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
     testing::TemporaryHome home;
     AppContext context({.deterministic = true});
-    ::setenv("TALLOWMERE_WEB_DISPLAY", ":99", 1);
+    const testing::ScopedVariable webDisplay("TALLOWMERE_WEB_DISPLAY", ":99");
     WebEngine::shared().setModulePath("/nonexistent/tallowmere_webkit.so");
     EXPECT_FALSE(WebView::make({{0, 0}, {10, 10}}, {}));
     EXPECT_FALSE(WebView::make({{0, 0}, {10, 10}}, {}));
