@@ -154,6 +154,17 @@ TEST_F(PopUpButtonTest, TheListOpensWithTheCheckedRowOverTheButtonAndTheKeysGoOn
     }
 }
 
+// A checked row that cannot be chosen opens over the button unhighlighted.
+TEST_F(PopUpButtonTest, ACheckedRowThatCannotBeChosenOpensUnhighlighted) {
+    const auto [window, popUp] = popUpIn(ScreenRect{300, 400, 300, 100}, sizes(4), "Size 3");
+    popUp->selectedItem()->setEnabled(false);
+    mouse.click(popUp->convertToScreen(popUp->bounds()).center());
+    ASSERT_TRUE(popUp->menu()->isOpen());
+    EXPECT_TRUE(MenuTracker::shared().highlightedItem(*popUp->menu()) == nullptr) << "a row that cannot be chosen is lit";
+    keyboard.press(KeyCode::escape);
+    window->orderOut();
+}
+
 // Rows hidden above the checked one take no room: it still opens over the
 // button.
 TEST_F(PopUpButtonTest, RowsHiddenAboveTheCheckedOneTakeNoRoom) {
