@@ -126,6 +126,8 @@ TEST_F(FinderWindowTest, AWindowWhoseFolderIsNotAPathShowsNoList) {
         SCOPED_TRACE(document);
         window->setDocument(document);
         EXPECT_FALSE(FinderWindowLayout::of(*window));
+        keyboard.press(platform::KeyCode::downArrow);
+        EXPECT_TRUE(desktop.finder().selection().empty()) << "a key chose in a list not shown";
     }
 }
 
