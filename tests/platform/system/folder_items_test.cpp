@@ -60,6 +60,21 @@ TEST_F(FolderItemsTest, EachItemIsFoundByItsPath) {
     }
 }
 
+// A read says whether it found a folder: none where nothing or a file is.
+TEST_F(FolderItemsTest, AReadSaysWhetherItFoundAFolder) {
+    const fs::path file = home() / "file.txt";
+    std::ofstream(file) << "f";
+    const struct {
+        const char* what;
+        fs::path path;
+        bool found;
+    } cases[] = {{"a folder", home(), true}, {"nothing", home() / "missing", false}, {"a file", file, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FolderItems::read(c.path).foundFolder(), c.found);
+    }
+}
+
 // A folder of a million files is read at the pace of its listing: an entry
 // whose kind the listing gives is not looked at again; a link is, to tell
 // whether it leads to a folder.
