@@ -101,6 +101,22 @@ TEST_F(CairoCanvasTest, SavedPixelsComeBackOnlyOutsideWhatIsKept) {
         }
         EXPECT_EQ(pixels.pixels.size(), ring);
     }
+    // A part reaching past the canvas's top-left corner: its pixels on the
+    // canvas come back, the first row and column too.
+    auto canvas = makeCanvas({12, 10});
+    canvas->setFillColor(Color::sRGB(1, 0, 0));
+    canvas->fillRect({0, 0, 12, 10});
+    const auto pixels = canvas->savePixels({-3, -2, 5, 4}, {2, 2, 3, 3});
+    canvas->setFillColor(Color::sRGB(0, 0, 1));
+    canvas->fillRect({0, 0, 12, 10});
+    canvas->restorePixels(pixels);
+    const Bitmap bitmap = canvas->bitmap();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool kept = x == 2 && y == 2;
+            EXPECT_EQ(bitmap.pixel(x, y), kept ? (Pixel{0, 0, 255, 255}) : opaqueRed) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(CairoCanvasTest, RoundedRectFillsItsCentreButNotItsCorners) {
