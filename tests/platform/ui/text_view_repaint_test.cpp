@@ -112,6 +112,8 @@ void TextViewRepaintTest::editAndCompareEachStep() {
         {"Shift-Down selects on into the next line", [&] { keyboard.press(KeyCode::downArrow, {}, shift); }, 3},
         // Back from below the selection: a press in it would drag its text.
         {"a drag selects across three lines", [&] { mouse.drag(at(4, 6), at(2, 4)); }, 5},
+        {"a click inside the selection puts the caret there", [&] { mouse.click(at(3, 2)); }, 5},
+        {"a drag selects them again", [&] { mouse.drag(at(4, 6), at(2, 4)); }, 5},
         {"a click collapses the selection", [&] { mouse.click(at(0, 2)); }, 4},
         {"a range the program selects, a line below the caret", [&] { text->setSelectedRange({22, 6}); }, 2},
         {"a word selected by a double click, the program's selection let go", [&] { mouse.doubleClick(at(0, 12)); }, 2},
