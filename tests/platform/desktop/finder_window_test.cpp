@@ -265,6 +265,8 @@ TEST_F(LongFinderListTest, TheScrollerShowsWhereTheListIsAndMovesIt) {
     // A press on the track above the knob goes up a page: the row that was
     // at the top is still in view, at the bottom.
     ASSERT_EQ(firstInView(), fileName(180));
+    mouse.click({track.midX(), track.maxY() - 2}, testing::MouseButton::right);
+    EXPECT_EQ(firstInView(), fileName(180)) << "a secondary click on the track moved the list";
     mouse.click({track.midX(), track.maxY() - 2});
     EXPECT_EQ(firstInView(), fileName(162));
     EXPECT_EQ(layout().visibleItems().end, 182u);
