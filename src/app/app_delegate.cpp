@@ -144,7 +144,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     MediaControlController::shared().setMonitoringEnabled(mediaControlsEnabled_);
 
     refreshStatusBarIcon();
-    rebuildStatusMenu();
     restoreDisplayAwakeActivity();
 
     statusIconObserver_ = AppContext::current().notificationCenter().addObserver(
@@ -173,6 +172,13 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (!self) return;
         self->runFinderLaunchCheck();
         if (self->onStartUpEnded) self->onStartUpEnded();
+    });
+    // The status menu is built again whenever it opens. Its first build, which also starts what its
+    // rows read (the lock screen's settings, the hosts library) and the countdown day's reminder,
+    // waits for the turn after the start-up sequence: neither the menu bar nor the main window waits
+    // for it.
+    AppContext::current().mainQueue().async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->rebuildStatusMenu();
     });
 }
 

@@ -75,7 +75,7 @@ HostsEditorController::HostsEditorController()
       saveButton(platform::Button::make("保存并应用")),
       applyButton(platform::Button::make("应用到系统")) {
     // Only the path: the file is seeded when first read (systemHostsFile),
-    // not when the status menu made at launch builds this controller.
+    // not when the status menu builds this controller.
     hostsURL = platform::Paths::systemFile("/private/etc/hosts");
     // The simulated Mac's privileged helper runs this script and no other.
     platform::PrivilegedShellScripts::shared().accept(std::string(HostsApplyScript::scriptTemplate),

@@ -7,6 +7,7 @@
 #include "app_delegate_fixture.h"
 #include "menubar/default_input_source_controller.h"
 #include "menubar/media_control_controller.h"
+#include "platform/base/gregorian_calendar.h"
 #include "platform/base/property_list.h"
 #include "platform/base/property_value.h"
 #include "platform/desktop/hot_key_service.h"
@@ -23,6 +24,7 @@
 #include "quicklaunch/quick_launch_panel.h"
 #include "shell/launch_at_login_manager.h"
 #include "shell/persistent_configuration.h"
+#include "time/countdown_day_controller.h"
 #include "windows/input_controller.h"
 
 namespace tallowmere::testing {
@@ -213,6 +215,25 @@ TEST_F(AppDelegateLifecycleTest, EitherMouseButtonOnTheMainItemOpensTheStatusMen
     menuBar.click(*delegate().statusItem());
     menus.choose("打开主界面");
     EXPECT_TRUE(mainWindowIsShown());
+}
+
+// Nothing but the start makes the countdown day's controller: its reminder
+// must not wait for the status menu to be opened.
+TEST_F(AppDelegateLifecycleTest, ACountdownDayDueTodayRemindsAtStartWithTheStatusMenuNeverOpened) {
+    const platform::Date now = context().clock().now();
+    const platform::Date today = platform::GregorianCalendar::current().startOfDay(
+        platform::GregorianCalendar::current().day(now));
+    defaults().set(CountdownDayController::targetDateKey, PropertyValue(today.timeIntervalSince1970()));
+    defaults().set(CountdownDayController::titleKey, PropertyValue("生日"));
+
+    launch({"--finder-action"});
+    runUntilIdle();
+
+    auto* controller = context().sharedIfMade<CountdownDayController>();
+    ASSERT_TRUE(controller) << "made at start";
+    auto due = controller->dueWindowController();
+    EXPECT_TRUE(due && due->window() && due->window()->isVisible());
+    EXPECT_FALSE(menus.isOpen());
 }
 
 TEST_F(AppDelegateLifecycleTest, MenuBarSwitchesReadTheirStoredTypes) {

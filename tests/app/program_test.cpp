@@ -247,18 +247,23 @@ TEST_F(ProgramTest, StoresThatCannotBeReadNeitherHoldUpTheStartNorTheStopAndAreK
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     // A refused request's bytes reach the terminal escaped.
-    Program first({"--finder-action", "tallowmere-finder://copy?directory=/tmp\x1b]0;owned\x07"}, home() / "first.err");
-    ASSERT_TRUE(first.started());
-    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
-    first.signal(SIGTERM);
-    ASSERT_EQ(first.exitStatus(), 0) << trace();
-
-    for (const fs::path& store : std::vector<fs::path>{endless[0], endless[1], endless[2], endless[3], pipe}) {
+    auto keptAside = [](const fs::path& store) {
         std::size_t kept = 0;
         for (const auto& entry : fs::directory_iterator(store.parent_path())) {
             kept += entry.path().filename().string().starts_with(store.filename().string() + ".unreadable-");
         }
-        EXPECT_EQ(kept, 1u) << store;
+        return kept;
+    };
+    Program first({"--finder-action", "tallowmere-finder://copy?directory=/tmp\x1b]0;owned\x07"}, home() / "first.err");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();
+    // The hosts library is first read by the status menu, built once the start is over.
+    ASSERT_TRUE(eventually([&] { return keptAside(endless[3]) > 0; })) << trace();
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.exitStatus(), 0) << trace();
+
+    for (const fs::path& store : std::vector<fs::path>{endless[0], endless[1], endless[2], endless[3], pipe}) {
+        EXPECT_EQ(keptAside(store), 1u) << store;
     }
     EXPECT_EQ(trace().find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
     EXPECT_NE(trace().find("tallowmere: ignoring \"tallowmere-finder://copy?directory=/tmp\\x1b]0;owned\\x07\""),
