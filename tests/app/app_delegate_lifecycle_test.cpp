@@ -21,7 +21,9 @@
 #include "platform/ui/status_bar_button.h"
 #include "platform/ui/status_item.h"
 #include "platform/ui/ui_trace.h"
+#include "quicklaunch/quick_launch_entry.h"
 #include "quicklaunch/quick_launch_panel.h"
+#include "quicklaunch/quick_launch_store.h"
 #include "shell/launch_at_login_manager.h"
 #include "shell/persistent_configuration.h"
 #include "time/countdown_day_controller.h"
@@ -302,6 +304,32 @@ TEST_F(AppDelegateLifecycleTest, StopWritesTheMirrorLastThenClearsTheSession) {
     const auto mirrored = mirroredPreferences();
     EXPECT_TRUE(mirrored.count("displayAwakeAlways")) << "the keep-awake period is kept for the next start";
     EXPECT_FALSE(mirrored.count("themeMode"));
+}
+
+// Quick-launch edits wait for the main queue's next turn to be written; a
+// quit in the same turn writes them first, to the list's file and the mirror.
+TEST_F(AppDelegateLifecycleTest, AQuitKeepsTheQuickLaunchEditsStillWaitingForTheirWrite) {
+    launch({"--finder-action"});
+    runUntilIdle();
+    auto& store = *delegate().quickLaunchStore();
+    ASSERT_TRUE(store.addInformation("text", "written at once", {}).ok());
+    ASSERT_TRUE(store.addInformation("text", "waiting", {}).ok());
+
+    delegate().quit();
+
+    auto lastName = [](const std::vector<std::uint8_t>& json) {
+        const auto entries = QuickLaunchEntryCoding::decode(std::string(json.begin(), json.end()));
+        return entries && !entries->empty() ? entries->back().name : std::string();
+    };
+    const auto file = platform::Files::read(store.fileURL());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(lastName(*file), "waiting");
+    const auto mirror = platform::Files::read(mirrorFile());
+    ASSERT_TRUE(mirror);
+    const auto root = platform::PropertyList::read(std::span<const std::uint8_t>(*mirror));
+    const PropertyValue* blob = root ? root->find("quickLaunchData") : nullptr;
+    ASSERT_TRUE(blob && blob->asData());
+    EXPECT_EQ(lastName(*blob->asData()), "waiting");
 }
 
 TEST_F(AppDelegateLifecycleTest, AFirstStartWaitsForTheDiskOnlyOnceSomethingIsThePersons) {
