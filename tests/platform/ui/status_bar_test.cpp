@@ -112,6 +112,18 @@ public:
     int presses = 0;
 };
 
+// A view on a button that fills its bounds with `color`, as a status item's
+// own drawing (a traffic meter, a player's picture) does.
+class SwatchView final : public View {
+public:
+    explicit SwatchView(Rect frame) : View(frame) {}
+    void draw(Canvas& canvas, Rect) override {
+        canvas.setFillColor(color);
+        canvas.fillRect(bounds());
+    }
+    Color color = Color::black();
+};
+
 TEST_F(StatusBarTest, ViewsOnTheButtonTakeTheClicksTheyAnswerForAndTheButtonTheRest) {
     auto item = bar().statusItem(80);
     int actions = 0;
@@ -280,6 +292,14 @@ TEST_F(StatusBarTest, EveryScreensMenuBarShowsTheItemsWhichFollowThePressedScree
     EXPECT_EQ(copyPixels(painted()), withItem);
     own->button()->setTitle("T");
     EXPECT_NE(copyPixels(painted()), withItem) << "the copy did not follow the item";
+    // A view on the button that draws again, the button itself unchanged.
+    auto swatch = std::make_shared<SwatchView>(Rect{20, 4, 8, 16});
+    own->button()->addSubview(swatch);
+    const auto withSwatch = copyPixels(painted());
+    swatch->color = Color::sRGB(1, 0, 0);
+    swatch->setNeedsDisplay();
+    EXPECT_NE(copyPixels(painted()), withSwatch) << "the copy did not follow a view on the item's button";
+    swatch->removeFromSuperview();
 
     mouse.click(onUpper.center());
     EXPECT_EQ(actions, 1) << "the press on the copy missed the item";
