@@ -243,6 +243,11 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     const auto lines = SystemLog::shared().lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unfinished Copies: a.copy names no copy; removed"), 1)
         << "the record removed for naming a person's folder says so: " << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Unfinished Copies: "); }),
+              1)
+        << "the records that named a copy, and the one never written, go without a word: "
+        << ::testing::PrintToString(lines);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
     EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
