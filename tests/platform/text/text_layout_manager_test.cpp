@@ -142,6 +142,9 @@ TEST(TextLayoutManagerTest, AnEditSaysWhichLinesItChangedAndWhetherThoseBelowMov
         if (!c.moved) {
             EXPECT_GT(change.bottom, editedTop) << "the edited line is left out";
             EXPECT_LT(change.bottom - change.top, 4 * laid.lineHeight()) << "more lines than changed";
+            // Down to the line the edit's text ends in, and no further.
+            const double endTop = laid.layout.caret({c.at + c.inserted.size(), false}).top;
+            EXPECT_LE(change.bottom, endTop + laid.lineHeight() + 0.01) << "a line past the edit is marked";
         }
     }
 }
