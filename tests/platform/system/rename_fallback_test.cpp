@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/system/files.h"
 #include "platform/system/partial_copy.h"
@@ -20,10 +21,13 @@
 namespace {
 
 std::atomic<int> noReplaceAnswer{0};  // an errno
+// A file another program makes at this path just before it is renamed to.
+std::string madeBeforeRenameTo;
 
 }  // namespace
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    if (!madeBeforeRenameTo.empty() && madeBeforeRenameTo == to) std::ofstream(to) << "theirs";
     if (noReplaceAnswer != 0 && (flags & RENAME_NOREPLACE)) {
         errno = noReplaceAnswer;
         return -1;
@@ -42,6 +46,7 @@ class RenameFallbackTest : public testing::TallowmereTest {
 protected:
     void TearDown() override {
         noReplaceAnswer = 0;
+        madeBeforeRenameTo.clear();
         testing::TallowmereTest::TearDown();
     }
     // A folder of one photo, to be copied beside itself.
@@ -60,6 +65,23 @@ TEST_F(RenameFallbackTest, ACopyLandsWhereTheNoReplaceRenameIsMissing) {
     ASSERT_TRUE(copied.ok()) << copied.error().message;
     std::ifstream landed(folder / "photos copy" / "a.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(landed), {}), "a");
+}
+
+// The look before the rename is what keeps a name taken meanwhile: the
+// copy fails as one onto a taken name, and what is there stays theirs.
+TEST_F(RenameFallbackTest, ANameTakenJustBeforeTheFallbackRenameIsNotReplaced) {
+    const fs::path folder = home() / "work";
+    const fs::path photos = photosIn(folder);
+    noReplaceAnswer = EINVAL;
+    madeBeforeRenameTo = (folder / "a copy.jpg").string();
+    const auto copied = Files::copyItem(photos / "a.jpg", folder / "a copy.jpg");
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().code, ErrorCode::alreadyExists) << copied.error().message;
+    std::ifstream kept(folder / "a copy.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "theirs");
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename().string().starts_with(".");
+    EXPECT_EQ(left, 0u) << "the copy left something of itself";
 }
 
 // Refused for another reason than the name being taken, the copy says that
