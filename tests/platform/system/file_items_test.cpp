@@ -75,6 +75,21 @@ extern "C" int unlink(const char* path) {
     return system(path);
 }
 
+// A folder whose removal fails with EBUSY while a test sets it, as one
+// something is mounted on; stands in for the C library's `rmdir`.
+namespace {
+std::atomic<const char*> refusedRmdir{nullptr};
+}  // namespace
+
+extern "C" int rmdir(const char* path) {
+    if (const char* refused = refusedRmdir.load(); refused && std::strcmp(path, refused) == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(const char*)>("rmdir");
+    return system(path);
+}
+
 namespace tallowmere::platform {
 namespace {
 
@@ -109,6 +124,21 @@ TEST_F(FileItemsTest, ARemovalNamesTheItemItCouldNotRemoveAndWhy) {
     EXPECT_EQ(removed.error().systemCode, EPERM) << removed.error().message;
     EXPECT_NE(removed.error().message.find("kept.txt"), std::string::npos) << removed.error().message;
     EXPECT_TRUE(fs::exists(kept));
+}
+
+// Emptied, a folder that cannot itself be removed is still a failure,
+// named with its reason.
+TEST_F(FileItemsTest, AFolderEmptiedButNotRemovedIsAFailure) {
+    const fs::path tree = work / "tree";
+    write(tree / "inner" / "gone.txt", "g");
+    const std::string refused = tree.string();
+    refusedRmdir = refused.c_str();
+    const auto removed = Files::removeItem(tree);
+    refusedRmdir = nullptr;
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().systemCode, EBUSY) << removed.error().message;
+    EXPECT_NE(removed.error().message.find("tree"), std::string::npos) << removed.error().message;
+    EXPECT_TRUE(fs::is_empty(tree));
 }
 
 TEST_F(FileItemsTest, MoveAndCopyNeverReplace) {
