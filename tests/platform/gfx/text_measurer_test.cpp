@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -157,6 +158,16 @@ TEST_F(TextMeasurerTest, InterfaceFontsOpenedMeanwhileChangeNoSize) {
     PangoTextMeasurer after;
     for (std::size_t i = 0; i < measured.size(); ++i) {
         EXPECT_EQ(measured[i], after.measure(texts[i % texts.size()])) << texts[i % texts.size()].text();
+    }
+}
+
+// A screen's scale no canvas can be made at (none, or one past the largest
+// surface) leaves the fonts unopened, and the thread ends quietly.
+TEST_F(TextMeasurerTest, InterfaceFontsAtAScaleNoCanvasTakesAreLeftUnopened) {
+    for (const double scale : {0.0, std::nan(""), 1e6}) {
+        SCOPED_TRACE(scale);
+        std::jthread opening = prepareInterfaceFontsInBackground(scale);
+        opening.join();
     }
 }
 
