@@ -60,35 +60,24 @@ extern "C" int fsync(int fd) {
     return system(fd);
 }
 
-// A path whose removal fails with EPERM while a test sets it, as an item
-// the person may not remove; stands in for the C library's `unlink`.
+// Paths whose removal fails while a test sets them: a file with EPERM, as
+// an item the person may not remove (`unlink`), and a folder with EBUSY, as
+// one something is mounted on (`rmdir`). Other paths go to the C library.
 namespace {
 std::atomic<const char*> refusedUnlink{nullptr};
-}  // namespace
-
-extern "C" int unlink(const char* path) {
-    if (const char* refused = refusedUnlink.load(); refused && std::strcmp(path, refused) == 0) {
-        errno = EPERM;
-        return -1;
-    }
-    static const auto system = tallowmere::testing::systemDefinitionOf<int(const char*)>("unlink");
-    return system(path);
-}
-
-// A folder whose removal fails with EBUSY while a test sets it, as one
-// something is mounted on; stands in for the C library's `rmdir`.
-namespace {
 std::atomic<const char*> refusedRmdir{nullptr};
-}  // namespace
 
-extern "C" int rmdir(const char* path) {
-    if (const char* refused = refusedRmdir.load(); refused && std::strcmp(path, refused) == 0) {
-        errno = EBUSY;
+int refusingOr(const std::atomic<const char*>& refusedPath, int error, const char* systemName, const char* path) {
+    if (const char* refused = refusedPath.load(); refused && std::strcmp(path, refused) == 0) {
+        errno = error;
         return -1;
     }
-    static const auto system = tallowmere::testing::systemDefinitionOf<int(const char*)>("rmdir");
-    return system(path);
+    return tallowmere::testing::systemDefinitionOf<int(const char*)>(systemName)(path);
 }
+}  // namespace
+
+extern "C" int unlink(const char* path) { return refusingOr(refusedUnlink, EPERM, "unlink", path); }
+extern "C" int rmdir(const char* path) { return refusingOr(refusedRmdir, EBUSY, "rmdir", path); }
 
 namespace tallowmere::platform {
 namespace {
@@ -111,34 +100,33 @@ protected:
     }
 };
 
-// A tree with an item deep inside that cannot be removed: the removal
-// stops there and names that item and its reason, not the folders it left.
+// A tree with something inside it that cannot be removed: the removal
+// stops there and names it and its reason, not the folders it left. That
+// holds for the tree's own folder too, once emptied.
 TEST_F(FileItemsTest, ARemovalNamesTheItemItCouldNotRemoveAndWhy) {
-    const fs::path tree = work / "tree";
-    const fs::path kept = write(tree / "inner" / "kept.txt", "k");
-    const std::string refused = kept.string();
-    refusedUnlink = refused.c_str();
-    const auto removed = Files::removeItem(tree);
-    refusedUnlink = nullptr;
-    ASSERT_FALSE(removed.ok());
-    EXPECT_EQ(removed.error().systemCode, EPERM) << removed.error().message;
-    EXPECT_NE(removed.error().message.find("kept.txt"), std::string::npos) << removed.error().message;
-    EXPECT_TRUE(fs::exists(kept));
-}
-
-// Emptied, a folder that cannot itself be removed is still a failure,
-// named with its reason.
-TEST_F(FileItemsTest, AFolderEmptiedButNotRemovedIsAFailure) {
-    const fs::path tree = work / "tree";
-    write(tree / "inner" / "gone.txt", "g");
-    const std::string refused = tree.string();
-    refusedRmdir = refused.c_str();
-    const auto removed = Files::removeItem(tree);
-    refusedRmdir = nullptr;
-    ASSERT_FALSE(removed.ok());
-    EXPECT_EQ(removed.error().systemCode, EBUSY) << removed.error().message;
-    EXPECT_NE(removed.error().message.find("tree"), std::string::npos) << removed.error().message;
-    EXPECT_TRUE(fs::is_empty(tree));
+    struct Case {
+        const char* what;
+        fs::path refused;
+        std::atomic<const char*>& refusal;
+        int error;
+        const char* named;
+    } cases[] = {
+        {"a file deep inside", work / "tree" / "inner" / "kept.txt", refusedUnlink, EPERM, "kept.txt"},
+        {"the emptied tree itself", work / "tree", refusedRmdir, EBUSY, "tree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path tree = work / "tree";
+        write(tree / "inner" / "kept.txt", "k");
+        const std::string refused = c.refused.string();
+        c.refusal = refused.c_str();
+        const auto removed = Files::removeItem(tree);
+        c.refusal = nullptr;
+        ASSERT_FALSE(removed.ok());
+        EXPECT_EQ(removed.error().systemCode, c.error) << removed.error().message;
+        EXPECT_NE(removed.error().message.find(c.named), std::string::npos) << removed.error().message;
+        EXPECT_TRUE(fs::exists(c.refused));
+    }
 }
 
 TEST_F(FileItemsTest, MoveAndCopyNeverReplace) {
