@@ -246,7 +246,6 @@ TEST_F(ProgramTest, StoresThatCannotBeReadNeitherHoldUpTheStartNorTheStopAndAreK
     }
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-    // A refused request's bytes reach the terminal escaped.
     auto keptAside = [](const fs::path& store) {
         std::size_t kept = 0;
         for (const auto& entry : fs::directory_iterator(store.parent_path())) {
@@ -254,6 +253,7 @@ TEST_F(ProgramTest, StoresThatCannotBeReadNeitherHoldUpTheStartNorTheStopAndAreK
         }
         return kept;
     };
+    // A refused request's bytes reach the terminal escaped.
     Program first({"--finder-action", "tallowmere-finder://copy?directory=/tmp\x1b]0;owned\x07"}, home() / "first.err");
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(eventually([&] { return isReady(); })) << trace();

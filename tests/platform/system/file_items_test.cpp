@@ -67,17 +67,25 @@ namespace {
 std::atomic<const char*> refusedUnlink{nullptr};
 std::atomic<const char*> refusedRmdir{nullptr};
 
-int refusingOr(const std::atomic<const char*>& refusedPath, int error, const char* systemName, const char* path) {
+using PathCall = int(const char*);
+
+int refusingOr(const std::atomic<const char*>& refusedPath, int error, PathCall* system, const char* path) {
     if (const char* refused = refusedPath.load(); refused && std::strcmp(path, refused) == 0) {
         errno = error;
         return -1;
     }
-    return tallowmere::testing::systemDefinitionOf<int(const char*)>(systemName)(path);
+    return system(path);
 }
 }  // namespace
 
-extern "C" int unlink(const char* path) { return refusingOr(refusedUnlink, EPERM, "unlink", path); }
-extern "C" int rmdir(const char* path) { return refusingOr(refusedRmdir, EBUSY, "rmdir", path); }
+extern "C" int unlink(const char* path) {
+    static PathCall* const system = tallowmere::testing::systemDefinitionOf<PathCall>("unlink");
+    return refusingOr(refusedUnlink, EPERM, system, path);
+}
+extern "C" int rmdir(const char* path) {
+    static PathCall* const system = tallowmere::testing::systemDefinitionOf<PathCall>("rmdir");
+    return refusingOr(refusedRmdir, EBUSY, system, path);
+}
 
 namespace tallowmere::platform {
 namespace {
