@@ -43,9 +43,12 @@
   }
   const pending = { media: target };
   window.__tallowmerePendingResume = pending;
-  target.addEventListener('seeked', function () {
+  target.addEventListener('seeked', function landed() {
+    // A landing that started a waiting move of the playback bar.
+    if (target.seeking) return;
+    target.removeEventListener('seeked', landed);
     if (window.__tallowmerePendingResume !== pending) return;
     window.__tallowmerePendingResume = null;
     play();
-  }, { once: true });
+  });
 })

@@ -4,15 +4,38 @@
 // paused for the move and plays on once it has landed, unless the pause
 // script came since. A drag sends moves in a row: each finds the target
 // of the play still waiting, and only the last move's play is kept.
+// Seeks that overlap each other can hang the player, page and all, so a
+// move made while another is on its way waits for it to land, and only
+// the newest of the waiting moves is made.
 (function (time) {
   const media = Array.from(document.querySelectorAll('video,audio'));
   const waiting = window.__tallowmerePendingResume;
   const resuming = waiting && waiting.media && waiting.media.isConnected ? waiting.media : null;
   const target = resuming || media.find(function (m) { return !m.paused && !m.ended; }) || media[0];
   if (!target || !isFinite(target.duration)) return;
+  const to = Math.min(target.duration, time);
+
+  // Listens before any play below does: a landing that starts the next
+  // move leaves the media seeking again by the time the play's listener
+  // hears it.
+  if (!target.__tallowmereMoves) {
+    const moves = { next: null };
+    target.__tallowmereMoves = moves;
+    target.addEventListener('seeked', function () {
+      if (moves.next === null || target.seeking) return;
+      const next = moves.next;
+      moves.next = null;
+      target.currentTime = next;
+    });
+  }
+  const move = function () {
+    if (target.seeking) target.__tallowmereMoves.next = to;
+    else target.currentTime = to;
+  };
+
   const playsOn = target === resuming || (!target.paused && !target.ended);
   if (!playsOn) {
-    target.currentTime = Math.min(target.duration, time);
+    move();
     return;
   }
   // Set before the pause, so the media observer reports the target as
@@ -20,7 +43,7 @@
   const pending = { media: target };
   window.__tallowmerePendingResume = pending;
   target.pause();
-  target.currentTime = Math.min(target.duration, time);
+  move();
   target.addEventListener('seeked', function landed() {
     // An earlier move's landing, with this one still on its way.
     if (target.seeking) return;

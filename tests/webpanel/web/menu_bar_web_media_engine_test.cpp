@@ -161,9 +161,13 @@ TEST_F(MenuBarWebMediaEngineTest, TheStateFollowsThePageUntilItsMediaIsGone) {
     }
 
     // Steady playback reports about once a second of the page's own time.
+    // Counted over three seconds the video played: on a busy machine the
+    // player stalls while the page's clock runs on, and a still video has
+    // nothing new to report.
     const double from = pageSeconds();
+    const double playedFrom = videoTime();
     counter->mediaMessages = 0;
-    ASSERT_TRUE(waitUntil([&] { return pageSeconds() >= from + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return videoTime() >= playedFrom + 3; }));
     const int reports = counter->mediaMessages;
     const double span = pageSeconds() - from;
     EXPECT_GE(reports, 2) << "in " << span << " s";
@@ -472,6 +476,11 @@ TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo)
     // Registered before any move's own listener: once it has seen the last
     // move land, that move's listeners have run too.
     evaluate("video.onseeked = () => { window.landedAt = video.currentTime; }; 0");
+    // A seek that starts while another is on its way can hang the engine's
+    // player, page and all: a drag's moves wait for each other.
+    evaluate("window.overlappingSeeks = 0; window.seekInFlight = false;"
+             " video.addEventListener('seeking', () => { if (seekInFlight) overlappingSeeks++; seekInFlight = true; });"
+             " video.addEventListener('seeked', () => { seekInFlight = false; }); 0");
     const auto landed = [&] {
         return std::abs(std::stod(evaluate("window.landedAt || -1")) - slider->doubleValue()) < 0.01 &&
                videoSettled();
@@ -494,6 +503,7 @@ TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo)
     }
     EXPECT_EQ(counter->pausedReports, 0) << "the play control showed the video paused during a drag";
     EXPECT_TRUE(controller().wantsWebMediaPlaying());
+    EXPECT_EQ(evaluate("overlappingSeeks"), "0");
 
     // Paused by the page, which leaves playback allowed.
     evaluate("video.pause(); 0");
