@@ -27,6 +27,8 @@
       moves.next = null;
       target.currentTime = next;
     });
+    // A new source drops a move meant for the old one.
+    target.addEventListener('emptied', function () { moves.next = null; });
   }
   const move = function () {
     if (target.seeking) target.__tallowmereMoves.next = to;

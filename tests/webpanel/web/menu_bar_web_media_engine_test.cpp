@@ -460,6 +460,19 @@ TEST_F(MenuBarWebMediaEngineTest, AResumeDuringASeekPlaysWhenItLandsUnlessPaused
     EXPECT_EQ(counter->playbackErrors, 0) << "the called-off play was reported as refused";
 }
 
+// A move of the playback bar that waits for another to land is dropped
+// when the page loads a new source: it was meant for the old one.
+TEST_F(MenuBarWebMediaEngineTest, AWaitingMoveIsDroppedWithTheSourceItWasFor) {
+    presentMediaPage();
+    ASSERT_TRUE(waitUntil([&] { return !videoPlaying() && videoSettled(); }));
+    ASSERT_EQ(evaluate("video.currentTime = 5; " + MenuBarWebPageScripts::seek(20) + " video.seeking"), "true");
+    evaluate("video.src = video.src; 0");
+    ASSERT_TRUE(waitUntil([&] { return evaluate("video.readyState >= 1") == "true"; }));
+    evaluate("video.currentTime = 3; 0");
+    ASSERT_TRUE(waitUntil([&] { return videoSettled(); }));
+    EXPECT_NEAR(videoTime(), 3, 0.01);
+}
+
 // A drag on the playback bar moves the video at each of its steps: a playing
 // video plays on from where the drag let go, without reading as paused on
 // the way; a paused one, or one the panel pauses right after, stays paused.
