@@ -132,6 +132,14 @@ TEST(TextEditorTest, AClickBetweenUpAndDownSetsTheColumnAgain) {
     edited.editor.setSelection({8, 8, false});  // clicked before "b"
     edited.perform(TextCommand::moveDown);
     EXPECT_EQ(edited.marked(), "abcdef\nab\na|bcdef\nabcdef") << "the column of the click, not the one before it";
+
+    // So does text dragged elsewhere: Down goes on from where it landed.
+    Edited dragged("abcdef|\nabcdef\nabcdef");
+    dragged.perform(TextCommand::moveDown);
+    ASSERT_TRUE(dragged.editor.moveText({0, 1}, 3, false));
+    ASSERT_EQ(dragged.marked(), "bc[a]def\nabcdef\nabcdef");
+    dragged.perform(TextCommand::moveDown);
+    EXPECT_EQ(dragged.marked(), "bcadef\nabc|def\nabcdef");
 }
 
 // What is put in may make one character with the text after it: a line
