@@ -7,7 +7,7 @@
 // Seeks that overlap each other can hang the player, page and all, so a
 // move made while another is on its way waits for it to land, and only
 // the newest of the waiting moves is made.
-(function (time) {
+(function moveTo(time, retriesLeft) {
   const media = Array.from(document.querySelectorAll('video,audio'));
   const waiting = window.__tallowmerePendingResume;
   const resuming = waiting && waiting.media && waiting.media.isConnected ? waiting.media : null;
@@ -19,7 +19,7 @@
   // move leaves the media seeking again by the time the play's listener
   // hears it.
   if (!target.__tallowmereMoves) {
-    const moves = { next: null };
+    const moves = { next: null, made: 0 };
     target.__tallowmereMoves = moves;
     target.addEventListener('seeked', function () {
       if (moves.next === null || target.seeking) return;
@@ -30,6 +30,7 @@
     // A new source drops a move meant for the old one.
     target.addEventListener('emptied', function () { moves.next = null; });
   }
+  const made = ++target.__tallowmereMoves.made;
   const move = function () {
     if (target.seeking) target.__tallowmereMoves.next = to;
     else target.currentTime = to;
@@ -57,5 +58,17 @@
     const started = target.play();
     // A refusal leaves it paused, as the playback policy wants.
     if (started && typeof started.catch === 'function') started.catch(function () {});
+    // The engine's player can miss the end of a slow move (on a busy
+    // machine) and then stand still, unpaused; another move starts it. A
+    // move that has not played on a while after its play is made again, a
+    // few times at most.
+    const landedAt = target.currentTime;
+    const retries = retriesLeft === undefined ? 3 : retriesLeft;
+    if (retries === 0) return;
+    setTimeout(function () {
+      if (target.__tallowmereMoves.made !== made || window.__tallowmerePendingResume) return;
+      const stalled = !target.paused && !target.ended && !target.seeking && Math.abs(target.currentTime - landedAt) < 0.1;
+      if (stalled) moveTo(landedAt, retries - 1);
+    }, 1500);
   });
 })

@@ -473,6 +473,28 @@ TEST_F(MenuBarWebMediaEngineTest, AWaitingMoveIsDroppedWithTheSourceItWasFor) {
     EXPECT_NEAR(videoTime(), 3, 0.01);
 }
 
+// A video that stands still, unpaused, after a move has landed and played
+// (the engine's player can miss the end of a slow move) gets the move made
+// again, three times at most. A rate of zero stands it still here.
+TEST_F(MenuBarWebMediaEngineTest, AVideoStillAfterAMoveGetsTheMoveMadeAgainAFewTimes) {
+    presentMediaPage();
+    clickToPlay();
+    ASSERT_TRUE(waitUntil([&] { return videoPlaying() && videoSettled(); }));
+    evaluate("window.moves = 0; video.addEventListener('seeking', () => { moves++; }); video.playbackRate = 0; 0");
+    evaluate(MenuBarWebPageScripts::seek(12));
+    ASSERT_TRUE(waitUntil([&] { return evaluate("moves") == "4" && videoSettled(); })) << videoState();
+    letPageTimePass(*controller().webView(), 2);
+    EXPECT_EQ(evaluate("moves"), "4") << "moved again past the last try";
+    EXPECT_TRUE(videoPlaying());
+    EXPECT_NEAR(videoTime(), 12, 0.1);
+
+    // Playing on, it is left alone.
+    evaluate("video.playbackRate = 1; moves = 0; 0");
+    evaluate(MenuBarWebPageScripts::seek(20));
+    ASSERT_TRUE(waitUntil([&] { return videoTime() > 21.6; })) << videoState();
+    EXPECT_EQ(evaluate("moves"), "1");
+}
+
 // A drag on the playback bar moves the video at each of its steps: a playing
 // video plays on from where the drag let go, without reading as paused on
 // the way; a paused one, or one the panel pauses right after, stays paused.
@@ -512,7 +534,7 @@ TEST_F(MenuBarWebMediaEngineTest, DraggingThePlaybackBarPlaysOnFromWhereItLetGo)
         ASSERT_TRUE(waitUntil([&] {
             const double time = videoTime();
             return time > letGo + 0.25 && time < letGo + 5;
-        })) << "the video stood still after the drag, at " << videoTime() << " s";
+        })) << "the video stood still after the drag: " << videoState();
     }
     EXPECT_EQ(counter->pausedReports, 0) << "the play control showed the video paused during a drag";
     EXPECT_TRUE(controller().wantsWebMediaPlaying());
