@@ -174,6 +174,12 @@ TEST_F(StoppedCopyTest, ARecordIsThePersonsAloneAndACopyNeedsAName) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().code, ErrorCode::invalidArgument);
     }
+    // Nor is a copy to a path that names no item made.
+    { std::ofstream(folder / "a.txt") << "a"; }
+    const auto copied = Files::copyItem(folder / "a.txt", folder / "absent" / "");
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error().code, ErrorCode::invalidArgument);
+    EXPECT_FALSE(fs::exists(folder / "absent"));
     EXPECT_TRUE(partialCopiesIn(folder).empty());
 }
 
