@@ -170,6 +170,9 @@ TEST_F(FinderWindowTest, AListLongerThanItsWindowByAFractionOfAPointHasItsScroll
         window->setFrame({100, 100, 700, rows + chrome - cutBy});
         EXPECT_EQ(layout().scrollerTrackFrame().has_value(), scrolls);
         EXPECT_DOUBLE_EQ(layout().maximumScrollOffset(), cutBy);
+        // The rows give the scroller its strip while it shows, and only then.
+        EXPECT_DOUBLE_EQ(layout().itemRowFrame(0).width(),
+                         layout().itemsFrame().width() - (scrolls ? FinderWindowLayout::scrollerWidth : 0));
     }
 }
 
