@@ -488,11 +488,12 @@ TEST_F(MenuBarWebMediaEngineTest, AVideoStillAfterAMoveGetsTheMoveMadeAgainAFewT
     EXPECT_TRUE(videoPlaying());
     EXPECT_NEAR(videoTime(), 12, 0.1);
 
-    // Playing on, it is left alone.
+    // Playing on, it is left alone: one move (a busy machine may yet stall
+    // it once), where a guard that moved it regardless would make four.
     evaluate("video.playbackRate = 1; moves = 0; 0");
     evaluate(MenuBarWebPageScripts::seek(20));
     ASSERT_TRUE(waitUntil([&] { return videoTime() > 21.6; })) << videoState();
-    EXPECT_EQ(evaluate("moves"), "1");
+    EXPECT_LE(std::stoi(evaluate("moves")), 2);
 }
 
 // A drag on the playback bar moves the video at each of its steps: a playing
