@@ -18,9 +18,9 @@
   // Listens before any play below does: a landing that starts the next
   // move leaves the media seeking again by the time the play's listener
   // hears it.
-  if (!target.__tallowmereMoves) {
-    const moves = { next: null, made: 0 };
-    target.__tallowmereMoves = moves;
+  let moves = target.__tallowmereMoves;
+  if (!moves) {
+    moves = target.__tallowmereMoves = { next: null, made: 0 };
     target.addEventListener('seeked', function () {
       if (moves.next === null || target.seeking) return;
       const next = moves.next;
@@ -30,9 +30,9 @@
     // A new source drops a move meant for the old one.
     target.addEventListener('emptied', function () { moves.next = null; });
   }
-  const made = ++target.__tallowmereMoves.made;
+  const made = ++moves.made;
   const move = function () {
-    if (target.seeking) target.__tallowmereMoves.next = to;
+    if (target.seeking) moves.next = to;
     else target.currentTime = to;
   };
 
@@ -66,7 +66,7 @@
     const retries = retriesLeft === undefined ? 3 : retriesLeft;
     if (retries === 0) return;
     setTimeout(function () {
-      if (target.__tallowmereMoves.made !== made || window.__tallowmerePendingResume) return;
+      if (moves.made !== made || window.__tallowmerePendingResume) return;
       const stalled = !target.paused && !target.ended && !target.seeking && Math.abs(target.currentTime - landedAt) < 0.1;
       if (stalled) moveTo(landedAt, retries - 1);
     }, 1500);
