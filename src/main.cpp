@@ -126,23 +126,25 @@ int main(int argc, char** argv) {
         channel = std::move(claim->channel);
     }
 
-    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included. Installed
-    // before the helper threads below start: their first call into the drawing libraries loads
-    // them, and a thread made meanwhile waits for that load to end (about 10 ms).
+    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included; one that comes
+    // during the start is taken once the start is over, as a quit would be.
     auto signals = TerminationSignals::install(mainQueue, [](int) { platform::Application::shared().terminate(); });
     if (!signals) std::fprintf(stderr, "tallowmere: %s\n", signals.error().message.c_str());
 
-    // The start's first calendar (the menu bar's date) and first sorted list read ICU's data: it is
+    // What the start shows: the main window at its end, and on a display the menu bar's first frame.
+    // A start for a Finder request without a display shows nothing and prepares nothing ahead: a
+    // thread would cost it more than it saves (the one calendar it makes is the menu bar's date).
+    const bool opensMainWindow = !wasLaunchedForFinderRequest(arguments) && request.urls.empty();
+    const bool showsAtStart = opensMainWindow || platform::DesktopViewer::isRequested();
+    // What it shows reads ICU's data (the menu bar's date, the main window's sorted lists): it is
     // loaded meanwhile.
-    const std::jthread localeServicesReady = platform::prepareLocaleServicesInBackground();
+    const std::jthread localeServicesReady =
+        showsAtStart ? platform::prepareLocaleServicesInBackground() : std::jthread();
     // Shown on a display, the viewer's window opens meanwhile.
     auto viewerWindow = platform::DesktopViewer::beginOpeningIfRequested(std::string(ProductIdentity::externalName));
-    // The main window that opens at the end of the start, and a first frame on a display, need text:
-    // the fonts are made ready meanwhile (reading the font configuration is most of a first start's wait).
-    const bool opensMainWindow = !wasLaunchedForFinderRequest(arguments) && request.urls.empty();
-    const std::jthread fontsReady = opensMainWindow || platform::DesktopViewer::isRequested()
-                                        ? platform::prepareFontsInBackground()
-                                        : std::jthread();
+    // And it needs text: the fonts are made ready meanwhile (reading the font configuration is most of
+    // a first start's wait).
+    const std::jthread fontsReady = showsAtStart ? platform::prepareFontsInBackground() : std::jthread();
 
     // The simulated desktop the program starts on; a scene that cannot be read stops the start.
     if (auto desktop = platform::DesktopScene::setUpForProgram(platform::Desktop::shared()); !desktop) {

@@ -12,12 +12,15 @@ namespace tallowmere {
 
 namespace platform {
 class MainQueue;
+class WorkItem;
 }
 
 // Turns SIGTERM and SIGINT into a request to terminate, run on the main
 // queue: the signal handler itself only writes the signal's number to a
 // pipe, and a thread of this object posts `onSignal` to the queue, where the
-// program's stop sequence can run as it does for a quit from the menu.
+// program's stop sequence can run as it does for a quit from the menu. That
+// thread starts on the queue's first turn: nothing a signal could ask for
+// runs before, and a signal that comes meanwhile waits in the pipe.
 //
 // One at a time per process; the previous handlers come back when it goes.
 class TerminationSignals {
@@ -41,6 +44,7 @@ private:
     Handler onSignal_;
     struct sigaction previousTerm_ {};
     struct sigaction previousInt_ {};
+    std::shared_ptr<platform::WorkItem> startForwarding_;
     std::thread thread_;
 };
 

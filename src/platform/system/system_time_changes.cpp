@@ -15,6 +15,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/notification_center.h"
+#include "platform/runtime/work_item.h"
 
 namespace tallowmere::platform {
 
@@ -94,10 +95,13 @@ SystemTimeChanges::SystemTimeChanges(MainQueue& queue, NotificationCenter& notif
     if (!watch_->stop.isValid()) return;
     watch_->watchZone();
     if (watch_->clock.isValid()) armForClockSets(watch_->clock.get());
-    watcher_ = std::thread([this] { watch(); });
+    // Made during a start, the thread would hold it up (about a fifth of a millisecond on a virtual machine).
+    startWatching_ = WorkItem::make([this] { watcher_ = std::thread([this] { watch(); }); });
+    queue_.async(startWatching_);
 }
 
 SystemTimeChanges::~SystemTimeChanges() {
+    if (startWatching_) startWatching_->cancel();
     if (!watcher_.joinable()) return;
     const std::uint64_t one = 1;
     (void)!write(watch_->stop.get(), &one, sizeof one);

@@ -11,6 +11,7 @@ namespace tallowmere::platform {
 
 class MainQueue;
 class NotificationCenter;
+class WorkItem;
 
 // Tells the program when the time zone or the wall clock changes, so what
 // shows a date can wait for the next moment its text changes instead of
@@ -19,8 +20,10 @@ class NotificationCenter;
 //
 // In the program a thread sleeps on the kernel's events until one comes: the
 // zone file `/etc/localtime` replaced or its target rewritten (inotify), and
-// the real-time clock set (a timer cancelled on set). A deterministic context
-// watches nothing; tests report changes themselves. One per AppContext.
+// the real-time clock set (a timer cancelled on set). The watches are set at
+// once and the thread starts on the queue's next turn: what changes meanwhile
+// waits in the kernel's handles. A deterministic context watches nothing;
+// tests report changes themselves. One per AppContext.
 class SystemTimeChanges {
 public:
     static constexpr const char* timeZoneDidChangeNotification = "SystemTimeZoneDidChange";
@@ -48,6 +51,7 @@ private:
     MainQueue& queue_;
     NotificationCenter& notifications_;
     std::unique_ptr<Watch> watch_;
+    std::shared_ptr<WorkItem> startWatching_;
     std::thread watcher_;
 };
 
