@@ -10,6 +10,7 @@
 
 #include "support/fixture.h"
 #include "support/patience.h"
+#include "support/process_threads.h"
 
 namespace tallowmere {
 namespace {
@@ -52,6 +53,26 @@ TEST_F(TerminationSignalsTest, TermAndIntReachTheMainQueueAndThePreviousHandlers
 
     auto again = TerminationSignals::install(context().mainQueue(), [](int) {});
     EXPECT_TRUE(again.ok()) << "a new one may come once the old one has gone";
+}
+
+// The forwarding thread waits for the queue's first turn, so a start does not
+// wait for it; a signal that comes before is taken then. One that goes before
+// that turn leaves nothing behind.
+TEST_F(TerminationSignalsTest, TheThreadStartsOnTheQueuesFirstTurnAndASignalBeforeWaitsForIt) {
+    const auto before = testing::threadsOfThisProcess();
+    {
+        auto gone = TerminationSignals::install(context().mainQueue(), [this](int signal) { handled.push_back(signal); });
+        ASSERT_TRUE(gone.ok()) << gone.error().message;
+    }
+    runUntilIdle();
+    EXPECT_EQ(testing::threadsOfThisProcess(), before) << "one gone before its turn still started";
+
+    auto signals = TerminationSignals::install(context().mainQueue(), [this](int signal) { handled.push_back(signal); });
+    ASSERT_TRUE(signals.ok()) << signals.error().message;
+    EXPECT_EQ(testing::threadsOfThisProcess(), before) << "made before the queue's turn";
+    ::kill(::getpid(), SIGTERM);
+    handleUntil(1);
+    EXPECT_EQ(handled, std::vector<int>{SIGTERM});
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/system/system_log.h"
 #include "support/fixture.h"
 #include "support/patience.h"
+#include "support/process_threads.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -261,14 +262,10 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
 
 // Usually nothing is left to sweep: a start then makes no thread for it.
 TEST_F(StoppedCopyTest, WithNothingLeftTheStartMakesNoThreadToSweep) {
-    const auto threads = [] {
-        std::error_code error;
-        return std::distance(fs::directory_iterator("/proc/self/task", error), fs::directory_iterator());
-    };
     AppContext threaded;
-    const auto before = threads();
+    const auto before = testing::threadsOfThisProcess();
     PartialCopySweeper::sweepIfNeeded();
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(testing::threadsOfThisProcess(), before);
 }
 
 // The program quits while the start's sweep removes a large leftover: the

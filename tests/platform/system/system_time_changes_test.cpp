@@ -10,6 +10,7 @@
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/notification_center.h"
 #include "support/fixture.h"
+#include "support/process_threads.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -58,6 +59,28 @@ TEST_F(SystemTimeChangesTest, AChangedZoneFileIsReportedOnTheMainQueue) {
         deadline->cancel();
         EXPECT_GT(reported, 0) << "the change was not reported within 10 s";
     }
+}
+
+// The watcher's thread waits for the queue's next turn, so a start does not
+// wait for it; one that goes before that turn leaves nothing behind.
+TEST_F(SystemTimeChangesTest, TheWatcherStartsOnTheQueuesNextTurnAndNotAtAllOnceGone) {
+    const fs::path zone = home() / "localtime";
+    std::ofstream(zone) << "rules";
+    RealClock clock;
+    MainQueue queue(clock);
+    NotificationCenter notifications;
+    const auto before = testing::threadsOfThisProcess();
+    {
+        SystemTimeChanges changes(queue, notifications, zone.string());
+        EXPECT_EQ(testing::threadsOfThisProcess(), before) << "made before the queue's turn";
+        queue.runUntilIdle();
+        EXPECT_EQ(testing::threadsOfThisProcess(), before + 1);
+    }
+    {
+        SystemTimeChanges gone(queue, notifications, zone.string());
+    }
+    queue.runUntilIdle();
+    EXPECT_EQ(testing::threadsOfThisProcess(), before) << "a watcher gone before its turn still started";
 }
 
 }  // namespace
