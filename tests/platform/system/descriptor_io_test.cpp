@@ -127,5 +127,24 @@ TEST_F(DescriptorIoTest, AFailureOtherThanASignalIsSaidAtOnce) {
     EXPECT_EQ(readAnswer.get(), EBADF);
 }
 
+// The end of what a pipe holds is said at once, whatever an earlier call left
+// in errno: only a failed call's errno tells of a signal.
+TEST_F(DescriptorIoTest, TheEndIsSaidAtOnceWhateverErrnoHeldBefore) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[1]);
+    auto read = std::make_shared<std::promise<ssize_t>>();
+    auto answer = read->get_future();
+    std::thread([read, fd = ends[0]] {
+        char buffer[4];
+        errno = EINTR;  // as an earlier interrupted call leaves it
+        read->set_value(readSome(fd, buffer));
+    }).detach();
+    const bool said = answer.wait_for(testing::patience()) == std::future_status::ready;
+    ::close(ends[0]);  // a read tried again and again then fails, and ends
+    ASSERT_TRUE(said) << "the end is read again and again";
+    EXPECT_EQ(answer.get(), 0);
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

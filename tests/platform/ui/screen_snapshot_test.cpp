@@ -158,6 +158,33 @@ TEST_F(ScreenSnapshotTest, TheDockHasATileOnlyForEachApplicationWithADockIcon) {
     }
 }
 
+// The Dock's strip has round corners, half again as wide as the gap between
+// its tiles: each corner's outermost pixels show the desktop, while the edge
+// a radius along is the strip's.
+TEST_F(ScreenSnapshotTest, TheDocksStripHasRoundCorners) {
+    desktop.screens().setDock({DockEdge::bottom, 64});
+    const auto tiles = ScreenLayers::dockTiles();
+    ASSERT_TRUE(tiles);
+    const double radius = tiles->gap * 1.5;
+    ASSERT_GE(radius, 5);
+    auto picture = ScreenSnapshot::render();
+    ASSERT_TRUE(picture);
+    // Rows count from the top; the strip's rectangle from the bottom.
+    const auto pixelAt = [&](double x, double y) { return picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y)); };
+    const Rect strip = tiles->strip;
+    const int corner = static_cast<int>(radius * 0.2);  // well outside the rounding, edges smoothed or not
+    int covered = 0;
+    for (const auto& [x0, y0] : {std::pair{strip.minX(), strip.maxY() - corner}, std::pair{strip.maxX() - corner, strip.maxY() - corner},
+                                 std::pair{strip.minX(), strip.minY()}, std::pair{strip.maxX() - corner, strip.minY()}}) {
+        for (int dy = 0; dy < corner; ++dy) {
+            for (int dx = 0; dx < corner; ++dx) covered += !testing::pixelNear(pixelAt(x0 + dx, y0 + dy), ScreenSnapshot::desktopColor);
+        }
+    }
+    EXPECT_EQ(covered, 0) << "the strip's corners are square";
+    EXPECT_FALSE(testing::pixelNear(pixelAt(strip.minX() + radius, strip.maxY() - 1), ScreenSnapshot::desktopColor))
+        << "the strip is not drawn along its top edge";
+}
+
 // The program's icon is what the system shows for it: its Dock tile, and
 // what other programs asking the workspace get.
 TEST_F(ScreenSnapshotTest, TheProgramsDockTileShowsTheIconItSet) {
