@@ -355,6 +355,10 @@ TEST_F(LongFinderListTest, KeysMoveTheSelectionIntoViewAndPageTheList) {
         EXPECT_EQ(firstInView(), c.first);
         EXPECT_EQ(lastInView(), c.last);
     }
+    // Home goes back to the very top from anywhere: the first row shows whole.
+    keyboard.press(platform::KeyCode::end);
+    keyboard.press(platform::KeyCode::home);
+    EXPECT_EQ(layout().scrollOffset(), 0);
     // Down from the row at the bottom edge scrolls the next one in.
     mouse.click(listPoint(0.97));
     ASSERT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(18)});

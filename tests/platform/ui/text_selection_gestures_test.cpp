@@ -142,6 +142,11 @@ TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextA
     secondaryClick(edgeInText(line, 6), false);
     EXPECT_EQ(selectedText(), "beta");
     menus.dismiss();
+    // Left of the first character, in the text's margin: the first word.
+    show(line);
+    secondaryClick(onLine(-2), false);
+    EXPECT_EQ(selectedText(), "alpha");
+    menus.dismiss();
 
     // A click inside the selection keeps it; the menu's commands act on it.
     show(line);
