@@ -14,6 +14,7 @@
 #include "platform/runtime/main_queue.h"
 #include "support/fixture.h"
 #include "support/kernel_watches.h"
+#include "support/process_threads.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -50,6 +51,19 @@ TEST_F(FolderWatcherTest, AChangeWakesTheMainQueue) {
     deadline->cancel();
     EXPECT_FALSE(late) << "the change did not wake the queue within 10 s";
     EXPECT_NE(watcher->changeCount(folder), before);
+}
+
+// One that does not wake its queue (a deterministic context's, whose queue a
+// test runs) makes no thread: its changes are read when asked for.
+TEST_F(FolderWatcherTest, OneThatDoesNotWakeItsQueueMakesNoThread) {
+    const fs::path folder = home() / "Watched";
+    fs::create_directories(folder);
+    RealClock clock;
+    MainQueue queue(clock);
+    const auto before = testing::threadsOfThisProcess();
+    FolderWatcher watcher(queue, /*wakesQueue=*/false);
+    ASSERT_TRUE(watcher.changeCount(folder));
+    EXPECT_EQ(testing::threadsOfThisProcess(), before);
 }
 
 TEST_F(FolderWatcherTest, OnlyChangesOfTheEntriesCount) {
