@@ -124,12 +124,13 @@ TEST(TranslationContentTest, TheProgramsBuiltInRowsAreTheDocumentTextForText) {
 }
 
 // Tables as the build writes them, with a text for a row they do not have
-// and a name that is no language: both are left out, the rest is read.
+// (the first past their last) and a name that is no language: both are left
+// out, the rest is read.
 TEST(TranslationContentTest, TablesReadLeaveOutATextOfNoRowAndANameOfNoLanguage) {
     using resources::PooledText;
     constexpr std::string_view pool = "窗口WindowenglishWindowsklingon";
     const PooledText keys[] = {{0, 6}};
-    const resources::TranslationText texts[] = {{0, {6, 6}}, {7, {19, 7}}, {0, {19, 7}}};
+    const resources::TranslationText texts[] = {{0, {6, 6}}, {1, {19, 7}}, {0, {19, 7}}};
     const resources::TranslationTables::Language languages[] = {{{12, 7}, 0, 2}, {{26, 7}, 2, 1}};
     const TranslationTable table = TranslationTable::fromTables({pool, keys, texts, languages});
     ASSERT_EQ(table.rows().size(), 1u);
