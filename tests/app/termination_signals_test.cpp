@@ -61,13 +61,15 @@ TEST_F(TerminationSignalsTest, TermAndIntReachTheMainQueueAndThePreviousHandlers
 TEST_F(TerminationSignalsTest, TheThreadStartsOnTheQueuesFirstTurnAndASignalBeforeWaitsForIt) {
     const auto before = testing::threadsOfThisProcess();
     {
-        auto gone = TerminationSignals::install(context().mainQueue(), [this](int signal) { handled.push_back(signal); });
+        auto gone = TerminationSignals::install(context().mainQueue(),
+                                                [this](int signal) { handled.push_back(signal); });
         ASSERT_TRUE(gone.ok()) << gone.error().message;
     }
     runUntilIdle();
     EXPECT_EQ(testing::threadsOfThisProcess(), before) << "one gone before its turn still started";
 
-    auto signals = TerminationSignals::install(context().mainQueue(), [this](int signal) { handled.push_back(signal); });
+    auto signals = TerminationSignals::install(context().mainQueue(),
+                                               [this](int signal) { handled.push_back(signal); });
     ASSERT_TRUE(signals.ok()) << signals.error().message;
     EXPECT_EQ(testing::threadsOfThisProcess(), before) << "made before the queue's turn";
     ::kill(::getpid(), SIGTERM);

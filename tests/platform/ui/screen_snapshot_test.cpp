@@ -170,18 +170,26 @@ TEST_F(ScreenSnapshotTest, TheDocksStripHasRoundCorners) {
     auto picture = ScreenSnapshot::render();
     ASSERT_TRUE(picture);
     // Rows count from the top; the strip's rectangle from the bottom.
-    const auto pixelAt = [&](double x, double y) { return picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y)); };
+    const auto pixelAt = [&](double x, double y) {
+        return picture->pixel(static_cast<int>(x), static_cast<int>(900 - 1 - y));
+    };
     const Rect strip = tiles->strip;
-    const int corner = static_cast<int>(radius * 0.2);  // well outside the rounding, edges smoothed or not
+    // Each corner's outer square, well outside the rounding, edges smoothed or not.
+    const int corner = static_cast<int>(radius * 0.2);
     int covered = 0;
-    for (const auto& [x0, y0] : {std::pair{strip.minX(), strip.maxY() - corner}, std::pair{strip.maxX() - corner, strip.maxY() - corner},
-                                 std::pair{strip.minX(), strip.minY()}, std::pair{strip.maxX() - corner, strip.minY()}}) {
+    for (const auto& [x0, y0] :
+         {std::pair{strip.minX(), strip.maxY() - corner},
+          std::pair{strip.maxX() - corner, strip.maxY() - corner},
+          std::pair{strip.minX(), strip.minY()}, std::pair{strip.maxX() - corner, strip.minY()}}) {
         for (int dy = 0; dy < corner; ++dy) {
-            for (int dx = 0; dx < corner; ++dx) covered += !testing::pixelNear(pixelAt(x0 + dx, y0 + dy), ScreenSnapshot::desktopColor);
+            for (int dx = 0; dx < corner; ++dx) {
+                covered += !testing::pixelNear(pixelAt(x0 + dx, y0 + dy), ScreenSnapshot::desktopColor);
+            }
         }
     }
     EXPECT_EQ(covered, 0) << "the strip's corners are square";
-    EXPECT_FALSE(testing::pixelNear(pixelAt(strip.minX() + radius, strip.maxY() - 1), ScreenSnapshot::desktopColor))
+    EXPECT_FALSE(testing::pixelNear(pixelAt(strip.minX() + radius, strip.maxY() - 1),
+                                    ScreenSnapshot::desktopColor))
         << "the strip is not drawn along its top edge";
 }
 
