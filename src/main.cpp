@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
         }
         channel = std::move(claim->channel);
     }
+    // A later launch's request waits in the socket until the start is over: the channel's thread is
+    // made on the main queue's first turn, not during the start.
+    mainQueue.async([&channel] { channel->startServing(); });
 
     // SIGTERM and SIGINT end the program the way a quit does, stop sequence included; one that comes
     // during the start is taken once the start is over, as a quit would be.

@@ -307,8 +307,10 @@ InstanceChannel::InstanceChannel(platform::UniqueFd folder, platform::UniqueFd l
       stop_(std::move(stop)),
       socketPath_(std::move(socketPath)),
       onRequest_(std::move(onRequest)),
-      droppedLog_(droppedLinesPerMinute, std::chrono::minutes(1)) {
-    thread_ = std::thread([this] { serve(); });
+      droppedLog_(droppedLinesPerMinute, std::chrono::minutes(1)) {}
+
+void InstanceChannel::startServing() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
 }
 
 void InstanceChannel::logDropped(const std::string& why) {

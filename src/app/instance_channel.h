@@ -80,6 +80,12 @@ public:
     static platform::Result<void> send(const std::filesystem::path& folder, const InstanceRequest& request,
                                        double timeout = 5);
 
+    // A channel listens from the moment it is made, but serves only once
+    // this is called (once; a second call does nothing): a peer that comes
+    // before waits in the socket's queue. The program calls it when its
+    // start is over, so the channel's thread is not made during the start.
+    void startServing();
+
     // Stops listening, removes the socket and releases the lock.
     ~InstanceChannel();
 

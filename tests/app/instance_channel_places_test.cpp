@@ -30,7 +30,10 @@ protected:
                                             [](InstanceRequest, std::shared_ptr<InstanceChannel::Reply> reply) {
                                                 reply->accept();
                                             });
-        if (claim.ok()) instance_ = std::move(claim->channel);
+        if (claim.ok() && claim->channel) {
+            instance_ = std::move(claim->channel);
+            instance_->startServing();
+        }
     }
 
     fs::path socket() const { return instance_->socketPath(); }

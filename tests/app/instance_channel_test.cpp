@@ -24,6 +24,7 @@
 #include "platform/system/system_log.h"
 #include "raw_peer.h"
 #include "support/file_mode.h"
+#include "support/process_threads.h"
 #include "support/fixture.h"
 
 namespace tallowmere {
@@ -67,6 +68,7 @@ protected:
         EXPECT_TRUE(claim.ok()) << (claim.ok() ? "" : claim.error().message);
         if (!claim.ok()) return nullptr;
         EXPECT_FALSE(claim->handedOver());
+        if (claim->channel) claim->channel->startServing();
         return std::move(claim->channel);
     }
     // A later launch of the program, in this same process.
@@ -120,6 +122,24 @@ TEST_F(InstanceChannelTest, TheNextLaunchBecomesTheInstanceOnceTheFirstHasGone) 
     EXPECT_EQ(inbox.waitFor(1).size(), 1u);
 }
 
+// The program serves once its start is over: until then the channel has made
+// no thread, and a launch that comes meanwhile waits in the socket's queue.
+TEST_F(InstanceChannelTest, ALaunchBeforeTheInstanceServesIsTakenOnceItDoes) {
+    const long threadsBefore = testing::threadsOfThisProcess();
+    auto claim = InstanceChannel::claim(folder(), {}, inbox.handler());
+    ASSERT_TRUE(claim.ok() && !claim->handedOver());
+    EXPECT_EQ(testing::threadsOfThisProcess(), threadsBefore) << "a thread made before serving was asked for";
+
+    auto sent = std::async(std::launch::async, [this] {
+        return InstanceChannel::send(folder(), {.urls = {"tallowmere-finder://copy?directory=/tmp"}});
+    });
+    claim->channel->startServing();
+    claim->channel->startServing();  // a second call is harmless
+    const auto answer = sent.get();
+    EXPECT_TRUE(answer.ok()) << answer.error().message;
+    EXPECT_EQ(inbox.waitFor(1).size(), 1u);
+}
+
 // A program started anew takes over only once the old one has let go,
 // and never hands anything to it.
 TEST_F(InstanceChannelTest, ANewInstanceWaitsForTheOldOneToQuit) {
@@ -134,6 +154,7 @@ TEST_F(InstanceChannelTest, ANewInstanceWaitsForTheOldOneToQuit) {
     old.reset();  // the old instance quits while the new one waits
     auto fresh = waiting.get();
     ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+    (*fresh)->startServing();
     EXPECT_TRUE(InstanceChannel::send(folder(), {.urls = {"tallowmere-finder://copy?directory=/tmp"}}).ok())
         << "the new instance takes later launches";
     EXPECT_EQ(inbox.waitFor(1).size(), 1u);
@@ -276,6 +297,7 @@ TEST_F(InstanceChannelTest, ARequestWaitsForTheInstancesAnswerAndCarriesItsRefus
         });
     });
     ASSERT_TRUE(claim.ok() && !claim->handedOver());
+    claim->channel->startServing();
     struct Case {
         const char* path;
         std::optional<std::string> error;
