@@ -96,5 +96,22 @@ TEST_F(FolderItemsTest, OnlyLinksAndEntriesOfUnknownKindAreLookedAt) {
     EXPECT_TRUE(items.isFolder(*items.indexOf(folder / "counted link")));
 }
 
+// A folder's items cost about their names: every name once in one buffer
+// and 8 bytes beside each, nothing left spare from the read's growing.
+TEST_F(FolderItemsTest, TheItemsHoldTheirNamesAndAFewBytesEachNoMore) {
+    const fs::path folder = home() / "Folder";
+    fs::create_directories(folder);
+    std::size_t nameBytes = 0;
+    constexpr std::size_t count = 300;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = "item " + std::to_string(i) + std::string(i % 11, 'x') + ".txt";
+        std::ofstream(folder / name) << i;
+        nameBytes += name.size();
+    }
+    const auto items = FolderItems::read(folder);
+    ASSERT_EQ(items.size(), count);
+    EXPECT_LE(items.heapBytes(), nameBytes + 8 * count + 32) << nameBytes << " bytes of names";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform
