@@ -410,6 +410,16 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
         (void)laid.shown();
         EXPECT_EQ(laid.layout.layoutsMade() - before, c.laidAgain);
     }
+    // Words pasted into a piece of the long paragraph cut it into more
+    // pieces: those are laid out again, and what lies after keeps its own.
+    {
+        Laid laid(text);
+        (void)laid.shown();
+        const std::size_t before = laid.layout.layoutsMade();
+        laid.storage.replace({text.find(' ', text.find(longParagraph) + 50'000), 0}, " " + wordsOfLength(1500, 8));
+        (void)laid.shown();
+        EXPECT_LE(laid.layout.layoutsMade() - before, 8u) << "pieces the paste did not touch were laid out again";
+    }
     // A long paragraph an edit brings is laid out piece by piece as it is
     // shown, not with the edit's short ones.
     {
@@ -436,19 +446,27 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
 // changed all of it.
 TEST(TextLayoutManagerTest, PiecesCutAgainShowTheirNewText) {
     const std::string line = wordsOfLength(20'000, 17);
-    Laid laid(line);
-    (void)laid.shown();  // every piece laid out
     const ParagraphPieces pieces(line);
     const std::size_t from = pieces.range(9).location + 100, to = pieces.range(11).location + 100;
-    const std::string typed = wordsOfLength(to - from, 99);
-    laid.storage.replace({from, to - from}, typed);
-    // What it says it changed holds the new text, to its last line.
-    const auto& change = laid.layout.lastChange();
-    EXPECT_LE(change.top, laid.layout.caret({from, false}).top + 0.01);
-    EXPECT_GE(change.bottom, laid.layout.caret({from + typed.size(), false}).top + laid.lineHeight() - 0.01);
-    std::string joined;
-    for (const auto& shown : laid.shown()) joined += shown;
-    EXPECT_EQ(joined, laid.storage.string());
+    // As long as what it replaces, and so long or so short that the pieces
+    // after it are numbered anew: each piece shows its own text.
+    for (const std::size_t typedBytes : {to - from, 4 * (to - from), std::size_t{10}}) {
+        SCOPED_TRACE(typedBytes);
+        Laid laid(line);
+        (void)laid.shown();  // every piece laid out
+        const std::string typed = wordsOfLength(typedBytes, 99);
+        laid.storage.replace({from, to - from}, typed);
+        if (typedBytes == to - from) {
+            // What it says it changed holds the new text, to its last line.
+            const auto& change = laid.layout.lastChange();
+            EXPECT_LE(change.top, laid.layout.caret({from, false}).top + 0.01);
+            EXPECT_GE(change.bottom,
+                      laid.layout.caret({from + typed.size(), false}).top + laid.lineHeight() - 0.01);
+        }
+        std::string joined;
+        for (const auto& shown : laid.shown()) joined += shown;
+        EXPECT_EQ(joined, laid.storage.string());
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -221,6 +222,49 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
             EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "what changed was not all repainted";
             EXPECT_TRUE(painter->update().empty()) << "a frame after nothing changed repainted";
         }
+    }
+}
+
+// A grid of cells, each drawn in a colour of its own.
+class CellsView final : public View {
+public:
+    static constexpr std::size_t count = 16;
+    explicit CellsView(Rect frame) : View(frame) {}
+    static Rect cell(std::size_t index) {
+        return {double(index % 4) * 40 + 4, double(index / 4) * 40 + 4, 24, 24};
+    }
+    void draw(Canvas& canvas, Rect) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            canvas.setFillColor(colors[i]);
+            canvas.fillRect(cell(i));
+        }
+    }
+    std::vector<Color> colors = std::vector<Color>(count, Color::white());
+};
+
+// More parts of one view marked between two frames than the view keeps
+// apart (cells changed one by one): the nearest are joined, and the frame
+// repaints every one of them.
+TEST_F(ScreenPainterTest, ManyPartsOfAViewMarkedBetweenTwoFramesAreAllRepainted) {
+    auto cells = std::make_shared<CellsView>(Rect{20, 50, 160, 160});
+    own->contentView()->addSubview(cells);
+    (void)FinderWindowLayout::of(*finder);  // Finder's folder read, so only the cells change
+    runUntilIdle();
+    auto painters = testing::keptPictures();
+    ASSERT_EQ(painters.size(), 2u);
+    for (auto& painter : painters) painter->update();
+    // In an order that leaves the nearest ones apart the longest.
+    for (const std::size_t i : {0, 15, 5, 10, 3, 12, 6, 9, 1, 14, 4, 11, 2, 13, 7, 8}) {
+        cells->colors[i] = Color::sRGB(double(i) / CellsView::count, 0.4, 0.7);
+        cells->setNeedsDisplayInRect(CellsView::cell(i));
+    }
+    runUntilIdle();
+    for (auto& painter : painters) {
+        SCOPED_TRACE("at scale " + std::to_string(painter->scale()));
+        const auto areas = painter->update();
+        EXPECT_LE(testing::pixelsIn(areas), long(160 * painter->scale()) * long(160 * painter->scale()))
+            << "more than the view was repainted";
+        EXPECT_EQ(testing::differingFromFresh(*painter), 0) << "a cell marked was not repainted";
     }
 }
 
