@@ -365,6 +365,13 @@ TEST_F(LongFinderListTest, KeysMoveTheSelectionIntoViewAndPageTheList) {
     keyboard.press(platform::KeyCode::downArrow);
     keyboard.press(platform::KeyCode::downArrow);
     EXPECT_EQ(lastInView(), fileName(20));
+    // Down within the view moves the selection, not the list.
+    keyboard.press(platform::KeyCode::end);
+    mouse.click(rowPoint(fileName(185)));
+    keyboard.press(platform::KeyCode::downArrow);
+    ASSERT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(186)});
+    EXPECT_EQ(firstInView(), fileName(180));
+    EXPECT_EQ(lastInView(), fileName(199));
     // Down reaches the last file, and stays on it.
     keyboard.press(platform::KeyCode::end);
     mouse.click(rowPoint(fileName(198)));

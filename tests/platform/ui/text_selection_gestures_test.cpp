@@ -255,6 +255,22 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     mouse.drag(edgeInText(line, 11), edgeInText(line, 14));
     EXPECT_EQ(text->string(), line);
     EXPECT_EQ(selectedText(), "lue");
+    // A press on the selection whose release never reaches the text (a
+    // secondary click's menu took the pointer meanwhile) leaves nothing
+    // behind: the next press beside the selection selects from there.
+    show(line);
+    mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
+    advance(1);
+    mouse.moveTo(inText(line, 5));
+    mouse.press();
+    mouse.press(MouseButton::right);
+    menus.dismiss();
+    mouse.release(MouseButton::right);
+    mouse.release();
+    advance(1);
+    mouse.drag(edgeInText(line, 11), edgeInText(line, 14));
+    EXPECT_EQ(text->string(), line) << "the old selection was carried";
+    EXPECT_EQ(selectedText(), "lue");
 
     // A field's selection is carried the same way, once the field has the
     // keys: the press that gives them to it selects, though taking the keys
