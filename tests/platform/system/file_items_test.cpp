@@ -13,12 +13,15 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/app_context.h"
+#include "platform/runtime/serial_queue.h"
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
 #include "platform/system/hidden_flag.h"
@@ -85,6 +88,24 @@ extern "C" int unlink(const char* path) {
 extern "C" int rmdir(const char* path) {
     static PathCall* const system = tallowmere::testing::systemDefinitionOf<PathCall>("rmdir");
     return refusingOr(refusedRmdir, EBUSY, system, path);
+}
+
+// While set, the kernel's copy between two files refuses as it does between
+// file systems it cannot copy across: the program copies by hand.
+namespace {
+std::atomic<bool> kernelCopyRefused{false};
+}  // namespace
+
+extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
+                                   unsigned int flags) {
+    if (kernelCopyRefused) {
+        errno = EXDEV;
+        return -1;
+    }
+    static const auto system =
+        tallowmere::testing::systemDefinitionOf<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned int)>(
+            "copy_file_range");
+    return system(in, inOffset, out, outOffset, length, flags);
 }
 
 namespace tallowmere::platform {
@@ -223,6 +244,45 @@ TEST_F(FileItemsTest, MoveAcrossFileSystemsCopiesThenRemoves) {
         EXPECT_FALSE(fs::exists(away / "kept.txt")) << "a copy that may not be on the disk stands beside its source";
     }
     fs::remove_all(away);
+}
+
+// Between file systems the kernel cannot copy across, a copy goes by hand,
+// a buffer at a time, to its last byte, and then ends.
+TEST_F(FileItemsTest, ACopyTheKernelCannotMakeIsMadeByHand) {
+    std::string contents(2 * 1024 * 1024 + 12345, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = char('a' + (i * 7 + i / 4096) % 26);
+    write(work / "big.bin", contents);
+    write(work / "empty.txt", "");
+    kernelCopyRefused = true;
+    // Run where it can be stopped: a copy that never ends fails the test.
+    std::optional<Result<void>> big, empty;
+    {
+        AppContext threaded;
+        SerialQueue queue("com.quenlow.tallowmere.copying");
+        std::atomic<bool> done{false};
+        queue.async([&] {
+            big = Files::copyItem(work / "big.bin", work / "big copy.bin");
+            empty = Files::copyItem(work / "empty.txt", work / "empty copy.txt");
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+        while (!done && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+        queue.stop();
+    }
+    kernelCopyRefused = false;
+    ASSERT_TRUE(big && empty) << "the copy never ended";
+    ASSERT_TRUE(big->ok()) << big->error().message;
+    ASSERT_TRUE(empty->ok()) << empty->error().message;
+    EXPECT_TRUE(read(work / "big copy.bin") == contents) << "the copy by hand differs";
+    EXPECT_EQ(read(work / "empty copy.txt"), "");
+
+    // A read that fails on the way fails the copy with its reason, and
+    // leaves nothing: the first bytes of this process's memory are never
+    // mapped, so reading them says "input/output error".
+    const auto unreadable = Files::copyItem("/proc/self/mem", work / "memory");
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.error().systemCode, EIO) << unreadable.error().message;
+    EXPECT_FALSE(fs::exists(work / "memory"));
 }
 
 TEST_F(FileItemsTest, ASourceSwappedForAPipeWhileItIsCopiedNeverHoldsTheCopyNorIsCopiedAsEmpty) {

@@ -152,6 +152,19 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
     }
     EXPECT_TRUE(partialCopiesIn(folder).empty()) << "a copy that could not be published stays";
     EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+
+    // Published, a copy lets go of its record at once, the lock with it,
+    // not only when the copy itself goes.
+    const auto descriptors = [] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator("/proc/self/fd", error), fs::directory_iterator());
+    };
+    const auto before = descriptors();
+    auto published = PartialCopy::begin(folder / "published");
+    ASSERT_TRUE(published);
+    fs::create_directory(published->path());
+    ASSERT_TRUE(published->publish());
+    EXPECT_EQ(descriptors(), before) << "the record's lock is still held";
 }
 
 // A record names a place in the person's folders: it is theirs alone. And a
