@@ -24,8 +24,8 @@
 #include "platform/system/system_log.h"
 #include "raw_peer.h"
 #include "support/file_mode.h"
-#include "support/process_threads.h"
 #include "support/fixture.h"
+#include "support/process_threads.h"
 
 namespace tallowmere {
 namespace {
