@@ -21,4 +21,11 @@ inline long threadsOfThisProcess() {
                                            std::filesystem::directory_iterator()));
 }
 
+// How many file descriptors this process holds open now.
+inline long descriptorsOfThisProcess() {
+    std::error_code error;
+    return static_cast<long>(std::distance(std::filesystem::directory_iterator("/proc/self/fd", error),
+                                           std::filesystem::directory_iterator()));
+}
+
 }  // namespace tallowmere::testing

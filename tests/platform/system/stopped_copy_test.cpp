@@ -155,16 +155,12 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
 
     // Published, a copy lets go of its record at once, the lock with it,
     // not only when the copy itself goes.
-    const auto descriptors = [] {
-        std::error_code error;
-        return std::distance(fs::directory_iterator("/proc/self/fd", error), fs::directory_iterator());
-    };
-    const auto before = descriptors();
+    const long before = testing::descriptorsOfThisProcess();
     auto published = PartialCopy::begin(folder / "published");
     ASSERT_TRUE(published);
     fs::create_directory(published->path());
     ASSERT_TRUE(published->publish());
-    EXPECT_EQ(descriptors(), before) << "the record's lock is still held";
+    EXPECT_EQ(testing::descriptorsOfThisProcess(), before) << "the record's lock is still held";
 }
 
 // A record names a place in the person's folders: it is theirs alone. And a
