@@ -84,6 +84,7 @@ void TextLayoutManager::measureFont() {
     lineHeight_ = TextLayout::make("", font_)->size().height;
     static constexpr std::string_view sample = "abcdefghijklmnopqrstuvwxyz0123456789";
     characterWidth_ = TextLayout::make(sample, font_)->size().width / double(sample.size());
+    layoutsMade_ += 2;
     fontMeasured_ = true;
 }
 
@@ -112,19 +113,12 @@ double TextLayoutManager::estimatedParagraphHeight(std::size_t paragraph) {
 
 // --- Long paragraphs ------------------------------------------------------------
 
-double TextLayoutManager::LongParagraph::top(std::size_t piece) {
-    if (!topsKnown) {
-        tops.assign(heights.size() + 1, 0);
-        for (std::size_t i = 0; i < heights.size(); ++i) tops[i + 1] = tops[i] + heights[i];
-        topsKnown = true;
-    }
-    return tops[piece];
+void TextLayoutManager::LongParagraph::heightsChangedFrom(std::size_t piece) {
+    tops.resize(heights.size() + 1);
+    for (std::size_t i = piece; i < heights.size(); ++i) tops[i + 1] = tops[i] + heights[i];
 }
 
-double TextLayoutManager::LongParagraph::total() { return top(heights.size()); }
-
-std::size_t TextLayoutManager::LongParagraph::pieceAt(double y) {
-    top(0);
+std::size_t TextLayoutManager::LongParagraph::pieceAt(double y) const {
     // The pieces that end at or above `y` are above the one that holds it.
     const auto ends = std::upper_bound(tops.begin() + 1, tops.end() - 1, y);
     return static_cast<std::size_t>(ends - (tops.begin() + 1));
@@ -136,12 +130,13 @@ TextLayoutManager::LongParagraph* TextLayoutManager::longParagraph(std::size_t p
     if (!ParagraphPieces::isLong(text)) return nullptr;
     measureFont();
     ++paragraphsPieced_;
-    LongParagraph made{ParagraphPieces(text), {}, {}, false};
+    LongParagraph made{ParagraphPieces(text), {}, {0}};
     made.heights.reserve(made.pieces.count());
     for (std::size_t piece = 0; piece < made.pieces.count(); ++piece) {
         const TextRange range = made.pieces.range(piece);
         made.heights.push_back(estimatedHeight(text.substr(range.location, range.length)));
     }
+    made.heightsChangedFrom(0);
     return &long_.emplace(paragraph, std::move(made)).first->second;
 }
 
@@ -220,7 +215,7 @@ bool TextLayoutManager::editWithinLongParagraph(const ParagraphChange& change) {
     const auto at = paragraph.heights.begin() + std::ptrdiff_t(cut.first);
     paragraph.heights.insert(paragraph.heights.erase(at, at + std::ptrdiff_t(cut.removed)), estimates.begin(),
                              estimates.end());
-    paragraph.topsKnown = false;
+    paragraph.heightsChangedFrom(cut.first);
     // The layouts of the pieces cut again go; those after are numbered along.
     const auto replaced = [&](const Piece& piece) {
         return piece.paragraph == change.first && piece.index >= cut.first && piece.index < cut.first + cut.removed;
@@ -338,7 +333,7 @@ const TextLayout& TextLayoutManager::layout(const Piece& piece) {
                                  font_, wrapWidth_ > 0 ? std::optional(wrapWidth_) : std::nullopt, alignment_);
     if (auto* pieced = longParagraph(piece.paragraph)) {
         pieced->heights[piece.index] = made->size().height;
-        pieced->topsKnown = false;
+        pieced->heightsChangedFrom(piece.index);
         all.set(piece.paragraph, pieced->total());
     } else {
         all.set(piece.paragraph, made->size().height);

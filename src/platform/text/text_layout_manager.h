@@ -54,8 +54,8 @@ public:
         bool movedWhatFollows = true;
     };
     const ChangedLines& lastChange() const { return lastChange_; }
-    // How many layouts have been made: what an edit costs is the layouts it
-    // makes again.
+    // How many layouts have been made, the font's measuring included: what
+    // an edit costs is the layouts it makes again.
     std::size_t layoutsMade() const { return layoutsMade_; }
     // How many times a long paragraph has been cut into pieces: once until
     // an edit cuts it anew, however often it is looked at.
@@ -100,10 +100,11 @@ private:
         ParagraphPieces pieces;
         std::vector<double> heights;
         std::vector<double> tops;  // of each piece and the end, from the paragraph's top
-        bool topsKnown = false;
-        double top(std::size_t piece);
-        std::size_t pieceAt(double y);
-        double total();
+        // Sums the tops again from `piece` down, after the heights changed there.
+        void heightsChangedFrom(std::size_t piece);
+        double top(std::size_t piece) const { return tops[piece]; }
+        std::size_t pieceAt(double y) const;
+        double total() const { return tops.back(); }
     };
 
     // The heights, estimated anew first when the font, width or text was

@@ -441,6 +441,29 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
     EXPECT_EQ(laid.layout.layoutsMade() - before, 0u);
 }
 
+// The lines an edit brings are drawn next, so a few are laid out with it;
+// more wait until they are shown, as a new text does.
+TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMoreForLater) {
+    for (const std::size_t brought : {std::size_t{8}, std::size_t{9}}) {
+        SCOPED_TRACE(brought);
+        Laid laid("first\nlast");
+        (void)laid.shown();
+        const std::size_t before = laid.layout.layoutsMade();
+        std::string lines;
+        for (std::size_t i = 1; i < brought; ++i) lines += "line\n";
+        laid.storage.replace({0, 0}, lines);
+        EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);
+    }
+    // A new text, as a file opened, is no edit: none of it is laid out
+    // before it is shown, however few its lines.
+    Laid laid("first\nlast");
+    (void)laid.shown();
+    const std::size_t before = laid.layout.layoutsMade();
+    laid.storage.setString("one\ntwo\nthree");
+    EXPECT_EQ(laid.layout.layoutsMade() - before, 0u);
+    EXPECT_EQ(laid.shown(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
 // An edit across three pieces of a long paragraph that cuts them again into
 // three shows the new text in each (none keeps its old layout), and says it
 // changed all of it.
