@@ -461,6 +461,8 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
     const std::size_t before = laid.layout.layoutsMade();
     laid.storage.setString("one\ntwo\nthree");
     EXPECT_EQ(laid.layout.layoutsMade() - before, 0u);
+    EXPECT_EQ(laid.layout.lastChange().top, 0) << "the new text's first line is not drawn again";
+    EXPECT_TRUE(laid.layout.lastChange().movedWhatFollows);
     EXPECT_EQ(laid.shown(), (std::vector<std::string>{"one", "two", "three"}));
 }
 
