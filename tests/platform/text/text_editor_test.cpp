@@ -213,6 +213,7 @@ TEST(TextEditorTest, TextMovedOrCopiedLandsWhereItWasDroppedAndOneUndoTakesItBac
         {"dropped on itself", "o[ne t]wo", 3, false, "o[ne t]wo"},
         {"dropped at its start", "o[ne t]wo", 1, false, "o[ne t]wo"},
         {"dropped at its end", "o[ne t]wo", 5, false, "o[ne t]wo"},
+        {"dropped inside a character: before it", "[ab]c\u00E9", 4, false, "c[ab]\u00E9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
