@@ -77,6 +77,8 @@ TEST(TextEditorTest, CommandsMoveAndDeleteAsTheMacsKeysDo) {
          "ab\n|cdef"},
         {"option-down stops at the paragraph's end", "a|b\ncd", {TextCommand::moveToParagraphEnd}, false, "ab|\ncd"},
         {"and goes on from there to the next one's", "ab|\ncd", {TextCommand::moveToParagraphEnd}, false, "ab\ncd|"},
+        {"option-up at the text's start stays there", "|ab\ncd", {TextCommand::moveToParagraphStart}, false, "|ab\ncd"},
+        {"option-down at the text's end stays there", "ab\ncd|", {TextCommand::moveToParagraphEnd}, false, "ab\ncd|"},
         {"option-right from a selection starts at its end, whichever end was dragged", "one t]wo thr[ee four",
          {TextCommand::moveWordRight}, false, "one two three| four"},
         {"option-left from its start", "one t[wo thr]ee four", {TextCommand::moveWordLeft}, false,
@@ -237,6 +239,11 @@ TEST(TextEditorTest, TextMovedOrCopiedLandsWhereItWasDroppedAndOneUndoTakesItBac
     ASSERT_TRUE(edited.editor.undo());
     ASSERT_TRUE(edited.editor.moveText(edited.editor.selectedRange(), 7, false));
     EXPECT_FALSE(edited.editor.redo());
+
+    // A text that keeps no undo keeps none of a move either.
+    Edited unrecorded("[one ]two");
+    ASSERT_TRUE(unrecorded.editor.moveText(unrecorded.editor.selectedRange(), 7, false));
+    EXPECT_FALSE(unrecorded.editor.canUndo());
 }
 
 // Deletes forward (Fn-Delete, Control-D) in a row are one undo step, as
