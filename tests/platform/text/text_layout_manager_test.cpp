@@ -466,6 +466,25 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
     EXPECT_EQ(laid.shown(), (std::vector<std::string>{"one", "two", "three"}));
 }
 
+// Paragraphs put in or taken above a long paragraph leave its pieces as
+// edits made them: it is not cut again, and each piece shows its own text.
+TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesWhenLinesAboveComeAndGo) {
+    const std::string longParagraph = wordsOfLength(20'000, 23);
+    Laid laid("intro\n" + longParagraph);
+    (void)laid.shown();
+    // Words pasted into a piece cut it where a fresh cut of the whole would not.
+    laid.storage.replace({6 + longParagraph.find(' ', 10'000) + 1, 0}, wordsOfLength(1500, 8));
+    (void)laid.shown();
+    const std::size_t pieced = laid.layout.paragraphsPieced();
+    for (const auto& [range, text] : {std::pair{TextRange{0, 0}, std::string("new\n")}, std::pair{TextRange{0, 4}, std::string()}}) {
+        laid.storage.replace(range, text);
+        std::string joined;
+        for (const auto& shown : laid.shown()) joined += shown;
+        EXPECT_TRUE(joined == laid.storage.string()) << "the pieces show another text after \"" << text << "\"";
+    }
+    EXPECT_EQ(laid.layout.paragraphsPieced(), pieced) << "the long paragraph was cut again";
+}
+
 // An edit across three pieces of a long paragraph that cuts them again into
 // three shows the new text in each (none keeps its old layout), and says it
 // changed all of it.
