@@ -82,6 +82,9 @@ TEST_F(RenameFallbackTest, ANameTakenJustBeforeTheFallbackRenameIsNotReplaced) {
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename().string().starts_with(".");
     EXPECT_EQ(left, 0u) << "the copy left something of itself";
+    const auto takenFromTheStart = Files::copyItem(photos / "a.jpg", folder / "a copy.jpg");
+    ASSERT_FALSE(takenFromTheStart.ok());
+    EXPECT_EQ(copied.error().message, takenFromTheStart.error().message);
 }
 
 // Refused for another reason than the name being taken, the copy says that
