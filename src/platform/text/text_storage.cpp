@@ -248,6 +248,7 @@ ParagraphChange TextStorage::replace(TextRange range, std::string_view text) {
         oldParagraphs += chunks_[lastChunk].starts.size();
     }
     auto rewritten = chunksOf(run, lastChunk + 1 == chunks_.size());
+    chunksRewritten_ += lastChunk - firstChunk + 1;
     std::size_t newParagraphs = 0;
     for (const auto& chunk : rewritten) newParagraphs += chunk.starts.size();
     chunks_.erase(chunks_.begin() + std::ptrdiff_t(firstChunk), chunks_.begin() + std::ptrdiff_t(lastChunk + 1));

@@ -75,6 +75,10 @@ public:
     bool unchangedSinceMark(std::string_view marked, std::size_t comparedAtMost = 64 * 1024) const;
     void markUnchanged() { touchedSinceMark_.reset(); }
 
+    // How many chunks edits have rewritten whole: what an edit cost beyond
+    // its own bytes. One within a paragraph rewrites none.
+    std::size_t chunksRewritten() const { return chunksRewritten_; }
+
 private:
     struct Chunk {
         std::string bytes;
@@ -109,6 +113,7 @@ private:
         std::size_t tail;
     };
     std::optional<Untouched> touchedSinceMark_;
+    std::size_t chunksRewritten_ = 0;
 };
 
 // The length of the paragraph separator `bytes` ends with (0 when none).

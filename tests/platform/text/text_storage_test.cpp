@@ -105,6 +105,40 @@ TEST(TextStorageTest, EditsAnywhereKeepTheParagraphsAndSayWhichChanged) {
     EXPECT_EQ(told.back(), (ParagraphChange{0, count, 2, 0, text.size(), 7}));
 }
 
+// A keystroke changes its chunk in place, however long the text; what adds
+// or takes a paragraph, or would, rewrites the chunks it touches.
+TEST(TextStorageTest, OnlyAnEditThatChangesParagraphsRewritesChunks) {
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) text += "10.0.0." + std::to_string(i % 250) + " host\n";
+    text += "a\r";
+    const std::size_t middle = text.find("host", text.size() / 2) + 1;
+    struct Case {
+        const char* what;
+        TextRange range;
+        std::string inserted;
+        bool rewrites;
+    } cases[] = {
+        {"a letter typed", {middle, 0}, "x", false},
+        {"a letter typed over another", {middle, 1}, "y", false},
+        {"a letter deleted", {middle, 1}, "", false},
+        {"a word pasted", {middle, 0}, "pasted words", false},
+        {"a letter typed at the text's end", {text.size(), 0}, "z", false},
+        {"a line break typed", {middle, 0}, "\n", true},
+        {"lines pasted", {middle, 0}, "one\ntwo", true},
+        {"a line break deleted", {text.find('\n', middle), 1}, "", true},
+        {"a line feed typed after a carriage return", {text.size(), 0}, "\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStorage storage(text);
+        storage.replace(c.range, c.inserted);
+        EXPECT_EQ(storage.chunksRewritten() > 0, c.rewrites);
+        std::string edited = text;
+        edited.replace(c.range.location, c.range.length, c.inserted);
+        EXPECT_TRUE(storage.equals(edited));
+    }
+}
+
 // U+2029 separates paragraphs as a line feed does, also where separators
 // are replaced by separators: the paragraphs are those of the new text.
 TEST(TextStorageTest, SeparatorsReplacedBySeparatorsLeaveTheParagraphsOfTheNewText) {
