@@ -137,6 +137,12 @@ TEST(TextStorageTest, OnlyAnEditThatChangesParagraphsRewritesChunks) {
         edited.replace(c.range.location, c.range.length, c.inserted);
         EXPECT_TRUE(storage.equals(edited));
     }
+    // A chunk of several paragraphs grown past two pages (8 KB) is cut again.
+    for (const std::size_t pasted : {std::size_t{8189}, std::size_t{8190}}) {
+        TextStorage storage("a\nb");
+        storage.replace({1, 0}, std::string(pasted, 'p'));
+        EXPECT_EQ(storage.chunksRewritten() > 0, 3 + pasted > 8192) << pasted;
+    }
 }
 
 // U+2029 separates paragraphs as a line feed does, also where separators
@@ -185,6 +191,7 @@ TEST(TextStorageTest, AnEditBetweenACarriageReturnAndALineFeedJoinsOrPartsThem) 
         std::string inserted;
     } cases[] = {
         {"letters taken from between them", "a\rXY\nb", {2, 2}, ""},
+        {"letters taken from between them at the text's start", "\rX\nb", {1, 1}, ""},
         {"a letter put between them", "a\r\nb", {2, 0}, "x"},
     };
     for (const auto& c : cases) {
