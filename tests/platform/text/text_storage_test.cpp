@@ -245,6 +245,16 @@ TEST(TextStorageTest, KnowsWhetherEditsLeftTheMarkedTextFromWhatTheyTouched) {
     wide.replace({wide.length() - 1, 1}, "");
     EXPECT_TRUE(wide.unchangedSinceMark(page, 10000));
     EXPECT_FALSE(wide.unchangedSinceMark(page, 9999));
+    // Unless told otherwise, edits up to 64 KB apart are compared.
+    for (const std::size_t bytes : {std::size_t{64 * 1024}, std::size_t{64 * 1024 + 1}}) {
+        const std::string text(bytes, 'x');
+        TextStorage typedBack(text);
+        typedBack.replace({0, 0}, "y");
+        typedBack.replace({typedBack.length(), 0}, "y");
+        typedBack.replace({0, 1}, "");
+        typedBack.replace({typedBack.length() - 1, 1}, "");
+        EXPECT_EQ(typedBack.unchangedSinceMark(text), bytes <= 64 * 1024) << bytes;
+    }
 
     // Marked anew: the edits before count no more.
     wide.replace({5, 1}, "z");
