@@ -182,6 +182,23 @@ TEST_F(PopUpButtonTest, RowsHiddenAboveTheCheckedOneTakeNoRoom) {
     window->orderOut();
 }
 
+// A checked row that is hidden has no place to put over the button: the
+// list opens at the button as a plain menu does, its first row over it.
+TEST_F(PopUpButtonTest, AHiddenCheckedRowOpensTheListAtTheButton) {
+    const auto [window, popUp] = popUpIn(ScreenRect{300, 400, 300, 100}, sizes(4), "Size 3", {2});
+
+    const ScreenRect button = popUp->convertToScreen(popUp->bounds());
+    mouse.click(button.center());
+    ASSERT_TRUE(popUp->menu()->isOpen());
+    const MenuLayout& layout = *MenuTracker::shared().layoutOf(*popUp->menu());
+    const auto* first = layout.rowOf(*popUp->menu()->items()[0]);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->frame.intersects(button)) << "the list opened away from the button";
+    EXPECT_TRUE(layout.frame.contains(first->frame));
+    keyboard.press(KeyCode::escape);
+    window->orderOut();
+}
+
 // A button too near the screen's bottom for its checked row to show over
 // it: the list opens where it fits, scrolled to the checked row.
 TEST_F(PopUpButtonTest, AtTheScreensEdgeTheListOpensScrolledToTheCheckedRow) {
