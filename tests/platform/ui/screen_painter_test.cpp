@@ -202,6 +202,9 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the program's window closed, uncovering the others", [&] { own->close(); }},
         {"an application started, into the Dock",
          [&] { setup.addApplication({.bundleIdentifier = "com.example.player", .name = "Player"}); }},
+        {"another application's item put in the menu bar",
+         [&] { desktop.statusArea().addOtherItem({"com.example.clock", "9:41", 40}); }},
+        {"and taken away", [&] { desktop.statusArea().removeItems("com.example.clock"); }},
     };
     auto painters = testing::keptPictures();
     ASSERT_EQ(painters.size(), 2u);
