@@ -264,6 +264,28 @@ TEST_F(HostsEditorWindowTest, EditingSavingAndLeavingAProfile) {
     EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
 }
 
+// A save is what later typing is judged from, however far apart the edits
+// before it were: a letter typed and deleted after it leaves nothing to save.
+TEST_F(HostsEditorWindowTest, AfterASaveTypingUndoneLeavesNothingToSave) {
+    std::string text;
+    while (text.size() <= 100 * 1024) text += "10.0.0.4 far-apart-edits.example\n";
+    loadProfiles({{"Big", text}});
+    open();
+    clickRow("Big");
+    auto& editor = *controller().textView;
+    window().makeFirstResponder(controller().textView);
+    editor.setSelectedRange({0, 0});
+    keyboard.type("#");
+    typeInEditor("# the end\n");
+    press("保存方案");
+    ASSERT_EQ(status(), "方案已保存");
+    typeInEditor("x");
+    ASSERT_TRUE(controller().saveButton->isEnabled());
+    keyboard.press(platform::KeyCode::deleteKey);
+    runUntilIdle();
+    EXPECT_FALSE(controller().saveButton->isEnabled()) << "the text as saved is taken for a change";
+}
+
 // The row in view, chosen again, keeps what the person typed: the window
 // shown again (closed in between) or the row renamed. Only the reload
 // button or a save ends the edit.
@@ -343,6 +365,7 @@ TEST_F(HostsEditorWindowTest, ATextTooLargeForTheLibraryStaysUnsavedInTheEditor)
     clickRow("Test");
     EXPECT_EQ(selectedTitle(), "Dev") << "leaving would lose the text";
     EXPECT_EQ(controller().textView->string().size(), 13 + lines.size());
+    EXPECT_TRUE(status().starts_with("Hosts 方案库保存失败：")) << status();
     EXPECT_EQ(statusColor(), SystemColor::red);
     EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n");
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,6 +172,7 @@ TEST_F(StoppedCopyTest, ARecordIsThePersonsAloneAndACopyNeedsAName) {
     {
         auto underWay = PartialCopy::begin(folder / "photos");
         ASSERT_TRUE(underWay);
+        EXPECT_EQ(fs::status(PartialCopy::recordFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(PartialCopy::recordFolder(), error)) {
             SCOPED_TRACE(entry.path().filename().string());
@@ -213,6 +215,31 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
               1)
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(fs::is_regular_file(PartialCopy::recordFolder()));
+    fs::remove(PartialCopy::recordFolder());
+
+    // The same where the record's folder is made but the record cannot be
+    // opened: here no descriptor is left for it.
+    {
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit none = limit;
+        none.rlim_cur = rlim_t(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        const auto unrecorded = PartialCopy::begin(folder / "later");
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_TRUE(unrecorded);
+    }
+    const auto later = SystemLog::shared().lines();
+    EXPECT_EQ(std::count_if(later.begin(), later.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("Unfinished Copies: the copy to ") &&
+                                       line.ends_with(" goes unrecorded: " + systemReason(EMFILE));
+                            }),
+              1)
+        << ::testing::PrintToString(later);
 }
 
 TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {

@@ -181,6 +181,7 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
              styledTitle->setForegroundColor(*styledTitle->find("2"), Color::system(SystemColor::red));
              menu->items()[3]->setAttributedTitle(*styledTitle);
          }},
+        {"a row retitled", [&] { menu->items()[5]->setTitle("Renamed action"); }},
         {"a row given a picture", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::red))); }},
         // Another picture of the same size: only what it shows changed.
         {"that picture swapped for another", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::blue))); }},
