@@ -182,6 +182,9 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
              menu->items()[3]->setAttributedTitle(*styledTitle);
          }},
         {"a row retitled", [&] { menu->items()[5]->setTitle("Renamed action"); }},
+        {"a row checked", [&] { menu->items()[6]->setState(MenuItemState::on); }},
+        {"a row turned off", [&] { menu->items()[7]->setEnabled(false); }},
+        {"a row given a key", [&] { menu->items()[8]->setKeyEquivalent("k"); }},
         {"a row given a picture", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::red))); }},
         // Another picture of the same size: only what it shows changed.
         {"that picture swapped for another", [&] { menu->items()[4]->setImage(square(Color::system(SystemColor::blue))); }},
