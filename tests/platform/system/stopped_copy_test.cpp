@@ -361,5 +361,32 @@ TEST_F(StoppedCopyTest, ARemovalAskedToStopEndsAtItsNextItem) {
     EXPECT_TRUE(fs::exists(tree / "inner" / "c"));
 }
 
+// A sweep on a queue asked to stop looks at no more records, however quick
+// the rest would be: they stay for the next start.
+TEST_F(StoppedCopyTest, ASweepAskedToStopLeavesTheRecordsItHasNotReached) {
+    const fs::path folder = home() / "work";
+    fs::create_directories(PartialCopy::recordFolder());
+    for (const char* name : {"a", "b", "c"}) {
+        std::ofstream(PartialCopy::recordFolder() / (std::string(name) + ".copy"))
+            << (folder / (std::string(".gone-") + name + ".copying-0123456789abcdef")).string();
+    }
+    std::optional<std::size_t> swept;
+    {
+        AppContext threaded;
+        SerialQueue queue("com.quenlow.tallowmere.sweeping");
+        std::atomic<bool> running{false};
+        queue.async([&] {
+            running = true;
+            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+            swept = PartialCopy::sweepLeftovers();
+        });
+        while (!running) ::poll(nullptr, 0, 1);
+        queue.stop();
+    }
+    EXPECT_EQ(swept, std::optional<std::size_t>{0});
+    EXPECT_EQ(records().size(), 3u);
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -144,6 +144,7 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the short menu closed", [&] { menus.dismiss(); }},
         {"a short menu opened a little higher", [&] { openShortMenuAbove(*label, 10); }},
         {"the label changed in the menu's shadow again", [&] { label->setStringValue("Saved"); }},
+        {"the menu's first row retitled", [&] { menu->items()[0]->setTitle("Undo Typing"); }},
         {"that menu closed", [&] { menus.dismiss(); }},
         // One over the window's right edge, whose content is then repainted
         // whole: the menu's shadow is cut at the right edge of that repaint.
