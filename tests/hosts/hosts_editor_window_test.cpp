@@ -542,6 +542,7 @@ TEST_F(HostsEditorWindowTest, RenamingByDoubleClick) {
     }
     EXPECT_EQ(category(0).name, "Team");
     EXPECT_EQ(category(0).profiles[0].name, "Stage");
+    EXPECT_FALSE(category(0).profiles[0].updatedAt == platform::Date::fromTimeIntervalSince1970(0)) << "a rename is a change";
     EXPECT_NE(read(libraryFile()).find("\"Team\""), std::string::npos);
 
     // The system row never goes into editing.
