@@ -478,9 +478,10 @@ TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesWhenLinesAboveComeAndGo)
     const std::size_t pieced = laid.layout.paragraphsPieced();
     for (const auto& [range, text] : {std::pair{TextRange{0, 0}, std::string("new\n")}, std::pair{TextRange{0, 4}, std::string()}}) {
         laid.storage.replace(range, text);
-        std::string joined;
+        std::string joined, paragraphs;
         for (const auto& shown : laid.shown()) joined += shown;
-        EXPECT_TRUE(joined == laid.storage.string()) << "the pieces show another text after \"" << text << "\"";
+        for (std::size_t i = 0; i < laid.storage.paragraphCount(); ++i) paragraphs += laid.storage.paragraph(i);
+        EXPECT_TRUE(joined == paragraphs) << "the pieces show another text after \"" << text << "\"";
     }
     EXPECT_EQ(laid.layout.paragraphsPieced(), pieced) << "the long paragraph was cut again";
 }
