@@ -204,16 +204,18 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
     fs::create_directories(PartialCopy::recordFolder().parent_path());
     { std::ofstream(PartialCopy::recordFolder()) << "in the way"; }
 
+    // The log's lines that say a copy goes unrecorded for `reason`.
+    const auto unrecordedFor = [](int reason) {
+        const auto lines = SystemLog::shared().lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("Unfinished Copies: the copy to ") &&
+                   line.ends_with(" goes unrecorded: " + systemReason(reason));
+        });
+    };
+
     ASSERT_TRUE(Files::copyItem(folder / "tree", folder / "copy"));
     EXPECT_EQ(Files::readText(folder / "copy" / "a.txt").valueOr(""), "a");
-    const auto lines = SystemLog::shared().lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.starts_with("Unfinished Copies: the copy to ") &&
-                                       line.ends_with(" goes unrecorded: " + systemReason(ENOTDIR));
-                            }),
-              1)
-        << ::testing::PrintToString(lines);
+    EXPECT_EQ(unrecordedFor(ENOTDIR), 1) << ::testing::PrintToString(SystemLog::shared().lines());
     EXPECT_TRUE(fs::is_regular_file(PartialCopy::recordFolder()));
     fs::remove(PartialCopy::recordFolder());
 
@@ -232,14 +234,7 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
         EXPECT_TRUE(unrecorded);
     }
-    const auto later = SystemLog::shared().lines();
-    EXPECT_EQ(std::count_if(later.begin(), later.end(),
-                            [](const std::string& line) {
-                                return line.starts_with("Unfinished Copies: the copy to ") &&
-                                       line.ends_with(" goes unrecorded: " + systemReason(EMFILE));
-                            }),
-              1)
-        << ::testing::PrintToString(later);
+    EXPECT_EQ(unrecordedFor(EMFILE), 1) << ::testing::PrintToString(SystemLog::shared().lines());
 }
 
 TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
