@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -61,6 +62,21 @@ protected:
     void sweep() {
         PartialCopySweeper::sweepIfNeeded();
         runUntilIdle();
+    }
+    // Runs `work` on a queue of its own once that queue is asked to stop,
+    // as when the program quits while it runs.
+    static void runWhenAskedToStop(const std::function<void()>& work) {
+        AppContext threaded;
+        SerialQueue queue("com.quenlow.tallowmere.stopping");
+        std::atomic<bool> running{false};
+        queue.async([&] {
+            running = true;
+            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
+            work();
+        });
+        while (!running) ::poll(nullptr, 0, 1);
+        queue.stop();
     }
 };
 
@@ -337,19 +353,7 @@ TEST_F(StoppedCopyTest, ARemovalAskedToStopEndsAtItsNextItem) {
     for (const char* name : {"a", "b", "inner/c"}) std::ofstream(tree / name) << name;
 
     std::optional<Result<void>> removed;
-    {
-        AppContext threaded;
-        SerialQueue queue("com.quenlow.tallowmere.removing");
-        std::atomic<bool> running{false};
-        queue.async([&] {
-            running = true;
-            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
-            removed = Files::removeItem(tree);
-        });
-        while (!running) ::poll(nullptr, 0, 1);
-        queue.stop();
-    }
+    runWhenAskedToStop([&] { removed = Files::removeItem(tree); });
     ASSERT_TRUE(removed.has_value());
     ASSERT_FALSE(removed->ok()) << "the removal ran to its end";
     EXPECT_EQ(removed->error().code, ErrorCode::cancelled);
@@ -366,19 +370,7 @@ TEST_F(StoppedCopyTest, ASweepAskedToStopLeavesTheRecordsItHasNotReached) {
             << (folder / (std::string(".gone-") + name + ".copying-0123456789abcdef")).string();
     }
     std::optional<std::size_t> swept;
-    {
-        AppContext threaded;
-        SerialQueue queue("com.quenlow.tallowmere.sweeping");
-        std::atomic<bool> running{false};
-        queue.async([&] {
-            running = true;
-            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
-            swept = PartialCopy::sweepLeftovers();
-        });
-        while (!running) ::poll(nullptr, 0, 1);
-        queue.stop();
-    }
+    runWhenAskedToStop([&] { swept = PartialCopy::sweepLeftovers(); });
     EXPECT_EQ(swept, std::optional<std::size_t>{0});
     EXPECT_EQ(records().size(), 3u);
 }
