@@ -240,7 +240,7 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
     {
         rlimit limit{};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-        const int lowestFree = ::dup(0);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ASSERT_GE(lowestFree, 0);
         ::close(lowestFree);
         rlimit none = limit;
