@@ -468,7 +468,9 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
 
 // Paragraphs put in or taken above a long paragraph leave its pieces as
 // edits made them: it is not cut again, and each piece shows its own text.
-TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesWhenLinesAboveComeAndGo) {
+// An edit across its end is not one within it: the lines after it show
+// their new text.
+TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesAsTheLinesAroundItChange) {
     const std::string longParagraph = wordsOfLength(20'000, 23);
     Laid laid("intro\n" + longParagraph);
     (void)laid.shown();
@@ -484,6 +486,16 @@ TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesWhenLinesAboveComeAndGo)
         EXPECT_TRUE(joined == paragraphs) << "the pieces show another text after \"" << text << "\"";
     }
     EXPECT_EQ(laid.layout.paragraphsPieced(), pieced) << "the long paragraph was cut again";
+
+    // Text put in across its end and into the next line: each line shows
+    // its new text, the one after it too.
+    Laid across("intro\n" + longParagraph + "\nB\nafter");
+    (void)across.shown();
+    across.storage.replace({6 + longParagraph.size(), 2}, "x\nC");
+    const auto shown = across.shown();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[shown.size() - 2], "C");
+    EXPECT_EQ(shown.back(), "after");
 }
 
 // An edit across three pieces of a long paragraph that cuts them again into
