@@ -214,6 +214,7 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
         {"moved back", 10, 14, 11, 0, false, "bluered green ", "blue"},
         {"copied with Option", 4, 10, 5, 0, true, "green red green blue", "green "},
         {"let go on itself: nothing moves", 4, 10, 5, 7, false, "red green blue", "green "},
+        {"one letter moved", 0, 1, 0, 14, false, "ed green bluer", "r"},
     };
     text->setAllowsUndo(true);
     for (const auto& c : cases) {
