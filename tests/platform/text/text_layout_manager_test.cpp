@@ -495,7 +495,10 @@ TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesAsTheLinesAroundItChange
     const auto shown = across.shown();
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[shown.size() - 2], "C");
-    EXPECT_EQ(shown.back(), "after");
+    std::string joined, paragraphs;
+    for (const auto& each : shown) joined += each;
+    for (std::size_t i = 0; i < across.storage.paragraphCount(); ++i) paragraphs += across.storage.paragraph(i);
+    EXPECT_TRUE(joined == paragraphs) << "the long paragraph shows its old text";
 }
 
 // An edit across three pieces of a long paragraph that cuts them again into
