@@ -42,6 +42,18 @@ struct Laid {
         layout.forEachLayoutBetween(top, bottom, [&](const TextLayout& laid, double) { texts.push_back(laid.text()); });
         return texts;
     }
+    // What every layout shows, one after another; separators are in none.
+    std::string shownText() {
+        std::string text;
+        for (const auto& each : shown()) text += each;
+        return text;
+    }
+    // The paragraphs' text, without their separators: what `shownText` is.
+    std::string paragraphsText() const {
+        std::string text;
+        for (std::size_t i = 0; i < storage.paragraphCount(); ++i) text += storage.paragraph(i);
+        return text;
+    }
     // Every line's top, from each layout's lines.
     std::vector<double> lineTops() {
         std::vector<double> tops;
@@ -358,9 +370,7 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
     // stay as they were.
     laid.storage.replace({middle, 0}, std::string(2000, 'z'));
     EXPECT_GT(laid.layout.lastChange().top, y - 20 * lineHeight) << "lines above the pieces cut again are marked";
-    std::string joined;
-    for (const auto& shown : laid.shown()) joined += shown;
-    EXPECT_EQ(joined, laid.storage.string());
+    EXPECT_EQ(laid.shownText(), laid.storage.string());
     // More pieces than are laid out at once: the text is taller by them,
     // and none of them is laid out before it is shown.
     const double before = laid.layout.height();
@@ -480,10 +490,7 @@ TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesAsTheLinesAroundItChange
     const std::size_t pieced = laid.layout.paragraphsPieced();
     for (const auto& [range, text] : {std::pair{TextRange{0, 0}, std::string("new\n")}, std::pair{TextRange{0, 4}, std::string()}}) {
         laid.storage.replace(range, text);
-        std::string joined, paragraphs;
-        for (const auto& shown : laid.shown()) joined += shown;
-        for (std::size_t i = 0; i < laid.storage.paragraphCount(); ++i) paragraphs += laid.storage.paragraph(i);
-        EXPECT_TRUE(joined == paragraphs) << "the pieces show another text after \"" << text << "\"";
+        EXPECT_TRUE(laid.shownText() == laid.paragraphsText()) << "the pieces show another text after \"" << text << "\"";
     }
     EXPECT_EQ(laid.layout.paragraphsPieced(), pieced) << "the long paragraph was cut again";
 
@@ -495,10 +502,7 @@ TEST(TextLayoutManagerTest, ALongParagraphKeepsItsPiecesAsTheLinesAroundItChange
     const auto shown = across.shown();
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[shown.size() - 2], "C");
-    std::string joined, paragraphs;
-    for (const auto& each : shown) joined += each;
-    for (std::size_t i = 0; i < across.storage.paragraphCount(); ++i) paragraphs += across.storage.paragraph(i);
-    EXPECT_TRUE(joined == paragraphs) << "the long paragraph shows its old text";
+    EXPECT_TRUE(across.shownText() == across.paragraphsText()) << "the long paragraph shows its old text";
 }
 
 // An edit across three pieces of a long paragraph that cuts them again into
@@ -523,9 +527,7 @@ TEST(TextLayoutManagerTest, PiecesCutAgainShowTheirNewText) {
             EXPECT_GE(change.bottom,
                       laid.layout.caret({from + typed.size(), false}).top + laid.lineHeight() - 0.01);
         }
-        std::string joined;
-        for (const auto& shown : laid.shown()) joined += shown;
-        EXPECT_EQ(joined, laid.storage.string());
+        EXPECT_EQ(laid.shownText(), laid.storage.string());
     }
 }
 
