@@ -41,14 +41,35 @@
     play();
     return;
   }
-  const pending = { media: target };
-  window.__tallowmerePendingResume = pending;
-  target.addEventListener('seeked', function landed() {
-    // A landing that started a waiting move of the playback bar.
-    if (target.seeking) return;
-    target.removeEventListener('seeked', landed);
-    if (window.__tallowmerePendingResume !== pending) return;
-    window.__tallowmerePendingResume = null;
-    play();
-  });
+  function playOnceLanded(pending, retries) {
+    window.__tallowmerePendingResume = pending;
+    target.addEventListener('seeked', function landed() {
+      // A landing that started a waiting move of the playback bar.
+      if (target.seeking) return;
+      target.removeEventListener('seeked', landed);
+      if (window.__tallowmerePendingResume !== pending) return;
+      window.__tallowmerePendingResume = null;
+      play();
+      watch(retries);
+    });
+  }
+  // It can also miss the end of a slow move (on a busy machine) and then
+  // stand still, unpaused; another move starts it. A play after a move that
+  // has not played on a while later is moved again, a few times at most.
+  function watch(retries) {
+    if (retries === 0) return;
+    const landedAt = target.currentTime;
+    setTimeout(function () {
+      const stalled = !window.__tallowmerePendingResume && !target.paused && !target.ended && !target.seeking &&
+        Math.abs(target.currentTime - landedAt) < 0.1;
+      if (!stalled) return;
+      // Waiting before the pause, so the media observer reports it playing.
+      const pending = { media: target };
+      window.__tallowmerePendingResume = pending;
+      target.pause();
+      target.currentTime = landedAt;
+      playOnceLanded(pending, retries - 1);
+    }, 1500);
+  }
+  playOnceLanded({ media: target }, 3);
 })

@@ -424,7 +424,8 @@ TEST_F(MenuBarWebMediaEngineTest, TheResumeJumpsBackOnlyFromMoreThanTwoSecondsBe
         } else {
             EXPECT_LT(resumedAt, 9.5);
         }
-        ASSERT_TRUE(waitUntil([&] { return videoTime() > resumedAt + 0.25; })) << "the resumed video stood still";
+        ASSERT_TRUE(waitUntil([&] { return videoTime() > resumedAt + 0.25; }))
+            << "the resumed video stood still: " << videoState();
     }
 }
 
@@ -473,9 +474,10 @@ TEST_F(MenuBarWebMediaEngineTest, AWaitingMoveIsDroppedWithTheSourceItWasFor) {
     EXPECT_NEAR(videoTime(), 3, 0.01);
 }
 
-// A video that stands still, unpaused, after a move has landed and played
-// (the engine's player can miss the end of a slow move) gets the move made
-// again, three times at most. A rate of zero stands it still here.
+// A video that stands still, unpaused, after a move (of the playback bar or
+// a resume's jump back) has landed and played (the engine's player can miss
+// the end of a slow move) gets the move made again, three times at most. A
+// rate of zero stands it still here.
 TEST_F(MenuBarWebMediaEngineTest, AVideoStillAfterAMoveGetsTheMoveMadeAgainAFewTimes) {
     presentMediaPage();
     clickToPlay();
@@ -487,6 +489,18 @@ TEST_F(MenuBarWebMediaEngineTest, AVideoStillAfterAMoveGetsTheMoveMadeAgainAFewT
     EXPECT_EQ(evaluate("moves"), "4") << "moved again past the last try";
     EXPECT_TRUE(videoPlaying());
     EXPECT_NEAR(videoTime(), 12, 0.1);
+
+    // A resume's jump back to where the panel hid is a move like any other.
+    ASSERT_EQ(evaluate(MenuBarWebPageScripts::pause()), "\"paused\"");
+    evaluate("video.currentTime = 7.5; 0");
+    ASSERT_TRUE(waitUntil([&] { return !videoPlaying() && videoSettled(); })) << videoState();
+    evaluate("moves = 0; window.__tallowmereBackgroundCheckpoint = {media: video, time: 10, url: location.href}; 0");
+    evaluate(MenuBarWebPageScripts::resume(true, "test"));
+    ASSERT_TRUE(waitUntil([&] { return evaluate("moves") == "4" && videoSettled(); })) << videoState();
+    letPageTimePass(*controller().webView(), 2);
+    EXPECT_EQ(evaluate("moves"), "4") << "moved again past the last try";
+    EXPECT_TRUE(videoPlaying());
+    EXPECT_NEAR(videoTime(), 10, 0.1);
 
     // Playing on, it is left alone: one move (a busy machine may yet stall
     // it once), where a guard that moved it regardless would make four.
