@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "platform/gfx/canvas.h"
@@ -55,13 +56,14 @@ void View::mergeNearestPartMarks() {
     // of them, which a painter behind either repaints, no less than it needs.
     const auto area = [](const Rect& r) { return r.width() * r.height(); };
     std::size_t first = 0, second = 1;
-    double least = -1;
+    // Overlapping parts add less than nothing: no sentinel below zero.
+    double least = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < partMarks_.size(); ++i) {
         for (std::size_t j = i + 1; j < partMarks_.size(); ++j) {
             const Rect& a = partMarks_[i].rect;
             const Rect& b = partMarks_[j].rect;
             const double added = area(a.unionWith(b)) - area(a) - area(b);
-            if (least < 0 || added < least) std::tie(first, second, least) = std::tuple(i, j, added);
+            if (added < least) std::tie(first, second, least) = std::tuple(i, j, added);
         }
     }
     partMarks_[first] = {std::max(partMarks_[first].mark, partMarks_[second].mark),

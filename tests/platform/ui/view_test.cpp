@@ -237,27 +237,33 @@ TEST_F(ViewTest, EveryPainterIsToldOfEachPartMarkedSinceItPainted) {
 // Past the parts it keeps apart, a view joins the two nearest: what is
 // repainted grows by as little as it can, not by a band across the view.
 TEST_F(ViewTest, PastItsLimitTheTwoNearestMarkedPartsAreJoined) {
-    // Seven carets down the view's two sides, and two side by side marked
-    // first or after the first caret.
-    for (const std::ptrdiff_t pairAt : {0, 1}) {
-        SCOPED_TRACE(pairAt);
-        auto view = View::make({0, 0, 400, 400});
-        const auto before = View::latestDisplayMark();
-        std::vector<Rect> carets;
-        for (int i = 0; i < 7; ++i) carets.push_back({i % 2 ? 380.0 : 100.0, 50.0 + 50 * i, 2, 20});
-        std::vector<Rect> parts = carets;
-        parts.insert(parts.begin() + pairAt, {Rect{10, 10, 2, 20}, Rect{14, 10, 2, 20}});
-        for (const Rect& part : parts) view->setNeedsDisplayInRect(part);
+    // Seven carets down the view's two sides, and two parts side by side or
+    // overlapping (joined, they add less than nothing) marked first or after
+    // the first caret.
+    const Rect sideBySide[] = {{10, 10, 2, 20}, {14, 10, 2, 20}};
+    const Rect overlapping[] = {{10, 10, 4, 20}, {12, 10, 4, 20}};
+    for (const auto* pair : {sideBySide, overlapping}) {
+        for (const std::ptrdiff_t pairAt : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << (pair == sideBySide ? "side by side" : "overlapping") << ", at "
+                                            << pairAt);
+            auto view = View::make({0, 0, 400, 400});
+            const auto before = View::latestDisplayMark();
+            std::vector<Rect> carets;
+            for (int i = 0; i < 7; ++i) carets.push_back({i % 2 ? 380.0 : 100.0, 50.0 + 50 * i, 2, 20});
+            std::vector<Rect> parts = carets;
+            parts.insert(parts.begin() + pairAt, {pair[0], pair[1]});
+            for (const Rect& part : parts) view->setNeedsDisplayInRect(part);
 
-        std::vector<Rect> expected{{10, 10, 6, 20}};
-        expected.insert(expected.end(), carets.begin(), carets.end());
-        auto areas = view->areasMarkedAfter(before);
-        const auto byPlace = [](const Rect& a, const Rect& b) {
-            return std::pair(a.minX(), a.minY()) < std::pair(b.minX(), b.minY());
-        };
-        std::sort(areas.begin(), areas.end(), byPlace);
-        std::sort(expected.begin(), expected.end(), byPlace);
-        EXPECT_EQ(areas, expected);
+            std::vector<Rect> expected{{10, 10, 6, 20}};
+            expected.insert(expected.end(), carets.begin(), carets.end());
+            auto areas = view->areasMarkedAfter(before);
+            const auto byPlace = [](const Rect& a, const Rect& b) {
+                return std::pair(a.minX(), a.minY()) < std::pair(b.minX(), b.minY());
+            };
+            std::sort(areas.begin(), areas.end(), byPlace);
+            std::sort(expected.begin(), expected.end(), byPlace);
+            EXPECT_EQ(areas, expected);
+        }
     }
 }
 
