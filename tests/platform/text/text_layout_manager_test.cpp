@@ -364,13 +364,22 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
         EXPECT_LE(change.bottom - change.top, 4 * lineHeight);
         EXPECT_LE(change.top, y + 0.01);
     }
+    // At the paragraph's very start too.
+    laid.storage.replace({0, 0}, "x");
+    EXPECT_LE(laid.layout.lastChange().bottom - laid.layout.lastChange().top, 4 * lineHeight);
     (void)laid.shown(shownAt - 300, shownAt + 300);
     EXPECT_EQ(laid.layout.paragraphsPieced(), 1u) << "each look cut the paragraph into pieces again";
     // Text that makes its piece too long cuts it again: the lines above
-    // stay as they were.
-    laid.storage.replace({middle, 0}, std::string(2000, 'z'));
-    EXPECT_GT(laid.layout.lastChange().top, y - 20 * lineHeight) << "lines above the pieces cut again are marked";
+    // stay as they were, every line of the new pieces is marked, and the
+    // paragraph is as tall as its lines.
+    const std::size_t pastedAt = middle + 1;  // the letter typed at the start moved it along
+    laid.storage.replace({pastedAt, 0}, std::string(2000, 'z'));
+    const auto grown = laid.layout.lastChange();
+    EXPECT_GT(grown.top, y - 20 * lineHeight) << "lines above the pieces cut again are marked";
+    EXPECT_GE(grown.bottom, laid.layout.caret({pastedAt + 2000, false}).top + lineHeight - 0.01)
+        << "lines of the new pieces are left unmarked";
     EXPECT_EQ(laid.shownText(), laid.storage.string());
+    EXPECT_NEAR(laid.layout.height(), laid.lineTops().back() + lineHeight, 0.01);
     // More pieces than are laid out at once: the text is taller by them,
     // and none of them is laid out before it is shown.
     const double before = laid.layout.height();
@@ -462,6 +471,16 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
         std::string lines;
         for (std::size_t i = 1; i < brought; ++i) lines += "line\n";
         laid.storage.replace({0, 0}, lines);
+        EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);
+    }
+    // So with the pieces a paste cuts in a long paragraph (a word of `z`s
+    // is cut every 512 bytes).
+    for (const std::size_t brought : {std::size_t{8}, std::size_t{9}}) {
+        SCOPED_TRACE(::testing::Message() << brought << " pieces");
+        Laid laid(std::string(100 * 512, 'z'));
+        (void)laid.shown();
+        const std::size_t before = laid.layout.layoutsMade();
+        laid.storage.replace({10 * 512, 0}, std::string((brought - 1) * 512, 'z'));
         EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);
     }
     // A new text, as a file opened, is no edit: none of it is laid out

@@ -249,6 +249,18 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     mouse.release();
     EXPECT_EQ(text->string(), line);
     EXPECT_EQ(selectedText(), "en blue");
+    // So it does back from there, by letters, though a double click chose
+    // the word pressed on.
+    show(line);
+    mouse.doubleClick(inText(line, 5));
+    ASSERT_EQ(selectedText(), "green");
+    advance(1);
+    mouse.moveTo(edgeInText(line, 7));
+    mouse.press();
+    advance(TextSelectionDrag::carryDelay + 0.1);
+    mouse.moveTo(edgeInText(line, 5), 4);
+    mouse.release();
+    EXPECT_EQ(selectedText(), "re");
     // A press beside the selection, on its line, selects from there.
     show(line);
     mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
