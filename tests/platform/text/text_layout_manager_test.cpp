@@ -478,7 +478,7 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
     for (const std::size_t brought : {std::size_t{8}, std::size_t{9}}) {
         SCOPED_TRACE(::testing::Message() << brought << " pieces");
         Laid laid(std::string(100 * 512, 'z'));
-        (void)laid.shown();
+        (void)laid.shown(0, 10);
         const std::size_t before = laid.layout.layoutsMade();
         laid.storage.replace({10 * 512, 0}, std::string((brought - 1) * 512, 'z'));
         EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);

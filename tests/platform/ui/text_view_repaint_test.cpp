@@ -237,6 +237,19 @@ TEST_F(TextViewRepaintTest, CarriedTextShowsWhereItWouldLand) {
     mouse.moveTo(at(0, 13), 4);
     mouse.release();
     EXPECT_EQ(text->string(), "red blugreen e");
+    // Let go outside the text, it moves nothing, and its drop caret goes.
+    advance(1);
+    mouse.moveTo(at(0, 9));
+    mouse.press();
+    mouse.moveTo(at(0, 2), 4);
+    mouse.moveTo(text->convertToScreen(Point{260, text->bounds().maxY() + 10}), 4);
+    runUntilIdle();
+    painters[0]->update();
+    mouse.release();
+    runUntilIdle();
+    ASSERT_EQ(text->string(), "red blugreen e");
+    painters[0]->update();
+    EXPECT_EQ(testing::differingFromFresh(*painters[0]), 0) << "the drop caret stayed on screen";
 }
 
 // The caret's blink repaints the caret and nothing else.
