@@ -135,6 +135,15 @@ TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextA
         EXPECT_EQ(selectedText(), c.selected);
         menus.dismiss();
     }
+    // A text that cannot even be selected offers no menu.
+    show(line);
+    text->setEditable(false);
+    text->setSelectable(false);
+    secondaryClick(inText(line, 1), false);
+    EXPECT_EQ(openMenu(), "(no menu)");
+    EXPECT_EQ(selectedText(), "");
+    menus.dismiss();
+    text->setSelectable(true);
 
     // On the edge between a space and a word: the word, whose first character the edge begins.
     show(line);
