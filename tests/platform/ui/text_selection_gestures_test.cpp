@@ -157,11 +157,22 @@ TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextA
     EXPECT_EQ(selectedText(), "alpha");
     menus.dismiss();
 
-    // A click inside the selection keeps it; the menu's commands act on it.
+    // A click inside the selection, on its first letter as on its last,
+    // keeps it; the menu's commands act on it. One past it does not.
     show(line);
     text->setEditable(true);
     mouse.drag(edgeInText(line, 2), edgeInText(line, 9));
     ASSERT_EQ(selectedText(), "pha bet");
+    secondaryClick(inText(line, 9), false);
+    EXPECT_EQ(selectedText(), "beta");
+    menus.dismiss();
+    mouse.drag(edgeInText(line, 2), edgeInText(line, 9));
+    for (const std::size_t inside : {2, 8}) {
+        SCOPED_TRACE(inside);
+        secondaryClick(inText(line, inside), false);
+        EXPECT_EQ(selectedText(), "pha bet");
+        menus.dismiss();
+    }
     secondaryClick(inText(line, 4), false);
     EXPECT_EQ(selectedText(), "pha bet");
     menus.choose("Cut");
