@@ -118,6 +118,12 @@ void TextViewRepaintTest::editAndCompareEachStep() {
         {"a range the program selects, a line below the caret", [&] { text->setSelectedRange({22, 6}); }, 2},
         {"a word selected by a double click, the program's selection let go", [&] { mouse.doubleClick(at(0, 12)); }, 2},
         {"typed over the selected word", [&] { keyboard.type("host"); }, 2},
+        {"a secondary click selects the word its menu is for",
+         [&] {
+             mouse.click(at(2, 4), MouseButton::right);
+             menus.dismiss();
+         },
+         2},
         {"the caret at the end of the wrapping line, Shift-Left selects back over its wrap",
          [&] {
              mouse.click(at(5 + wrapped, 40));
