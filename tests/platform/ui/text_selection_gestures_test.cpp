@@ -135,6 +135,14 @@ TEST_F(TextSelectionGesturesTest, ASecondaryClickOffersCutCopyAndPasteAsTheTextA
         EXPECT_EQ(selectedText(), c.selected);
         menus.dismiss();
     }
+    // A word of one letter is as much to cut and copy as any.
+    show("I am");
+    text->setEditable(true);
+    copyToPasteboard("copied");
+    secondaryClick(inText("I am", 0), false);
+    EXPECT_EQ(openMenu(), R"(menu opened "": Cut | Copy | Paste)");
+    EXPECT_EQ(selectedText(), "I");
+    menus.dismiss();
     // A text that cannot even be selected offers no menu.
     show(line);
     text->setEditable(false);
