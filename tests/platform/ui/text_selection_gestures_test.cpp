@@ -270,11 +270,15 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     EXPECT_EQ(text->selectedRange(), (TextRange{7, 0}));
     mouse.drag(edgeInText(line, 4), edgeInText(line, 10));
     advance(1);
-    mouse.moveTo(edgeInText(line, 7));
-    mouse.press();
-    advance(TextSelectionDrag::carryDelay + 0.1);
-    mouse.moveTo(edgeInText(line, 14), 4);
-    mouse.release();
+    // Pressed at `from`, held still past the carry delay, dragged to `to`.
+    const auto holdThenDrag = [&](std::size_t from, std::size_t to) {
+        mouse.moveTo(edgeInText(line, from));
+        mouse.press();
+        advance(TextSelectionDrag::carryDelay + 0.1);
+        mouse.moveTo(edgeInText(line, to), 4);
+        mouse.release();
+    };
+    holdThenDrag(7, 14);
     EXPECT_EQ(text->string(), line);
     EXPECT_EQ(selectedText(), "en blue");
     // So it does back from there, by letters, though a double click chose
@@ -283,11 +287,7 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     mouse.doubleClick(inText(line, 5));
     ASSERT_EQ(selectedText(), "green");
     advance(1);
-    mouse.moveTo(edgeInText(line, 7));
-    mouse.press();
-    advance(TextSelectionDrag::carryDelay + 0.1);
-    mouse.moveTo(edgeInText(line, 5), 4);
-    mouse.release();
+    holdThenDrag(7, 5);
     EXPECT_EQ(selectedText(), "re");
     // A press beside the selection, on its line, selects from there.
     show(line);
