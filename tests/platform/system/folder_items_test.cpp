@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "support/asked_to_stop.h"
 #include "support/fixture.h"
 #include "support/system_definition.h"
 
@@ -73,6 +74,15 @@ TEST_F(FolderItemsTest, AReadSaysWhetherItFoundAFolder) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FolderItems::read(c.path).foundFolder(), c.found);
     }
+}
+
+// A read asked to stop, as the program quits, ends before it lists anything.
+TEST_F(FolderItemsTest, AReadAskedToStopListsNothing) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(home() / name) << name;
+    std::optional<FolderItems> read;
+    testing::runWhenAskedToStop([&] { read = FolderItems::read(home()); });
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->empty());
 }
 
 // A folder of a million files is read at the pace of its listing: an entry

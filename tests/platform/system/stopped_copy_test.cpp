@@ -26,6 +26,7 @@
 #include "platform/system/partial_copy_sweeper.h"
 #include "platform/system/system_error.h"
 #include "platform/system/system_log.h"
+#include "support/asked_to_stop.h"
 #include "support/fixture.h"
 #include "support/patience.h"
 #include "support/process_threads.h"
@@ -34,6 +35,7 @@ namespace tallowmere::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::runWhenAskedToStop;
 
 class StoppedCopyTest : public testing::TallowmereTest {
 protected:
@@ -62,21 +64,6 @@ protected:
     void sweep() {
         PartialCopySweeper::sweepIfNeeded();
         runUntilIdle();
-    }
-    // Runs `work` on a queue of its own once that queue is asked to stop,
-    // as when the program quits while it runs.
-    static void runWhenAskedToStop(const std::function<void()>& work) {
-        AppContext threaded;
-        SerialQueue queue("com.quenlow.tallowmere.stopping");
-        std::atomic<bool> running{false};
-        queue.async([&] {
-            running = true;
-            const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-            while (!SerialQueue::isStopRequested() && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 1);
-            work();
-        });
-        while (!running) ::poll(nullptr, 0, 1);
-        queue.stop();
     }
 };
 
