@@ -59,6 +59,8 @@ TEST_F(FolderItemsTest, EachItemIsFoundByItsPath) {
         SCOPED_TRACE(other);
         EXPECT_EQ(items.indexOf(other), std::nullopt);
     }
+    // A folder named with a slash at its end: its items' paths have one.
+    EXPECT_EQ(FolderItems::read(folder / "").path(0).native(), (folder / "Zeta").native());
 }
 
 // A read says whether it found a folder: none where nothing or a file is.
