@@ -148,6 +148,18 @@ TEST_F(FolderListingsTest, OnlyTheFoldersKeptHoldAKernelWatch) {
     runUntilIdle();
     EXPECT_TRUE(testing::watchedByTheKernel(folders[0]));
     EXPECT_FALSE(testing::watchedByTheKernel(folders[1]));
+
+    // Asked for one after another before any is read: the one dropped
+    // while its read was under way gives back the watch that read took.
+    std::vector<fs::path> others;
+    for (std::size_t i = 0; i <= FolderListings::foldersKept; ++i) {
+        others.push_back(home() / ("Other " + std::to_string(i)));
+        fs::create_directories(others.back());
+        (void)listings().of(others.back());
+    }
+    runUntilIdle();
+    EXPECT_FALSE(testing::watchedByTheKernel(others[0])) << "the folder dropped while read is still watched";
+    EXPECT_TRUE(testing::watchedByTheKernel(others[1]));
 }
 
 
