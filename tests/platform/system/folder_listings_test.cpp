@@ -83,7 +83,7 @@ TEST_F(FolderListingsTest, AFolderGoneIsSeenGoneAndLookedForOnceASecond) {
     std::ofstream(gone / "came.txt") << "came";
     (void)listings().of(gone);
     EXPECT_EQ(queue.pendingCount(), 0u) << "looked for again within the second";
-    advance(FolderListings::unwatchedRereadSeconds);
+    advance(1);
     (void)listings().of(gone);
     runUntilIdle();
     EXPECT_EQ(names(*listings().of(gone)), std::vector<std::string>{"came.txt"});
