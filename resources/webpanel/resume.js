@@ -41,8 +41,9 @@
     play();
     return;
   }
+  // Plays once the move lands, unless `pending` was cleared (the pause
+  // script) or replaced meanwhile.
   function playOnceLanded(pending, retries) {
-    window.__tallowmerePendingResume = pending;
     target.addEventListener('seeked', function landed() {
       // A landing that started a waiting move of the playback bar.
       if (target.seeking) return;
@@ -71,5 +72,7 @@
       playOnceLanded(pending, retries - 1);
     }, 1500);
   }
-  playOnceLanded({ media: target }, 3);
+  const pending = { media: target };
+  window.__tallowmerePendingResume = pending;
+  playOnceLanded(pending, 3);
 })
