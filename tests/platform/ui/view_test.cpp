@@ -278,6 +278,11 @@ TEST_F(ViewTest, AWholeMarkForgetsThePartsMarkedBeforeIt) {
     for (int i = 0; i < 8; ++i) carets.push_back({300, 10.0 + 45 * i, 2, 20});
     for (const Rect& caret : carets) view->setNeedsDisplayInRect(caret);
     EXPECT_EQ(view->areasMarkedAfter(drawn), carets);
+    // Told it needs no drawing, it marks nothing for any painter.
+    const auto cleared = View::latestDisplayMark();
+    view->setNeedsDisplay(false);
+    EXPECT_TRUE(view->areasMarkedAfter(cleared).empty());
+    EXPECT_EQ(view->areasMarkedAfter(drawn), carets);
 }
 
 }  // namespace
