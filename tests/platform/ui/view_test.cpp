@@ -195,6 +195,9 @@ TEST_F(ViewTest, DisplayDrawsLayerBackgroundAndBorderAndSkipsHiddenViews) {
     EXPECT_EQ(fills[0].state.transform.apply({0, 0}), (Point{10, 10})) << "drawn in the card's own coordinates";
     ASSERT_EQ(canvas.operationsOf<RecordingCanvas::StrokeOp>().size(), 1u);
     EXPECT_FALSE(root->subtreeNeedsDisplay()) << "displaying cleared every visible view's flag";
+    card->setNeedsDisplayInRect({0, 0, 4, 4});
+    EXPECT_TRUE(root->subtreeNeedsDisplay()) << "a part marked";
+    root->display(canvas);
     card->mutableLayer().borderWidth = 2;
     EXPECT_TRUE(root->subtreeNeedsDisplay());
 }
