@@ -134,13 +134,20 @@ TEST_F(FolderListingsTest, AFolderIsReadAgainWhenItChangedOrCannotBeWatched) {
 // Only the folders kept are watched: the one left longest ago gives its
 // watch back when a ninth is asked for, and is watched again when asked again.
 TEST_F(FolderListingsTest, OnlyTheFoldersKeptHoldAKernelWatch) {
-    std::vector<fs::path> folders;
-    for (std::size_t i = 0; i <= FolderListings::foldersKept; ++i) {
-        folders.push_back(home() / ("Folder " + std::to_string(i)));
-        fs::create_directories(folders.back());
-        (void)listings().of(folders.back());
+    // One folder more than are kept, each read as it is asked for, or all
+    // read once the last is asked for.
+    const auto askForOneMoreThanKept = [&](const std::string& name, bool readEach) {
+        std::vector<fs::path> asked;
+        for (std::size_t i = 0; i <= FolderListings::foldersKept; ++i) {
+            asked.push_back(home() / (name + " " + std::to_string(i)));
+            fs::create_directories(asked.back());
+            (void)listings().of(asked.back());
+            if (readEach) runUntilIdle();
+        }
         runUntilIdle();
-    }
+        return asked;
+    };
+    const auto folders = askForOneMoreThanKept("Folder", true);
     EXPECT_FALSE(testing::watchedByTheKernel(folders[0])) << "the folder dropped from the kept ones is still watched";
     for (std::size_t i = 1; i < folders.size(); ++i) EXPECT_TRUE(testing::watchedByTheKernel(folders[i])) << folders[i];
 
@@ -149,15 +156,9 @@ TEST_F(FolderListingsTest, OnlyTheFoldersKeptHoldAKernelWatch) {
     EXPECT_TRUE(testing::watchedByTheKernel(folders[0]));
     EXPECT_FALSE(testing::watchedByTheKernel(folders[1]));
 
-    // Asked for one after another before any is read: the one dropped
-    // while its read was under way gives back the watch that read took.
-    std::vector<fs::path> others;
-    for (std::size_t i = 0; i <= FolderListings::foldersKept; ++i) {
-        others.push_back(home() / ("Other " + std::to_string(i)));
-        fs::create_directories(others.back());
-        (void)listings().of(others.back());
-    }
-    runUntilIdle();
+    // The one dropped while its read was under way gives back the watch
+    // that read took.
+    const auto others = askForOneMoreThanKept("Other", false);
     EXPECT_FALSE(testing::watchedByTheKernel(others[0])) << "the folder dropped while read is still watched";
     EXPECT_TRUE(testing::watchedByTheKernel(others[1]));
 }
