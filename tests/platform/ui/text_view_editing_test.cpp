@@ -253,6 +253,10 @@ TEST_F(TextViewEditingTest, TypingPastTheBottomGrowsTheViewWithItsLines) {
     const auto shown = drawn()->drawnTexts();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "last") << "the typed line is out of sight";
+    // Drawn again at the height it has, it asks for no layout.
+    window->contentView()->layoutSubtreeIfNeeded();
+    (void)drawn();
+    EXPECT_FALSE(text->needsLayout()) << "a drawing that learnt no new height asked for a layout";
 }
 
 TEST_F(TextViewEditingTest, TheCaretBlinksOnlyWhileItsWindowIsKey) {
