@@ -101,8 +101,8 @@ void runProgramLoopFor(double seconds) {
 
 // The main thread as a person's click meets it: a beat on the main queue
 // every millisecond, and the longest time between two beats is the longest
-// one item of the queue, or one turn of the engine's loop, held the thread
-// (the millisecond between beats included).
+// one item of the queue held the thread (the millisecond between beats
+// included).
 class MainThreadWatch {
 public:
     MainThreadWatch() : queue_(platform::AppContext::current().mainQueue()) { beat(); }

@@ -214,8 +214,8 @@ void MenuBarWebController::ensurePanel() {
 void MenuBarWebController::startEngine() {
     auto& engine = platform::WebEngine::shared();
     std::weak_ptr<MenuBarWebController> weak = weak_from_this();
-    engine.start([weak](platform::WebEngineBackend* started) {
-        if (auto self = weak.lock()) self->webEngineDidStart(started != nullptr);
+    engine.start([weak](bool started) {
+        if (auto self = weak.lock()) self->webEngineDidStart(started);
     });
     // Without a display it is known at once: the panel does not open.
     awaitingWebView_ = engine.state() != platform::WebEngine::State::failed;
@@ -236,12 +236,7 @@ void MenuBarWebController::webEngineDidStart(bool started) {
     content->setNeedsLayout();
     webView_ = webView;
     applyGrayscaleAppearance();
-    // Making the page held the main thread long enough: what it shows
-    // first is asked for on the next turn.
-    std::weak_ptr<MenuBarWebController> weak = weak_from_this();
-    platform::AppContext::current().mainQueue().async([weak] {
-        if (auto self = weak.lock()) self->webViewDidJoinPanel();
-    });
+    webViewDidJoinPanel();
 }
 
 void MenuBarWebController::webViewDidJoinPanel() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "platform/runtime/clock.h"
-#include "platform/runtime/run_loop_host.h"
 #include "platform/runtime/work_item.h"
 
 namespace tallowmere::platform {
@@ -61,10 +59,9 @@ public:
     // viewer redraws after work because any item may change the screen.
     std::function<void()> onItemPerformed;
 
-    // Waits inside `host` from now on while nothing is due (null: the
-    // queue's own wait). Set on the queue's thread; the host outlives the
-    // queue's use of it.
-    void setRunLoopHost(RunLoopHost* host);
+    // Waits at most `seconds` of real time until an item is due (one that
+    // another thread posts, say); true when one is. Runs nothing.
+    bool waitForDueItem(double seconds);
 
     // VirtualClockScheduler
     bool nextDueUptime(double& uptime) const override;
@@ -93,7 +90,6 @@ private:
     mutable Heap heap_;
     std::uint64_t nextSequence_ = 0;
     bool stopped_ = false;
-    std::atomic<RunLoopHost*> host_ = nullptr;
 };
 
 }  // namespace tallowmere::platform

@@ -4,10 +4,8 @@
 
 namespace tallowmere::platform {
 
-// An event loop the main queue waits inside when it has nothing due, in
-// place of its own condition variable: an engine with a loop of its own (the
-// web engine's GLib loop) then runs on the main thread between the queue's
-// items, and its callbacks reach the queue by posting to it.
+// An engine's own event loop (the web engine's GLib loop), for the thread
+// that runs the engine to wait in between the work posted to it.
 class RunLoopHost {
 public:
     virtual ~RunLoopHost() = default;

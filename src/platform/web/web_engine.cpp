@@ -1,16 +1,15 @@
 #include "platform/web/web_engine.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <mutex>
+#include <future>
 #include <system_error>
 #include <utility>
 
 #include "platform/runtime/app_context.h"
-#include "platform/runtime/serial_queue.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_log.h"
+#include "platform/web/threaded_web_page.h"
+#include "platform/web/web_engine_thread.h"
 
 namespace tallowmere::platform {
 
@@ -22,53 +21,49 @@ std::filesystem::path besideProgram(const char* fileName) {
     return error ? std::filesystem::path(fileName) : program.parent_path() / fileName;
 }
 
-// The module's two entries: the slow part that may run on any thread, and
-// the making of the engine, on the thread that runs its loop.
-struct Module {
-    TallowmerePrepareWebEngine prepare = nullptr;
-    TallowmereMakeWebEngineBackend make = nullptr;
-};
+// Whether the user's bus socket is where the engine's libraries look for
+// one first when none is named.
+bool busSocketInRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
+}
 
-// Opens the module (a second open of a loaded one is cheap); an empty
-// module and why when it cannot be used.
-Module openModule(const std::filesystem::path& path, std::string& failure) {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = ::dlerror();
-        failure = "cannot load " + path.string() + ": " + (error ? error : "unknown error");
-        return {};
-    }
-    Module module{reinterpret_cast<TallowmerePrepareWebEngine>(::dlsym(handle, "tallowmere_prepare_web_engine")),
-                  reinterpret_cast<TallowmereMakeWebEngineBackend>(::dlsym(handle, "tallowmere_make_web_engine_backend"))};
-    if (!module.prepare || !module.make) {
-        failure = "no engine in " + path.string();
-        return {};
-    }
-    return module;
+// What the engine reads of the environment, set on the main thread before
+// its thread starts: a variable written while another thread reads one can
+// pull the environment from under the reader.
+void readyEnvironment(const std::string& display) {
+    // The engine's own processes find the display there.
+    ::setenv("DISPLAY", display.c_str(), 1);
+    // The pages are drawn by the processor (acceleration is never asked
+    // for) and read through the view's draw, so the renderer that shares
+    // buffers with the GPU is of no use here; left on, the engine would
+    // start Mesa's EGL first, most of its cold start. A value the person
+    // set stays.
+    ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    // With no session bus, the engine's libraries fork the program to
+    // launch one each time they ask for it (tens of milliseconds each), and
+    // a bus so launched outlives the program. The program talks to no bus:
+    // an address that refuses at once stands for none. A bus the session
+    // has, named or found, is used as before.
+    if (!busSocketInRuntimeFolder()) ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
 }
 
 }  // namespace
 
-// What the engine's queue found, for the main thread to finish with.
-struct WebEngine::Preparation {
-    std::mutex mutex;
-    TallowmereMakeWebEngineBackend make = nullptr;  // none when the module cannot run
-    std::string failure;
-};
-
 WebEngine& WebEngine::shared() { return AppContext::current().shared<WebEngine>(); }
 
-WebEngine::WebEngine() : modulePath_(besideProgram(moduleFileName)) {
-    // Made first, so it outlives the engine's queue, which may still log.
+WebEngine::WebEngine()
+    : modulePath_(besideProgram(moduleFileName)),
+      mainQueue_(std::make_shared<MainQueueLink>(AppContext::current().mainQueue())) {
+    // Made first, so it outlives the engine's lines.
     SystemLog::shared();
 }
 
 WebEngine::~WebEngine() {
-    *alive_ = false;
-    queue_.reset();  // a preparation under way finishes first
-    // The module's engine lives on for the process (GTK starts once); only
-    // this context's queue stops waiting in it.
-    if (hostedQueue_) hostedQueue_->setRunLoopHost(nullptr);
+    // The engine and its thread live on for the process (its toolkit starts
+    // once); what they send this context from now on is dropped.
+    mainQueue_->close();
 }
 
 std::optional<std::string> WebEngine::displayName() {
@@ -85,13 +80,37 @@ WebEngineOptions WebEngine::options(const std::string& display) const {
     options.dataDirectory = (Paths::library() / "WebKit" / "com.quenlow.tallowmere").string();
     options.cacheDirectory = (Paths::library() / "Caches" / "com.quenlow.tallowmere" / "WebKit").string();
     options.sandboxed = sandboxed_;
-    options.log = [&log = SystemLog::shared()](const std::string& line) { log.log(line); };
+    // Logged on the main queue: the engine's thread may outlive this context.
+    options.log = [link = mainQueue_](const std::string& line) {
+        link->post([line] { SystemLog::shared().log(line); });
+    };
     return options;
 }
 
-void WebEngine::start(std::function<void(WebEngineBackend*)> ready) {
+void WebEngine::start(std::function<void(bool)> ready) {
     ready_.push_back(std::move(ready));
-    if (state_ == State::notStarted) beginStarting();
+    if (state_ == State::notStarted && beginStarting()) {
+        // The module's load holds the system loader's lock for most of a
+        // second, and a thread made meanwhile waits for it; laying out a
+        // text not seen before makes some. So the load begins only once the
+        // frame of the click that asked for the engine, which comes on the
+        // main queue's next turn, is drawn.
+        auto& mainQueue = AppContext::current().mainQueue();
+        std::weak_ptr<bool> alive = alive_;
+        mainQueue.async([this, alive, &mainQueue] {
+            mainQueue.async([this, alive] {
+                if (!alive.lock()) return;
+                startOnEngineThread([this, alive, link = mainQueue_](WebEngineBackend* backend,
+                                                                      const std::string& failure) {
+                    link->post([this, alive, backend, failure] {
+                        if (!alive.lock()) return;
+                        if (state_ == State::starting) adopt(backend, failure);
+                        runReadyCallbacks();
+                    });
+                });
+            });
+        });
+    }
     if (state_ == State::starting) return;
     std::weak_ptr<bool> alive = alive_;
     AppContext::current().mainQueue().async([this, alive] {
@@ -99,84 +118,46 @@ void WebEngine::start(std::function<void(WebEngineBackend*)> ready) {
     });
 }
 
-void WebEngine::beginStarting() {
+bool WebEngine::beginStarting() {
     // What can be told at once fails at once: the panel then never opens.
     const auto display = displayName();
     std::error_code error;
     if (!display || !std::filesystem::is_regular_file(modulePath_, error)) {
         fail(display ? "cannot load " + modulePath_.string() + ": no such file" : "no display");
-        return;
+        return false;
     }
     state_ = State::starting;
-    // The engine's own processes find the display in the environment; set
-    // here, where nothing else reads the environment meanwhile.
-    ::setenv("DISPLAY", display->c_str(), 1);
-    preparation_ = std::make_shared<Preparation>();
-    queue_ = std::make_unique<SerialQueue>(queueLabel);
-    // The module's load holds the system loader's lock for most of a
-    // second, and a thread made meanwhile waits for it; laying out a text
-    // not seen before makes some. So the load begins only once the frame of
-    // the click that asked for the engine, which comes on the main queue's
-    // next turn, is drawn.
-    auto& mainQueue = AppContext::current().mainQueue();
-    std::weak_ptr<bool> alive = alive_;
-    mainQueue.async([this, alive, &mainQueue, options = options(*display)] {
-        mainQueue.async([this, alive, options] {
-            if (alive.lock()) prepareInBackground(options);
-        });
-    });
+    readyEnvironment(*display);
+    return true;
 }
 
-void WebEngine::prepareInBackground(const WebEngineOptions& options) {
-    auto& mainQueue = AppContext::current().mainQueue();
-    std::weak_ptr<bool> alive = alive_;
-    queue_->async([preparation = preparation_, path = modulePath_, options, &mainQueue, this, alive] {
-        std::string failure;
-        Module module = openModule(path, failure);
-        if (module.prepare && !module.prepare(options, failure)) module = {};
-        {
-            std::lock_guard lock(preparation->mutex);
-            preparation->make = module.make;
-            preparation->failure = std::move(failure);
-        }
-        mainQueue.async([this, alive] {
-            if (alive.lock()) finishStarting();
-        });
-    });
+void WebEngine::startOnEngineThread(std::function<void(WebEngineBackend*, const std::string&)> made) {
+    WebEngineThread::shared().start(modulePath_, options(*displayName()), std::move(made));
 }
 
-void WebEngine::finishStarting() {
+bool WebEngine::startNow() {
+    if (state_ == State::notStarted && !beginStarting()) return false;
     if (state_ == State::starting) {
-        TallowmereMakeWebEngineBackend make = nullptr;
-        std::string failure;
-        {
-            std::lock_guard lock(preparation_->mutex);
-            make = preparation_->make;
-            failure = preparation_->failure;
-        }
-        adopt(make ? make(options(*displayName()), failure) : nullptr, failure);
+        std::promise<std::pair<WebEngineBackend*, std::string>> made;
+        auto answer = made.get_future();
+        startOnEngineThread([&made](WebEngineBackend* backend, const std::string& failure) {
+            made.set_value({backend, failure});
+        });
+        const auto [backend, failure] = answer.get();
+        adopt(backend, failure);
     }
-    // What the callers do with the engine (make a page, load it) is an item
-    // of its own: making the engine holds the main thread long enough.
-    std::weak_ptr<bool> alive = alive_;
-    AppContext::current().mainQueue().async([this, alive] {
-        if (alive.lock()) runReadyCallbacks();
-    });
+    return state_ == State::running;
 }
 
-WebEngineBackend* WebEngine::backend() {
-    if (state_ == State::running || state_ == State::failed) return backend_;
-    const auto display = displayName();
-    if (!display) {
-        fail("no display");
-        return nullptr;
-    }
-    // A start under way may be preparing the module meanwhile: the module
-    // then waits for that preparation rather than doing it twice.
-    std::string failure;
-    const Module module = openModule(modulePath_, failure);
-    adopt(module.make ? module.make(options(*display), failure) : nullptr, failure);
-    return backend_;
+std::unique_ptr<WebPageBackend> WebEngine::makePage(const WebViewConfiguration& configuration,
+                                                    WebPageObserver& observer) {
+    if (!startNow()) return nullptr;
+    return std::make_unique<ThreadedWebPage>(
+        [](std::function<void()> work) { WebEngineThread::shared().post(std::move(work)); }, mainQueue_,
+        [backend = backend_, configuration](WebPageObserver& pageObserver) {
+            return backend->makePage(configuration, pageObserver);
+        },
+        observer);
 }
 
 void WebEngine::adopt(WebEngineBackend* backend, const std::string& failure) {
@@ -186,8 +167,6 @@ void WebEngine::adopt(WebEngineBackend* backend, const std::string& failure) {
     }
     backend_ = backend;
     state_ = State::running;
-    hostedQueue_ = &AppContext::current().mainQueue();
-    hostedQueue_->setRunLoopHost(&backend_->runLoopHost());
 }
 
 void WebEngine::fail(std::string why) {
@@ -199,12 +178,8 @@ void WebEngine::fail(std::string why) {
 void WebEngine::runReadyCallbacks() {
     auto callbacks = std::exchange(ready_, {});
     for (auto& ready : callbacks) {
-        if (ready) ready(backend_);
+        if (ready) ready(state_ == State::running);
     }
-}
-
-void WebEngine::pump(double seconds) {
-    if (backend_) backend_->pump(seconds);
 }
 
 }  // namespace tallowmere::platform

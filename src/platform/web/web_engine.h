@@ -7,28 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/main_queue_link.h"
 #include "platform/web/web_engine_backend.h"
 
 namespace tallowmere::platform {
 
-class MainQueue;
-class SerialQueue;
-
 // The process's web engine, started when the first web view is needed: the
 // engine module (tallowmere_webkit.so, beside the program) is opened then,
-// so a start that never shows a web page loads none of it. Once started,
-// the main queue waits inside the engine's loop. One per AppContext.
-//
-// Its first start takes seconds (hundreds of libraries, the display, the
-// engine's settings), so `start` does the slow part on a queue of its own
-// and the person's other clicks go on meanwhile.
+// so a start that never shows a web page loads none of it. The engine lives
+// on a thread of its own (its first start takes seconds: hundreds of
+// libraries, the display, the engine's settings; each first page and load
+// tens of milliseconds), and its pages answer on the main queue. One per
+// AppContext; the engine itself is one per process.
 //
 // Where the engine cannot start (no display, no module) every web view
 // fails to be made and the reason is logged once.
 class WebEngine {
 public:
     static constexpr const char* moduleFileName = "tallowmere_webkit.so";
-    static constexpr const char* queueLabel = "com.quenlow.tallowmere.webengine";
 
     enum class State { notStarted, starting, running, failed };
 
@@ -46,37 +42,31 @@ public:
 
     State state() const { return state_; }
 
-    // Starts the engine without holding the main thread: the module and its
-    // libraries are loaded and the display opened on the engine's queue,
-    // then the engine is made on the main queue. `ready` runs on the main
-    // queue, never inside this call, with the engine or null when it cannot
-    // run. Without a display the start fails at once.
-    void start(std::function<void(WebEngineBackend*)> ready);
-    // The engine, started on the first call (a start under way is finished
-    // here and now); null when it cannot run.
-    WebEngineBackend* backend();
+    // Starts the engine without holding the main thread. `ready` runs on
+    // the main queue, never inside this call, with whether the engine runs.
+    // Without a display the start fails at once.
+    void start(std::function<void(bool running)> ready);
+    // Starts the engine and waits for it (a start under way too): whether
+    // it runs. Tests and views made before any start come here.
+    bool startNow();
     // Why the engine did not start; empty while it has not failed.
     const std::string& failure() const { return failure_; }
 
-    // Runs the engine's work for at most `seconds` of real time; tests wait
-    // on a page this way, the program through the main queue.
-    void pump(double seconds);
+    // A page of the running engine, made and run on the engine's thread;
+    // its observer hears on the main queue. None when the engine cannot run.
+    std::unique_ptr<WebPageBackend> makePage(const WebViewConfiguration& configuration, WebPageObserver& observer);
 
     // The X display the engine uses: TALLOWMERE_WEB_DISPLAY, else DISPLAY;
     // none when neither is set.
     static std::optional<std::string> displayName();
 
 private:
-    struct Preparation;
-
     WebEngineOptions options(const std::string& display) const;
-    // Fails at once what can be told at once, else hands the slow part to
-    // the engine's queue.
-    void beginStarting();
-    // The slow part: the module loaded and prepared on the engine's queue.
-    void prepareInBackground(const WebEngineOptions& options);
-    // Makes the engine from the prepared module, on the main thread.
-    void finishStarting();
+    // Fails at once what can be told at once; else readies the process's
+    // environment for the engine. False when the start failed.
+    bool beginStarting();
+    // Hands the start to the engine's thread; `made` runs there with it.
+    void startOnEngineThread(std::function<void(WebEngineBackend*, const std::string&)> made);
     // Runs on `backend`, or fails with `failure` without one.
     void adopt(WebEngineBackend* backend, const std::string& failure);
     void fail(std::string why);
@@ -86,13 +76,11 @@ private:
     bool sandboxed_ = true;
     State state_ = State::notStarted;
     std::string failure_;
+    // Called only on the engine's thread.
     WebEngineBackend* backend_ = nullptr;
-    std::vector<std::function<void(WebEngineBackend*)>> ready_;
-    std::shared_ptr<Preparation> preparation_;
-    std::unique_ptr<SerialQueue> queue_;
-    // The queue that waits in the engine's loop.
-    MainQueue* hostedQueue_ = nullptr;
-    // Lets work posted by the engine's queue tell that the engine is gone.
+    std::vector<std::function<void(bool)>> ready_;
+    std::shared_ptr<MainQueueLink> mainQueue_;
+    // Lets work this engine posted tell that it is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -14,11 +14,14 @@
 // (tallowmere_webkit.so), opened when the first web view is made. Both sides
 // are built from this one header by the same compiler; the module exports
 // `tallowmere_make_web_engine_backend` with C linkage.
+//
+// Everything on this side of the boundary runs on the engine's own thread:
+// the engine is made there, every call of a page is made there and every
+// callback comes there. The platform hands the results to the main queue.
 namespace tallowmere::platform {
 
-// One page's calls back into the platform, made on the main thread from
-// inside the engine's loop. The platform side only posts them on to the main
-// queue.
+// One page's calls back into the platform, made on the engine's thread from
+// inside its loop.
 class WebPageObserver {
 public:
     enum class LoadEvent { started, committed, finished };
@@ -33,6 +36,9 @@ public:
     // The picture changed; the next paint shows it.
     virtual void pageNeedsDisplay() = 0;
     virtual void pageTitleChanged() = 0;
+    // The address, whether it loads, or what going back or forward would
+    // reach changed (a page's own history move changes the address alone).
+    virtual void pageStateChanged() = 0;
     virtual void pageProcessTerminated(std::string reason) = 0;
     virtual void pageCookiesChanged() = 0;
     // A key press the page left unhandled (no default prevented), oldest
@@ -119,24 +125,17 @@ public:
     virtual ~WebEngineBackend() = default;
     virtual std::unique_ptr<WebPageBackend> makePage(const WebViewConfiguration& configuration,
                                                      WebPageObserver& observer) = 0;
-    // The engine's loop, for the main queue to wait in.
+    // The engine's loop, for its thread to wait in.
     virtual RunLoopHost& runLoopHost() = 0;
-    // Runs the engine's pending work once, waiting at most `seconds`.
-    virtual void pump(double seconds) = 0;
 };
 
 }  // namespace tallowmere::platform
 
 extern "C" {
-// The slow part of the start, from any thread, once per process (a second
-// call waits for a first under way and gives its answer): the engine's
-// folders, the display and the toolkit's settings, the sandbox's check.
-// False and why in `failure` when the engine cannot run.
-using TallowmerePrepareWebEngine = bool (*)(const tallowmere::platform::WebEngineOptions& options,
-                                            std::string& failure);
-// Makes the one engine of the process, on the thread that will run its loop
-// (preparing first where that was not done), or gives null and why in
-// `failure`.
+// Makes the one engine of the process (a second call gives the first's) on
+// the thread that will run its loop, or gives null and why in `failure`.
+// The environment the engine reads is the platform's to set before, while
+// no other thread reads it.
 using TallowmereMakeWebEngineBackend = tallowmere::platform::WebEngineBackend* (*)(
     const tallowmere::platform::WebEngineOptions& options, std::string& failure);
 }

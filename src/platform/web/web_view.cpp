@@ -15,14 +15,14 @@
 
 namespace tallowmere::platform {
 
-// Hands every engine callback on to the main queue, so the delegate never
-// runs inside the engine's own dispatch and never after the view is gone.
+// The page's callbacks, which come on the main queue, never inside a call
+// into the view, and never once the view's page is gone.
 class WebView::Observer final : public WebPageObserver {
 public:
     explicit Observer(std::weak_ptr<WebView> view) : view_(std::move(view)) {}
 
     void pageLoadChanged(LoadEvent event) override {
-        post([event](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([event](WebView& view, WebViewNavigationDelegate* delegate) {
             if (event == LoadEvent::finished) view.cancelTimeout();
             if (event == LoadEvent::started) view.beginNavigation();
             view.setNeedsDisplay();
@@ -35,61 +35,60 @@ public:
         });
     }
     void pageLoadFailed(std::string description) override {
-        post([description = std::move(description)](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([description = std::move(description)](WebView& view, WebViewNavigationDelegate* delegate) {
             view.cancelTimeout();
             if (delegate) delegate->webViewDidFailNavigation(view, description);
         });
     }
     void pageDecidePolicy(WebNavigationAction action, std::function<void(bool)> decide) override {
-        auto& queue = AppContext::current().mainQueue();
-        queue.async([view = view_, action = std::move(action), decide = std::move(decide)] {
-            auto strong = view.lock();
-            auto delegate = strong ? strong->delegate_.lock() : nullptr;
-            if (!delegate) {
-                decide(static_cast<bool>(strong));
-                return;
-            }
-            delegate->webViewDecidePolicy(*strong, action, decide);
-        });
+        auto strong = view_.lock();
+        auto delegate = strong ? strong->delegate_.lock() : nullptr;
+        if (!delegate) {
+            decide(static_cast<bool>(strong));
+            return;
+        }
+        delegate->webViewDecidePolicy(*strong, action, decide);
     }
     void pageReceivedScriptMessage(WebScriptMessage message) override {
-        post([message = std::move(message)](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([message = std::move(message)](WebView& view, WebViewNavigationDelegate* delegate) {
             if (delegate) delegate->webViewDidReceiveScriptMessage(view, message);
         });
     }
     void pageNeedsDisplay() override {
-        post([](WebView& view, WebViewNavigationDelegate*) { view.pagePictureDidChange(); });
+        deliver([](WebView& view, WebViewNavigationDelegate*) { view.pagePictureDidChange(); });
     }
     void pageTitleChanged() override {
-        post([](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([](WebView& view, WebViewNavigationDelegate* delegate) {
             if (delegate) delegate->webViewTitleDidChange(view);
             if (view.awaitingTitle_ && view.title()) view.reportFinish(view.navigation_);
         });
     }
     void pageProcessTerminated(std::string reason) override {
-        post([reason = std::move(reason)](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([reason = std::move(reason)](WebView& view, WebViewNavigationDelegate* delegate) {
             view.cancelTimeout();
             if (delegate) delegate->webViewWebContentProcessDidTerminate(view, reason);
         });
     }
+    // What the view reads of the page is the page's own to keep.
+    void pageStateChanged() override {}
     void pageCookiesChanged() override {
-        post([](WebView& view, WebViewNavigationDelegate* delegate) {
+        deliver([](WebView& view, WebViewNavigationDelegate* delegate) {
             if (delegate) delegate->webViewCookiesDidChange(view);
         });
     }
     void pageDidNotHandleKeyDown(int keyCode) override {
-        post([keyCode](WebView& view, WebViewNavigationDelegate*) { view.keyDownNotHandledByPage(keyCode); });
+        deliver([keyCode](WebView& view, WebViewNavigationDelegate*) { view.keyDownNotHandledByPage(keyCode); });
     }
 
 private:
+    // Holds the view and its delegate while `work` runs: a delegate may let
+    // the view go.
     template <class Work>
-    void post(Work work) {
-        AppContext::current().mainQueue().async([view = view_, work = std::move(work)] {
-            auto strong = view.lock();
-            if (!strong) return;
-            auto delegate = strong->delegate_.lock();
-            work(*strong, delegate.get());
-        });
+    void deliver(Work work) {
+        auto strong = view_.lock();
+        if (!strong) return;
+        auto delegate = strong->delegate_.lock();
+        work(*strong, delegate.get());
     }
 
     std::weak_ptr<WebView> view_;
@@ -100,11 +99,10 @@ WebView::WebView(Rect frame) : View(frame) {}
 WebView::~WebView() { cancelTimeout(); }
 
 std::shared_ptr<WebView> WebView::make(Rect frame, const WebViewConfiguration& configuration) {
-    auto* engine = WebEngine::shared().backend();
-    if (!engine) return nullptr;
     std::shared_ptr<WebView> view(new WebView(frame));
     view->observer_ = std::make_unique<Observer>(view);
-    view->page_ = engine->makePage(configuration, *view->observer_);
+    view->page_ = WebEngine::shared().makePage(configuration, *view->observer_);
+    if (!view->page_) return nullptr;
     // The pointer's moves over the view reach the page, so it sees hovering
     // (players show their controls, pages set cursors).
     view->addTrackingArea(TrackingArea::make(
@@ -203,37 +201,18 @@ std::optional<Url> WebView::url() const {
 }
 
 void WebView::evaluateJavaScript(const std::string& source, ScriptCompletion completion) {
-    if (!completion) {
-        page_->evaluateJavaScript(source, {});
-        return;
-    }
-    page_->evaluateJavaScript(source, [completion = std::move(completion)](std::optional<std::string> result,
-                                                                           std::string error) {
-        AppContext::current().mainQueue().async(
-            [completion, result = std::move(result), error = std::move(error)] { completion(result, error); });
-    });
+    page_->evaluateJavaScript(source, std::move(completion));
 }
 
-void WebView::allCookies(WebPageBackend::CookiesCompletion completion) {
-    page_->allCookies([completion = std::move(completion)](std::vector<HttpCookie> cookies) {
-        AppContext::current().mainQueue().async(
-            [completion, cookies = std::move(cookies)]() mutable { completion(std::move(cookies)); });
-    });
-}
+void WebView::allCookies(WebPageBackend::CookiesCompletion completion) { page_->allCookies(std::move(completion)); }
 
 void WebView::setCookie(const HttpCookie& cookie, std::function<void()> completion) {
-    page_->setCookie(cookie, [completion = std::move(completion)] {
-        if (completion) AppContext::current().mainQueue().async(completion);
-    });
+    page_->setCookie(cookie, std::move(completion));
 }
 
 void WebView::setDarkAppearance(bool dark) { page_->setDarkAppearance(dark); }
 
-void WebView::removeAllCookies(std::function<void()> completion) {
-    page_->removeAllCookies([completion = std::move(completion)] {
-        if (completion) AppContext::current().mainQueue().async(completion);
-    });
-}
+void WebView::removeAllCookies(std::function<void()> completion) { page_->removeAllCookies(std::move(completion)); }
 
 void WebView::setSaturationFilter(std::optional<double> saturation) {
     if (saturation_ == saturation) return;
@@ -283,7 +262,12 @@ void WebView::draw(Canvas& canvas, Rect dirty) {
     (void)dirty;
     setPagePictureShown(true);
     if (!drawnPicture_) drawnPicture_ = Image::fromBitmap(pagePicture());
-    canvas.drawImage(*drawnPicture_, bounds());
+    // The page's pixels are points. A picture made before a resize shows at
+    // its own scale from the top left until the page's next one comes:
+    // never stretched.
+    const Size size = drawnPicture_->size();
+    const double top = isFlipped() ? 0 : bounds().size.height - size.height;
+    canvas.drawImage(*drawnPicture_, Rect{{0, top}, size});
 }
 
 void WebView::viewDidChangeSize(Size oldSize) {

@@ -84,7 +84,7 @@ public:
 
     using ScriptCompletion = WebPageBackend::ScriptCompletion;
     // Runs the script in the main frame; the completion, when given, runs
-    // on the main queue.
+    // on the main queue, never inside this call.
     void evaluateJavaScript(const std::string& source, ScriptCompletion completion = {});
 
     void allCookies(WebPageBackend::CookiesCompletion completion);
@@ -99,7 +99,9 @@ public:
     void setSaturationFilter(std::optional<double> saturation);
     std::optional<double> saturationFilter() const { return saturation_; }
 
-    // The page's picture as the view shows it now (filter applied).
+    // The page's picture as the engine last made it (filter applied). One
+    // read before asks the engine for a newer one, which the view shows
+    // when it differs.
     Bitmap pagePicture();
 
     void draw(Canvas& canvas, Rect dirty) override;
@@ -148,10 +150,7 @@ private:
     std::shared_ptr<WorkItem> timeout_;
     std::optional<double> saturation_;
     // The picture last drawn, kept until the engine has a newer one: a view
-    // drawn again for its neighbours' sake reads nothing from the engine.
-    // Reading the engine's picture before its first frame would also hold
-    // the main thread until the page's process sends one (up to half a
-    // second while it loads its first page).
+    // drawn again for its neighbours' sake copies and converts nothing.
     std::optional<Image> drawnPicture_;
     // Counts started loads, so a finish of an earlier one is dropped.
     std::uint64_t navigation_ = 0;

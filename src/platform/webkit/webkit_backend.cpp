@@ -15,7 +15,6 @@
 #include <deque>
 #include <optional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -28,8 +27,8 @@ namespace {
 
 constexpr int offscreenMargin = 100;
 
-// The main queue waits in GLib's loop: one iteration, bounded by a timeout
-// source, ended early by a wake-up from any thread.
+// The engine's thread waits in GLib's loop: one iteration, bounded by a
+// timeout source, ended early by a wake-up from any thread.
 class GLibRunLoopHost final : public RunLoopHost {
 public:
     void wait(std::optional<double> seconds) override {
@@ -98,6 +97,10 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
         g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+        g_signal_connect(view_, "notify::uri", G_CALLBACK(onStateChanged), this);
+        g_signal_connect(view_, "notify::is-loading", G_CALLBACK(onStateChanged), this);
+        history_ = webkit_web_view_get_back_forward_list(view_);
+        g_signal_connect(history_, "changed", G_CALLBACK(onHistoryChanged), this);
         g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onTerminated), this);
         g_signal_connect_after(view_, "draw", G_CALLBACK(onDraw), this);
         data_ = webkit_web_context_get_website_data_manager(context);
@@ -123,6 +126,7 @@ public:
         g_signal_handlers_disconnect_by_data(content_, this);
         g_signal_handlers_disconnect_by_data(view_, this);
         g_signal_handlers_disconnect_by_data(cookies_, this);
+        g_signal_handlers_disconnect_by_data(history_, this);
         g_signal_handlers_disconnect_by_data(window_, this);
         setPictureShown(true);
         gtk_widget_destroy(window_);
@@ -490,6 +494,14 @@ private:
         static_cast<WebKitPage*>(data)->observer_.pageTitleChanged();
     }
 
+    static void onStateChanged(GObject*, GParamSpec*, gpointer data) {
+        static_cast<WebKitPage*>(data)->observer_.pageStateChanged();
+    }
+
+    static void onHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+        static_cast<WebKitPage*>(data)->observer_.pageStateChanged();
+    }
+
     static void onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
@@ -529,6 +541,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitWebsiteDataManager* data_ = nullptr;
     WebKitCookieManager* cookies_ = nullptr;
+    WebKitBackForwardList* history_ = nullptr;
     GtkWidget* window_ = nullptr;
     int width_ = 290;
     int height_ = 400;
@@ -552,7 +565,6 @@ public:
         return std::make_unique<WebKitPage>(context_, configuration, observer);
     }
     RunLoopHost& runLoopHost() override { return host_; }
-    void pump(double seconds) override { host_.wait(seconds); }
 
 private:
     WebKitWebContext* context_;
@@ -580,90 +592,44 @@ std::optional<std::string> sandboxFailure() {
     return failure;
 }
 
-// What the preparation found, kept for the making and for later calls.
-struct Prepared {
-    std::mutex mutex;
-    bool done = false;
-    bool succeeded = false;
-    bool sandboxed = false;
-    std::string failure;
-};
-
-Prepared& prepared() {
-    static Prepared state;
-    return state;
-}
-
-// Whether the user's bus socket is where GLib looks for one first when none
-// is named.
-bool busSocketInRuntimeFolder() {
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    if (!runtime) return false;
-    g_autofree char* socket = g_build_filename(runtime, "bus", nullptr);
-    return g_file_test(socket, G_FILE_TEST_EXISTS);
-}
-
-bool prepareEngine(const WebEngineOptions& options, std::string& failure) {
-    Prepared& state = prepared();
-    std::lock_guard lock(state.mutex);
-    if (!state.done) {
-        state.done = true;
-        state.succeeded = [&] {
-            if (options.display.empty()) {
-                state.failure = "no display";
-                return false;
-            }
-            g_mkdir_with_parents(options.dataDirectory.c_str(), 0700);
-            g_mkdir_with_parents(options.cacheDirectory.c_str(), 0700);
-            gdk_set_allowed_backends("x11");
-            // The engine's own processes find the display in the environment
-            // they inherit; the platform sets it before anything starts, so
-            // it is written here only when missing, never under a reader.
-            if (g_strcmp0(g_getenv("DISPLAY"), options.display.c_str()) != 0) {
-                g_setenv("DISPLAY", options.display.c_str(), TRUE);
-            }
-            std::string displayArgument = options.display;
-            char program[] = "tallowmere";
-            char displayFlag[] = "--display";
-            char* arguments[] = {program, displayFlag, displayArgument.data(), nullptr};
-            char** argv = arguments;
-            int argc = 3;
-            // GTK would set the whole process's locale from the environment,
-            // and under a decimal comma every number the program reads or
-            // writes as text would change. The interface's languages come
-            // from the program's own catalogue and ICU, not from the C library.
-            gtk_disable_setlocale();
-            if (!gtk_init_check(&argc, &argv)) {
-                state.failure = "cannot open display " + options.display;
-                return false;
-            }
-            // The first widget styled loads GTK's theme, tens of milliseconds
-            // of parsing; styled here, on the engine's queue, the main thread
-            // finds the theme loaded when it makes the first page.
-            GtkWidget* styled = gtk_window_new(GTK_WINDOW_POPUP);
-            gtk_widget_get_preferred_size(styled, nullptr, nullptr);
-            gtk_widget_destroy(styled);
-            state.sandboxed = options.sandboxed;
-            if (state.sandboxed) {
-                if (const auto why = sandboxFailure()) {
-                    if (options.log) options.log("Web engine sandbox unavailable, pages run without it: " + *why);
-                    state.sandboxed = false;
-                }
-            }
-            return true;
-        }();
+// Starts GTK on this thread, which keeps it: the engine's folders, the
+// display and the toolkit's settings. False and why in `failure` when the
+// engine cannot run; `sandboxed` tells whether the sandbox can.
+bool startToolkit(const WebEngineOptions& options, bool& sandboxed, std::string& failure) {
+    if (options.display.empty()) {
+        failure = "no display";
+        return false;
     }
-    if (!state.succeeded) failure = state.failure;
-    return state.succeeded;
+    g_mkdir_with_parents(options.dataDirectory.c_str(), 0700);
+    g_mkdir_with_parents(options.cacheDirectory.c_str(), 0700);
+    gdk_set_allowed_backends("x11");
+    std::string displayArgument = options.display;
+    char program[] = "tallowmere";
+    char displayFlag[] = "--display";
+    char* arguments[] = {program, displayFlag, displayArgument.data(), nullptr};
+    char** argv = arguments;
+    int argc = 3;
+    // GTK would set the whole process's locale from the environment, and
+    // under a decimal comma every number the program reads or writes as text
+    // would change. The interface's languages come from the program's own
+    // catalogue and ICU, not from the C library.
+    gtk_disable_setlocale();
+    if (!gtk_init_check(&argc, &argv)) {
+        failure = "cannot open display " + options.display;
+        return false;
+    }
+    sandboxed = options.sandboxed;
+    if (sandboxed) {
+        if (const auto why = sandboxFailure()) {
+            if (options.log) options.log("Web engine sandbox unavailable, pages run without it: " + *why);
+            sandboxed = false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 }  // namespace tallowmere::platform
-
-extern "C" __attribute__((visibility("default"))) bool tallowmere_prepare_web_engine(
-    const tallowmere::platform::WebEngineOptions& options, std::string& failure) {
-    return tallowmere::platform::prepareEngine(options, failure);
-}
 
 extern "C" __attribute__((visibility("default"))) tallowmere::platform::WebEngineBackend*
 tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions& options, std::string& failure) {
@@ -671,27 +637,14 @@ tallowmere_make_web_engine_backend(const tallowmere::platform::WebEngineOptions&
     // Never a second engine: GTK is set up once per process.
     static WebEngineBackend* engine = nullptr;
     if (engine) return engine;
-    if (!prepareEngine(options, failure)) return nullptr;
-    // The pages are drawn by the processor (acceleration is never asked for)
-    // and read through the view's draw, so the renderer that shares buffers
-    // with the GPU is of no use here; left on, the context would start Mesa's
-    // EGL on this thread first, most of the engine's cold start. Set here, on
-    // the main thread once the preparation is done, before the context reads
-    // it; a value the person set stays.
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    // With no session bus, GLib forks the program to launch one each time
-    // the engine asks for it (GTK's portal check, each page), tens of
-    // milliseconds on this thread each, and a bus so launched outlives the
-    // program. The program talks to no bus: an address that refuses at
-    // once stands for none. A bus the session has, named or found, is used
-    // as before.
-    if (!busSocketInRuntimeFolder()) g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", FALSE);
+    bool sandboxed = false;
+    if (!startToolkit(options, sandboxed, failure)) return nullptr;
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.dataDirectory.c_str(), "base-cache-directory", options.cacheDirectory.c_str(),
         nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    webkit_web_context_set_sandbox_enabled(context, prepared().sandboxed);
+    webkit_web_context_set_sandbox_enabled(context, sandboxed);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     WebKitCookieManager* cookies =
         webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context));

@@ -451,9 +451,9 @@ TEST_F(WebEngineUnderADecimalCommaLocaleTest, StartingTheEngineLeavesNumbersInTe
 }
 
 // A caller of the engine's start that notes, under `name`, whether it got an engine.
-std::function<void(WebEngineBackend*)> recordedAnswer(std::vector<std::string>& answered, std::string name) {
-    return [&answered, name = std::move(name)](WebEngineBackend* backend) {
-        answered.push_back(name + (backend ? " ran" : " failed"));
+std::function<void(bool)> recordedAnswer(std::vector<std::string>& answered, std::string name) {
+    return [&answered, name = std::move(name)](bool running) {
+        answered.push_back(name + (running ? " ran" : " failed"));
     };
 }
 

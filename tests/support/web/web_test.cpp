@@ -57,7 +57,7 @@ std::string prepareWebEngine() {
 std::string startWebEngine() {
     if (auto failure = prepareWebEngine(); !failure.empty()) return failure;
     auto& engine = platform::WebEngine::shared();
-    if (!engine.backend()) return "the web engine cannot start: " + engine.failure();
+    if (!engine.startNow()) return "the web engine cannot start: " + engine.failure();
     return {};
 }
 
@@ -69,7 +69,7 @@ bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds)
         context.mainQueue().runUntilIdle();
         if (done()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        platform::WebEngine::shared().pump(0.02);
+        context.mainQueue().waitForDueItem(0.02);
     }
 }
 

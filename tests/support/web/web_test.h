@@ -24,10 +24,10 @@ std::string prepareWebEngine();
 // runs: a web test fails with it, it never skips.
 std::string startWebEngine();
 
-// Runs the engine's loop and the main queue's due work until `done()`, or
-// until `seconds` of real time have passed (`patience()` when none): a real
-// engine's pages run in real time, so a test waits on a condition, never a
-// fixed delay. True when `done()` came true.
+// Runs the main queue's due work, the engine's answers among it, until
+// `done()`, or until `seconds` of real time have passed (`patience()` when
+// none): a real engine's pages run in real time, so a test waits on a
+// condition, never a fixed delay. True when `done()` came true.
 bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds = std::nullopt);
 
 // Runs `script` in the view's page and gives its value as JSON text

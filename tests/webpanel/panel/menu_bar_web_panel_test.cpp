@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/web/web_engine.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/patience.h"
 #include "support/scoped_variable.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
@@ -68,7 +70,7 @@ TEST_F(MenuBarWebPanelTest, ThePanelDropsUnderThePointerJustBelowTheMenuBar) {
 
 TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     // A display named, and a module that is no module: known only once the
-    // engine's queue has tried to load it. (The engine names the display in
+    // engine's thread has tried to load it. (The engine names the display in
     // the environment for its processes.)
     ScopedVariable display("TALLOWMERE_WEB_DISPLAY", ":99");
     ScopedVariable engineDisplay("DISPLAY", ":99");
@@ -83,7 +85,12 @@ TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     EXPECT_TRUE(controller.panel()->isVisible()) << "shown at once, before the engine is known";
     ASSERT_TRUE(controller.loadingView());
     EXPECT_FALSE(controller.loadingView()->isShowingFailure());
-    runUntilIdle();
+    // The engine's thread tries the module; its answer comes on the main queue.
+    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+    while (!controller.loadingView()->isShowingFailure() && std::chrono::steady_clock::now() < deadline) {
+        runUntilIdle();
+        context().mainQueue().waitForDueItem(0.1);
+    }
     EXPECT_FALSE(controller.webView());
     EXPECT_TRUE(controller.loadingView()->isShowingFailure());
     EXPECT_EQ(controller.loadingView()->message(), "The web engine could not start");
