@@ -1,5 +1,6 @@
 #include "platform/web/web_engine.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <system_error>
@@ -29,9 +30,9 @@ bool busSocketInRuntimeFolder() {
     return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
 }
 
-// What the engine reads of the environment, set on the main thread before
-// its thread starts: a variable written while another thread reads one can
-// pull the environment from under the reader.
+// What the engine reads of the environment, set once, before its thread
+// starts: a variable written while another thread reads one can pull the
+// environment from under the reader.
 void readyEnvironment(const std::string& display) {
     // The engine's own processes find the display there.
     ::setenv("DISPLAY", display.c_str(), 1);
@@ -64,6 +65,11 @@ WebEngine::~WebEngine() {
     // The engine and its thread live on for the process (its toolkit starts
     // once); what they send this context from now on is dropped.
     mainQueue_->close();
+    // An engine still being made is loading libraries whose exit handlers
+    // would run under it should the process end now: the making ends first.
+    if (state_ == State::starting && handedToThread_) {
+        WebEngineThread::shared().finishWorkPostedBefore(std::chrono::seconds(30));
+    }
 }
 
 std::optional<std::string> WebEngine::displayName() {
@@ -127,12 +133,14 @@ bool WebEngine::beginStarting() {
         return false;
     }
     state_ = State::starting;
-    readyEnvironment(*display);
     return true;
 }
 
 void WebEngine::startOnEngineThread(std::function<void(WebEngineBackend*, const std::string&)> made) {
-    WebEngineThread::shared().start(modulePath_, options(*displayName()), std::move(made));
+    handedToThread_ = true;
+    const auto display = *displayName();
+    WebEngineThread::shared().start(modulePath_, options(display), [display] { readyEnvironment(display); },
+                                    std::move(made));
 }
 
 bool WebEngine::startNow() {

@@ -16,13 +16,15 @@ WebEngineThread& WebEngineThread::shared() {
     return *thread;
 }
 
-void WebEngineThread::start(const std::filesystem::path& module, const WebEngineOptions& options, Made made) {
+void WebEngineThread::start(const std::filesystem::path& module, const WebEngineOptions& options,
+                            const std::function<void()>& beforeThread, Made made) {
     bool first = false;
     {
         std::lock_guard lock(mutex_);
         first = !std::exchange(running_, true);
     }
     if (first) {
+        if (beforeThread) beforeThread();
         post([this, module, options] { makeEngine(module, options); });
         std::thread thread([this] { run(); });
         {
@@ -30,9 +32,15 @@ void WebEngineThread::start(const std::filesystem::path& module, const WebEngine
             thread_ = thread.get_id();
         }
         thread.detach();
-        std::atexit(parkAtExit);
     }
     post([this, made = std::move(made)] { made(backend_, failure_); });
+}
+
+void WebEngineThread::finishWorkPostedBefore(std::chrono::milliseconds patience) {
+    auto done = std::make_shared<std::promise<void>>();
+    auto reached = done->get_future();
+    post([done] { done->set_value(); });
+    reached.wait_for(patience);
 }
 
 void WebEngineThread::parkAtExit() {
@@ -77,7 +85,12 @@ void WebEngineThread::makeEngine(const std::filesystem::path& module, const WebE
         return;
     }
     backend_ = make(options, failure_);
-    if (backend_) loop_.store(&backend_->runLoopHost());
+    if (!backend_) return;
+    loop_.store(&backend_->runLoopHost());
+    // Exit handlers run last registered first: registered now, after the
+    // engine's libraries registered theirs, the thread is held before
+    // those libraries go.
+    std::atexit(parkAtExit);
 }
 
 void WebEngineThread::run() {

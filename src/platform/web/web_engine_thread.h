@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -27,19 +28,26 @@ public:
 
     // Makes the engine from `module` on the first call (later calls keep
     // that engine), then runs `made` on the engine's thread with it, or
-    // with null and why it cannot run.
-    void start(const std::filesystem::path& module, const WebEngineOptions& options, Made made);
+    // with null and why it cannot run. `beforeThread` runs in the first
+    // call only, here, before the thread exists (what must be set while no
+    // other thread reads it).
+    void start(const std::filesystem::path& module, const WebEngineOptions& options,
+               const std::function<void()>& beforeThread, Made made);
     // Runs `work` on the engine's thread, after everything posted before.
     // Thread-safe.
     void post(std::function<void()> work);
+    // Waits, `patience` at most, until what was posted before now has run:
+    // a context going while the engine is made lets the making end first.
+    void finishWorkPostedBefore(std::chrono::milliseconds patience);
 
 private:
     WebEngineThread() = default;
     void makeEngine(const std::filesystem::path& module, const WebEngineOptions& options);
     void run();
-    // At the process's exit: waits for the work under way (the engine's
-    // making, say; two seconds at most) and holds the thread still, so it
-    // never runs on in libraries the exit is tearing down.
+    // At the process's exit, before the engine's libraries are torn down
+    // (it is registered once they are loaded): waits for the work under way
+    // (two seconds at most) and holds the thread still, so it never runs on
+    // in libraries the exit is tearing down.
     static void parkAtExit();
 
     std::mutex mutex_;

@@ -4,13 +4,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace tallowmere::testing {
 
-// A web server inside the test, on an ephemeral port of 127.0.0.1, run by
-// the web engine's loop (the test pumps it while it waits). It serves the
+// A web server inside the test, on an ephemeral port of 127.0.0.1, run by a
+// thread of its own with a loop of its own (the web engine's thread runs
+// GLib's default one; a handler is called on the server's thread). It serves the
 // files of one folder, answers a few paths from the test's own handlers, and
 // refuses any request that names another host, so a page can never lead the
 // engine to the internet through it.
@@ -46,9 +48,9 @@ public:
     void route(const std::string& path, Handler handler);
     // How many requests asked for `path`.
     int requestCount(const std::string& path) const;
-    const std::vector<Request>& requests() const { return requests_; }
+    std::vector<Request> requests() const;
     // Requests refused for naming another host.
-    int refusedCount() const { return refused_; }
+    int refusedCount() const;
 
     // For the server's callback.
     struct Impl;
@@ -58,6 +60,8 @@ private:
 
     std::filesystem::path folder_;
     std::unique_ptr<Impl> impl_;
+    // The server answers on a thread of its own; these are shared with it.
+    mutable std::mutex mutex_;
     std::map<std::string, Handler> routes_;
     std::vector<Request> requests_;
     int port_ = 0;
