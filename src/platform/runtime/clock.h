@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/base/date.h"
 
 namespace tallowmere::platform {
@@ -51,7 +53,9 @@ private:
     void moveTo(double uptime);
 
     Date now_;
-    double uptime_ = 1000.0;
+    // Read by threads that post to the main queue (a real engine's answers
+    // in a test), while the test's thread advances it.
+    std::atomic<double> uptime_ = 1000.0;
     VirtualClockScheduler* scheduler_ = nullptr;
 };
 
