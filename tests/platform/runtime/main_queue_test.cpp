@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/timer.h"
 #include "support/fixture.h"
+#include "support/patience.h"
 
 namespace tallowmere::platform {
 namespace {
@@ -131,15 +134,38 @@ TEST_F(MainQueueTest, NestedLoopEndsWhenDoneOrStopped) {
     EXPECT_EQ(order, "abc");
 }
 
+// Counts its reads. A read by the queue's check of a wait shows the waiting
+// thread holds the queue's lock, which it gives up only by waiting: a post
+// made after that read comes while the wait waits.
+class ReadCountingClock final : public Clock {
+public:
+    Date now() const override { return {}; }
+    double uptime() const override {
+        ++reads;
+        return 0;
+    }
+    mutable std::atomic<int> reads = 0;
+};
+
 // A wait for work from another thread (a real engine's answer) ends when it
-// comes, and sees nothing in an item that is not yet due.
-TEST_F(MainQueueTest, AWaitForADueItemEndsWhenAnotherThreadPostsOne) {
-    auto& queue = context().mainQueue();
+// comes, not when its time runs out, and sees nothing in an item that is not
+// yet due or is cancelled.
+TEST(MainQueueWaitTest, AWaitForADueItemEndsWhenAnotherThreadPostsOne) {
+    ReadCountingClock clock;
+    MainQueue queue(clock);
     queue.asyncAfter(5, [] {});
     EXPECT_FALSE(queue.waitForDueItem(0)) << "an item due in five seconds is not due";
+    queue.asyncAfter(0, [] {})->cancel();
+    EXPECT_FALSE(queue.waitForDueItem(0)) << "a cancelled item is no work";
     bool ran = false;
-    std::thread poster([&] { queue.async([&] { ran = true; }); });
-    EXPECT_TRUE(queue.waitForDueItem(60));
+    const int readsBefore = clock.reads;
+    std::thread poster([&] {
+        while (clock.reads == readsBefore) std::this_thread::yield();
+        queue.async([&] { ran = true; });
+    });
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(queue.waitForDueItem(testing::patienceSeconds()));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, testing::patience()) << "the post did not wake the wait";
     poster.join();
     EXPECT_FALSE(ran) << "the wait runs nothing";
     queue.runUntilIdle();

@@ -157,15 +157,24 @@ protected:
 TEST_F(ThreadedWebPageTest, CallsReachTheEnginesPageInOrderOnItsThreadOnly) {
     page->setSize(300, 200);
     page->load("https://a.example/");
+    page->loadHTML("<p>", "https://a.example/");
+    page->stopLoading();
+    page->reload();
+    page->goBack();
+    page->goForward();
+    page->sendMouse(WebMouseKind::down, 1, 2, 0, 1, 0);
+    page->sendScroll(1, 2, 0, 3);
     page->sendKey(true, 0, "x", 0);
     page->setFocused(true);
+    page->setDarkAppearance(true);
     EXPECT_TRUE(calls.empty()) << "nothing runs inside the calls";
     EXPECT_EQ(enginePage, nullptr) << "the page is made on the engine's thread";
     runEngine();
-    EXPECT_EQ(calls, (std::vector<std::string>{"size 300x200", "load https://a.example/", "key x", "focus"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"size 300x200", "load https://a.example/", "loadHTML", "stop", "reload",
+                                               "back", "forward", "mouse", "scroll", "key x", "focus", "dark"}));
 
     page.reset();
-    EXPECT_EQ(calls.back(), "focus") << "the engine's page goes on its own thread";
+    EXPECT_EQ(calls.back(), "dark") << "the engine's page goes on its own thread";
     runEngine();
     EXPECT_EQ(calls.back(), "gone");
 }
@@ -184,13 +193,19 @@ TEST_F(ThreadedWebPageTest, ACallbackArrivesWithThePageAsItWasWhenItWasMade) {
     pageObserver->pageTitleChanged();
     enginePage->back = true;
     pageObserver->pageStateChanged();
+    pageObserver->pageLoadFailed("refused");
+    pageObserver->pageReceivedScriptMessage(WebScriptMessage{"probe", "[1]"});
+    pageObserver->pageCookiesChanged();
+    pageObserver->pageDidNotHandleKeyDown(53);
+    pageObserver->pageProcessTerminated("crashed");
     EXPECT_TRUE(observer.heard.empty()) << "heard on the engine's thread";
     EXPECT_EQ(page->url(), "") << "the main thread reads nothing before it is told";
 
     runMain();
     EXPECT_EQ(observer.heard,
               (std::vector<std::string>{"load https://a.example/ loading", "finished https://a.example/done",
-                                        "title A", "state https://a.example/done back"}));
+                                        "title A", "state https://a.example/done back", "failed refused",
+                                        "message [1]", "cookies", "unhandled 53", "terminated crashed"}));
     EXPECT_EQ(page->userAgent(), "stand-in");
 }
 

@@ -513,6 +513,28 @@ TEST(WebEngineTest, AnEngineDroppedBeforeItsLoadBeginsLoadsNothing) {
     EXPECT_EQ(WebEngine::shared().state(), WebEngine::State::notStarted);
 }
 
+// Without a sandbox that can run (no bubblewrap here: nothing on the
+// search path), pages still run, and the log says why they run without it.
+TEST(WebEngineTest, AnEngineWhoseSandboxCannotRunShowsPagesWithoutItAndSaysWhy) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const auto failure = testing::prepareWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    const testing::ScopedVariable searchPath("PATH", home.path().string());
+    WebEngine::shared().setSandboxed(true);
+    ASSERT_TRUE(WebEngine::shared().startNow()) << WebEngine::shared().failure();
+    const auto toldWhy = [] {
+        const auto lines = SystemLog::shared().lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("Web engine sandbox unavailable, pages run without it: ");
+        });
+    };
+    EXPECT_TRUE(waitUntil(toldWhy));
+    const auto view = WebView::make({{0, 0}, {10, 10}}, {});
+    ASSERT_TRUE(view);
+    EXPECT_EQ(testing::evaluateIn(*view, "6 * 7"), "42");
+}
+
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
     testing::TemporaryHome home;
     AppContext context({.deterministic = true});
