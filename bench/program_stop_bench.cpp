@@ -207,7 +207,9 @@ void sigtermDuringACopy(benchmark::State& state) {
     }
     state.counters["sweep_s"] = benchmark::Counter(sweepSeconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(sigtermDuringACopy)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// An idle fast machine copies 100,000 files within the three seconds: the
+// larger folder still has a copy under way to stop there.
+BENCHMARK(sigtermDuringACopy)->Arg(100000)->Arg(400000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace tallowmere
