@@ -5,7 +5,8 @@
 // most, where waiting for the hash would take minutes and removing the part
 // copied a second or more. What the stopped copy made is removed by the
 // next start, off its way: the copy benchmark reports how long until no
-// trace of it is left.
+// trace of it is left. And a quit right after the web panel's first show,
+// while the web engine is still being made.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
@@ -207,6 +208,60 @@ void sigtermDuringACopy(benchmark::State& state) {
     }
     state.counters["sweep_s"] = benchmark::Counter(sweepSeconds, benchmark::Counter::kAvgIterations);
 }
+// A person opens the web panel for the first time and quits at once, while
+// the web engine is still being made on its own thread (its libraries load
+// for some hundreds of milliseconds after the click). The time is from
+// SIGTERM to the process's end, which must not wait for the making.
+void sigtermWhileTheWebEngineIsMade(benchmark::State& state) {
+    testing::XvfbDisplay display(1920, 1200);
+    if (!display.isRunning()) {
+        state.SkipWithError(("no X server: " + display.failure()).c_str());
+        return;
+    }
+    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
+    const std::string webItem = "AXButton \"Menu Bar Browser\"";
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::TemporaryHome home;
+        auto environment = bench::programEnvironment(home.path(), /*headless=*/true);
+        std::erase(environment, std::string("TALLOWMERE_HEADLESS=1"));
+        std::erase(environment, std::string("TALLOWMERE_TRACE=ui"));
+        environment.insert(environment.end(),
+                           {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0", "TALLOWMERE_TRACE=ui,views"});
+        bench::SpawnedProgram instance(TALLOWMERE_PROGRAM, {"--finder-action"}, environment);
+        if (!instance.started() || !instance.waitForLine("application finished launching")) {
+            state.SkipWithError("the program did not finish launching");
+            return;
+        }
+        std::string viewer;
+        waitUntil([&] {
+            viewer = testing::commandOutput(xdotool + "search --classname '^tallowmere$' 2>/dev/null");
+            viewer = viewer.substr(0, viewer.find('\n'));
+            return !viewer.empty();
+        });
+        bench::SpawnedProgram snapshot(TALLOWMERE_PROGRAM, {"--snapshot", (fs::path(home.path()) / "bar.png").string()},
+                                       environment);
+        if (snapshot.waitForExit() != 0 || !instance.waitForLine(webItem)) {
+            state.SkipWithError("the web item is not listed");
+            return;
+        }
+        testing::commandOutput(xdotool + "mousemove --window " + viewer + " " + viewerPixel(instance.lastLine(), webItem) +
+                               " click 1");
+        if (!instance.waitForLine("panel shown")) {
+            state.SkipWithError("the web panel did not show");
+            return;
+        }
+        // The making begins two turns after the click.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        const int status = instance.terminate();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (status != 0) state.SkipWithError("the program did not stop cleanly");
+    }
+}
+BENCHMARK(sigtermWhileTheWebEngineIsMade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // An idle fast machine copies 100,000 files within the three seconds: the
 // larger folder still has a copy under way to stop there.
 BENCHMARK(sigtermDuringACopy)->Arg(100000)->Arg(400000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

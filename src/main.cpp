@@ -24,6 +24,7 @@
 #include "platform/desktop/simulated_application.h"
 #include "platform/gfx/font_configuration.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/process_end.h"
 #include "platform/system/command_table.h"
 #include "platform/system/open_command.h"
 #include "platform/system/partial_copy_sweeper.h"
@@ -79,9 +80,9 @@ void deliver(InstanceRequest request, InstanceChannel::Reply& reply) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program from its arguments to its end, everything of its own torn down
+// when this returns.
+int runProgram(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // --help, --version, --snapshot and a command line that is refused end here.
     if (auto status = CommandLine::answerWithoutStarting(arguments)) return *status;
@@ -189,4 +190,12 @@ int main(int argc, char** argv) {
     mainQueue.async([] { platform::PartialCopySweeper::sweepIfNeeded(); });
     application.run();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The web engine's thread may still be loading the engine: its libraries'
+    // exit handlers must not run under it, so the process then ends here.
+    return platform::ProcessEnd::finish(runProgram(argc, argv));
 }

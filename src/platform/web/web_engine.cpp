@@ -1,6 +1,5 @@
 #include "platform/web/web_engine.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <system_error>
@@ -65,11 +64,6 @@ WebEngine::~WebEngine() {
     // The engine and its thread live on for the process (its toolkit starts
     // once); what they send this context from now on is dropped.
     mainQueue_->close();
-    // An engine still being made is loading libraries whose exit handlers
-    // would run under it should the process end now: the making ends first.
-    if (state_ == State::starting && handedToThread_) {
-        WebEngineThread::shared().finishWorkPostedBefore(std::chrono::seconds(30));
-    }
 }
 
 std::optional<std::string> WebEngine::displayName() {
@@ -137,7 +131,6 @@ bool WebEngine::beginStarting() {
 }
 
 void WebEngine::startOnEngineThread(std::function<void(WebEngineBackend*, const std::string&)> made) {
-    handedToThread_ = true;
     const auto display = *displayName();
     WebEngineThread::shared().start(modulePath_, options(display), [display] { readyEnvironment(display); },
                                     std::move(made));

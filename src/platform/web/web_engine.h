@@ -75,8 +75,6 @@ private:
     std::filesystem::path modulePath_;
     bool sandboxed_ = true;
     State state_ = State::notStarted;
-    // Whether the engine's thread was asked to make the engine.
-    bool handedToThread_ = false;
     std::string failure_;
     // Called only on the engine's thread.
     WebEngineBackend* backend_ = nullptr;

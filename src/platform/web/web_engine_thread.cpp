@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/runtime/process_end.h"
+
 namespace tallowmere::platform {
 
 WebEngineThread& WebEngineThread::shared() {
@@ -25,7 +27,13 @@ void WebEngineThread::start(const std::filesystem::path& module, const WebEngine
     }
     if (first) {
         if (beforeThread) beforeThread();
-        post([this, module, options] { makeEngine(module, options); });
+        ProcessEnd::hold();
+        post([this, module, options] {
+            makeEngine(module, options);
+            // Made or not, its libraries are in: the exit's hold keeps this
+            // thread out of their exit handlers' way from now on.
+            ProcessEnd::release();
+        });
         std::thread thread([this] { run(); });
         {
             std::lock_guard lock(mutex_);
@@ -34,13 +42,6 @@ void WebEngineThread::start(const std::filesystem::path& module, const WebEngine
         thread.detach();
     }
     post([this, made = std::move(made)] { made(backend_, failure_); });
-}
-
-void WebEngineThread::finishWorkPostedBefore(std::chrono::milliseconds patience) {
-    auto done = std::make_shared<std::promise<void>>();
-    auto reached = done->get_future();
-    post([done] { done->set_value(); });
-    reached.wait_for(patience);
 }
 
 void WebEngineThread::parkAtExit() {

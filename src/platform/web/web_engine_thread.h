@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -36,9 +35,6 @@ public:
     // Runs `work` on the engine's thread, after everything posted before.
     // Thread-safe.
     void post(std::function<void()> work);
-    // Waits, `patience` at most, until what was posted before now has run:
-    // a context going while the engine is made lets the making end first.
-    void finishWorkPostedBefore(std::chrono::milliseconds patience);
 
 private:
     WebEngineThread() = default;

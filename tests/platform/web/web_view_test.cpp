@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/property_list.h"
+#include "platform/runtime/process_end.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/window.h"
@@ -533,6 +534,29 @@ TEST(WebEngineTest, AnEngineWhoseSandboxCannotRunShowsPagesWithoutItAndSaysWhy) 
     const auto view = WebView::make({{0, 0}, {10, 10}}, {});
     ASSERT_TRUE(view);
     EXPECT_EQ(testing::evaluateIn(*view, "6 * 7"), "42");
+}
+
+// The engine's libraries load on its thread: a process that ends while they
+// load ends without the exit handlers that would tear them down under it,
+// and once the engine is made it ends as usual (its thread held still).
+TEST(WebEngineTest, AProcessEndingWhileTheEngineIsMadeRunsNoExitHandler) {
+    testing::TemporaryHome home;
+    AppContext context({.deterministic = true});
+    const auto failure = testing::prepareWebEngine();
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto endAfterStarting = [&context](bool waitForTheEngine) {
+        std::atexit([] { std::_Exit(9); });
+        if (waitForTheEngine) {
+            if (!WebEngine::shared().startNow()) std::_Exit(2);
+        } else {
+            // The making begins two turns after the start.
+            WebEngine::shared().start([](bool) {});
+            context.mainQueue().runUntilIdle();
+        }
+        std::exit(ProcessEnd::finish(0));
+    };
+    EXPECT_EXIT(endAfterStarting(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(endAfterStarting(true), ::testing::ExitedWithCode(9), "");
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
