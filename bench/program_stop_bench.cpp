@@ -209,9 +209,11 @@ void sigtermDuringACopy(benchmark::State& state) {
     state.counters["sweep_s"] = benchmark::Counter(sweepSeconds, benchmark::Counter::kAvgIterations);
 }
 // A person opens the web panel for the first time and quits at once, while
-// the web engine is still being made on its own thread (its libraries load
-// for some hundreds of milliseconds after the click). The time is from
-// SIGTERM to the process's end, which must not wait for the making.
+// the web engine may still be being made on its own thread (it begins two
+// turns after the click, and its libraries load for tens to hundreds of
+// milliseconds): SIGTERM the given milliseconds after the panel shows. The
+// time is from SIGTERM to the process's end, which must not wait for the
+// making.
 void sigtermWhileTheWebEngineIsMade(benchmark::State& state) {
     testing::XvfbDisplay display(1920, 1200);
     if (!display.isRunning()) {
@@ -251,16 +253,27 @@ void sigtermWhileTheWebEngineIsMade(benchmark::State& state) {
             state.SkipWithError("the web panel did not show");
             return;
         }
-        // The making begins two turns after the click.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         state.ResumeTiming();
         const auto start = Clock::now();
         const int status = instance.terminate();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (status != 0) state.SkipWithError("the program did not stop cleanly");
+        if (status != 0) {
+            state.SkipWithError("the program did not stop cleanly");
+            return;
+        }
     }
 }
-BENCHMARK(sigtermWhileTheWebEngineIsMade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(sigtermWhileTheWebEngineIsMade)
+    ->ArgName("afterMs")
+    ->Arg(0)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // An idle fast machine copies 100,000 files within the three seconds: the
 // larger folder still has a copy under way to stop there.

@@ -1,23 +1,44 @@
 #include "platform/runtime/process_end.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace tallowmere::platform {
 
 namespace {
-std::atomic<int> holds = 0;
+
+struct Checks {
+    std::mutex mutex;
+    std::vector<std::function<bool()>> readyForExitHandlers;
+};
+
+// Never destroyed: it is read at the very end.
+Checks& checks() {
+    static auto* checks = new Checks();
+    return *checks;
+}
+
 }  // namespace
 
-void ProcessEnd::hold() { ++holds; }
-
-void ProcessEnd::release() { --holds; }
+void ProcessEnd::addCheck(std::function<bool()> readyForExitHandlers) {
+    std::lock_guard lock(checks().mutex);
+    checks().readyForExitHandlers.push_back(std::move(readyForExitHandlers));
+}
 
 int ProcessEnd::finish(int status) {
-    if (holds.load() > 0) {
-        std::fflush(nullptr);
-        std::_Exit(status);
+    std::vector<std::function<bool()>> asked;
+    {
+        std::lock_guard lock(checks().mutex);
+        asked = checks().readyForExitHandlers;
+    }
+    for (const auto& ready : asked) {
+        if (!ready()) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
     }
     return status;
 }

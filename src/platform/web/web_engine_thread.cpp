@@ -24,15 +24,16 @@ void WebEngineThread::start(const std::filesystem::path& module, const WebEngine
     {
         std::lock_guard lock(mutex_);
         first = !std::exchange(running_, true);
+        if (first) making_ = true;
     }
     if (first) {
         if (beforeThread) beforeThread();
-        ProcessEnd::hold();
+        // A stop ends within half a second whatever the engine does.
+        ProcessEnd::addCheck([this] { return holdStillForExit(std::chrono::milliseconds(300)); });
         post([this, module, options] {
             makeEngine(module, options);
-            // Made or not, its libraries are in: the exit's hold keeps this
-            // thread out of their exit handlers' way from now on.
-            ProcessEnd::release();
+            std::lock_guard lock(mutex_);
+            making_ = false;
         });
         std::thread thread([this] { run(); });
         {
@@ -44,24 +45,37 @@ void WebEngineThread::start(const std::filesystem::path& module, const WebEngine
     post([this, made = std::move(made)] { made(backend_, failure_); });
 }
 
-void WebEngineThread::parkAtExit() {
-    auto& engine = shared();
+bool WebEngineThread::holdStillForExit(std::chrono::milliseconds patience) {
+    std::shared_ptr<std::promise<void>> park;
+    std::shared_future<void> parked;
     {
-        std::lock_guard lock(engine.mutex_);
+        std::lock_guard lock(mutex_);
         // An exit from the engine's own thread (its toolkit losing the
         // display) has nothing to wait for.
-        if (engine.thread_ == std::this_thread::get_id()) return;
+        if (thread_ == std::this_thread::get_id()) return true;
+        // Inside the system loader and the toolkit's start: nowhere to stop.
+        if (making_) return false;
+        if (!parked_.valid()) {
+            park = std::make_shared<std::promise<void>>();
+            parked_ = park->get_future().share();
+        }
+        parked = parked_;
     }
-    auto parked = std::make_shared<std::promise<void>>();
-    auto reached = parked->get_future();
-    engine.post([parked] {
-        parked->set_value();
-        std::promise<void> never;
-        never.get_future().wait();
-    });
-    // A thread stuck in its toolkit (a display gone silent) must not hold
-    // the exit for ever.
-    reached.wait_for(std::chrono::seconds(2));
+    if (park) {
+        post([park] {
+            park->set_value();
+            std::promise<void> never;
+            never.get_future().wait();
+        });
+    }
+    return parked.wait_for(patience) == std::future_status::ready;
+}
+
+void WebEngineThread::parkAtExit() {
+    // Held already when main ended the process. Otherwise (an exit from
+    // elsewhere) a thread stuck in its toolkit (a display gone silent) must
+    // not hold the exit for ever.
+    shared().holdStillForExit(std::chrono::seconds(2));
 }
 
 void WebEngineThread::post(std::function<void()> work) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,16 +42,21 @@ private:
     WebEngineThread() = default;
     void makeEngine(const std::filesystem::path& module, const WebEngineOptions& options);
     void run();
-    // At the process's exit, before the engine's libraries are torn down
-    // (it is registered once they are loaded): waits for the work under way
-    // (two seconds at most) and holds the thread still, so it never runs on
-    // in libraries the exit is tearing down.
+    // At the process's end, before the engine's libraries are torn down:
+    // true once the thread is held still where it waits for work (after the
+    // work under way, `patience` at most; a second call waits for the same
+    // hold), false while it is making the engine or still busy. Main's end
+    // asks it (see ProcessEnd), and an exit handler registered once the
+    // libraries are loaded asks it again for an exit from elsewhere.
+    bool holdStillForExit(std::chrono::milliseconds patience);
     static void parkAtExit();
 
     std::mutex mutex_;
     std::condition_variable posted_;
     std::deque<std::function<void()>> work_;
     bool running_ = false;
+    bool making_ = false;
+    std::shared_future<void> parked_;
     std::thread::id thread_;
     // The engine's loop, once made; the thread waits there from then on.
     std::atomic<RunLoopHost*> loop_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/window.h"
 #include "platform/web/web_engine.h"
+#include "platform/web/web_engine_thread.h"
 #include "platform/web/web_view.h"
 #include "support/desktop/desktop_fixture.h"
 #include "support/scoped_locale.h"
@@ -536,27 +538,36 @@ TEST(WebEngineTest, AnEngineWhoseSandboxCannotRunShowsPagesWithoutItAndSaysWhy) 
     EXPECT_EQ(testing::evaluateIn(*view, "6 * 7"), "42");
 }
 
-// The engine's libraries load on its thread: a process that ends while they
-// load ends without the exit handlers that would tear them down under it,
-// and once the engine is made it ends as usual (its thread held still).
-TEST(WebEngineTest, AProcessEndingWhileTheEngineIsMadeRunsNoExitHandler) {
+// Exit handlers tear down the engine's libraries: a process that ends while
+// its thread is still making the engine, or busy in it past the stop's
+// patience, ends without them; once the thread is held still where it waits
+// for work, the process ends as usual.
+TEST(WebEngineTest, AProcessEndsWithoutExitHandlersOnlyWhileTheEngineCannotBeHeldStill) {
     testing::TemporaryHome home;
     AppContext context({.deterministic = true});
     const auto failure = testing::prepareWebEngine();
     ASSERT_TRUE(failure.empty()) << failure;
-    const auto endAfterStarting = [&context](bool waitForTheEngine) {
+    enum class Engine { beingMade, busy, waiting };
+    const auto endWith = [&context](Engine engine) {
         std::atexit([] { std::_Exit(9); });
-        if (waitForTheEngine) {
-            if (!WebEngine::shared().startNow()) std::_Exit(2);
-        } else {
+        if (engine == Engine::beingMade) {
             // The making begins two turns after the start.
             WebEngine::shared().start([](bool) {});
             context.mainQueue().runUntilIdle();
+        } else {
+            if (!WebEngine::shared().startNow()) std::_Exit(2);
+            if (engine == Engine::busy) {
+                WebEngineThread::shared().post([] {
+                    std::promise<void> never;
+                    never.get_future().wait();
+                });
+            }
         }
         std::exit(ProcessEnd::finish(0));
     };
-    EXPECT_EXIT(endAfterStarting(false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(endAfterStarting(true), ::testing::ExitedWithCode(9), "");
+    EXPECT_EXIT(endWith(Engine::beingMade), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(endWith(Engine::busy), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(endWith(Engine::waiting), ::testing::ExitedWithCode(9), "");
 }
 
 TEST(WebEngineTest, WithoutItsModuleNoViewIsMadeAndOneLineSaysWhy) {
