@@ -556,6 +556,9 @@ TEST(WebEngineTest, AProcessEndsWithoutExitHandlersOnlyWhileTheEngineCannotBeHel
             context.mainQueue().runUntilIdle();
         } else {
             if (!WebEngine::shared().startNow()) std::_Exit(2);
+            // A later context's engine is the one the thread made: no making again.
+            context.setShared(std::make_shared<WebEngine>());
+            if (!testing::prepareWebEngine().empty() || !WebEngine::shared().startNow()) std::_Exit(3);
             if (engine == Engine::busy) {
                 WebEngineThread::shared().post([] {
                     std::promise<void> never;
