@@ -113,6 +113,30 @@ std::string viewerPixel(const std::string& line, const std::string& what) {
     return std::to_string(static_cast<int>(x + width / 2)) + " " + std::to_string(static_cast<int>(982 - y - height / 2));
 }
 
+// The program's environment on `display`, shown in the viewer, with the
+// views traced (where each control is on the screen).
+std::vector<std::string> viewerEnvironment(const std::string& home, const testing::XvfbDisplay& display,
+                                           std::vector<std::string> more = {}) {
+    auto environment = bench::programEnvironment(home, /*headless=*/true);
+    std::erase(environment, std::string("TALLOWMERE_HEADLESS=1"));
+    std::erase(environment, std::string("TALLOWMERE_TRACE=ui"));
+    environment.insert(environment.end(),
+                       {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0", "TALLOWMERE_TRACE=ui,views"});
+    environment.insert(environment.end(), more.begin(), more.end());
+    return environment;
+}
+
+// The viewer's window, once the program has shown it.
+std::string viewerWindow(const std::string& xdotool) {
+    std::string viewer;
+    waitUntil([&] {
+        viewer = testing::commandOutput(xdotool + "search --classname '^tallowmere$' 2>/dev/null");
+        viewer = viewer.substr(0, viewer.find('\n'));
+        return !viewer.empty();
+    });
+    return viewer;
+}
+
 // A person copies a folder of 100,000 files with the Finder's "copy to",
 // choosing the destination in the open panel on the viewer, and quits the
 // program three seconds later. The time is from SIGTERM to the process's
@@ -134,22 +158,13 @@ void sigtermDuringACopy(benchmark::State& state) {
         const fs::path destination = fs::path(home.path()) / "Backup";
         makeFiles(source, files);
         fs::create_directories(destination);
-        auto environment = bench::programEnvironment(home.path(), /*headless=*/true);
-        std::erase(environment, std::string("TALLOWMERE_HEADLESS=1"));
-        std::erase(environment, std::string("TALLOWMERE_TRACE=ui"));
-        environment.insert(environment.end(), {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0",
-                                               "TALLOWMERE_TRACE=ui,views", "LANGUAGE=zh_CN"});
+        const auto environment = viewerEnvironment(home.path(), display, {"LANGUAGE=zh_CN"});
         bench::SpawnedProgram instance(TALLOWMERE_PROGRAM, {"--finder-action"}, environment);
         if (!instance.started() || !instance.waitForLine("application finished launching")) {
             state.SkipWithError("the program did not finish launching");
             return;
         }
-        std::string viewer;
-        waitUntil([&] {
-            viewer = testing::commandOutput(xdotool + "search --classname '^tallowmere$' 2>/dev/null");
-            viewer = viewer.substr(0, viewer.find('\n'));
-            return !viewer.empty();
-        });
+        const std::string viewer = viewerWindow(xdotool);
         const auto query = [](const fs::path& path) {
             return platform::PercentCodec::encode(path.string(), platform::UrlComponent::queryItem);
         };
@@ -225,22 +240,13 @@ void sigtermWhileTheWebEngineIsMade(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         bench::TemporaryHome home;
-        auto environment = bench::programEnvironment(home.path(), /*headless=*/true);
-        std::erase(environment, std::string("TALLOWMERE_HEADLESS=1"));
-        std::erase(environment, std::string("TALLOWMERE_TRACE=ui"));
-        environment.insert(environment.end(),
-                           {"DISPLAY=" + display.name(), "TALLOWMERE_HEADLESS=0", "TALLOWMERE_TRACE=ui,views"});
+        const auto environment = viewerEnvironment(home.path(), display);
         bench::SpawnedProgram instance(TALLOWMERE_PROGRAM, {"--finder-action"}, environment);
         if (!instance.started() || !instance.waitForLine("application finished launching")) {
             state.SkipWithError("the program did not finish launching");
             return;
         }
-        std::string viewer;
-        waitUntil([&] {
-            viewer = testing::commandOutput(xdotool + "search --classname '^tallowmere$' 2>/dev/null");
-            viewer = viewer.substr(0, viewer.find('\n'));
-            return !viewer.empty();
-        });
+        const std::string viewer = viewerWindow(xdotool);
         bench::SpawnedProgram snapshot(TALLOWMERE_PROGRAM, {"--snapshot", (fs::path(home.path()) / "bar.png").string()},
                                        environment);
         if (snapshot.waitForExit() != 0 || !instance.waitForLine(webItem)) {
