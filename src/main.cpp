@@ -195,7 +195,8 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web engine's thread may still be loading the engine: its libraries'
-    // exit handlers must not run under it, so the process then ends here.
+    // The web engine's thread may still be loading the engine, or busy in it:
+    // its libraries' exit handlers must not run under it, so the process then
+    // ends here without them.
     return platform::ProcessEnd::finish(runProgram(argc, argv));
 }
