@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 namespace tallowmere::platform {
 
 // An engine's own event loop (the web engine's GLib loop), for the thread
@@ -9,9 +7,8 @@ namespace tallowmere::platform {
 class RunLoopHost {
 public:
     virtual ~RunLoopHost() = default;
-    // Runs the host's own work once, waiting at most `seconds` (without end
-    // when none) for it or for `wake()`.
-    virtual void wait(std::optional<double> seconds) = 0;
+    // Runs the host's own work once, waiting for it or for `wake()`.
+    virtual void wait() = 0;
     // Thread-safe; ends a wait in progress, or the next one at once.
     virtual void wake() = 0;
 };

@@ -203,16 +203,8 @@ bool ThreadedWebPage::isLoading() const { return core_->state().isLoading; }
 std::string ThreadedWebPage::userAgent() const { return core_->state().userAgent; }
 
 void ThreadedWebPage::evaluateJavaScript(const std::string& source, ScriptCompletion completion) {
-    onEngine([source, completion = std::move(completion), toMain = toMain_](WebPageBackend& page) {
-        ScriptCompletion onMain;
-        if (completion) {
-            onMain = [completion, toMain](std::optional<std::string> result, std::string error) {
-                toMain->post([completion, result = std::move(result), error = std::move(error)] {
-                    completion(result, error);
-                });
-            };
-        }
-        page.evaluateJavaScript(source, std::move(onMain));
+    onEngine([source, completion = onMainQueue(std::move(completion))](WebPageBackend& page) {
+        page.evaluateJavaScript(source, completion);
     });
 }
 
@@ -251,19 +243,8 @@ void ThreadedWebPage::setDarkAppearance(bool dark) {
     onEngine([dark](WebPageBackend& page) { page.setDarkAppearance(dark); });
 }
 
-std::function<void()> ThreadedWebPage::onMainQueue(std::function<void()> completion) const {
-    if (!completion) return {};
-    return [toMain = toMain_, completion = std::move(completion)] { toMain->post(completion); };
-}
-
 void ThreadedWebPage::allCookies(CookiesCompletion completion) {
-    onEngine([toMain = toMain_, completion = std::move(completion)](WebPageBackend& page) {
-        page.allCookies([toMain, completion](std::vector<HttpCookie> cookies) {
-            toMain->post([completion, cookies = std::move(cookies)]() mutable {
-                if (completion) completion(std::move(cookies));
-            });
-        });
-    });
+    onEngine([completion = onMainQueue(std::move(completion))](WebPageBackend& page) { page.allCookies(completion); });
 }
 void ThreadedWebPage::setCookie(const HttpCookie& cookie, std::function<void()> completion) {
     onEngine([cookie, completion = onMainQueue(std::move(completion))](WebPageBackend& page) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/web/main_queue_link.h"
 #include "platform/web/web_engine_backend.h"
@@ -84,13 +85,19 @@ private:
     // are its own until the engine's thread has begun it.
     void navigate(std::optional<std::string> url, std::function<void(WebPageBackend&)> work);
 
-    // A completion that runs on the main queue, wherever it is called.
-    std::function<void()> onMainQueue(std::function<void()> completion) const;
+    // `completion` made to run on the main queue, wherever it is called;
+    // none stays none.
+    template <class... Args>
+    std::function<void(Args...)> onMainQueue(std::function<void(Args...)> completion) const {
+        if (!completion) return {};
+        return [toMain = toMain_, completion = std::move(completion)](Args... args) {
+            toMain->post([completion, ... args = std::move(args)]() mutable { completion(std::move(args)...); });
+        };
+    }
 
     PostToEngine toEngine_;
     std::shared_ptr<MainQueueLink> toMain_;
     std::shared_ptr<Core> core_;
-    std::uint64_t navigations_ = 0;
     std::uint64_t pictureRead_ = 0;
 };
 

@@ -62,8 +62,8 @@ public:
 
 private:
     WebEngineOptions options(const std::string& display) const;
-    // Fails at once what can be told at once; else readies the process's
-    // environment for the engine. False when the start failed.
+    // Fails at once what can be told at once (no display, no module): false
+    // then; else the start is under way.
     bool beginStarting();
     // Hands the start to the engine's thread; `made` runs there with it.
     void startOnEngineThread(std::function<void(WebEngineBackend*, const std::string&)> made);
@@ -76,7 +76,7 @@ private:
     bool sandboxed_ = true;
     State state_ = State::notStarted;
     std::string failure_;
-    // Called only on the engine's thread.
+    // Its calls are made on the engine's thread only.
     WebEngineBackend* backend_ = nullptr;
     std::vector<std::function<void(bool)>> ready_;
     std::shared_ptr<MainQueueLink> mainQueue_;

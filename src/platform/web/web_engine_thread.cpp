@@ -115,7 +115,7 @@ void WebEngineThread::run() {
             if (auto* loop = loop_.load()) {
                 // A post between here and the wait wakes the wait at once.
                 lock.unlock();
-                loop->wait(std::nullopt);
+                loop->wait();
                 lock.lock();
             } else {
                 posted_.wait(lock, [this] { return !work_.empty(); });

@@ -17,7 +17,7 @@ namespace tallowmere::platform {
 
 // The thread the web engine lives on, one for the process (the engine's
 // toolkit starts once per process and stays with the thread that started
-// it). The engine module is opened, prepared and made there, and every call
+// it). The engine module is opened and the engine made there, and every call
 // of a page runs there, so nothing the engine does holds the main thread.
 // Between its work the thread waits in the engine's own loop.
 class WebEngineThread {

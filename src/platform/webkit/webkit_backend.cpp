@@ -10,7 +10,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -27,28 +27,11 @@ namespace {
 
 constexpr int offscreenMargin = 100;
 
-// The engine's thread waits in GLib's loop: one iteration, bounded by a
-// timeout source, ended early by a wake-up from any thread.
+// The engine's thread waits in GLib's loop: one iteration, ended early by a
+// wake-up from any thread.
 class GLibRunLoopHost final : public RunLoopHost {
 public:
-    void wait(std::optional<double> seconds) override {
-        GSource* timeout = nullptr;
-        if (seconds) {
-            if (*seconds <= 0) {
-                g_main_context_iteration(nullptr, FALSE);
-                return;
-            }
-            const double milliseconds = std::ceil(*seconds * 1000);
-            timeout = g_timeout_source_new(static_cast<guint>(std::min(milliseconds, 86400000.0)));
-            g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-            g_source_attach(timeout, nullptr);
-        }
-        g_main_context_iteration(nullptr, TRUE);
-        if (timeout) {
-            g_source_destroy(timeout);
-            g_source_unref(timeout);
-        }
-    }
+    void wait() override { g_main_context_iteration(nullptr, TRUE); }
     void wake() override { g_main_context_wakeup(nullptr); }
 };
 
