@@ -1,6 +1,7 @@
 // Where every test program starts: GoogleTest with GoogleMock, and library
 // warnings made failures (see library_warnings.h). It ends as the program
-// does, without exit handlers while the web engine is still being made.
+// does: without exit handlers while the web engine's thread cannot be held
+// still.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,7 +9,6 @@
 #include "platform/web/web_engine.h"
 #include "platform/web/web_view.h"
 #include "support/build_paths.h"
-#include "support/patience.h"
 #include "support/web/local_web_server.h"
 #include "support/xvfb_display.h"
 
@@ -59,18 +57,6 @@ std::string startWebEngine() {
     auto& engine = platform::WebEngine::shared();
     if (!engine.startNow()) return "the web engine cannot start: " + engine.failure();
     return {};
-}
-
-bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds) {
-    auto& context = platform::AppContext::current();
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds.value_or(patienceSeconds()));
-    while (true) {
-        context.mainQueue().runUntilIdle();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        context.mainQueue().waitForDueItem(0.02);
-    }
 }
 
 std::string evaluateIn(platform::WebView& view, const std::string& script) {

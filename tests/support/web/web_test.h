@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/app_context.h"
+#include "support/wait_until.h"
 
 namespace tallowmere::platform {
 class WebView;
@@ -23,12 +24,6 @@ std::string prepareWebEngine();
 // Readies and starts it. Gives why the engine cannot run, empty when it
 // runs: a web test fails with it, it never skips.
 std::string startWebEngine();
-
-// Runs the main queue's due work, the engine's answers among it, until
-// `done()`, or until `seconds` of real time have passed (`patience()` when
-// none): a real engine's pages run in real time, so a test waits on a
-// condition, never a fixed delay. True when `done()` came true.
-bool waitUntil(const std::function<bool()>& done, std::optional<double> seconds = std::nullopt);
 
 // Runs `script` in the view's page and gives its value as JSON text
 // ("error: ..." when the script throws); a failure when no answer comes.

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,8 +16,8 @@
 #include "platform/web/web_engine.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
-#include "support/patience.h"
 #include "support/scoped_variable.h"
+#include "support/wait_until.h"
 #include "webpanel/menu_bar_web_address.h"
 #include "webpanel/menu_bar_web_controller.h"
 #include "webpanel/menu_bar_web_loading_view.h"
@@ -86,11 +85,7 @@ TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     ASSERT_TRUE(controller.loadingView());
     EXPECT_FALSE(controller.loadingView()->isShowingFailure());
     // The engine's thread tries the module; its answer comes on the main queue.
-    const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-    while (!controller.loadingView()->isShowingFailure() && std::chrono::steady_clock::now() < deadline) {
-        runUntilIdle();
-        context().mainQueue().waitForDueItem(0.1);
-    }
+    testing::waitUntil([&] { return controller.loadingView()->isShowingFailure(); });
     EXPECT_FALSE(controller.webView());
     EXPECT_TRUE(controller.loadingView()->isShowingFailure());
     EXPECT_EQ(controller.loadingView()->message(), "The web engine could not start");
