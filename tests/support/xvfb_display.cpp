@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "support/patience.h"
-
-extern char** environ;
 
 namespace tallowmere::testing {
 
@@ -34,17 +32,25 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The server ends with the test's process however that ends: a test
+        // process may end without its exit handlers (or crash), and a server
+        // left behind would hold the test runner's output pipe open. (Tied to
+        // the thread that starts it: the tests start it on their main thread.)
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
         ::close(pipeFds[0]);
-        pid_ = -1;
-        failure_ = "Xvfb could not be started (is the xvfb package installed? scripts/install-deps installs it)";
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDOUT_FILENO);
+        ::execvp("Xvfb", argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (pid_ < 0) {
+        ::close(pipeFds[0]);
+        failure_ = "Xvfb could not be started: no process for it";
         return;
     }
     // Xvfb writes its display number once it accepts clients.
@@ -62,7 +68,12 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     }
     ::close(pipeFds[0]);
     if (number.empty() || number.back() != '\n') {
-        failure_ = "Xvfb started but did not say which display it serves";
+        int status = 0;
+        const bool notFound = ::waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) &&
+                              WEXITSTATUS(status) == 127;
+        if (notFound) pid_ = -1;
+        failure_ = notFound ? "Xvfb could not be started (is the xvfb package installed? scripts/install-deps installs it)"
+                            : "Xvfb started but did not say which display it serves";
         return;
     }
     number.pop_back();

@@ -494,7 +494,7 @@ TEST(WebEngineTest, AStartOnADisplayAnswersEveryCallerWithTheEngineLaterOnTheMai
     engine.start(caller("second"));
     EXPECT_TRUE(answered.empty()) << "answered inside the call";
     ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 2; })) << engine.failure();
-    EXPECT_EQ(engine.state(), WebEngine::State::running);
+    EXPECT_EQ(engine.state(), WebEngine::State::running) << engine.failure();
     engine.start(caller("third"));
     EXPECT_EQ(answered.size(), 2u) << "answered inside the call";
     ASSERT_TRUE(testing::waitUntil([&] { return answered.size() == 3; }));

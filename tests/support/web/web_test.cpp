@@ -17,6 +17,10 @@ namespace tallowmere::testing {
 namespace {
 
 // The display lives as long as the process: GTK keeps its connection open.
+// One display per test process, not one for all: Xvfb turns a client away
+// now and then when another one leaves just as it connects, and tests side
+// by side come and go all the time (the engine's start then fails, or a
+// page process's, which the engine answers by ending the program).
 std::string ensureDisplay() {
     if (const char* display = std::getenv("TALLOWMERE_WEB_DISPLAY"); display && *display) return {};
     static XvfbDisplay xvfb(1440, 900);

@@ -15,8 +15,8 @@ namespace tallowmere::testing {
 
 class LocalWebServer;
 
-// Readies the web engine for a test without starting it: on the display
-// scripts/test exports as TALLOWMERE_WEB_DISPLAY, else on an Xvfb of the
+// Readies the web engine for a test without starting it: on the display in
+// TALLOWMERE_WEB_DISPLAY, else (as scripts/test runs them) on an Xvfb of the
 // test's own; from the build's engine module; with the engine's sandbox off
 // (containers often lack the user namespaces it needs; a line on standard
 // error says so). Gives why it cannot be readied, empty when it is.
