@@ -55,6 +55,7 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     }
     // Xvfb writes its display number once it accepts clients.
     std::string number;
+    bool ended = false;
     const auto deadline = std::chrono::steady_clock::now() + patience();
     while (number.empty() || number.back() != '\n') {
         const auto left =
@@ -63,17 +64,18 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
         if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) break;
         char buffer[16];
         const ssize_t read = ::read(pipeFds[0], buffer, sizeof buffer);
+        // Closed unwritten: the server is gone.
+        ended = read == 0;
         if (read <= 0) break;
         number.append(buffer, static_cast<std::size_t>(read));
     }
     ::close(pipeFds[0]);
     if (number.empty() || number.back() != '\n') {
         int status = 0;
-        const bool notFound = ::waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) &&
-                              WEXITSTATUS(status) == 127;
-        if (notFound) pid_ = -1;
-        failure_ = notFound ? "Xvfb could not be started (is the xvfb package installed? scripts/install-deps installs it)"
-                            : "Xvfb started but did not say which display it serves";
+        if (ended && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+        failure_ = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127
+                       ? "Xvfb could not be started (is the xvfb package installed? scripts/install-deps installs it)"
+                       : "Xvfb started but did not say which display it serves";
         return;
     }
     number.pop_back();
