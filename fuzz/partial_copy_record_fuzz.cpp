@@ -1,28 +1,42 @@
-// A record of a copy under way names what the next start removes: whatever
-// bytes stand in one, it names nothing, or an absolute path without "." or
-// ".." parts whose last part is a partial copy's hidden name, so a sweep
-// never removes anything else.
+// A record of a copy or move under way names what the next start removes
+// or tells of: whatever bytes stand in one, it names nothing, or absolute
+// paths without "." or ".." parts that name items, a copy's path ending in
+// a hidden copy's name, so a sweep never removes anything else; and what is
+// read writes back as the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/system/partial_copy.h"
+#include "platform/system/unfinished_copy_record.h"
 
 using namespace tallowmere::platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view record(reinterpret_cast<const char*>(data), size);
-    const auto copy = PartialCopy::recordedCopy(record);
-    if (!copy) return 0;
-    if (copy->native() != record || !copy->is_absolute()) __builtin_trap();
-    for (const auto& part : *copy) {
-        if (part == "." || part == "..") __builtin_trap();
+namespace {
+
+bool isItemPath(const std::filesystem::path& path) {
+    if (!path.is_absolute() || !path.has_filename()) return false;
+    for (const auto& part : path) {
+        if (part == "." || part == "..") return false;
     }
-    const std::string name = copy->filename().string();
-    const auto marker = name.rfind(".copying-");
-    if (name.empty() || name.front() != '.' || marker == std::string::npos || marker < 2 ||
-        name.size() != marker + 9 + 16)
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto record = UnfinishedCopyRecord::parse(text);
+    if (!record) return 0;
+    if (record->text() != text || !isItemPath(record->copy)) __builtin_trap();
+    if (record->kind == UnfinishedCopyRecord::Kind::copy) {
+        const std::string name = record->copy.filename().string();
+        const auto marker = name.rfind(".copying-");
+        if (!record->source.empty() || name.front() != '.' || marker == std::string::npos || marker < 2 ||
+            name.size() != marker + 9 + 16)
+            __builtin_trap();
+    } else if (!isItemPath(record->source) || record->source == record->copy) {
         __builtin_trap();
+    }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "app/instance_channel.h"
 #include "app/instance_request.h"
 #include "app/termination_signals.h"
+#include "finder/finder_file_operations.h"
 #include "localization/product_identity.h"
 #include "platform/base/locale_services.h"
 #include "platform/base/text.h"
@@ -186,8 +187,12 @@ int runProgram(int argc, char** argv) {
     if (!request.urls.empty()) application.receiveURLOpenEvent(request.urls);
     // With a display the simulated screen is shown in a real window; without one the program runs headless.
     const auto viewer = platform::DesktopViewer::start(std::move(viewerWindow));
-    // What copies cut short by the last run left goes, once the start is done.
-    mainQueue.async([] { platform::PartialCopySweeper::sweepIfNeeded(); });
+    // What copies cut short by the last run left goes, once the start is done; a move cut short is told.
+    mainQueue.async([] {
+        platform::PartialCopySweeper::sweepIfNeeded([](const platform::UnfinishedMove& move) {
+            FinderFileOperations::tellUnfinishedMove(move.source, move.copy);
+        });
+    });
     application.run();
     return 0;
 }

@@ -233,6 +233,11 @@ void FinderFileOperations::transfer(const Paths& paths, const fs::path& destinat
     });
 }
 
+void FinderFileOperations::tellUnfinishedMove(const fs::path& source, const fs::path& copy) {
+    showError("上次退出时，“" + source.filename().string() + "”的移动没有完成：\n完整的副本在：" + copy.string() +
+              "\n原位置只删除了一部分，其余仍在：" + source.string() + "\n程序没有再改动这两处，请检查后自行处理。");
+}
+
 // --- Dissolve -------------------------------------------------------------------
 
 void FinderFileOperations::dissolveFolders(const Paths& paths) {

@@ -30,6 +30,11 @@ public:
     void handle(std::string_view action, const std::filesystem::path& directory,
                 const std::vector<std::filesystem::path>& paths);
 
+    // Tells the person, in the operations' alert, that a move the last run
+    // was quit in left its source in part beside its whole copy; neither is
+    // touched, the person decides. On the main thread.
+    static void tellUnfinishedMove(const std::filesystem::path& source, const std::filesystem::path& copy);
+
 private:
     using Paths = std::vector<std::filesystem::path>;
 

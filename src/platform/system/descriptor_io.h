@@ -2,8 +2,11 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallowmere::platform {
 
@@ -16,5 +19,8 @@ namespace tallowmere::platform {
 ssize_t readSome(int fd, std::span<char> into);
 // All of `bytes`: 0, or the errno that stopped the write.
 int writeAll(int fd, std::string_view bytes);
+// The names in the folder open at `folder`, but "." and "..", in the order
+// the system gives them; none, with errno set, when it cannot be read.
+std::optional<std::vector<std::string>> entryNames(int folder);
 
 }  // namespace tallowmere::platform

@@ -131,7 +131,8 @@ enum class HiddenMark { carry, drop };
 // Across file systems it is copied (as copyItem copies), flushed, and only
 // then is the source removed; a copy that fails leaves the source as it was
 // and no partial item behind, and a stop during the source's removal leaves
-// the rest of the source beside the whole copy. A folder is never moved
+// the rest of the source beside the whole copy, recorded so that the next
+// start tells the person (PartialCopySweeper). A folder is never moved
 // into itself.
 Result<void> moveItem(const std::filesystem::path& from, const std::filesystem::path& to,
                       HiddenMark mark = HiddenMark::carry);
@@ -140,9 +141,10 @@ Result<void> moveItem(const std::filesystem::path& from, const std::filesystem::
 // exist; links are copied as links, modes and modification times kept. A
 // folder is never copied into itself. The copy is made under a hidden name
 // beside `to` and takes the name only once whole (PartialCopy): a copy that
-// fails leaves nothing behind, and one whose queue is asked to stop
-// (cancelled) leaves nothing at `to` and its part for the next start to
-// remove, without waiting for that.
+// fails leaves nothing behind, whatever modes its folders took, and one
+// whose queue is asked to stop (cancelled) leaves nothing at `to` and its
+// part for the next start to remove, without waiting for that. Entries are
+// copied in name order.
 Result<void> copyItem(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Removes an item and everything in it; nothing there is success. On a

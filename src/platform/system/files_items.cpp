@@ -15,6 +15,7 @@
 #include "platform/system/files_internal.h"
 #include "platform/system/folder_items.h"
 #include "platform/system/hidden_flag.h"
+#include "platform/system/made_item_removal.h"
 #include "platform/system/partial_copy.h"
 #include "platform/system/system_error.h"
 #include "platform/system/unique_fd.h"
@@ -133,6 +134,9 @@ Result<void> copyTree(const fs::path& from, const fs::path& to, bool flush) {
         entries.push_back(it->path());
     }
     if (error) return itemError(error.value(), quoted(from) + " couldn\u2019t be copied");
+    // In name order, not the file system's: a copy cut short has copied the
+    // same entries whatever the disk.
+    std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries) {
         if (auto copied = copyTree(entry, to / entry.filename(), flush); !copied) return copied;
     }
@@ -160,7 +164,7 @@ Result<void> copyWhole(const fs::path& from, const fs::path& to, bool flush, con
     }
     if (!flush) return {};
     auto flushed = flushPath(to.parent_path(), O_DIRECTORY);
-    if (!flushed) (void)removeItem(to);
+    if (!flushed) (void)MadeItemRemoval::remove(partial->target());
     return flushed;
 }
 
@@ -274,7 +278,15 @@ Result<void> moveItem(const fs::path& from, const fs::path& to, HiddenMark mark)
     if (auto copied = copyWhole(from, to, true, "moved"); !copied) return copied;
     if (mark == HiddenMark::carry) HiddenFlag::copy(from, to);
     HiddenFlag::forget(from);
-    return removeItem(from);
+    const auto removal = SourceRemoval::begin(from, to);
+    auto removed = removeItem(from);
+    if (removed || removed.error().code == ErrorCode::cancelled) return removed;
+    // The person learns that the copy is whole, or they would take the
+    // source for untouched.
+    return Error{removed.error().code,
+                 quoted(from) + " was copied to " + quoted(to.parent_path()) +
+                     " whole but couldn\u2019t be removed from where it was. " + removed.error().message,
+                 removed.error().systemCode};
 }
 
 Result<void> copyItem(const fs::path& from, const fs::path& to) {

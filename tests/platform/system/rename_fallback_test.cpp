@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/system/files.h"
-#include "platform/system/partial_copy.h"
+#include "platform/system/unfinished_copy_records.h"
 #include "support/fixture.h"
 #include "support/system_definition.h"
 
@@ -105,7 +105,7 @@ TEST_F(RenameFallbackTest, ACopyTheFileSystemWillNotNameSaysWhy) {
         EXPECT_EQ(left, 0u) << "the copy left something of itself";
         // Its record could not be named either: nothing of it stays for a sweep to puzzle over.
         std::error_code error;
-        EXPECT_EQ(std::distance(fs::directory_iterator(PartialCopy::recordFolder(), error), fs::directory_iterator()),
+        EXPECT_EQ(std::distance(fs::directory_iterator(UnfinishedCopyRecords::folder(), error), fs::directory_iterator()),
                   0)
             << "a record left unnamed";
     }

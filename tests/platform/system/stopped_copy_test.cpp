@@ -24,6 +24,8 @@
 #include "platform/system/partial_copy_sweeper.h"
 #include "platform/system/system_error.h"
 #include "platform/system/system_log.h"
+#include "platform/system/unfinished_copy_record.h"
+#include "platform/system/unfinished_copy_records.h"
 #include "support/asked_to_stop.h"
 #include "support/fixture.h"
 #include "support/patience.h"
@@ -54,8 +56,8 @@ protected:
     // What the records name, one path each.
     static std::vector<std::string> records() {
         std::vector<std::string> named;
-        for (const auto& name : namesIn(PartialCopy::recordFolder())) {
-            named.push_back(Files::readText(PartialCopy::recordFolder() / name).valueOr("<unreadable>"));
+        for (const auto& name : namesIn(UnfinishedCopyRecords::folder())) {
+            named.push_back(Files::readText(UnfinishedCopyRecords::folder() / name).valueOr("<unreadable>"));
         }
         return named;
     }
@@ -114,7 +116,7 @@ TEST_F(StoppedCopyTest, ACopyStoppedHalfwayIsNeverLeftAsIfWholeAndTheNextStartRe
 
         sweep();
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk image"}) << "something of the copy was left";
-        EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "the records' folder stays";
+        EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder())) << "the records' folder stays";
         EXPECT_EQ(namesIn(folder / "disk image"), (std::set<std::string>{"a note.txt", "image.dmg"}));
     }
 }
@@ -126,7 +128,7 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
     ASSERT_TRUE(Files::copyItem(folder / "tree", folder / "copy"));
     EXPECT_EQ(Files::readText(folder / "copy" / "inner" / "a.txt").valueOr(""), "a");
     EXPECT_TRUE(partialCopiesIn(folder).empty());
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder())) << "a finished copy's record stays";
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder())) << "a finished copy's record stays";
 
     // Unreadable on the way: the part made is removed at once.
     fs::create_directories(folder / "locked" / "sealed");
@@ -135,14 +137,14 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
     ASSERT_FALSE(Files::copyItem(folder / "locked", folder / "locked copy"));
     EXPECT_TRUE(partialCopiesIn(folder).empty());
     EXPECT_FALSE(fs::exists(folder / "locked copy"));
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder()));
 
     // A copy under way holds its record: a sweep meanwhile leaves both alone.
     {
         auto underWay = PartialCopy::begin(folder / "later");
         ASSERT_TRUE(underWay);
         fs::create_directory(underWay->path());
-        EXPECT_EQ(PartialCopy::sweepLeftovers(), 0u);
+        EXPECT_EQ(PartialCopySweeper::sweepLeftovers().copiesCleared, 0u);
         EXPECT_TRUE(fs::exists(underWay->path())) << "swept from under a living copy";
         EXPECT_EQ(records(), std::vector<std::string>{underWay->path().string()});
         // Something took the target's name meanwhile: the copy is not put over it.
@@ -153,7 +155,7 @@ TEST_F(StoppedCopyTest, FinishedAndFailedCopiesLeaveNoRecordAndACopyUnderWayIsNo
         EXPECT_EQ(published.error().message, "An item named \u201Clater\u201D already exists.");
     }
     EXPECT_TRUE(partialCopiesIn(folder).empty()) << "a copy that could not be published stays";
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder()));
 
     // Published, a copy lets go of its record at once, the lock with it,
     // not only when the copy itself goes.
@@ -173,9 +175,9 @@ TEST_F(StoppedCopyTest, ARecordIsThePersonsAloneAndACopyNeedsAName) {
     {
         auto underWay = PartialCopy::begin(folder / "photos");
         ASSERT_TRUE(underWay);
-        EXPECT_EQ(fs::status(PartialCopy::recordFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(UnfinishedCopyRecords::folder()).permissions() & fs::perms::all, fs::perms::owner_all);
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(PartialCopy::recordFolder(), error)) {
+        for (const auto& entry : fs::directory_iterator(UnfinishedCopyRecords::folder(), error)) {
             SCOPED_TRACE(entry.path().filename().string());
             EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         }
@@ -202,8 +204,8 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
     const fs::path folder = home() / "work";
     fs::create_directories(folder / "tree");
     { std::ofstream(folder / "tree" / "a.txt") << "a"; }
-    fs::create_directories(PartialCopy::recordFolder().parent_path());
-    { std::ofstream(PartialCopy::recordFolder()) << "in the way"; }
+    fs::create_directories(UnfinishedCopyRecords::folder().parent_path());
+    { std::ofstream(UnfinishedCopyRecords::folder()) << "in the way"; }
 
     // The log's lines that say a copy goes unrecorded for `reason`.
     const auto unrecordedFor = [](int reason) {
@@ -217,8 +219,8 @@ TEST_F(StoppedCopyTest, ACopyThatCannotBeRecordedIsMadeAndSaysSo) {
     ASSERT_TRUE(Files::copyItem(folder / "tree", folder / "copy"));
     EXPECT_EQ(Files::readText(folder / "copy" / "a.txt").valueOr(""), "a");
     EXPECT_EQ(unrecordedFor(ENOTDIR), 1) << ::testing::PrintToString(SystemLog::shared().lines());
-    EXPECT_TRUE(fs::is_regular_file(PartialCopy::recordFolder()));
-    fs::remove(PartialCopy::recordFolder());
+    EXPECT_TRUE(fs::is_regular_file(UnfinishedCopyRecords::folder()));
+    fs::remove(UnfinishedCopyRecords::folder());
 
     // The same where the record's folder is made but the record cannot be
     // opened: here no descriptor is left for it.
@@ -263,24 +265,24 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(PartialCopy::recordedCopy(c.record).has_value(), c.names);
+        EXPECT_EQ(UnfinishedCopyRecord::parse(c.record).has_value(), c.names);
     }
 
     // A record naming a person's folder: the folder stays, the record goes.
     fs::create_directories(folder / "photos");
     { std::ofstream(folder / "photos" / "kept.jpg") << "jpg"; }
     fs::create_directories(folder / (".photos.copying-" + hex) / "part");
-    fs::create_directories(PartialCopy::recordFolder());
-    for (const auto& [name, named] : {std::pair{"a.copy", folder / "photos"},
-                                      std::pair{"b.copy", folder / (".photos.copying-" + hex)},
-                                      std::pair{"c.copy", folder / (".gone.copying-" + hex)}}) {
-        std::ofstream(PartialCopy::recordFolder() / name) << named.string();
+    fs::create_directories(UnfinishedCopyRecords::folder());
+    for (const auto& [name, named] : {std::pair{"000000000000000a.copy", folder / "photos"},
+                                      std::pair{"000000000000000b.copy", folder / (".photos.copying-" + hex)},
+                                      std::pair{"000000000000000c.copy", folder / (".gone.copying-" + hex)}}) {
+        std::ofstream(UnfinishedCopyRecords::folder() / name) << named.string();
     }
     // What a record's writer left when it died before the record was whole.
-    { std::ofstream(PartialCopy::recordFolder() / ("." + hex)) << folder.string(); }
-    EXPECT_EQ(PartialCopy::sweepLeftovers(), 2u) << "the partial copy, and the one already gone";
+    { std::ofstream(UnfinishedCopyRecords::folder() / ("." + hex)) << folder.string(); }
+    EXPECT_EQ(PartialCopySweeper::sweepLeftovers().copiesCleared, 2u) << "the partial copy, and the one already gone";
     const auto lines = SystemLog::shared().lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unfinished Copies: a.copy names no copy; removed"), 1)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unfinished Copies: 000000000000000a.copy names no copy; removed"), 1)
         << "the record removed for naming a person's folder says so: " << ::testing::PrintToString(lines);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("Unfinished Copies: "); }),
@@ -289,7 +291,7 @@ TEST_F(StoppedCopyTest, TheSweepRemovesOnlyWhatARecordNamesAsAPartialCopy) {
         << ::testing::PrintToString(lines);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"photos"});
     EXPECT_EQ(namesIn(folder / "photos"), std::set<std::string>{"kept.jpg"});
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder()));
 }
 
 // Usually nothing is left to sweep: a start then makes no thread for it.
@@ -307,8 +309,8 @@ TEST_F(StoppedCopyTest, AQuitDuringTheSweepLeavesTheRestForTheNextStart) {
     fs::create_directories(left);
     constexpr int files = 5000;
     for (int i = 0; i < files; ++i) std::ofstream(left / std::to_string(i)) << i;
-    fs::create_directories(PartialCopy::recordFolder());
-    std::ofstream(PartialCopy::recordFolder() / "a.copy") << left.string();
+    fs::create_directories(UnfinishedCopyRecords::folder());
+    std::ofstream(UnfinishedCopyRecords::folder() / "000000000000000a.copy") << left.string();
     const auto filesLeft = [&] {
         std::error_code error;
         return std::distance(fs::directory_iterator(left, error), fs::directory_iterator());
@@ -327,7 +329,7 @@ TEST_F(StoppedCopyTest, AQuitDuringTheSweepLeavesTheRestForTheNextStart) {
 
     sweep();
     EXPECT_FALSE(fs::exists(left));
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder()));
 }
 
 // Removing a tree (a partial copy, a folder moved to the trash elsewhere)
@@ -349,13 +351,13 @@ TEST_F(StoppedCopyTest, ARemovalAskedToStopEndsAtItsNextItem) {
 // the rest would be: they stay for the next start.
 TEST_F(StoppedCopyTest, ASweepAskedToStopLeavesTheRecordsItHasNotReached) {
     const fs::path folder = home() / "work";
-    fs::create_directories(PartialCopy::recordFolder());
+    fs::create_directories(UnfinishedCopyRecords::folder());
     for (const char* name : {"a", "b", "c"}) {
-        std::ofstream(PartialCopy::recordFolder() / (std::string(name) + ".copy"))
+        std::ofstream(UnfinishedCopyRecords::folder() / ("000000000000000" + std::string(name) + ".copy"))
             << (folder / (std::string(".gone-") + name + ".copying-0123456789abcdef")).string();
     }
     std::optional<std::size_t> swept;
-    runWhenAskedToStop([&] { swept = PartialCopy::sweepLeftovers(); });
+    runWhenAskedToStop([&] { swept = PartialCopySweeper::sweepLeftovers().copiesCleared; });
     EXPECT_EQ(swept, std::optional<std::size_t>{0});
     EXPECT_EQ(records().size(), 3u);
 }

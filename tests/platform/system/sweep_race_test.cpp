@@ -12,7 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/system/partial_copy.h"
+#include "platform/system/partial_copy_sweeper.h"
+#include "platform/system/unfinished_copy_records.h"
 #include "support/fixture.h"
 #include "support/system_definition.h"
 
@@ -52,14 +53,14 @@ using SweepRaceTest = testing::TallowmereTest;
 TEST_F(SweepRaceTest, ARecordTakenByAnotherSweepBeforeItsLockIsLeftToThatSweep) {
     const fs::path copy = home() / "work" / ".photos.copying-0123456789abcdef";
     fs::create_directories(copy / "part");
-    fs::create_directories(PartialCopy::recordFolder());
-    { std::ofstream(PartialCopy::recordFolder() / "a.copy") << copy.string(); }
+    fs::create_directories(UnfinishedCopyRecords::folder());
+    { std::ofstream(UnfinishedCopyRecords::folder() / "0123456789abcdef.copy") << copy.string(); }
 
     otherSweepFirst = true;
-    EXPECT_EQ(PartialCopy::sweepLeftovers(), 0u) << "the other sweep's removal was counted as this one's";
+    EXPECT_EQ(PartialCopySweeper::sweepLeftovers().copiesCleared, 0u) << "the other sweep's removal was counted as this one's";
     EXPECT_FALSE(otherSweepFirst) << "the sweep took no lock";
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(PartialCopy::recordFolder()));
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder()));
 }
 
 }  // namespace
