@@ -246,6 +246,36 @@ TEST_F(ProgramStartAndStopTest, WhatACopyCutShortLeftIsGoneAfterTheNextStart) {
     EXPECT_EQ(instance.exitStatus(), 0) << instanceTrace();
 }
 
+// A move to another file system quit while its source went: the copy is
+// whole, the source in part. The next start tells the person which is
+// where, and touches neither.
+TEST_F(ProgramStartAndStopTest, AMoveQuitWhileItsSourceWentIsToldAtTheNextStartAndNothingIsTouched) {
+    const fs::path source = home() / "Photos";
+    const fs::path copy = home() / "Backup" / "Photos";
+    for (const fs::path& file : {source / "left.jpg", copy / "left.jpg", copy / "removed.jpg"}) {
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(platform::Files::writeAtomically(file, file.filename().string()).ok());
+    }
+    const fs::path records = home() / "Library/Application Support/com.quenlow.tallowmere/Unfinished Copies";
+    fs::create_directories(records);
+    ASSERT_TRUE(platform::Files::writeAtomically(records / "00112233445566ff.copy",
+                                                 "move" + std::string(1, '\0') + source.string() +
+                                                     std::string(1, '\0') + copy.string())
+                    .ok());
+
+    Program instance({"--finder-action"}, home() / "instance.err");
+    ASSERT_TRUE(instance.started());
+    const std::string told = "ui: alert shown \"文件操作未完成\" \"上次退出时，“Photos”的移动没有完成：\\n完整的副本在：" +
+                             copy.string() + "\\n原位置只删除了一部分，其余仍在：" + source.string() +
+                             "\\n程序没有再改动这两处，请检查后自行处理。\"";
+    EXPECT_TRUE(eventually([&] { return instanceTrace().find(told) != std::string::npos; })) << instanceTrace();
+    EXPECT_TRUE(eventually([&] { return !fs::exists(records); })) << "the record stays once told";
+    EXPECT_TRUE(fs::exists(source / "left.jpg"));
+    EXPECT_TRUE(fs::exists(copy / "left.jpg") && fs::exists(copy / "removed.jpg"));
+    instance.signal(SIGTERM);
+    EXPECT_EQ(instance.exitStatus(), 0) << instanceTrace();
+}
+
 // Launches per round, and rounds. Under ThreadSanitizer every process is
 // several times larger and slower: fewer, still many at once. Under
 // AddressSanitizer a start costs most of a second of processor time: a

@@ -31,6 +31,8 @@
 #include "platform/system/trace_switches.h"
 #include "support/build_paths.h"
 #include "support/fixture.h"
+#include "support/file_mode.h"
+#include "support/without_permission_override.h"
 #include "support/xvfb_display.h"
 #include "program_run.h"
 
@@ -656,11 +658,13 @@ protected:
 
     // Starts the program in Chinese, traced for `ui,views`, for a Finder
     // request (so the main window opens only when asked), with `environment`
-    // added, and waits until its viewer window shows and the program is ready.
-    void start(const std::vector<std::string>& environment = {}) {
+    // added, through `launcher` if any, and waits until its viewer window
+    // shows and the program is ready.
+    void start(const std::vector<std::string>& environment = {}, const std::vector<std::string>& launcher = {}) {
         ASSERT_TRUE(display.isRunning()) << "This test needs its own X server: " << display.failure();
         auto options = inChineseOn(display, "ui,views");
         options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        options.launcher = launcher;
         first.emplace(std::vector<std::string>{"--finder-action"}, home() / "first.err", options);
         ASSERT_TRUE(first->started());
         viewer = viewerWindow(xdotool);
@@ -841,6 +845,61 @@ TEST_F(ProgramOnDisplayTest, OnTheSmallScreenTheStatusMenuScrollsToItsQuitRowWhi
     const std::string chosen = "ui: menu item chosen \"退出应用 塔洛梅百宝箱\"";
     EXPECT_TRUE(eventually([&] { return trace().find(chosen) != std::string::npos; })) << trace();
     EXPECT_EQ(first->exitStatus(), 0) << trace();
+}
+
+// A person copies a folder with three read-only folders in it, choosing
+// the destination in the open panel, and quits while the copy is under way.
+// The copy has given the folders it finished their read-only modes; the
+// next start removes it whole all the same, record and all.
+TEST_F(ProgramOnDisplayTest, ACopyOfReadOnlyFoldersQuitBySigtermIsGoneAfterTheNextStart) {
+    const fs::path source = home() / "Photos";
+    const fs::path backup = home() / "Backup";
+    fs::create_directories(backup);
+    for (const char* folder : {"a", "b", "c"}) {
+        fs::create_directories(source / folder);
+        ASSERT_TRUE(platform::Files::writeAtomically(source / folder / "photo.jpg", std::string_view("jpg")).ok());
+        fs::permissions(source / folder, fs::perms(0555));
+    }
+    // Copied last, in name order: a hole read as zeros for minutes.
+    const fs::path image = source / "z image.dmg";
+    ASSERT_TRUE(platform::Files::writeAtomically(image, std::string_view("image")).ok());
+    fs::resize_file(image, std::uintmax_t(64) << 30);
+    const auto asAPerson = testing::WithoutPermissionOverride::asAPerson();
+    ASSERT_NO_FATAL_FAILURE(start({}, asAPerson));
+
+    const auto query = [](const fs::path& path) {
+        return platform::PercentCodec::encode(path.string(), platform::UrlComponent::queryItem);
+    };
+    Program request({"--finder-action", "tallowmere-finder://copy-to?directory=" + query(home()) + "&path=" + query(source)},
+                    home() / "request.err");
+    EXPECT_EQ(request.exitStatus(), 0);
+    ASSERT_TRUE(eventually([&] { return trace().find("open panel shown") != std::string::npos; })) << trace();
+    const std::string window = std::to_string(viewer);
+    testing::commandOutput(xdotool + "type --window " + window + " '" + backup.string() + "' 2>/dev/null");
+    testing::commandOutput(xdotool + "key --window " + window + " Return 2>/dev/null");
+    const std::string button = listedPixel("AXButton \"复制到\"");
+    ASSERT_FALSE(button.empty());
+    testing::commandOutput(xdotool + "mousemove --window " + window + " " + button + " click 1");
+
+    fs::path copy;
+    ASSERT_TRUE(eventually([&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(backup, error)) copy = entry.path();
+        return !copy.empty() && fs::file_size(copy / image.filename(), error) > 0 && !error;
+    })) << "the copy never reached the image\n" << trace();
+    for (const char* folder : {"a", "b", "c"}) EXPECT_EQ(testing::modeOf(copy / folder), 0555u) << folder;
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->exitStatus(), 0) << trace();
+    const fs::path records = library() / "Application Support/com.quenlow.tallowmere/Unfinished Copies";
+    ASSERT_TRUE(fs::exists(copy)) << "the quit waited to remove the copy";
+    ASSERT_FALSE(fs::is_empty(records));
+
+    Program next({"--finder-action"}, home() / "next.err", {.launcher = asAPerson});
+    const auto nextTrace = [&] { return platform::Files::readText(home() / "next.err").valueOr(std::string()); };
+    EXPECT_TRUE(eventually([&] { return fs::is_empty(backup) && !fs::exists(records); }))
+        << "the next start left the copy\n" << nextTrace();
+    next.signal(SIGTERM);
+    EXPECT_EQ(next.exitStatus(), 0) << nextTrace();
 }
 
 TEST_F(ProgramTest, FinderRequestsCreateNumberedFilesInTheirFolderAndRelativeFoldersNothing) {
