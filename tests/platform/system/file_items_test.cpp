@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,8 +27,10 @@
 #include "platform/system/command_table.h"
 #include "platform/system/files.h"
 #include "platform/system/hidden_flag.h"
+#include "platform/system/partial_copy_sweeper.h"
 #include "platform/system/process_runner.h"
 #include "platform/system/trash.h"
+#include "platform/system/unfinished_copy_records.h"
 #include "support/entry_watch.h"
 #include "support/name_swapper.h"
 #include "support/fixture.h"
@@ -81,7 +85,19 @@ int refusingOr(const std::atomic<const char*>& refusedPath, int error, PathCall*
 }
 }  // namespace
 
+// While set, the first removal of a file under it is held until its queue
+// is asked to stop: a quit in the middle of a move's removal of its source.
+namespace {
+std::string quitDuringRemovalUnder;
+std::atomic<bool> removalHeld{false};
+}  // namespace
+
 extern "C" int unlink(const char* path) {
+    if (!quitDuringRemovalUnder.empty() && std::string_view(path).starts_with(quitDuringRemovalUnder)) {
+        quitDuringRemovalUnder.clear();
+        removalHeld = true;
+        while (!tallowmere::platform::SerialQueue::isStopRequested()) ::poll(nullptr, 0, 1);
+    }
     static PathCall* const system = tallowmere::testing::systemDefinitionOf<PathCall>("unlink");
     return refusingOr(refusedUnlink, EPERM, system, path);
 }
@@ -463,6 +479,63 @@ TEST_F(FileItemsTest, TrashLeavesInfoAFileManagerReads) {
     EXPECT_EQ(lines.substr(0, lines.find('\n')), item.string());
     EXPECT_TRUE(std::regex_match(lines.substr(lines.find('\n') + 1), std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
         << lines;
+}
+
+// A move to another file system copies, then removes the source. Quit
+// while the source goes, it leaves the source in part beside the whole
+// copy: the next start tells the person, removes nothing, and tells once.
+TEST_F(FileItemsTest, AMoveQuitWhileItsSourceWentIsToldAtTheNextStartAndNothingIsRemoved) {
+    const auto away = testing::otherFileSystemThan(home());
+    if (!away) GTEST_SKIP() << "this machine has no other file system to move to";
+    const fs::path source = home() / "Photos";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) write(source / name, name);
+    const auto contentsOf = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) files[entry.path().filename()] = read(entry.path());
+        return files;
+    };
+    // The start's sweep, run to its end; the moves it tells of.
+    const auto sweepAtStart = [&] {
+        std::vector<UnfinishedMove> told;
+        PartialCopySweeper::sweepIfNeeded([&](const UnfinishedMove& move) { told.push_back(move); });
+        runUntilIdle();
+        return told;
+    };
+    const fs::path target = *away / ("tallowmere-unfinished-move-" + std::to_string(::getpid()));
+    fs::remove_all(target);
+    std::optional<Result<void>> moved;
+    {
+        AppContext threaded;
+        SerialQueue queue("com.quenlow.tallowmere.moving");
+        quitDuringRemovalUnder = source.string() + "/";
+        removalHeld = false;
+        queue.async([&] { moved = Files::moveItem(source, target); });
+        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
+        while (!removalHeld) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the source's removal never began";
+            ::poll(nullptr, 0, 1);
+        }
+        queue.stop();
+    }
+    quitDuringRemovalUnder.clear();
+    ASSERT_TRUE(moved.has_value());
+    ASSERT_FALSE(moved->ok()) << "the removal ran to its end before the quit";
+    EXPECT_EQ(moved->error().code, ErrorCode::cancelled) << moved->error().message;
+    const auto leftOfTheSource = contentsOf(source);
+    const auto copy = contentsOf(target);
+    EXPECT_EQ(leftOfTheSource.size(), 2u);
+    EXPECT_EQ(copy, (std::map<std::string, std::string>{{"a.jpg", "a.jpg"}, {"b.jpg", "b.jpg"}, {"c.jpg", "c.jpg"}}));
+
+    const auto told = sweepAtStart();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().source, source);
+    EXPECT_EQ(told.front().copy, target);
+    EXPECT_EQ(contentsOf(source), leftOfTheSource) << "the sweep removed what was left of the source";
+    EXPECT_EQ(contentsOf(target), copy);
+    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder())) << "the record stays once told";
+    EXPECT_TRUE(sweepAtStart().empty()) << "told twice";
+    fs::remove_all(target);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,30 @@
 #include "support/fixture.h"
 #include "support/patience.h"
 #include "support/process_threads.h"
+#include "support/system_definition.h"
+
+// While set, the sweep's first removal of an entry of that folder is held
+// until its queue is asked to stop: a quit lands in the middle of a
+// removal, however fast the machine. This program's unlinkat is the
+// system's otherwise.
+namespace {
+std::string holdRemovalUnder;
+std::atomic<bool> removalHeld{false};
+}  // namespace
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    if (!holdRemovalUnder.empty()) {
+        std::error_code error;
+        const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+        if (!error && path == holdRemovalUnder) {
+            holdRemovalUnder.clear();
+            removalHeld = true;
+            while (!tallowmere::platform::SerialQueue::isStopRequested()) ::poll(nullptr, 0, 1);
+        }
+    }
+    static const auto system = tallowmere::testing::systemDefinitionOf<int(int, const char*, int)>("unlinkat");
+    return system(folder, name, flags);
+}
 
 namespace tallowmere::platform {
 namespace {
@@ -317,14 +342,16 @@ TEST_F(StoppedCopyTest, AQuitDuringTheSweepLeavesTheRestForTheNextStart) {
     };
     {
         AppContext threaded;
+        holdRemovalUnder = left.string();
         PartialCopySweeper::sweepIfNeeded();
         const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-        while (filesLeft() == files) {
+        while (!removalHeld) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the sweep never began";
             ::poll(nullptr, 0, 1);
         }
     }  // the quit: the context ends, and the sweeper with it
-    EXPECT_GT(filesLeft(), 0) << "the quit waited for the whole sweep";
+    holdRemovalUnder.clear();
+    EXPECT_EQ(filesLeft(), files - 1) << "the quit waited for the sweep";
     EXPECT_EQ(records(), std::vector<std::string>{left.string()});
 
     sweep();

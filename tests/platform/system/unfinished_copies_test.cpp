@@ -1,30 +1,24 @@
-// What the program cleans up after copies and moves cut short: only what
-// it made, never through a link, whatever modes the copy's folders took;
-// and a move cut short while its source went is told, not finished.
+// What the program cleans up after copies cut short: only what it made,
+// never through a link, whatever modes the copy's folders took. (A move
+// cut short while its source went is in file_items_test, which can hold a
+// removal for the quit.)
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/app_context.h"
-#include "platform/runtime/serial_queue.h"
 #include "platform/system/files.h"
 #include "platform/system/partial_copy_sweeper.h"
 #include "platform/system/system_log.h"
 #include "platform/system/unfinished_copy_records.h"
 #include "support/fixture.h"
-#include "support/other_file_system.h"
-#include "support/patience.h"
 #include "support/without_permission_override.h"
 
 namespace tallowmere::platform {
@@ -193,54 +187,6 @@ TEST_F(UnfinishedCopiesTest, TheSweepFollowsNoLinkOnTheWayToACopy) {
                       "left " + at(c.recorded).string() + ": " + at(c.link).string() + " is a link");
         }
     }
-}
-
-// A move to another file system copies, then removes the source. Quit
-// while the source goes, it leaves the source in part beside the whole
-// copy: the next start tells the person, removes nothing, and tells once.
-TEST_F(UnfinishedCopiesTest, AMoveQuitWhileItsSourceWentIsToldAtTheNextStartAndNothingIsRemoved) {
-    const auto away = testing::otherFileSystemThan(home());
-    if (!away) GTEST_SKIP() << "this machine has no other file system to move to";
-    const fs::path source = home() / "Photos";
-    constexpr int files = 5000;
-    for (int i = 0; i < files; ++i) write(source / std::to_string(i), std::to_string(i));
-    const fs::path target = *away / ("tallowmere-unfinished-move-" + std::to_string(::getpid()));
-    fs::remove_all(target);
-    const auto sourceRemovalRecorded = [] {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(UnfinishedCopyRecords::folder(), error)) {
-            if (Files::readText(entry.path()).valueOr("").starts_with(std::string("move\0", 5))) return true;
-        }
-        return false;
-    };
-    std::optional<Result<void>> moved;
-    {
-        AppContext threaded;
-        SerialQueue queue("com.quenlow.tallowmere.moving");
-        queue.async([&] { moved = Files::moveItem(source, target); });
-        const auto deadline = std::chrono::steady_clock::now() + testing::patience();
-        while (!sourceRemovalRecorded()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the source's removal never began";
-            ::poll(nullptr, 0, 1);
-        }
-        queue.stop();
-    }
-    ASSERT_TRUE(moved.has_value());
-    ASSERT_FALSE(moved->ok()) << "the removal ran to its end before the quit";
-    const auto leftOfTheSource = contentsOf(source);
-    const auto copy = contentsOf(target);
-    ASSERT_FALSE(leftOfTheSource.empty());
-    EXPECT_EQ(copy.size(), std::size_t(files)) << "the copy is not whole";
-
-    const auto told = sweepAtStart();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told.front().source, source);
-    EXPECT_EQ(told.front().copy, target);
-    EXPECT_EQ(contentsOf(source), leftOfTheSource) << "the sweep removed what was left of the source";
-    EXPECT_EQ(contentsOf(target), copy);
-    EXPECT_FALSE(fs::exists(UnfinishedCopyRecords::folder())) << "the record stays once told";
-    EXPECT_TRUE(sweepAtStart().empty()) << "told twice";
-    fs::remove_all(target);
 }
 
 }  // namespace
