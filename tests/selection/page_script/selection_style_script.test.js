@@ -134,7 +134,10 @@ test("a selection over more than 20000 text nodes is over the limit", () => {
   for (const [count, status] of [[20000, "ok"], [20001, "limit"]]) {
     const { window, document } = page(`<div id=d></div>`);
     const holder = document.getElementById("d");
-    for (let i = 0; i < count; i++) holder.appendChild(document.createTextNode("x"));
+    // One word among blanks: every text node counts towards the limit, and
+    // only the word asks for jsdom's computed style, which would take
+    // minutes for twenty thousand.
+    for (let i = 0; i < count; i++) holder.appendChild(document.createTextNode(i === 0 ? "x" : " "));
     select(window, holder, 0, holder, count);
     // jsdom's Selection.toString is quadratic in the nodes; the selection is the holder's whole text.
     window.Selection.prototype.toString = () => holder.textContent;
