@@ -102,12 +102,16 @@ function(tallowmere_sources out name)
   set(${out} ${compiled} PARENT_SCOPE)
 endfunction()
 
-# tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...])
+# tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...]
+#                  [TIMEOUT <seconds>] [COST <seconds>])
 # One test program per folder from its *_test.cpp files, with the core
 # fixture (tests that drive the desktop add tallowmere_test_desktop to DEPS); each test case is
-# its own CTest entry so `ctest -j` spreads them over the cores.
+# its own CTest entry so `ctest -j` spreads them over the cores. COST, about
+# what its longest tests take, starts a program's tests ahead of the others
+# in a build that has not run them yet (CTest then knows no times): a long
+# test started last would leave the other cores idle until it ends.
 function(tallowmere_tests name)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "DEPS;LABELS" ${ARGN})
   # A limit for a test that hangs, generous enough for a sanitized build on
   # two busy cores, where a picture test or a program's start and stop take
   # minutes.
@@ -135,6 +139,9 @@ function(tallowmere_tests name)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 15 / 2")
   endif()
   set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
