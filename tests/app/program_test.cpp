@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +86,32 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
+
+// Wakes at each change in some folders (an entry made, renamed in or
+// written to): a wait for the first sign of the program's work sees it at
+// once, without taking a core from the program as it starts.
+class FolderChanges {
+public:
+    explicit FolderChanges(const std::vector<fs::path>& folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const fs::path& folder : folders) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY);
+    }
+    ~FolderChanges() { ::close(fd_); }
+    FolderChanges(const FolderChanges&) = delete;
+    FolderChanges& operator=(const FolderChanges&) = delete;
+
+    // Until a change not yet waited for, or `deadline`.
+    void wait(SteadyClock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        pollfd entry{fd_, POLLIN, 0};
+        if (left > 0) ::poll(&entry, 1, static_cast<int>(left));
+        alignas(inotify_event) char events[4096];
+        while (::read(fd_, events, sizeof events) > 0) {
+        }
+    }
+
+private:
+    int fd_;
+};
 
 class ProgramTest : public testing::TallowmereTest {
 protected:
@@ -211,11 +238,12 @@ TEST_F(ProgramTest, KillDuringABurstOfChangesLeavesWholeFilesAndTheNextStartNoTe
     // Killed at the first sign of a write under way, or once ready.
     for (int trial = 0; trial < 8; ++trial) {
         SCOPED_TRACE(trial);
+        // The trace is written in HOME, the temporaries beside the files.
+        FolderChanges changes({home(), configuration().parent_path(), preferences().parent_path()});
         Program killed({"--finder-action"}, home() / "first.err");
         ASSERT_TRUE(killed.started());
         const auto deadline = SteadyClock::now() + testing::patience();
-        while (temporaries().empty() && !isReady() && SteadyClock::now() < deadline) {
-        }
+        while (temporaries().empty() && !isReady() && SteadyClock::now() < deadline) changes.wait(deadline);
         killed.signal(SIGKILL);
         EXPECT_EQ(killed.exitStatus(), 128 + SIGKILL);
         for (const fs::path& file : {configuration(), preferences()}) {
