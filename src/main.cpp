@@ -131,9 +131,9 @@ int runProgram(int argc, char** argv) {
     // made on the main queue's first turn, not during the start.
     mainQueue.async([&channel] { channel->startServing(); });
 
-    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included; one that comes
-    // during the start is taken once the start is over, as a quit would be.
-    auto signals = TerminationSignals::install(mainQueue, [](int) { platform::Application::shared().terminate(); });
+    // SIGTERM and SIGINT end the program the way a quit does, stop sequence included, but nobody is
+    // asked about it; one that comes during the start is taken once the start is over, as a quit would be.
+    auto signals = TerminationSignals::installEndingTheApplication(mainQueue);
     if (!signals) std::fprintf(stderr, "tallowmere: %s\n", signals.error().message.c_str());
 
     // What the start shows: the main window at its end, and on a display the menu bar's first frame.

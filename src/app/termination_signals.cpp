@@ -10,6 +10,7 @@
 #include "platform/runtime/work_item.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/system/system_error.h"
+#include "platform/ui/application.h"
 
 namespace tallowmere {
 
@@ -48,6 +49,11 @@ platform::Result<std::unique_ptr<TerminationSignals>> TerminationSignals::instal
     }
     return std::unique_ptr<TerminationSignals>(
         new TerminationSignals(std::move(readEnd), std::move(writeEnd), queue, std::move(onSignal)));
+}
+
+platform::Result<std::unique_ptr<TerminationSignals>> TerminationSignals::installEndingTheApplication(
+    platform::MainQueue& queue) {
+    return install(queue, [](int) { platform::Application::shared().terminateWithoutAsking(); });
 }
 
 TerminationSignals::TerminationSignals(platform::UniqueFd readEnd, platform::UniqueFd writeEnd, platform::MainQueue& queue,

@@ -29,6 +29,10 @@ public:
 
     static platform::Result<std::unique_ptr<TerminationSignals>> install(platform::MainQueue& queue,
                                                                          Handler onSignal);
+    // The program's own: each signal ends the application with its stop
+    // sequence, asking nobody (nobody is there to answer).
+    static platform::Result<std::unique_ptr<TerminationSignals>> installEndingTheApplication(
+        platform::MainQueue& queue);
     ~TerminationSignals();
 
     TerminationSignals(const TerminationSignals&) = delete;

@@ -156,7 +156,10 @@ void MainWindowController::changeInterfaceLanguage() {
         setStatus(L("无法重新启动，界面语言未更改"));
         return;
     }
-    AppContext::current().mainQueue().asyncAfter(relaunchQuitDelay, [] { Application::shared().terminate(); });
+    // The new instance waits for this one to end: nothing may hold the end up
+    // with a question, and what is unsaved is kept for the new instance.
+    AppContext::current().mainQueue().asyncAfter(relaunchQuitDelay,
+                                                 [] { Application::shared().terminateWithoutAsking(); });
 }
 
 }  // namespace tallowmere

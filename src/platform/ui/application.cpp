@@ -133,6 +133,16 @@ void Application::run() {
 }
 
 void Application::terminate() {
+    if (state_ == State::running) {
+        if (auto owner = delegate(); owner && owner->applicationShouldTerminate() == TerminateReply::cancel) {
+            UiTrace::shared().record("application termination cancelled");
+            return;
+        }
+    }
+    terminateWithoutAsking();
+}
+
+void Application::terminateWithoutAsking() {
     if (state_ == State::terminated) return;
     if (auto owner = delegate()) owner->applicationWillTerminate();
     AppContext::current().notificationCenter().post(willTerminateNotification, this);

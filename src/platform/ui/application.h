@@ -28,6 +28,10 @@ inline constexpr std::uint32_t reopenApplication = 0x72617070;  // 'rapp'
 inline constexpr std::uint32_t quitApplication = 0x71756974;    // 'quit'
 }  // namespace AppleEventID
 
+// A delegate's answer to a quit: now, or not this time (it keeps the
+// program running, and may quit again once the person has answered).
+enum class TerminateReply { now, cancel };
+
 // What the program implements to follow its own life. Every method has a
 // do-nothing default so a delegate names only what it handles.
 class ApplicationDelegate {
@@ -46,6 +50,9 @@ public:
     virtual void applicationDidBecomeActive() {}
     virtual void applicationDidResignActive() {}
     virtual bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // A quit a person asked for (the Quit item, the viewer's window closed);
+    // a signal's end is not asked about.
+    virtual TerminateReply applicationShouldTerminate() { return TerminateReply::now; }
     virtual void applicationWillTerminate() {}
 };
 
@@ -83,9 +90,13 @@ public:
     // Finishes launching and runs the main queue until `terminate`. On a
     // virtual clock it runs what is due and returns instead of blocking.
     void run();
-    // Tells the delegate the program will terminate, then stops the run loop.
-    // Later calls do nothing.
+    // A person's quit: the running program's delegate may cancel it
+    // (`applicationShouldTerminate`); otherwise as `terminateWithoutAsking`.
     void terminate();
+    // Tells the delegate the program will terminate, then stops the run loop;
+    // for an end nobody is asked about (a signal, a relaunch). Later calls do
+    // nothing.
+    void terminateWithoutAsking();
 
     // --- Activation -------------------------------------------------------
     ActivationPolicy activationPolicy() const { return activationPolicy_; }

@@ -28,9 +28,14 @@ public:
     }
     void applicationDidBecomeActive() override { log.push_back("didBecomeActive"); }
     void applicationDidResignActive() override { log.push_back("didResignActive"); }
+    TerminateReply applicationShouldTerminate() override {
+        log.push_back("shouldTerminate");
+        return replyToQuit;
+    }
     void applicationWillTerminate() override { log.push_back("willTerminate"); }
 
     std::vector<std::string> log;
+    TerminateReply replyToQuit = TerminateReply::now;
 
 private:
     static std::string eventName() {
@@ -85,10 +90,26 @@ TEST_F(ApplicationTest, TerminateTellsTheDelegateOnceAndStops) {
     application.finishLaunching();
     application.terminate();
     application.terminate();
+    EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "shouldTerminate"), 1);
     EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "willTerminate"), 1);
     EXPECT_EQ(application.state(), Application::State::terminated);
     application.receiveURLOpenEvent({"tallowmere-finder://late"});
     EXPECT_EQ(delegate->log.back(), "willTerminate");
+}
+
+// A person's quit may be held up by the delegate, and tried again; an end
+// nobody is asked about (a signal's) is not held up.
+TEST_F(ApplicationTest, APersonsQuitMayBeCancelledAndAnEndWithoutAskingMayNot) {
+    application.finishLaunching();
+    delegate->log.clear();
+    delegate->replyToQuit = TerminateReply::cancel;
+    application.terminate();
+    EXPECT_EQ(delegate->log, std::vector<std::string>{"shouldTerminate"});
+    EXPECT_TRUE(application.isRunning());
+
+    application.terminateWithoutAsking();
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"shouldTerminate", "willTerminate"}));
+    EXPECT_EQ(application.state(), Application::State::terminated);
 }
 
 TEST_F(ApplicationTest, ActivationPolicyIsTheDesktopsRecordOfTheProgram) {
