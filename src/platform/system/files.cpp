@@ -219,4 +219,34 @@ Result<fs::path> keepAside(const fs::path& path, Date now) {
     return systemError(EEXIST, "The file " + quoted(path) + " couldn\u2019t be kept aside");
 }
 
+Result<void> removeOwnFile(const fs::path& path) {
+    const auto failed = [&](int error) { return systemError(error, "The file " + quoted(path) + " couldn\u2019t be removed"); };
+    const UniqueFd folder(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid()) return errno == ENOENT ? Result<void>() : failed(errno);
+    const std::string name = path.filename().string();
+    // Opened without following a link: what is removed is the file that
+    // was looked at, never what a link in its place names.
+    const UniqueFd file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid()) {
+        if (errno == ENOENT) return {};
+        if (errno != ELOOP) return failed(errno);
+        return Error{ErrorCode::unsupported, "The file " + quoted(path) + " wasn\u2019t removed because it is a link.",
+                     ELOOP};
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(file.get(), &opened) != 0) return failed(errno);
+    if (!S_ISREG(opened.st_mode)) {
+        return Error{ErrorCode::unsupported,
+                     "The file " + quoted(path) + " wasn\u2019t removed because it isn\u2019t a file.", EINVAL};
+    }
+    if (::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Result<void>() : failed(errno);
+    }
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return failed(EBUSY);
+    if (::unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT) return failed(errno);
+    return {};
+}
+
 }  // namespace tallowmere::platform::Files

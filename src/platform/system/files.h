@@ -152,6 +152,11 @@ Result<void> copyItem(const std::filesystem::path& from, const std::filesystem::
 // rest.
 Result<void> removeItem(const std::filesystem::path& path);
 
+// Removes a regular file the program made; nothing there is success. A
+// link, a folder or anything else at the path is left as it is and the
+// removal refused, so a clean-up never reaches through a link.
+Result<void> removeOwnFile(const std::filesystem::path& path);
+
 }  // namespace Files
 
 }  // namespace tallowmere::platform

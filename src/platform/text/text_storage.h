@@ -74,6 +74,9 @@ public:
     // more than `comparedAtMost` bytes count as a change.
     bool unchangedSinceMark(std::string_view marked, std::size_t comparedAtMost = 64 * 1024) const;
     void markUnchanged() { touchedSinceMark_.reset(); }
+    // Counts the whole text as edited since the mark (text put back that
+    // differs from the marked one): the next comparison reads all of it.
+    void markAllChanged() { touchedSinceMark_ = Untouched{0, 0}; }
 
     // How many chunks edits have rewritten whole: what an edit cost beyond
     // its own bytes. One within a paragraph rewrites none.

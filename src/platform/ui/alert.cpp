@@ -216,6 +216,8 @@ ModalResponse Alert::ask(const std::string& how) {
     auto& application = Application::shared();
     UiTrace::shared().record("alert " + how + quotedForTrace(messageText) + " " + quotedForTrace(informativeText) +
                              " " + buttonList(buttons_));
+    // The keys go back where they were once the question is answered.
+    const std::weak_ptr<Window> keyBefore = application.keyWindow();
     Application::ModalSession session(application, window_);
     window_->makeKeyAndOrderFront();
     session.runPendingWork();
@@ -232,6 +234,9 @@ ModalResponse Alert::ask(const std::string& how) {
     UiTrace::shared().record(std::string(valid ? "alert answered " : "alert answered without a person ") +
                              quotedForTrace(chosen.title) + " (" + std::to_string(response) + ")");
     window_->orderOut();
+    if (auto previous = keyBefore.lock(); previous && previous->isVisible() && !application.keyWindow()) {
+        previous->makeKey();
+    }
     return response;
 }
 

@@ -56,6 +56,9 @@ public:
     // `markTextUnchanged()`, known from the edits since (see TextStorage).
     bool isUnchangedSinceMark(std::string_view marked) const { return storage_.unchangedSinceMark(marked); }
     void markTextUnchanged() { storage_.markUnchanged(); }
+    // The text now differs from the marked one as if the person had
+    // retyped all of it (their unsaved text put back).
+    void markTextChanged() { storage_.markAllChanged(); }
     // The selection in UTF-8 bytes.
     TextRange selectedRange() const { return editor_.selectedRange(); }
     void setSelectedRange(TextRange range);

@@ -269,6 +269,28 @@ TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItW
     if (!mayMakeDevices) GTEST_SKIP() << "mknod is not permitted here, so a device node was not tried";
 }
 
+// A clean-up removes its own file and nothing it does not know: a link in
+// the file's place goes with what it names left alone, and anything else
+// at the name stays.
+TEST_F(FilesTest, RemovingAnOwnFileTakesOnlyARegularFileNeverThroughALink) {
+    ASSERT_TRUE(Files::writeAtomically(home() / "draft.txt", std::string_view("mine"), 0600));
+    ASSERT_TRUE(Files::removeOwnFile(home() / "draft.txt"));
+    EXPECT_FALSE(fs::exists(home() / "draft.txt"));
+    EXPECT_TRUE(Files::removeOwnFile(home() / "draft.txt")) << "nothing there is nothing to do";
+
+    ASSERT_TRUE(Files::writeAtomically(home() / "theirs.txt", std::string_view("theirs"), 0600));
+    fs::create_symlink(home() / "theirs.txt", home() / "link.txt");
+    fs::create_directory(home() / "folder.txt");
+    ASSERT_EQ(::mkfifo((home() / "pipe.txt").c_str(), 0600), 0);
+    for (const char* name : {"link.txt", "folder.txt", "pipe.txt"}) {
+        SCOPED_TRACE(name);
+        auto removed = Files::removeOwnFile(home() / name);
+        EXPECT_FALSE(removed);
+        EXPECT_TRUE(fs::symlink_status(home() / name).type() != fs::file_type::not_found) << "removed";
+    }
+    EXPECT_EQ(contentsOf(home() / "theirs.txt"), "theirs");
+}
+
 TEST_F(FilesTest, ReadTakesARegularFileUpToItsLimitAndNothingElseAndNeverWaits) {
     const fs::path path = home() / "data.bin";
     ASSERT_TRUE(Files::writeAtomically(path, Data{0, 1, 255}));
