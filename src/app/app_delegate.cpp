@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 
 #include "finder/finder_extension_bridge.h"
+#include "hosts/hosts_editor_controller.h"
 #include "mainwindow/input_feature_switches.h"
 #include "mainwindow/main_window_controller.h"
 #include "menubar/default_input_source_controller.h"
@@ -253,7 +254,14 @@ void AppDelegate::applicationActivated(const Notification& notification) {
 
 // --- Stop ----------------------------------------------------------------------------------
 
+platform::TerminateReply AppDelegate::applicationShouldTerminate() {
+    auto* hosts = AppContext::current().sharedIfMade<HostsEditorController>();
+    return hosts && !hosts->mayQuitNow() ? platform::TerminateReply::cancel : platform::TerminateReply::now;
+}
+
 void AppDelegate::applicationWillTerminate() {
+    // What the person typed in the hosts editor and did not save is kept first.
+    if (auto* hosts = AppContext::current().sharedIfMade<HostsEditorController>()) hosts->keepUnsavedEditsAtQuit();
     // The quick-launch edits still waiting for their write hand the mirror
     // their list first. The mirror's last write comes next, while the
     // keep-display-awake keys are still live, and nothing after it reaches

@@ -84,6 +84,8 @@ public:
     void applicationDidBecomeActive() override;
     // Closing the main window leaves the program in the menu bar.
     bool applicationShouldTerminateAfterLastWindowClosed() override { return false; }
+    // A person's quit waits while the hosts editor asks about unsaved text.
+    platform::TerminateReply applicationShouldTerminate() override;
     // The stop sequence.
     void applicationWillTerminate() override;
 

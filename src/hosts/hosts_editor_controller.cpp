@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 
 #include "hosts/hosts_apply_script.h"
 #include "hosts/hosts_backups.h"
@@ -18,6 +19,7 @@
 #include "platform/system/stored_file.h"
 #include "platform/system/system_files.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
@@ -39,8 +41,7 @@ using platform::SystemColor;
 namespace {
 
 constexpr std::string_view folderName = "Tallowmere";
-// Room for a few whole blocking lists, which run to megabytes each.
-constexpr std::size_t librarySizeLimit = 16 * 1024 * 1024;
+constexpr std::size_t librarySizeLimit = HostsLibrary::fileSizeLimit;
 
 // A file read as UTF-8 text; other bytes are an error, not mojibake.
 Result<std::string> readUtf8Text(const fs::path& file) {
@@ -298,6 +299,8 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
                                           std::optional<platform::Uuid> activeProfileID,
                                           const std::string& successMessage) {
     applyProcess_.reset();
+    // Where the person was going once this apply succeeded; a failure keeps them.
+    const auto leaving = std::exchange(pendingLeave_, std::nullopt);
     // Canonically equivalent text is the same hosts file to the resolver.
     auto readBack = readUtf8Text(systemHostsFile());
     const bool succeeded = result.succeeded() && readBack && platform::Text::nfc(*readBack) == platform::Text::nfc(text);
@@ -339,9 +342,13 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
     if (systemShown && (textView->stringEquals(applied) ||
                         (applied.ends_with('\n') && textView->stringEquals(applied.substr(0, applied.size() - 1))))) {
         textView->markTextUnchanged();
+        forgetSystemDraft();
     }
     saveButton->setEnabled(false);
-    if (windowController && windowController->window()) rebuildSidebar(selectedNode ? selectedNode->key : "system");
+    if (windowController && windowController->window()) {
+        rebuildSidebar(leaving && leaving->rowKey ? *leaving->rowKey : selectedNode ? selectedNode->key : "system");
+    }
+    if (leaving && !leaving->rowKey) platform::Application::shared().terminate();
 }
 
 void HostsEditorController::presentAlert(const std::string& title, const std::string& message) {

@@ -11,8 +11,10 @@
 
 #include "hosts/hosts_library.h"
 #include "hosts/hosts_sidebar_node.h"
+#include "hosts/system_hosts_draft.h"
 #include "platform/base/result.h"
 #include "platform/gfx/color.h"
+#include "platform/ui/modal_response.h"
 #include "platform/system/file_policies.h"
 
 namespace tallowmere::platform {
@@ -73,12 +75,26 @@ public:
     // previous row and brings it to the front.
     void show();
 
+    // --- Quitting -----------------------------------------------------------------
+    // Asked before a person's quit: true when the program may quit now. The
+    // system file's unsaved edits hold the quit up with the question a row
+    // change asks, where the person can answer: save and apply (the quit
+    // follows the apply that succeeds), discard (the quit follows), or cancel
+    // the quit. With nobody to answer, the quit goes on and the edits are
+    // kept as at any other end.
+    bool mayQuitNow();
+    // The program ends: a profile's unsaved edits are stored as leaving its
+    // row stores them, the system file's are kept as a draft that its row
+    // offers back, still unsaved, at the next open.
+    void keepUnsavedEditsAtQuit();
+
     // --- Sidebar and editor ---------------------------------------------------------
     // Rebuilds the rows from the library and selects the row of `key`, or
     // the system row when there is none.
     void rebuildSidebar(const std::string& key);
     // Shows `node` in the editor. Unsaved edits of the profile being left are
-    // stored unvalidated; those of the system file are dropped. The node
+    // stored unvalidated. The system file's exist nowhere else: the person
+    // stays on its row and is asked what becomes of them first. The node
     // already shown, chosen again, keeps its unsaved edits.
     void select(const std::shared_ptr<HostsSidebarNode>& node);
     void loadSystemHosts();
@@ -199,6 +215,27 @@ private:
     // Loads the node into the editor by its kind.
     void loadNode(const HostsSidebarNode& node);
 
+    // Where the person was going from the system file's unsaved edits, while
+    // they are asked about them and while the apply they chose runs: to the
+    // row of `rowKey`, or out of the program when there is none.
+    struct PendingLeave {
+        enum class Phase { asking, applying };
+        Phase phase = Phase::asking;
+        std::optional<std::string> rowKey;
+    };
+    bool hasUnsavedSystemEdits() const;
+    // A sheet on the window: save and apply, cancel (stay), or discard.
+    void askAboutUnsavedSystemEdits(std::optional<std::string> rowKey);
+    void answerAboutUnsavedSystemEdits(platform::ModalResponse response);
+    // Goes on to where the person was going, the edits settled.
+    void continueLeaving(const std::optional<std::string>& rowKey);
+    // The draft beside the library, when the library has a place.
+    std::optional<SystemHostsDraft> systemDraft() const;
+    // A draft left by an earlier end put in the editor over the file's text.
+    void offerSystemDraft();
+    // The system file's edits were settled: no draft is offered again.
+    void forgetSystemDraft();
+
     // Set while the outline reloads, whose own selection changes are not
     // the person's.
     bool rebuildingSidebar_ = false;
@@ -209,6 +246,9 @@ private:
     // would destroy it.
     bool libraryWritesBlocked_ = false;
     std::shared_ptr<platform::RunningProcess> applyProcess_;
+    std::optional<PendingLeave> pendingLeave_;
+    // A draft may be on disk: one was offered or written.
+    bool systemDraftKept_ = false;
 };
 
 }  // namespace tallowmere

@@ -246,7 +246,7 @@ void HostsEditorController::configureOutline() {
     };
     outlineView->shouldSelectItem = [weak](const platform::OutlineView::Item&) {
         auto self = weak.lock();
-        return self && !self->isSaving;
+        return self && !self->isSaving && !self->pendingLeave_;
     };
     outlineView->onSelectionDidChange = [weak](platform::TableView&) {
         auto self = weak.lock();
@@ -351,6 +351,15 @@ void HostsEditorController::select(const std::shared_ptr<HostsSidebarNode>& node
         keepUnsavedEdits(*node);
         return;
     }
+    if (!sameNode && hasUnsavedSystemEdits()) {
+        stayOnSelectedRow();
+        askAboutUnsavedSystemEdits(node->key);
+        return;
+    }
+    // Typed back to the file's text: a draft of it is no longer wanted.
+    if (!sameNode && selectedNode && std::holds_alternative<HostsSidebarNode::System>(selectedNode->kind)) {
+        forgetSystemDraft();
+    }
     platform::Result<void> stored;
     if (selectedNode && !sameNode && hasUnsavedEdits()) {
         if (const auto* profile = std::get_if<HostsSidebarNode::Profile>(&selectedNode->kind)) {
@@ -429,6 +438,7 @@ void HostsEditorController::loadSystemHosts() {
     saveButton->setTitle("保存并应用");
     saveButton->setEnabled(false);
     applyButton->setHidden(true);
+    offerSystemDraft();
 }
 
 void HostsEditorController::loadProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID) {
@@ -495,7 +505,10 @@ void HostsEditorController::saveCurrent() {
 }
 
 void HostsEditorController::reloadCurrent() {
-    if (const auto node = selectedNode) loadNode(*node);
+    const auto node = selectedNode;
+    if (!node) return;
+    if (std::holds_alternative<HostsSidebarNode::System>(node->kind)) forgetSystemDraft();
+    loadNode(*node);
 }
 
 void HostsEditorController::loadNode(const HostsSidebarNode& node) {
@@ -537,7 +550,8 @@ void HostsEditorController::showAdded(const std::optional<std::string>& key, con
     // A row the library refused is gone again: the row in view stays.
     rebuildSidebar(key.value_or(selectedNode ? selectedNode->key : std::string(systemKey)));
     reportLibraryWriteFailure(written);
-    if (key) beginRenaming(*key);
+    // Not while the person is asked about the system file's edits first.
+    if (key && selectedNode && selectedNode->key == *key) beginRenaming(*key);
 }
 
 void HostsEditorController::addHostsProfile() {
@@ -574,6 +588,7 @@ void HostsEditorController::beginRenaming(const std::string& key) {
 }
 
 void HostsEditorController::renameSelectedSidebarItem() {
+    if (pendingLeave_) return;
     const auto row = outlineView->clickedRow() ? outlineView->clickedRow() : outlineView->selectedRow();
     if (!row) return;
     if (std::holds_alternative<HostsSidebarNode::System>(nodeOf(outlineView->itemAtRow(*row))->kind)) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ struct HostsCategory {
 // The user's profiles in categories, and which one was last applied to the
 // system. Order matters everywhere; lookups by id take the first match.
 struct HostsLibrary {
+    // The largest hosts-library.json read or written: room for a few whole
+    // blocking lists, which run to megabytes each.
+    static constexpr std::size_t fileSizeLimit = 16 * 1024 * 1024;
+
     std::vector<HostsCategory> categories;
     std::optional<platform::Uuid> activeProfileID;
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "hosts_editor_driver.h"
 #include "hosts_fixture.h"
 #include "platform/desktop/event.h"
 #include "platform/gfx/recording_canvas.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
+#include "support/file_mode.h"
 #include "support/inked_lines.h"
 
 namespace tallowmere::testing {
@@ -27,86 +29,25 @@ using platform::SystemColor;
 // double-clicked, text typed, buttons pressed.
 class HostsEditorWindowTest : public HostsTest {
 protected:
-    platform::Window& window() { return *controller().windowController->window(); }
-    platform::OutlineView& outline() { return *controller().outlineView; }
+    platform::Window& window() { return editor.window(); }
+    platform::OutlineView& outline() { return editor.outline(); }
 
     void open() {
         controller().show();
         window().contentView()->layoutSubtreeIfNeeded();
     }
 
-    std::vector<std::string> rowTitles() {
-        std::vector<std::string> titles;
-        for (std::size_t row = 0; row < outline().rowCount(); ++row) {
-            titles.push_back(std::static_pointer_cast<HostsSidebarNode>(outline().itemAtRow(row))->title);
-        }
-        return titles;
-    }
-    std::optional<std::size_t> rowTitled(const std::string& title) {
-        const auto titles = rowTitles();
-        const auto found = std::find(titles.begin(), titles.end(), title);
-        if (found == titles.end()) return std::nullopt;
-        return static_cast<std::size_t>(found - titles.begin());
-    }
-    std::string selectedTitle() {
-        const auto row = outline().selectedRow();
-        return row ? rowTitles()[*row] : "<none>";
-    }
-    platform::ScreenPoint rowPoint(const std::string& title) {
-        window().contentView()->layoutSubtreeIfNeeded();
-        const auto row = rowTitled(title);
-        EXPECT_TRUE(row) << title;
-        return outline().convertToScreen(outline().rectOfRow(row.value_or(0)).center());
-    }
-    void clickRow(const std::string& title) {
-        mouse.click(rowPoint(title));
-        runUntilIdle();
-    }
-    void doubleClickRow(const std::string& title) {
-        mouse.doubleClick(rowPoint(title));
-        runUntilIdle();
-    }
-
-    std::shared_ptr<platform::Button> button(const std::string& title) {
-        std::function<std::shared_ptr<platform::Button>(const platform::View&)> find =
-            [&](const platform::View& view) -> std::shared_ptr<platform::Button> {
-            for (const auto& child : view.subviews()) {
-                auto asButton = std::dynamic_pointer_cast<platform::Button>(child);
-                if (asButton && asButton->title() == title) return asButton;
-                if (auto inside = find(*child)) return inside;
-            }
-            return nullptr;
-        };
-        auto found = find(*window().contentView());
-        EXPECT_TRUE(found) << title;
-        return found;
-    }
-    void press(const std::string& title) {
-        window().contentView()->layoutSubtreeIfNeeded();
-        auto target = button(title);
-        mouse.click(target->convertToScreen(target->bounds().center()));
-        runUntilIdle();
-    }
-
-    // Clicks at the end of the editor's text and types.
-    void typeInEditor(const std::string& text) {
-        auto& editor = *controller().textView;
-        window().makeFirstResponder(controller().textView);
-        editor.setSelectedRange({editor.string().size(), 0});
-        std::size_t start = 0;
-        for (auto end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
-            keyboard.type(text.substr(start, end - start));
-            keyboard.press(platform::KeyCode::returnKey, "\r");
-        }
-        keyboard.type(text.substr(start));
-        runUntilIdle();
-    }
-    void typeName(const std::string& text) {
-        keyboard.type(text);
-        keyboard.press(platform::KeyCode::returnKey);
-        runUntilIdle();
-    }
+    std::vector<std::string> rowTitles() { return editor.rowTitles(); }
+    std::string selectedTitle() { return editor.selectedTitle(); }
+    platform::ScreenPoint rowPoint(const std::string& title) { return editor.rowPoint(title); }
+    void clickRow(const std::string& title) { editor.clickRow(title); }
+    void doubleClickRow(const std::string& title) { editor.doubleClickRow(title); }
+    void press(const std::string& title) { editor.press(title); }
+    void typeInEditor(const std::string& text) { editor.typeInEditor(text); }
+    void typeName(const std::string& text) { editor.typeName(text); }
     const HostsCategory& category(std::size_t index) { return controller().library.categories.at(index); }
+
+    HostsEditorDriver editor{mouse, keyboard, [this] { runUntilIdle(); }};
 };
 
 TEST_F(HostsEditorWindowTest, FirstShowOnACleanAccountSelectsTheSystemFile) {
@@ -254,14 +195,138 @@ TEST_F(HostsEditorWindowTest, EditingSavingAndLeavingAProfile) {
     EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n10.0.0.9 api\nnot a hosts line");
     EXPECT_EQ(alerts.count(), 0u);
     EXPECT_EQ(controller().textView->string(), "10.0.0.2 test\n");
+}
 
-    // Leaving the edited system file drops the edit.
+// The system file's edits exist nowhere else: another row clicked keeps the
+// person on the system row and asks. Cancel stays, with the keys in the
+// text; an apply refused before its script starts stays too; "保存并应用"
+// applies as the save button does and goes on once the file is written;
+// "不保存" drops the edits and goes on.
+TEST_F(HostsEditorWindowTest, LeavingTheSystemFilesUnsavedEditsAsksFirst) {
+    using platform::ModalResponses::alertFirstButton;
+    using platform::ModalResponses::alertSecondButton;
+    using platform::ModalResponses::alertThirdButton;
+    setSystemHosts("127.0.0.1 localhost\n");
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    typeInEditor("10.0.0.8 intranet");
+    const auto stayed = [&](const std::string& text) {
+        EXPECT_EQ(selectedTitle(), "当前系统 Hosts");
+        EXPECT_EQ(controller().titleLabel->stringValue(), "当前系统 Hosts");
+        EXPECT_EQ(controller().textView->string(), text);
+        EXPECT_TRUE(controller().saveButton->isEnabled());
+        EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
+    };
+
+    alerts.answer(alertSecondButton);
+    clickRow("Dev");
+    ASSERT_EQ(editorAlerts().size(), 1u);
+    EXPECT_EQ(editorAlerts()[0].messageText, "当前系统 Hosts 有未保存的更改");
+    EXPECT_EQ(editorAlerts()[0].informativeText, "切换前要保存并应用到系统吗？不保存，这些更改将会丢失。");
+    EXPECT_EQ(editorAlerts()[0].buttons, (std::vector<std::string>{"保存并应用", "取消", "不保存"}));
+    stayed("127.0.0.1 localhost\n10.0.0.8 intranet");
+    EXPECT_EQ(status(), "有未保存的更改");
+    keyboard.type(" x");  // where the keys were: the end of the text
+    runUntilIdle();
+    stayed("127.0.0.1 localhost\n10.0.0.8 intranet x");
+    clickRow("Dev");
+    EXPECT_EQ(editorAlerts().size(), 2u) << "unanswered, it is asked again";
+    stayed("127.0.0.1 localhost\n10.0.0.8 intranet x");
+
+    typeInEditor("\n10.0.0.9");
+    alerts.answer(alertFirstButton);
+    clickRow("Dev");
+    ASSERT_EQ(editorAlerts().size(), 4u);
+    EXPECT_EQ(editorAlerts()[3].messageText, "Hosts 格式有误");
+    EXPECT_EQ(passwordPrompts(), 0u);
+    stayed("127.0.0.1 localhost\n10.0.0.8 intranet x\n10.0.0.9");
+    alerts.answer(alertSecondButton);
+    clickRow("Dev");
+    EXPECT_EQ(editorAlerts().size(), 5u) << "the refused apply left the row blocked";
+
+    typeInEditor(" api");
+    alerts.answer(alertFirstButton);
+    alerts.answer(alertFirstButton);  // the password prompt
+    clickRow("Dev");
+    EXPECT_EQ(passwordPrompts(), 1u);
+    EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n10.0.0.8 intranet x\n10.0.0.9 api\n");
+    EXPECT_EQ(selectedTitle(), "Dev");
+    EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
+
     clickRow("当前系统 Hosts");
     typeInEditor("1.2.3.4 gone\n");
-    clickRow("Test");
+    alerts.answer(alertThirdButton);
+    clickRow("Dev");
+    EXPECT_EQ(selectedTitle(), "Dev");
+    EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
     clickRow("当前系统 Hosts");
-    EXPECT_EQ(controller().textView->string(), "127.0.0.1 localhost\n");
-    EXPECT_EQ(systemHosts(), "127.0.0.1 localhost\n");
+    EXPECT_EQ(controller().textView->string(), systemHosts()) << "the dropped edits came back";
+    EXPECT_EQ(passwordPrompts(), 1u);
+}
+
+// The program's end with nobody to ask keeps the system file's unsaved text
+// beside the library, readable by the person alone; the next open offers it
+// back in the system row, still unsaved, until it is reloaded, dropped or
+// applied. A draft of the file's own text is not offered.
+TEST_F(HostsEditorWindowTest, TheSystemFilesTextKeptAtTheEndComesBackUnsavedUntilSettled) {
+    using platform::ModalResponses::alertFirstButton;
+    using platform::ModalResponses::alertThirdButton;
+    const std::string original = "127.0.0.1 localhost\n";
+    const std::string typed = original + "10.0.0.8 intranet";
+    const auto draft = supportFolder() / "system-hosts-draft.txt";
+    setSystemHosts(original);
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    typeInEditor("10.0.0.8 intranet");
+    controller().keepUnsavedEditsAtQuit();
+    EXPECT_EQ(read(draft), typed);
+    EXPECT_EQ(modeOf(draft), 0600u);
+    EXPECT_EQ(systemHosts(), original);
+
+    // The next run: a new controller reading what this one left.
+    const auto nextRun = [&] {
+        window().performClose();
+        context().setShared(std::make_shared<HostsEditorController>());
+        open();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> settle;
+        std::string systemAfter;
+    } cases[] = {
+        {"reloaded", [&] { press("重新载入"); }, original},
+        {"dropped for another row",
+         [&] {
+             alerts.answer(alertThirdButton);
+             clickRow("Dev");
+         },
+         original},
+        {"applied",
+         [&] {
+             alerts.answer(alertFirstButton);  // the password prompt
+             press("保存并应用");
+         },
+         typed + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(draft, typed);
+        nextRun();
+        EXPECT_EQ(controller().textView->string(), typed);
+        EXPECT_EQ(status(), "有未保存的更改");
+        EXPECT_TRUE(controller().saveButton->isEnabled());
+        c.settle();
+        EXPECT_FALSE(std::filesystem::exists(draft));
+        EXPECT_EQ(systemHosts(), c.systemAfter);
+        nextRun();
+        EXPECT_EQ(controller().textView->string(), c.systemAfter);
+        EXPECT_FALSE(controller().saveButton->isEnabled());
+    }
+
+    write(draft, typed + "\n");
+    nextRun();
+    EXPECT_EQ(status(), "已载入当前系统配置") << "the file's own text offered as unsaved";
+    EXPECT_FALSE(std::filesystem::exists(draft));
 }
 
 // A save is what later typing is judged from, however far apart the edits
