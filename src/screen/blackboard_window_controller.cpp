@@ -15,6 +15,7 @@
 #include "platform/gfx/font_library.h"
 #include "platform/gfx/text_measurer.h"
 #include "platform/runtime/app_context.h"
+#include "platform/runtime/serial_queue.h"
 #include "platform/runtime/timer.h"
 #include "platform/system/user_defaults.h"
 #include "platform/ui/alert.h"
@@ -103,11 +104,18 @@ void BlackboardDisplayPanel::keyDown(const Event& event) {
 
 // --- The controller -----------------------------------------------------------------------
 
+BlackboardWindowController::~BlackboardWindowController() {
+    // A fit still running ends at its next layout, and is waited for.
+    if (fittingStopped_) fittingStopped_->store(true);
+}
+
 BlackboardWindowController& BlackboardWindowController::shared() {
     return AppContext::current().shared<BlackboardWindowController>();
 }
 
-BlackboardWindowController::BlackboardWindowController() : random_(defaultRandomSource()) {
+BlackboardWindowController::BlackboardWindowController()
+    : random_(defaultRandomSource()),
+      fittingQueue_(std::make_unique<SerialQueue>("com.quenlow.tallowmere.blackboard-fitting")) {
     stylePresets_ = {
         {"粉笔", "Kaiti SC", Color::sRGB(0.075, 0.245, 0.18), Color::sRGB(0.96, 0.93, 0.81), false},
         {"深海", "PingFang SC", Color::sRGB(0.035, 0.12, 0.33), Color::sRGB(1, 1, 1), false},
@@ -436,8 +444,9 @@ void BlackboardWindowController::present(const std::string& text, const std::str
     fittedSizes_.clear();
     for (const auto& each : screens) {
         displayPanels_.push_back(
-            makeDisplay(text, family, size, backgroundColor, textColor, dynamicGradient, frames, startTime, each));
+            makeDisplay(backgroundColor, dynamicGradient, frames, startTime, each));
     }
+    fitSigns(text, family, size, textColor);
     std::weak_ptr<BlackboardWindowController> weak = weak_from_this();
     escapeMonitor_ = EventMonitors::shared().addLocalMonitor(eventMask(EventType::keyDown),
                                                              [weak](const Event& event) -> std::optional<Event> {
@@ -469,8 +478,7 @@ void BlackboardWindowController::present(const std::string& text, const std::str
 }
 
 std::shared_ptr<BlackboardDisplayPanel> BlackboardWindowController::makeDisplay(
-    const std::string& text, const std::string& family, double size, const Color& backgroundColor,
-    const Color& textColor, bool dynamicGradient, const std::vector<std::vector<Color>>& gradientFrames,
+    const Color& backgroundColor, bool dynamicGradient, const std::vector<std::vector<Color>>& gradientFrames,
     double gradientStartTime, const std::shared_ptr<Screen>& screen) {
     const ScreenRect frame = screen->frame();
     auto panel = Window::make<BlackboardDisplayPanel>(ScreenRect{0, 0, frame.width(), frame.height()},
@@ -514,29 +522,73 @@ std::shared_ptr<BlackboardDisplayPanel> BlackboardWindowController::makeDisplay(
         background->mutableLayer().backgroundColor = backgroundColor;
     }
 
-    const Size box{std::max(frame.width() - signMargin, 1.0), std::max(frame.height() - signMargin, 1.0)};
-    const double fitted = fittedBlackboardFontSize(text, family, size, box, TextMeasurer::shared());
-    fittedSizes_.push_back(fitted);
-    auto sign = Label::makeWrapping(text);
-    sign->setTextColor(textColor);
-    sign->setAlignment(TextAlignment::center);
-    sign->setMaximumNumberOfLines(0);
-    sign->setLineBreakMode(LineBreakMode::byWordWrapping);
-    sign->setFont(blackboardSignFont(family, fitted));
-    sign->setPreferredMaxLayoutWidth(box.width);
-    // The label's text wraps at the width it was fitted to, inside the
-    // room the label keeps at its sides.
-    const double width = box.width + 2 * sign->textInset().width;
-    const double height = sign->fittingHeightForWidth(width);
-    sign->setFrame({(frame.width() - width) / 2, (frame.height() - height) / 2, width, height});
-    background->addSubview(sign);
-
     panel->setContentView(background);
     panel->setFrame(frame, false);
     return panel;
 }
 
+namespace {
+
+// The room a sign's text has on a screen of `size`.
+Size signBox(Size size) { return {std::max(size.width - signMargin, 1.0), std::max(size.height - signMargin, 1.0)}; }
+
+}  // namespace
+
+void BlackboardWindowController::fitSigns(const std::string& text, const std::string& family, double size,
+                                          const Color& textColor) {
+    std::vector<Size> boxes;
+    for (const auto& panel : displayPanels_) boxes.push_back(signBox(panel->frame().size));
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    fittingStopped_ = stopped;
+    const TextMeasurer& measurer = TextMeasurer::shared();
+    std::weak_ptr<BlackboardWindowController> weak = weak_from_this();
+    // A long text takes the main thread longer than a frame to lay out a
+    // few times: the boards show at once, and the text once it is fitted.
+    fittingQueue_->async([weak, stopped, boxes, text, family, size, textColor, &measurer] {
+        const auto isStopped = [&] { return stopped->load() || SerialQueue::isStopRequested(); };
+        std::vector<double> sizes;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            // Screens of one size show the same sign.
+            const auto same = std::find(boxes.begin(), boxes.begin() + std::ptrdiff_t(i), boxes[i]);
+            sizes.push_back(same != boxes.begin() + std::ptrdiff_t(i)
+                                ? sizes[std::size_t(same - boxes.begin())]
+                                : fittedBlackboardFontSize(text, family, size, boxes[i], measurer, isStopped));
+            if (isStopped()) return;
+        }
+        AppContext::current().mainQueue().async([weak, stopped, sizes, text, family, textColor] {
+            auto self = weak.lock();
+            if (!self || stopped->load()) return;
+            self->showSigns(text, family, textColor, sizes);
+        });
+    });
+}
+
+void BlackboardWindowController::showSigns(const std::string& text, const std::string& family, const Color& textColor,
+                                           const std::vector<double>& sizes) {
+    fittedSizes_ = sizes;
+    for (std::size_t i = 0; i < displayPanels_.size() && i < sizes.size(); ++i) {
+        const auto background = displayPanels_[i]->contentView();
+        const Size area = background->bounds().size;
+        const Size box = signBox(area);
+        auto sign = Label::makeWrapping(text);
+        sign->setTextColor(textColor);
+        sign->setAlignment(TextAlignment::center);
+        sign->setMaximumNumberOfLines(0);
+        sign->setLineBreakMode(LineBreakMode::byWordWrapping);
+        sign->setFont(blackboardSignFont(family, sizes[i]));
+        sign->setPreferredMaxLayoutWidth(box.width);
+        // The label's text wraps at the width it was fitted to, inside the
+        // room the label keeps at its sides.
+        const double width = box.width + 2 * sign->textInset().width;
+        const double height = sign->fittingHeightForWidth(width);
+        sign->setFrame({(area.width - width) / 2, (area.height - height) / 2, width, height});
+        background->addSubview(sign);
+    }
+}
+
 void BlackboardWindowController::dismissDisplay() {
+    if (fittingStopped_) fittingStopped_->store(true);
+    fittingStopped_.reset();
     if (redrawTimer_) redrawTimer_->invalidate();
     redrawTimer_.reset();
     if (escapeMonitor_) EventMonitors::shared().removeMonitor(*escapeMonitor_);

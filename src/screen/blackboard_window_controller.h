@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ class ComboBox;
 class MenuItem;
 class PopUpButton;
 class Screen;
+class SerialQueue;
 class Timer;
 }  // namespace tallowmere::platform
 
@@ -92,6 +94,7 @@ public:
     static BlackboardWindowController& shared();
 
     BlackboardWindowController();
+    ~BlackboardWindowController();
     BlackboardWindowController(const BlackboardWindowController&) = delete;
     BlackboardWindowController& operator=(const BlackboardWindowController&) = delete;
 
@@ -123,11 +126,13 @@ public:
     void present(const std::string& text, const std::string& family, double size,
                  const platform::Color& backgroundColor, const platform::Color& textColor, bool dynamicGradient,
                  const std::shared_ptr<platform::Screen>& screen);
+    // One screen's panel with its board, not yet shown; its text comes once
+    // fitted.
     std::shared_ptr<BlackboardDisplayPanel> makeDisplay(
-        const std::string& text, const std::string& family, double size, const platform::Color& backgroundColor,
-        const platform::Color& textColor, bool dynamicGradient,
+        const platform::Color& backgroundColor, bool dynamicGradient,
         const std::vector<std::vector<platform::Color>>& gradientFrames, double gradientStartTime,
         const std::shared_ptr<platform::Screen>& screen);
+    // Ends the sign, and the fitting of its text if that still runs.
     void dismissDisplay();
     static std::shared_ptr<platform::Screen> screenAtPointer();
     void setRandomSource(RandomSource source) { random_ = std::move(source); }
@@ -144,10 +149,15 @@ public:
     bool dynamicGradientEnabled() const { return dynamicGradientEnabled_; }
     const std::vector<std::shared_ptr<BlackboardDisplayPanel>>& displayPanels() const { return displayPanels_; }
     bool hasEscapeMonitor() const { return escapeMonitor_.has_value(); }
-    // The size each panel's text got.
+    // The size each panel's text got, once fitted.
     const std::vector<double>& fittedSizes() const { return fittedSizes_; }
 
 private:
+    // Fits the text to each panel's screen away from the main thread, then
+    // puts it on the panels (`showSigns`), unless the sign ended meanwhile.
+    void fitSigns(const std::string& text, const std::string& family, double size, const platform::Color& textColor);
+    void showSigns(const std::string& text, const std::string& family, const platform::Color& textColor,
+                   const std::vector<double>& sizes);
     void buildEditor();
     std::shared_ptr<platform::Button> makeStyleButton(int index);
     std::string selectedFamily() const;
@@ -167,6 +177,9 @@ private:
     RandomSource random_;
     // Redraws an animated board, whose layer is evaluated as it is drawn.
     std::shared_ptr<platform::Timer> redrawTimer_;
+    std::unique_ptr<platform::SerialQueue> fittingQueue_;
+    // Set when the sign whose text is being fitted ends.
+    std::shared_ptr<std::atomic<bool>> fittingStopped_;
 };
 
 }  // namespace tallowmere

@@ -311,6 +311,32 @@ TEST_F(BlackboardTest, ASignCoversEveryScreenUntilEscape) {
     EXPECT_EQ(platform::EventMonitors::shared().localMonitorCount(), 0u);
 }
 
+// The boards show at once; the text follows once fitted, unless the sign
+// ended or was replaced meanwhile.
+TEST_F(BlackboardTest, ASignEndedBeforeItsTextIsFittedGetsNoText) {
+    const auto signsOn = [](const BlackboardWindowController& shown) {
+        std::size_t labels = 0;
+        for (const auto& panel : shown.displayPanels()) labels += panel->contentView()->subviews().size();
+        return labels;
+    };
+    showPreset(0);
+    ASSERT_EQ(board().displayPanels().size(), 1u);
+    EXPECT_TRUE(board().displayPanels()[0]->isVisible());
+    EXPECT_EQ(signsOn(board()), 0u);
+    auto ended = board().displayPanels()[0];
+    keyboard.press(KeyCode::escape, "\x1b");
+    runUntilIdle();
+    EXPECT_TRUE(ended->contentView()->subviews().empty());
+    EXPECT_TRUE(board().fittedSizes().empty());
+
+    showPreset(0);
+    auto replaced = board().displayPanels()[0];
+    showPreset(1);
+    runUntilIdle();
+    EXPECT_TRUE(replaced->contentView()->subviews().empty());
+    EXPECT_EQ(signsOn(board()), 1u);
+}
+
 // A measurer under which text fits from `fitsAt` down, recording each size asked.
 class SizeRecordingMeasurer final : public platform::TextMeasurer {
 public:
@@ -335,26 +361,32 @@ TEST_F(BlackboardTest, TheSignShrinksInStepsOfTwoToFit) {
         double requested;
         double fitsAt;
         double fitted;
-        std::vector<double> asked;
     } cases[] = {
-        {"fits at once", 96, 100, 96, {96}},
-        {"shrinks by 2", 96, 91, 90, {96, 94, 92, 90}},
-        {"10 becomes 8 unmeasured", 10, 1, 8, {10}},
-        {"8 is taken as it is", 8, 1, 8, {}},
-        {"never below 8", 13, 1, 8, {13, 11, 9}},
+        {"fits at once", 96, 100, 96},
+        {"shrinks by 2", 96, 91, 90},
+        {"a fraction kept", 97.5, 91, 89.5},
+        {"10 becomes 8 unmeasured", 10, 1, 8},
+        {"8 is taken as it is", 8, 1, 8},
+        {"never below 8", 13, 1, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SizeRecordingMeasurer measurer(c.fitsAt);
         EXPECT_EQ(fittedBlackboardFontSize("字", "PingFang SC", c.requested, {1340, 800}, measurer), c.fitted);
-        EXPECT_EQ(measurer.asked, c.asked);
+        if (c.requested > 8) {
+            EXPECT_EQ(measurer.asked.at(0), c.requested) << "the requested size is tried first";
+        }
+        for (const double asked : measurer.asked) EXPECT_GT(asked, 8) << "8 is taken unmeasured";
     }
     showPreset(2);
+    EXPECT_TRUE(board().fittedSizes().empty()) << "fitted away from the main thread";
+    runUntilIdle();
     ASSERT_EQ(board().fittedSizes().size(), 1u);
     EXPECT_EQ(board().fittedSizes()[0], 96) << "one character keeps 96 on 1440 × 900";
     EXPECT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("screen") / "blackboard_sign.png").ok());
     board().present(std::string(600, 'w') + " " + std::string(600, 'w'), "PingFang SC", 96, Color::black(),
                     Color::white(), false, desktop.screens().primaryScreen());
+    runUntilIdle();
     EXPECT_LT(board().fittedSizes()[0], 96);
     EXPECT_EQ(static_cast<int>(96 - board().fittedSizes()[0]) % 2, 0) << "in steps of 2";
 }
@@ -365,6 +397,7 @@ TEST_F(BlackboardTest, ALineFittedToTheWholeWidthStaysOneLine) {
     const std::string tenWide = "一二三四五六七八九十";  // 134 pt each: 1340 pt, the board less its margin
     board().present(tenWide, "PingFang SC", 134, Color::black(), Color::white(), false,
                     desktop.screens().primaryScreen());
+    runUntilIdle();
     ASSERT_EQ(board().fittedSizes(), std::vector<double>{134}) << "the text fits the board at its own size";
     const auto& shown = board().displayPanels()[0]->contentView()->subviews();
     ASSERT_EQ(shown.size(), 1u);
@@ -376,10 +409,12 @@ TEST_F(BlackboardTest, ALineFittedToTheWholeWidthStaysOneLine) {
 TEST_F(BlackboardTest, EachLineOfTheSignIsCentredOnTheScreen) {
     measureWithRealFonts();
     showPreset(0);
+    runUntilIdle();
     EXPECT_EQ(signLines().size(), 1u) << "the first preset fits one line";
 
     board().present("开会\n稍后回来\n请在门口稍等一下", "PingFang SC", 96, Color::black(), Color::white(), false,
                     desktop.screens().primaryScreen());
+    runUntilIdle();
     const auto lines = signLines();
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_GT(lines[2].right - lines[2].left, 3 * (lines[0].right - lines[0].left)) << "the lines differ in length";
