@@ -86,4 +86,10 @@ ParagraphPieces::Change ParagraphPieces::edit(std::string_view paragraph, std::s
     return change;
 }
 
+void ParagraphPieces::moveStart(std::size_t piece, std::size_t offset) { starts_.at(piece) = offset; }
+
+void ParagraphPieces::joinToPrevious(std::size_t piece) {
+    starts_.erase(starts_.begin() + std::ptrdiff_t(piece));
+}
+
 }  // namespace tallowmere::platform

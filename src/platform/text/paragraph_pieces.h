@@ -13,7 +13,9 @@ namespace tallowmere::platform {
 // near every `preferredLength` bytes, or between two characters where no
 // space comes (a line of one long word, Chinese without spaces). The layout
 // engine's cost grows with a paragraph's length, and a piece's does not: a
-// keystroke in a line of a megabyte lays out one piece again.
+// keystroke in a line of a megabyte lays out one piece again. Whoever lays
+// the pieces out moves a cut to where a line of the whole paragraph starts
+// (`moveStart`, `joinToPrevious`), so the lines break as the paragraph's.
 //
 // An edit changes only the piece it falls in, and the pieces whose cut it
 // reached join it: those before keep their offsets and those after move
@@ -52,6 +54,12 @@ public:
     // The paragraph is now `paragraph`, where `removed` bytes at `location`
     // became `inserted` bytes.
     Change edit(std::string_view paragraph, std::size_t location, std::size_t removed, std::size_t inserted);
+
+    // Where one piece ends and the next begins moves: `piece` (not the
+    // first) now starts at `offset`, strictly between the starts around it.
+    void moveStart(std::size_t piece, std::size_t offset);
+    // `piece` (not the first) becomes the end of the one before it.
+    void joinToPrevious(std::size_t piece);
 
 private:
     // Appends the starts of the pieces of `paragraph` from `from` up to `end`

@@ -201,50 +201,156 @@ bool TextLayoutManager::editWithinLongParagraph(const ParagraphChange& change) {
         oldLength - change.removedBytes + change.insertedBytes != text.size())
         return false;
 
+    const std::size_t at = change.location - start;
+    // An edit in the first line of a piece may let the line above, the last
+    // of the piece before, take a shorter word: that piece is settled again.
+    const std::size_t touched = paragraph.pieces.pieceAt(at);
+    bool intoTheLineAbove = touched > 0;
+    if (const auto laid = laid_.find({change.first, touched}); laid != laid_.end() && touched < paragraph.settled) {
+        const std::size_t inPiece = at - paragraph.pieces.range(touched).location;
+        intoTheLineAbove = touched > 0 && inPiece <= laid->second.layout->lines().front().range.end();
+    }
     const double paragraphTop = heights_.top(change.first);
-    const auto cut = paragraph.pieces.edit(text, change.location - start, change.removedBytes, change.insertedBytes);
+    const std::size_t oldSettled = paragraph.settled;
+    const auto cut = paragraph.pieces.edit(text, at, change.removedBytes, change.insertedBytes);
+    const std::size_t from = std::min(cut.first, intoTheLineAbove ? touched - 1 : touched);
     std::unique_ptr<TextLayout> was;
     if (cut.removed == 1 && cut.inserted == 1) was = takeLayout({change.first, cut.first});
-    const double top = paragraphTop + paragraph.top(cut.first);
-    const double before = paragraph.top(cut.first + cut.removed) - paragraph.top(cut.first);
+    const std::size_t editedStart = paragraph.pieces.range(cut.first).location;
+    const double editedBefore = paragraph.top(cut.first + cut.removed) - paragraph.top(cut.first);
+    const double aboveBefore = paragraph.top(cut.first) - paragraph.top(from);
+    // Where the pieces the edit did not touch begin.
+    const std::size_t untouched =
+        cut.first + cut.inserted < paragraph.pieces.count() ? paragraph.pieces.range(cut.first + cut.inserted).location
+                                                            : text.size();
+    piecesRecut(change.first, paragraph, cut.first, cut.removed, cut.inserted);
+    paragraph.settled = std::min(oldSettled, from);
+    paragraph.resyncFrom = cut.first + cut.inserted;
+    paragraph.resyncTo = oldSettled > cut.first + cut.removed ? oldSettled - cut.removed + cut.inserted : 0;
+
+    lastChange_.top = paragraphTop + paragraph.top(from);
+    // Lines past those settled before were never shown: they are found as
+    // they come into view, not with each keystroke.
+    if (cut.inserted > fewPieces || from > oldSettled) return true;
+    // The pieces it changed, settled and laid out again. The piece above is
+    // among them only when its end moved; the lines after are as they were
+    // when the last of them ends where it did.
+    settleThroughOffset(change.first, paragraph, untouched - 1);
+    std::size_t region = from;
+    double regionBefore = aboveBefore + editedBefore;
+    if (const std::size_t edited = paragraph.pieces.pieceAt(editedStart);
+        from < cut.first && paragraph.pieces.range(edited).location == editedStart) {
+        region = edited;
+        regionBefore = editedBefore;
+    }
+    const std::size_t last = paragraph.pieces.pieceAt(untouched - 1);
+    for (std::size_t piece = region; piece <= last; ++piece) layout(Piece{change.first, piece});
+    const double top = paragraphTop + paragraph.top(region);
+    const double after = paragraph.top(last + 1) - paragraph.top(region);
+    const bool endsWhereItDid =
+        last + 1 >= paragraph.pieces.count() || paragraph.pieces.range(last + 1).location == untouched;
+    lastChange_.top = top;
+    lastChange_.bottom = top + after;
+    lastChange_.movedWhatFollows = after != regionBefore || !endsWhereItDid;
+    if (was && region == last && endsWhereItDid && paragraph.pieces.range(region).location == editedStart) {
+        narrowLastChange({change.first, region}, *was, at - editedStart, change.removedBytes, change.insertedBytes);
+    }
+    return true;
+}
+
+// --- Settling pieces ----------------------------------------------------------------
+
+void TextLayoutManager::settleThrough(std::size_t paragraph, LongParagraph& pieced, std::size_t piece) {
+    while (pieced.settled <= piece && pieced.settled < pieced.pieces.count()) settleNext(paragraph, pieced);
+}
+
+void TextLayoutManager::settleThroughOffset(std::size_t paragraph, LongParagraph& pieced, std::size_t offset) {
+    // A cut settled may move back past `offset`: its piece is asked again.
+    for (std::size_t piece = pieced.pieces.pieceAt(offset); piece >= pieced.settled;
+         piece = pieced.pieces.pieceAt(offset)) {
+        settleThrough(paragraph, pieced, piece);
+    }
+}
+
+void TextLayoutManager::settleNext(std::size_t paragraph, LongParagraph& pieced) {
+    const std::size_t piece = pieced.settled;
+    const std::size_t count = pieced.pieces.count();
+    // Unwrapped, a line is not broken anywhere but at the cuts.
+    if (wrapWidth_ <= 0) {
+        pieced.settled = count;
+        return;
+    }
+    if (piece + 1 >= count) {
+        pieced.settled = count;
+        return;
+    }
+    const std::string_view text = storage_.paragraph(paragraph);
+    const TextRange own = pieced.pieces.range(piece);
+    const TextRange next = pieced.pieces.range(piece + 1);
+    // Laid out from its start, a line's, on through the next piece: the
+    // last line that starts by its end is where the next piece begins. The
+    // trial's own last line is not one, unless it ends the paragraph: cut
+    // short, its text may break elsewhere.
+    const auto trial =
+        TextLayout::make(text.substr(own.location, next.end() - own.location), font_, wrapWidth_, alignment_);
+    ++layoutsMade_;
+    const auto& lines = trial->lines();
+    const std::size_t considered = piece + 2 >= count ? lines.size() : lines.size() - 1;
+    std::size_t nextLine = 0;
+    for (std::size_t i = 1; i < considered && lines[i].range.location <= own.length; ++i) nextLine = i;
+    if (nextLine == 0) {
+        // One line runs on past the cut: the next piece joins this one.
+        pieced.pieces.joinToPrevious(piece + 1);
+        piecesRecut(paragraph, pieced, piece, 2, 1);
+        return;
+    }
+    const std::size_t lineStart = own.location + lines[nextLine].range.location;
+    if (lineStart != own.end()) {
+        pieced.pieces.moveStart(piece + 1, lineStart);
+        piecesRecut(paragraph, pieced, piece, 2, 2);
+    } else if (piece + 1 >= pieced.resyncFrom && pieced.resyncTo > piece + 1) {
+        // It ends where it did, past an edit: the pieces after are as they were.
+        pieced.settled = pieced.resyncTo;
+        pieced.resyncTo = 0;
+        return;
+    }
+    // Its lines are the trial's above the next piece's: its height is known.
+    pieced.heights[piece] = lines[nextLine].top;
+    pieced.heightsChangedFrom(piece);
+    heights().set(paragraph, pieced.total());
+    pieced.settled = piece + 1;
+}
+
+void TextLayoutManager::piecesRecut(std::size_t paragraph, LongParagraph& pieced, std::size_t first,
+                                    std::size_t removed, std::size_t inserted) {
+    const std::string_view text = storage_.paragraph(paragraph);
     std::vector<double> estimates;
-    for (std::size_t i = 0; i < cut.inserted; ++i) {
-        const TextRange range = paragraph.pieces.range(cut.first + i);
+    for (std::size_t i = 0; i < inserted; ++i) {
+        const TextRange range = pieced.pieces.range(first + i);
         estimates.push_back(estimatedHeight(text.substr(range.location, range.length)));
     }
-    const auto at = paragraph.heights.begin() + std::ptrdiff_t(cut.first);
-    paragraph.heights.insert(paragraph.heights.erase(at, at + std::ptrdiff_t(cut.removed)), estimates.begin(),
-                             estimates.end());
-    paragraph.heightsChangedFrom(cut.first);
+    const auto at = pieced.heights.begin() + std::ptrdiff_t(first);
+    pieced.heights.insert(pieced.heights.erase(at, at + std::ptrdiff_t(removed)), estimates.begin(), estimates.end());
+    pieced.heightsChangedFrom(first);
+    for (std::size_t* index : {&pieced.resyncFrom, &pieced.resyncTo}) {
+        if (*index >= first + removed) *index = *index - removed + inserted;
+    }
     // The layouts of the pieces cut again go; those after are numbered along.
     const auto replaced = [&](const Piece& piece) {
-        return piece.paragraph == change.first && piece.index >= cut.first && piece.index < cut.first + cut.removed;
+        return piece.paragraph == paragraph && piece.index >= first && piece.index < first + removed;
     };
-    if (cut.removed == cut.inserted) {
+    if (removed == inserted) {
         std::erase_if(laid_, [&](const auto& entry) { return replaced(entry.first); });
     } else {
         std::unordered_map<Piece, Laid, PieceHash> kept;
         for (auto& [piece, laid] : laid_) {
             if (replaced(piece)) continue;
-            const bool after = piece.paragraph == change.first && piece.index >= cut.first + cut.removed;
-            kept.emplace(after ? Piece{piece.paragraph, piece.index - cut.removed + cut.inserted} : piece,
-                         std::move(laid));
+            const bool after = piece.paragraph == paragraph && piece.index >= first + removed;
+            kept.emplace(after ? Piece{piece.paragraph, piece.index - removed + inserted} : piece, std::move(laid));
         }
         laid_ = std::move(kept);
     }
-    heights_.set(change.first, paragraph.total());
-
-    lastChange_.top = top;
-    if (cut.inserted > fewPieces) return true;
-    for (std::size_t i = 0; i < cut.inserted; ++i) layout(Piece{change.first, cut.first + i});
-    const double after = paragraph.top(cut.first + cut.inserted) - paragraph.top(cut.first);
-    lastChange_.bottom = top + after;
-    lastChange_.movedWhatFollows = after != before;
-    if (was) {
-        const std::size_t at = change.location - start - paragraph.pieces.range(cut.first).location;
-        narrowLastChange({change.first, cut.first}, *was, at, change.removedBytes, change.insertedBytes);
-    }
-    return true;
+    heights().set(paragraph, pieced.total());
 }
 
 void TextLayoutManager::renumber(std::size_t first, std::size_t removed, std::size_t inserted) {
@@ -279,7 +385,8 @@ std::size_t TextLayoutManager::pieceCount(std::size_t paragraph) {
 
 TextRange TextLayoutManager::rangeOf(const Piece& piece) {
     const TextRange paragraph = storage_.paragraphRange(piece.paragraph);
-    if (const auto* pieced = longParagraph(piece.paragraph)) {
+    if (auto* pieced = longParagraph(piece.paragraph)) {
+        settleThrough(piece.paragraph, *pieced, piece.index);
         const TextRange range = pieced->pieces.range(piece.index);
         return {paragraph.location + range.location, range.length};
     }
@@ -293,10 +400,17 @@ double TextLayoutManager::topOf(const Piece& piece) {
 }
 
 TextLayoutManager::Piece TextLayoutManager::pieceAt(double y) {
-    auto& all = heights();
-    const std::size_t paragraph = all.paragraphAt(y);
-    auto* pieced = longParagraph(paragraph);
-    return {paragraph, pieced ? pieced->pieceAt(y - all.top(paragraph)) : 0};
+    // Settling a piece moves heights: the piece at `y` is found again until
+    // it is one already settled.
+    while (true) {
+        auto& all = heights();
+        const std::size_t paragraph = all.paragraphAt(y);
+        auto* pieced = longParagraph(paragraph);
+        if (!pieced) return {paragraph, 0};
+        const std::size_t piece = pieced->pieceAt(y - all.top(paragraph));
+        if (piece < pieced->settled) return {paragraph, piece};
+        settleThrough(paragraph, *pieced, piece);
+    }
 }
 
 std::optional<TextLayoutManager::Piece> TextLayoutManager::next(const Piece& piece) {
@@ -323,6 +437,7 @@ void TextLayoutManager::forgetOldLayouts() {
 
 const TextLayout& TextLayoutManager::layout(const Piece& piece) {
     auto& all = heights();
+    if (auto* pieced = longParagraph(piece.paragraph)) settleThrough(piece.paragraph, *pieced, piece.index);
     if (auto found = laid_.find(piece); found != laid_.end()) {
         found->second.used = ++uses_;
         return *found->second.layout;
@@ -351,7 +466,8 @@ std::pair<TextLayoutManager::Piece, TextPosition> TextLayoutManager::local(TextP
     const std::size_t paragraph = storage_.paragraphIndex(position.offset);
     const TextRange characters = storage_.paragraphRange(paragraph);
     const std::size_t offset = std::min(position.offset, characters.end()) - characters.location;
-    if (const auto* pieced = longParagraph(paragraph)) {
+    if (auto* pieced = longParagraph(paragraph)) {
+        settleThroughOffset(paragraph, *pieced, offset);
         const std::size_t piece = pieced->pieces.pieceAt(offset, position.upstream);
         return {{paragraph, piece}, {offset - pieced->pieces.range(piece).location, position.upstream}};
     }

@@ -27,9 +27,13 @@ namespace tallowmere::platform {
 // paragraphs are kept.
 //
 // A paragraph too long for one layout (ParagraphPieces) is laid out in
-// pieces, each as a paragraph of its own would be, and is moved through as
-// one: where one piece ends, the next begins on a new line, as where a long
-// line wraps (the end of the upper line is upstream).
+// pieces and is moved through as one. Its lines break as the whole
+// paragraph's would: each piece is laid out from the start of a line of
+// the paragraph, and the next begins where its last line does (found by
+// laying it out on into the next piece, and settled from the top down), so
+// where one ends, the next goes on as where a long line wraps (the end of
+// the upper line is upstream). An edit settles again only the pieces whose
+// lines it changed: from the one it fell in to one that ends where it did.
 class TextLayoutManager final : public TextGeometry {
 public:
     explicit TextLayoutManager(const TextStorage& storage);
@@ -100,6 +104,13 @@ private:
         ParagraphPieces pieces;
         std::vector<double> heights;
         std::vector<double> tops;  // of each piece and the end, from the paragraph's top
+        // The pieces [0, settled) start and end where lines of the paragraph
+        // do; the next starts at one.
+        std::size_t settled = 0;
+        // After an edit: a piece from `resyncFrom` on found to end where it
+        // did settles those up to `resyncTo` again, as they were.
+        std::size_t resyncFrom = 0;
+        std::size_t resyncTo = 0;
         // Sums the tops again from `piece` down, after the heights changed there.
         void heightsChangedFrom(std::size_t piece);
         double top(std::size_t piece) const { return tops[piece]; }
@@ -119,6 +130,18 @@ private:
     // Lays an edit within a long paragraph out again piece by piece; false
     // when the edit is not one.
     bool editWithinLongParagraph(const ParagraphChange& change);
+    // Settles the pieces of a long paragraph through `piece`, or through the
+    // one that holds `offset`.
+    void settleThrough(std::size_t paragraph, LongParagraph& pieced, std::size_t piece);
+    void settleThroughOffset(std::size_t paragraph, LongParagraph& pieced, std::size_t offset);
+    // Moves the end of the first piece not settled to where a line of the
+    // paragraph starts.
+    void settleNext(std::size_t paragraph, LongParagraph& pieced);
+    // Pieces [first, first + removed) became `inserted` others, their cuts
+    // moved: they lose their layouts and are estimated again, those after
+    // are numbered along.
+    void piecesRecut(std::size_t paragraph, LongParagraph& pieced, std::size_t first, std::size_t removed,
+                     std::size_t inserted);
     // Forgets the layouts and pieces of [first, first + removed), which
     // became `inserted` paragraphs; those after are numbered along.
     void renumber(std::size_t first, std::size_t removed, std::size_t inserted);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/text/paragraph_pieces.h"
 
 namespace tallowmere::platform {
@@ -203,7 +204,7 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     EXPECT_EQ(shown.back(), "after");
     std::string joined;
     for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
-        EXPECT_LE(shown[i].size(), ParagraphPieces::preferredLength);
+        EXPECT_LE(shown[i].size(), ParagraphPieces::longestPiece);
         joined += shown[i];
     }
     EXPECT_EQ(joined, line);
@@ -228,6 +229,7 @@ TEST(TextLayoutManagerTest, ALongParagraphShowsAllItsTextInPieces) {
     // Below the text's end, as a view taller than its text draws there, the
     // last piece of the last paragraph is the last thing shown.
     Laid alone(line);
+    (void)alone.layout.caret({line.size(), false});  // where its lines start, found down to its end
     const double end = alone.layout.height();
     const auto below = alone.shown(end + 10, end + 50);
     ASSERT_EQ(below.size(), 1u);
@@ -275,6 +277,59 @@ TEST(TextLayoutManagerTest, ALongParagraphAskedFirstForACaretHasItsHeight) {
     EXPECT_NEAR(caretFirst.layout.height(), height, 0.05 * height);
 }
 
+// A long paragraph's lines break where the whole paragraph's would, had
+// it been laid out at once, and go on doing so as it is edited anywhere:
+// words, Chinese without spaces, one long word, a wide view whose lines
+// hold more than a piece.
+TEST(TextLayoutManagerTest, ALongParagraphBreaksItsLinesAsTheWholeParagraphWould) {
+    std::string chinese;
+    while (chinese.size() < 3000) chinese += "会议进行中，请稍候片刻再来。";
+    std::string mixed;
+    for (std::mt19937 random(8); mixed.size() < 3000;) mixed += wordsOfLength(1 + random() % 40, random()) + " 中文👍🏽 ";
+    struct Case {
+        const char* what;
+        std::string text;
+        double width;
+    } cases[] = {
+        {"words", wordsOfLength(3000, 21), laidWidth},
+        {"Chinese", chinese, laidWidth},
+        {"one long word", std::string(3000, 'z'), laidWidth},
+        {"words and pictures", mixed, laidWidth},
+        {"words in a wide view", wordsOfLength(6000, 4), 2500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(c.text);
+        laid.layout.setWrapWidth(c.width);
+        // The lines of the paragraph laid out whole, by their text.
+        const auto whole = [&] {
+            const auto layout = TextLayout::make(laid.storage.string(), laid.layout.font(), c.width);
+            std::vector<std::string> lines;
+            for (const auto& line : layout->lines()) lines.push_back(layout->text().substr(line.range.location, line.range.length));
+            return lines;
+        };
+        const auto pieced = [&] {
+            std::vector<std::string> lines;
+            for (const auto& line : laid.lines()) lines.push_back(line.text);
+            return lines;
+        };
+        ASSERT_EQ(pieced(), whole());
+        std::mt19937 random(3);
+        const std::string typed[] = {"x", " ", "word ", "中", std::string(700, 'q'), wordsOfLength(900, 6)};
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE("edit " + std::to_string(step));
+            const auto boundaries = Text::graphemeBoundaries(laid.storage.string());
+            const std::size_t at = boundaries[random() % boundaries.size()];
+            const std::size_t end = *std::prev(std::upper_bound(
+                boundaries.begin(), boundaries.end(), std::min(laid.storage.length(), at + random() % 3 * (random() % 300))));
+            laid.storage.replace({at, end - at}, step % 3 == 2 ? "" : typed[random() % std::size(typed)]);
+            (void)laid.shown(laid.layout.caret({at, false}).top - 50, laid.layout.caret({at, false}).top + 50);
+            ASSERT_EQ(pieced(), whole());
+            EXPECT_NEAR(laid.layout.height(), laid.lineTops().back() + laid.lineHeight(), 0.01);
+        }
+    }
+}
+
 // Where one piece ends and the next begins, the caret, clicks, selections
 // and the keys behave as where a long line wraps.
 TEST(TextLayoutManagerTest, ThePiecesOfALongParagraphAreMovedThroughAsOne) {
@@ -282,9 +337,12 @@ TEST(TextLayoutManagerTest, ThePiecesOfALongParagraphAreMovedThroughAsOne) {
     Laid laid("top\n" + line + "\nbottom");
     TextLayoutManager& layout = laid.layout;
     const std::string text = laid.storage.string();
-    const ParagraphPieces pieces(line);
-    ASSERT_GE(pieces.count(), 5u);
-    const std::size_t start = 4;  // of the long paragraph
+    // Where each piece of the long paragraph after its first starts.
+    const auto shown = laid.shown();
+    ASSERT_EQ(shown.front(), "top");
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1, start = 4; i + 2 < shown.size(); ++i) cuts.push_back(start += shown[i].size());
+    ASSERT_GE(cuts.size(), 4u);
 
     // Right and left walk every character in turn; where a line ends the
     // caret stands at its end, then at the next line's start.
@@ -318,9 +376,8 @@ TEST(TextLayoutManagerTest, ThePiecesOfALongParagraphAreMovedThroughAsOne) {
     std::reverse(up.begin(), up.end());
     EXPECT_EQ(up, tops);
 
-    for (std::size_t piece = 1; piece < pieces.count(); ++piece) {
-        SCOPED_TRACE("the start of piece " + std::to_string(piece));
-        const std::size_t cut = start + pieces.range(piece).location;
+    for (const std::size_t cut : cuts) {
+        SCOPED_TRACE("the start of the piece at " + std::to_string(cut));
         const CaretPlace downstream = layout.caret({cut, false});
         const CaretPlace upstream = layout.caret({cut, true});
         EXPECT_NEAR(downstream.x, 0, 0.01) << "the next line's start";
@@ -341,7 +398,7 @@ TEST(TextLayoutManagerTest, ThePiecesOfALongParagraphAreMovedThroughAsOne) {
             else if (std::abs(rect.minY() - downstream.top) < 0.01) lowerLeft = std::min(lowerLeft, rect.minX());
             else ADD_FAILURE() << "a box on another line, at " << rect.minY();
         }
-        EXPECT_NEAR(upperRight, laidWidth, 0.5);
+        EXPECT_GE(upperRight, laidWidth - 0.5) << "a space at the line's end may hang past it";
         EXPECT_NEAR(lowerLeft, 0, 0.01);
     }
 }
@@ -356,12 +413,14 @@ TEST(TextLayoutManagerTest, AKeystrokeInALongParagraphChangesOnlyItsPiece) {
     const double shownAt = laid.layout.caret({middle, false}).top;
     (void)laid.shown(shownAt - 300, shownAt + 300);
     const double y = laid.layout.caret({middle, false}).top;
-    for (const std::string typed : {"x", "y", " "}) {
+    // A space parts a word: its halves may send words on down a few lines
+    // of the piece, until a line starts where one did.
+    for (const auto& [typed, lines] : {std::pair{"x", 4}, std::pair{"y", 4}, std::pair{" ", 12}}) {
         SCOPED_TRACE(typed);
         laid.storage.replace({middle, 0}, typed);
         const auto& change = laid.layout.lastChange();
         EXPECT_FALSE(change.movedWhatFollows);
-        EXPECT_LE(change.bottom - change.top, 4 * lineHeight);
+        EXPECT_LE(change.bottom - change.top, lines * lineHeight);
         EXPECT_LE(change.top, y + 0.01);
     }
     // At the paragraph's very start too.
@@ -417,8 +476,10 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAgainOnlyWhatItChanged) {
         {"a line broken in two", text.find("paragraph 20") + 4, 0, "\n", 2},
         {"two lines joined", text.find("\nparagraph 6"), 1, "", 1},
         {"a letter typed in the last line", text.size(), 0, "s", 1},
+        // Laid out on into the next piece, to find that its lines still end
+        // there, then on its own.
         {"a letter typed in a long paragraph's middle piece", text.find(' ', text.find(longParagraph) + 50'000), 0, "y",
-         1},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,14 +535,22 @@ TEST(TextLayoutManagerTest, AnEditLaysOutAFewOfTheLinesItBringsAtOnceAndLeavesMo
         EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);
     }
     // So with the pieces a paste cuts in a long paragraph (a word of `z`s
-    // is cut every 512 bytes).
+    // is cut every 512 bytes): each is laid out on into the next, to find
+    // where its last line starts, and on its own.
     for (const std::size_t brought : {std::size_t{8}, std::size_t{9}}) {
         SCOPED_TRACE(::testing::Message() << brought << " pieces");
         Laid laid(std::string(100 * 512, 'z'));
-        (void)laid.shown(0, 10);
+        const double shownAt = laid.layout.caret({10 * 512, false}).top;
+        (void)laid.shown(shownAt, shownAt + 10);
         const std::size_t before = laid.layout.layoutsMade();
         laid.storage.replace({10 * 512, 0}, std::string((brought - 1) * 512, 'z'));
-        EXPECT_EQ(laid.layout.layoutsMade() - before, brought <= 8 ? brought : 0);
+        const std::size_t made = laid.layout.layoutsMade() - before;
+        if (brought <= 8) {
+            EXPECT_GE(made, brought);
+            EXPECT_LE(made, 2 * brought + 3);
+        } else {
+            EXPECT_EQ(made, 0u);
+        }
     }
     // A new text, as a file opened, is no edit: none of it is laid out
     // before it is shown, however few its lines.
