@@ -41,7 +41,6 @@ using platform::SystemColor;
 namespace {
 
 constexpr std::string_view folderName = "Tallowmere";
-constexpr std::size_t librarySizeLimit = HostsLibrary::fileSizeLimit;
 
 // A file read as UTF-8 text; other bytes are an error, not mojibake.
 Result<std::string> readUtf8Text(const fs::path& file) {
@@ -141,7 +140,7 @@ void HostsEditorController::loadLibraryIfNeeded() {
     if (didLoadLibrary) return;
     didLoadLibrary = true;
     if (auto url = libraryFileURL()) {
-        const platform::StoredFile file(*url, librarySizeLimit);
+        const platform::StoredFile file(*url, HostsLibrary::fileSizeLimit);
         auto bytes = file.read();
         if (bytes) {
             const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -194,7 +193,8 @@ Result<void> HostsEditorController::persistLibrary(platform::Durability durabili
     if (auto made = platform::Files::createDirectories(url->parent_path()); !made) return made.error();
     auto bytes = library.encode();
     if (!bytes) return bytes.error();
-    return platform::StoredFile(*url, librarySizeLimit).write(*bytes, platform::Files::defaultFileMode, durability);
+    return platform::StoredFile(*url, HostsLibrary::fileSizeLimit)
+        .write(*bytes, platform::Files::defaultFileMode, durability);
 }
 
 bool HostsEditorController::updateProfile(const platform::Uuid& categoryID, const platform::Uuid& profileID,
@@ -299,8 +299,13 @@ void HostsEditorController::completeApply(const platform::ProcessResult& result,
                                           std::optional<platform::Uuid> activeProfileID,
                                           const std::string& successMessage) {
     applyProcess_.reset();
-    // Where the person was going once this apply succeeded; a failure keeps them.
-    const auto leaving = std::exchange(pendingLeave_, std::nullopt);
+    // Where the person was going once the apply they chose succeeded; a
+    // failure keeps them. Another apply (the quick menu's) leaves a question
+    // still asked as it is.
+    std::optional<PendingLeave> leaving;
+    if (pendingLeave_ && pendingLeave_->phase == PendingLeave::Phase::applying) {
+        leaving = std::exchange(pendingLeave_, std::nullopt);
+    }
     // Canonically equivalent text is the same hosts file to the resolver.
     auto readBack = readUtf8Text(systemHostsFile());
     const bool succeeded = result.succeeded() && readBack && platform::Text::nfc(*readBack) == platform::Text::nfc(text);
