@@ -54,12 +54,14 @@ public:
         previous_ = last_;
         last_ = Point{size, fill(box, measured), measured.width >= box.width / 2};
     }
+    // Called after `add`.
     double sizeFilling() const {
-        double power = last_.wraps ? 2 : 1;
-        if (previous_ && previous_->size != last_.size && previous_->fill > 0 && last_.fill > 0) {
-            power = std::clamp(std::log(last_.fill / previous_->fill) / std::log(last_.size / previous_->size), 0.5, 3.0);
+        double power = last_->wraps ? 2 : 1;
+        if (previous_ && previous_->size != last_->size && previous_->fill > 0 && last_->fill > 0) {
+            const double grown = std::log(last_->fill / previous_->fill) / std::log(last_->size / previous_->size);
+            power = std::clamp(grown, 0.5, 3.0);
         }
-        return last_.fill > 0 ? last_.size * std::pow(1 / last_.fill, 1 / power) : INFINITY;
+        return last_->fill > 0 ? last_->size * std::pow(1 / last_->fill, 1 / power) : INFINITY;
     }
 
 private:
@@ -68,7 +70,7 @@ private:
         double fill = 0;
         bool wraps = false;
     };
-    Point last_;
+    std::optional<Point> last_;
     std::optional<Point> previous_;
 };
 

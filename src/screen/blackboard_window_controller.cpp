@@ -116,6 +116,8 @@ BlackboardWindowController& BlackboardWindowController::shared() {
 BlackboardWindowController::BlackboardWindowController()
     : random_(defaultRandomSource()),
       fittingQueue_(std::make_unique<SerialQueue>("com.quenlow.tallowmere.blackboard-fitting")) {
+    // Made before this controller, the measurer its fits use goes after it.
+    (void)TextMeasurer::shared();
     stylePresets_ = {
         {"粉笔", "Kaiti SC", Color::sRGB(0.075, 0.245, 0.18), Color::sRGB(0.96, 0.93, 0.81), false},
         {"深海", "PingFang SC", Color::sRGB(0.035, 0.12, 0.33), Color::sRGB(1, 1, 1), false},

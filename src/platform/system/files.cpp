@@ -220,7 +220,9 @@ Result<fs::path> keepAside(const fs::path& path, Date now) {
 }
 
 Result<void> removeOwnFile(const fs::path& path) {
-    const auto failed = [&](int error) { return systemError(error, "The file " + quoted(path) + " couldn\u2019t be removed"); };
+    const auto failed = [&](int error) {
+        return systemError(error, "The file " + quoted(path) + " couldn\u2019t be removed");
+    };
     const UniqueFd folder(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid()) return errno == ENOENT ? Result<void>() : failed(errno);
