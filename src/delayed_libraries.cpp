@@ -14,27 +14,27 @@
 // mid-run. A library cut short (an interrupted upgrade, a full disk) has
 // whole headers but segments past its end, which the loader maps and then
 // dies of at the first touch (SIGBUS): the program headers say where the
-// segments lie, so that is caught here too. A file the build found that is
-// unchanged since is not opened at all. Only the hashes need libcrypto,
-// and they ask whether it can be loaded before they use it: a broken one is
-// reported in one line and the program runs on without it.
+// segments lie, so that is caught here too (shared_object_file.h). A file
+// the build found that is unchanged since is not opened at all. Only the
+// hashes need libcrypto, and they ask whether it can be loaded before they
+// use it: a broken one is reported in one line and the program runs on
+// without it.
 #include <dlfcn.h>
-#include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/system/shared_object_file.h"
 
 extern "C" {
 extern const char* const tallowmere_delay_symbols[];
@@ -67,6 +67,8 @@ const char* tallowmere_delayed_function_problem(const char* function);
 
 namespace {
 
+namespace SharedObjectFile = tallowmere::platform::SharedObjectFile;
+
 // Without the library the program cannot go on: one line, and an exit
 // that leaves no core behind.
 [[noreturn]] void fail(const char* what, const char* name, const char* detail) {
@@ -83,83 +85,6 @@ bool isOptional(std::string_view name) {
                        [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-enum class Verdict { loadable, forAnotherMachine, broken };
-
-// One read takes the ELF header and, in any usual library, the program
-// headers right after it.
-constexpr std::size_t firstReadBytes = 1024;
-
-// Whether the loadable segments the program headers list all lie inside the
-// file: the loader maps them from it, and a page past the file's end kills
-// the process at its first touch.
-bool segmentsLieInside(int fd, const Elf64_Ehdr& header, const unsigned char* start, std::size_t started,
-                       const char** why) {
-    if (header.e_phentsize != sizeof(Elf64_Phdr)) {
-        *why = "ELF file's phentsize not the expected size";
-        return false;
-    }
-    const std::size_t tableBytes = std::size_t{header.e_phnum} * sizeof(Elf64_Phdr);
-    std::vector<Elf64_Phdr> table(header.e_phnum);
-    if (header.e_phoff <= started && tableBytes <= started - header.e_phoff) {
-        std::memcpy(table.data(), start + header.e_phoff, tableBytes);
-    } else if (::pread(fd, table.data(), tableBytes, static_cast<off_t>(header.e_phoff)) !=
-               static_cast<ssize_t>(tableBytes)) {
-        *why = "file too short";
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        *why = "cannot stat shared object";
-        return false;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    for (const Elf64_Phdr& segment : table) {
-        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
-            *why = "file too short: a loaded segment lies past its end";
-            return false;
-        }
-    }
-    return true;
-}
-
-// What the loader makes of the file open at `fd`, from its headers, with
-// the loader's own words for a fault where it has them. A file for another
-// machine or word size is passed over by the loader, which looks on;
-// anything else it cannot use stops the load.
-Verdict examine(int fd, const char** why) {
-    alignas(Elf64_Ehdr) unsigned char start[firstReadBytes];
-    const ssize_t started = ::pread(fd, start, sizeof start, 0);
-    Elf64_Ehdr header{};
-    if (started < static_cast<ssize_t>(sizeof header)) {
-        *why = "file too short";
-        return Verdict::broken;
-    }
-    std::memcpy(&header, start, sizeof header);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
-        *why = "invalid ELF header";
-        return Verdict::broken;
-    }
-    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_machine != EM_X86_64) return Verdict::forAnotherMachine;
-    if (header.e_type != ET_DYN) {
-        *why = "only ET_DYN and ET_EXEC can be loaded";
-        return Verdict::broken;
-    }
-    if (!segmentsLieInside(fd, header, start, static_cast<std::size_t>(started), why)) return Verdict::broken;
-    return Verdict::loadable;
-}
-
-// True when the loader takes the library at `path`: it is there, and for
-// this machine. `problem` says why one it takes would fail or kill the load.
-bool isTakenAt(const std::string& path, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const char* why = nullptr;
-    const Verdict verdict = examine(fd, &why);
-    ::close(fd);
-    if (verdict == Verdict::broken) problem = path + ": " + why;
-    return verdict != Verdict::forAnotherMachine;
-}
-
 // True when the file the build found library `index` at is still the one it
 // found: the same size, last changed at the same time. That file was whole
 // and loadable then, so it is now, and one look at it is enough (a start
@@ -171,20 +96,26 @@ bool isUnchangedSinceBuild(std::size_t index) {
            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec == tallowmere_delay_library_change_times[index];
 }
 
-// True when a folder of LD_LIBRARY_PATH, looked through in order as the
-// loader splits it, holds the library for the loader to take.
-bool isTakenOnLibraryPath(const char* name, std::string& problem) {
-    const char* variable = std::getenv("LD_LIBRARY_PATH");
-    if (!variable) return false;
-    std::string_view rest(variable);
-    for (;;) {
-        const std::size_t end = rest.find_first_of(":;");
-        std::string folder(rest.substr(0, end));
-        if (folder.empty()) folder.push_back('.');  // an empty entry is the current folder
-        if (isTakenAt(folder + "/" + name, problem)) return true;
-        if (end == std::string_view::npos) return false;
-        rest.remove_prefix(end + 1);
-    }
+// Where the loader will take library `index` of tallowmere_delay_libraries.
+struct Whereabouts {
+    // False when it is neither on LD_LIBRARY_PATH nor where the build found
+    // it: only the loader can tell where it went.
+    bool found = false;
+    // "<path>: <why>" when the file the loader takes is broken.
+    std::string problem;
+};
+
+std::string problemOf(const std::string& path, const SharedObjectFile::Examination& examination) {
+    return examination.verdict == SharedObjectFile::Verdict::broken ? path + ": " + examination.why : std::string();
+}
+
+Whereabouts locate(std::size_t index) {
+    if (auto taken = SharedObjectFile::findOnLibraryPath(tallowmere_delay_libraries[index]))
+        return {true, problemOf(taken->path, taken->examination)};
+    if (isUnchangedSinceBuild(index)) return {true, {}};
+    const std::string path = tallowmere_delay_library_paths[index];
+    if (auto examination = SharedObjectFile::examineAt(path)) return {true, problemOf(path, *examination)};
+    return {};
 }
 
 // Why each delayed library the program runs on without cannot be loaded
@@ -193,31 +124,34 @@ bool isTakenOnLibraryPath(const char* name, std::string& problem) {
 // thread may ask while the process exits.
 std::string* unavailable = nullptr;
 
+void runWithout(std::size_t index, std::string why) {
+    unavailable[index] = std::move(why);
+    std::fprintf(stderr, "tallowmere: %s; running without it\n", unavailable[index].c_str());
+}
+
 __attribute__((constructor)) void checkDelayedLibraries() {
-    // Why each library of tallowmere_delay_libraries cannot be mapped ("<path>: <why>"), if so.
-    std::vector<std::string> problems(tallowmere_mapped_library_count);
-    std::vector<bool> found(tallowmere_mapped_library_count);
-    for (std::size_t index = 0; index < tallowmere_mapped_library_count; ++index) {
-        const char* name = tallowmere_delay_libraries[index];
-        found[index] = isTakenOnLibraryPath(name, problems[index]) || isUnchangedSinceBuild(index) ||
-                       isTakenAt(tallowmere_delay_library_paths[index], problems[index]);
-    }
+    // Each library looked at once, however many of the delayed ones map it.
+    std::vector<std::optional<Whereabouts>> looked(tallowmere_mapped_library_count);
+    const auto whereabouts = [&](std::size_t index) -> const Whereabouts& {
+        if (!looked[index]) looked[index] = locate(index);
+        return *looked[index];
+    };
     unavailable = new std::string[tallowmere_delay_library_count];
     for (std::size_t index = 0; index < tallowmere_delay_library_count; ++index) {
         const char* name = tallowmere_delay_libraries[index];
         const auto* const first = tallowmere_delay_mapped + tallowmere_delay_mapped_starts[index];
         const auto* const last = tallowmere_delay_mapped + tallowmere_delay_mapped_starts[index + 1];
         const auto* const broken =
-            std::find_if(first, last, [&](unsigned short mapped) { return !problems[mapped].empty(); });
+            std::find_if(first, last, [&](unsigned short mapped) { return !whereabouts(mapped).problem.empty(); });
         if (broken != last) {
             const char* brokenName = tallowmere_delay_libraries[*broken];
-            if (!isOptional(name)) fail("load", brokenName, problems[*broken].c_str());
-            unavailable[index] = std::string("cannot load ") + brokenName + ": " + problems[*broken];
-            std::fprintf(stderr, "tallowmere: %s; running without it\n", unavailable[index].c_str());
+            const std::string& problem = whereabouts(*broken).problem;
+            if (!isOptional(name)) fail("load", brokenName, problem.c_str());
+            runWithout(index, std::string("cannot load ") + brokenName + ": " + problem);
             continue;
         }
         // Not where it was at build time: only the loader can tell where it went.
-        if (!found[index] && !::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
+        if (!whereabouts(index).found && !::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
     }
 }
 
@@ -244,6 +178,16 @@ void* openLibrary(std::size_t index) {
     return library.handle;
 }
 
+// The delayed library, by its index, that defines `function`.
+std::optional<std::size_t> libraryDefining(const char* function) {
+    const auto* const end = tallowmere_delay_symbols + tallowmere_delay_symbol_count;
+    const auto* const found = std::lower_bound(tallowmere_delay_symbols, end, function, [](const char* a, const char* b) {
+        return std::strcmp(a, b) < 0;
+    });
+    if (found == end || std::strcmp(*found, function) != 0) return std::nullopt;
+    return tallowmere_delay_symbol_libraries[found - tallowmere_delay_symbols];
+}
+
 }  // namespace
 
 void* tallowmere_delay_resolve(std::size_t index) {
@@ -259,11 +203,8 @@ void* tallowmere_delay_resolve(std::size_t index) {
 }
 
 const char* tallowmere_delayed_function_problem(const char* function) {
-    const auto* const end = tallowmere_delay_symbols + tallowmere_delay_symbol_count;
-    const auto* const found = std::lower_bound(tallowmere_delay_symbols, end, function, [](const char* a, const char* b) {
-        return std::strcmp(a, b) < 0;
-    });
-    if (found == end || std::strcmp(*found, function) != 0) return nullptr;
-    const std::string& problem = unavailable[tallowmere_delay_symbol_libraries[found - tallowmere_delay_symbols]];
+    const auto library = libraryDefining(function);
+    if (!library) return nullptr;
+    const std::string& problem = unavailable[*library];
     return problem.empty() ? nullptr : problem.c_str();
 }

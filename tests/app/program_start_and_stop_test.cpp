@@ -1,9 +1,6 @@
 // The real program where starting and stopping meet load: libraries that
 // cannot be loaded, many launches at once, and a quit in the middle of work.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +16,7 @@
 #include "platform/base/percent_codec.h"
 #include "platform/system/files.h"
 #include "support/fixture.h"
+#include "support/library_fixtures.h"
 #include "program_run.h"
 
 namespace tallowmere {
@@ -45,17 +42,6 @@ protected:
     }
 };
 
-// Where the loader found `soname` for this process, which has it loaded.
-fs::path loadedFile(const std::string& soname) {
-    void* handle = ::dlopen(soname.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle) return {};
-    link_map* map = nullptr;
-    const bool found = ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
-    fs::path file = found ? fs::path(map->l_name) : fs::path();
-    ::dlclose(handle);
-    return file;
-}
-
 // The first 64 KB of a library: what an upgrade cut short or a full disk
 // leaves. Its headers are whole; its segments lie past its end.
 void writeCut(const fs::path& library, const fs::path& cut) {
@@ -63,19 +49,6 @@ void writeCut(const fs::path& library, const fs::path& cut) {
     ASSERT_GT(bytes.size(), 65536u) << library;
     bytes.resize(65536);
     ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
-}
-
-// `library` with its program headers copied to its end, past the first
-// kilobyte the check reads: a layout the loader takes as well.
-std::string withProgramHeadersAtTheEnd(std::string library) {
-    Elf64_Ehdr header;
-    if (library.size() < sizeof header) return library;
-    std::memcpy(&header, library.data(), sizeof header);
-    const std::string table = library.substr(header.e_phoff, std::size_t{header.e_phnum} * header.e_phentsize);
-    library.resize((library.size() + 7) / 8 * 8, '\0');
-    header.e_phoff = library.size();
-    std::memcpy(library.data(), &header, sizeof header);
-    return library + table;
 }
 
 TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLineNamingIt) {
@@ -86,7 +59,7 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
     const fs::path cairo = libraries / "libcairo.so.2";
     // The start of a 32-bit library: the loader passes over it and looks on.
     const std::string wholeCairo =
-        platform::Files::readText(loadedFile("libcairo.so.2"), 256u << 20).valueOr(std::string());
+        platform::Files::readText(testing::loadedLibraryFile("libcairo.so.2"), 256u << 20).valueOr(std::string());
     std::string otherWordSize(4096, '\0');
     otherWordSize.replace(0, 7, "\x7f" "ELF\x01\x01\x01");
     struct Case {
@@ -102,8 +75,12 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
         {"a library for another word size", otherWordSize, {"--version"}, 0, ""},
         // The check must not refuse a good library where it looks.
         {"a whole copy of the library", wholeCairo, {"--version"}, 0, ""},
-        {"a whole copy with its program headers at its end", withProgramHeadersAtTheEnd(wholeCairo), {"--version"}, 0,
+        {"a whole copy with its program headers at its end", testing::withProgramHeadersAtTheEnd(wholeCairo), {"--version"}, 0,
          ""},
+        // Of the right size, so every segment lies inside; the loader would die
+        // at the first picture.
+        {"a copy whose second half is zeros", testing::secondHalfZeros(wholeCairo), {"--version"}, 1,
+         "tallowmere: cannot load libcairo.so.2: " + cairo.string() + ": file damaged: its dynamic section is incomplete\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +101,7 @@ TEST_F(ProgramStartAndStopTest, ALibraryCutShortStopsTheStartWithOneLineAndNever
         SCOPED_TRACE(soname);
         const fs::path libraries = home() / soname;
         fs::create_directories(libraries);
-        const fs::path real = loadedFile(soname);
+        const fs::path real = testing::loadedLibraryFile(soname);
         ASSERT_FALSE(real.empty()) << "the tests' own process has no " << soname;
         ASSERT_NO_FATAL_FAILURE(writeCut(real, libraries / soname));
         const std::vector<std::string> environment{"LD_LIBRARY_PATH=" + libraries.string()};
@@ -146,7 +123,7 @@ TEST_F(ProgramStartAndStopTest, ALibraryCutShortStopsTheStartWithOneLineAndNever
 TEST_F(ProgramStartAndStopTest, WithLibcryptoCutShortEverythingButTheHashesWorksAndAHashSaysWhy) {
     const fs::path libraries = home() / "libraries";
     fs::create_directories(libraries);
-    const fs::path real = loadedFile("libcrypto.so.3");
+    const fs::path real = testing::loadedLibraryFile("libcrypto.so.3");
     ASSERT_FALSE(real.empty()) << "the tests' own process has no libcrypto";
     ASSERT_NO_FATAL_FAILURE(writeCut(real, libraries / "libcrypto.so.3"));
     const std::string why =
