@@ -96,8 +96,9 @@ TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLi
 
 TEST_F(ProgramStartAndStopTest, ALibraryCutShortStopsTheStartWithOneLineAndNeverASignal) {
     // The loader maps what the drawing libraries need along with them (the
-    // font library with cairo): each is looked at.
-    for (const std::string soname : {"libcairo.so.2", "libfreetype.so.6"}) {
+    // font library with cairo): each is looked at, and so is the
+    // property-list writer, which the loader once mapped before any check.
+    for (const std::string soname : {"libcairo.so.2", "libfreetype.so.6", "libplist-2.0.so.3"}) {
         SCOPED_TRACE(soname);
         const fs::path libraries = home() / soname;
         fs::create_directories(libraries);
