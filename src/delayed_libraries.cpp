@@ -18,8 +18,8 @@
 // segments lie, so that is caught here too (shared_object_file.h). A file
 // the build found that is unchanged since is not opened at all. Only the
 // hashes need libcrypto, and they ask whether it can be loaded before they
-// use it: a broken one is reported in one line and the program runs on
-// without it.
+// use it: a broken or missing one is reported in one line and the program
+// runs on without it.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -121,8 +121,9 @@ Whereabouts locate(std::size_t index) {
 
 // Why each delayed library the program runs on without cannot be loaded
 // ("cannot load <library>: <path>: <why>", the library being it or one it
-// maps); empty for the others. Written once, before main; never freed, as a
-// thread may ask while the process exits.
+// maps, or the loader's own words when it is nowhere); empty for the
+// others. Written once, before main; never freed, as a thread may ask while
+// the process exits.
 std::string* unavailable = nullptr;
 
 void runWithout(std::size_t index, std::string why) {
@@ -151,8 +152,10 @@ __attribute__((constructor)) void checkDelayedLibraries() {
             runWithout(index, std::string("cannot load ") + brokenName + ": " + problem);
             continue;
         }
-        // Not where it was at build time: only the loader can tell where it went.
-        if (!whereabouts(index).found && !::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) fail("load", name, ::dlerror());
+        if (whereabouts(index).found || ::dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) continue;
+        const char* error = ::dlerror();
+        if (!isOptional(name)) fail("load", name, error);
+        runWithout(index, std::string("cannot load ") + name + ": " + (error ? error : "unknown error"));
     }
 }
 

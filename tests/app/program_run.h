@@ -46,12 +46,13 @@ public:
         std::filesystem::path folder{};                       // the current folder; the test's own when empty
         std::filesystem::path output{"/dev/null"};            // standard output
         std::vector<std::string> launcher{};                  // a command the program is started through
+        std::filesystem::path executable{};                   // the build's program when empty
     };
 
     Program(const std::vector<std::string>& arguments, const std::filesystem::path& errors) : Program(arguments, errors, Options{}) {}
     Program(const std::vector<std::string>& arguments, const std::filesystem::path& errors, const Options& options) {
         std::vector<std::string> words = options.launcher;
-        words.push_back(programPath().string());
+        words.push_back((options.executable.empty() ? programPath() : options.executable).string());
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());

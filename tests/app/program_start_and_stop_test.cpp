@@ -159,6 +159,56 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoCutShortEverythingButTheHashesWorks
     EXPECT_EQ(instance.exitStatus(), 0) << "a status over 128 is a signal\n" << instanceTrace();
 }
 
+TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingTheProgramRunsOnAndAHashSaysWhy) {
+    // A program built where libcrypto was, run where it is not: a copy of
+    // it that asks for a libcrypto no system has, beside the modules it opens.
+    const fs::path elsewhere = home() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::string program = platform::Files::readText(testing::programPath(), 1u << 30).valueOr(std::string());
+    std::size_t named = 0;
+    for (auto at = program.find("libcrypto.so.3"); at != std::string::npos; at = program.find("libcrypto.so.3", at)) {
+        program.replace(at, 14, "libcrypto.so.9");
+        ++named;
+    }
+    ASSERT_GE(named, 2u) << "the program names libcrypto and where the build found it";
+    ASSERT_TRUE(platform::Files::writeAtomically(elsewhere / "tallowmere", program, 0755).ok());
+    program.clear();
+    for (const char* module : {"tallowmere_webkit.so", "TallowbyFinderExtension.so"})
+        fs::create_symlink(testing::programPath().parent_path() / module, elsewhere / module);
+    const std::string missing =
+        "cannot load libcrypto.so.9: libcrypto.so.9: cannot open shared object file: No such file or directory";
+    struct Case {
+        const char* name;
+        Program::Options options;
+        std::string atStart;  // the start's line that it runs without it; none when the start cannot tell
+        std::string why;      // what the hash says, from its start
+    } cases[] = {
+        {"missing", {.executable = elsewhere / "tallowmere"}, "tallowmere: " + missing + "; running without it\n",
+         missing},
+    };
+    const fs::path file = home() / "hello.txt";
+    ASSERT_TRUE(platform::Files::writeAtomically(file, std::string_view("hello\n")).ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program instance({"--finder-action"}, home() / "instance.err", c.options);
+        ASSERT_TRUE(instance.started());
+        ASSERT_TRUE(eventually([&] { return instanceIsReady(); })) << instanceTrace();
+        if (c.atStart.empty()) {
+            EXPECT_EQ(instanceTrace().find("running without it"), std::string::npos) << instanceTrace();
+        } else {
+            EXPECT_TRUE(instanceTrace().starts_with(c.atStart)) << instanceTrace();
+        }
+
+        Program hash({"--finder-action", "tallowmere-finder://hash-sha256?path=" + queryValue(file)}, home() / "hash.err");
+        EXPECT_EQ(hash.exitStatus(), 0) << errors("hash.err");
+        const std::string said = "哈希值计算失败。\\nThe command “/usr/bin/shasum” can’t run: " + c.why;
+        EXPECT_TRUE(eventually([&] { return instanceTrace().find(said) != std::string::npos; })) << instanceTrace();
+
+        instance.signal(SIGTERM);
+        EXPECT_EQ(instance.exitStatus(), 0) << "a status over 128 is a signal\n" << instanceTrace();
+    }
+}
+
 TEST_F(ProgramStartAndStopTest, ASnapshotIsWrittenOnlyAsANewFileOrOverARegularOneAndSaysWhyItRefused) {
     Program instance({"--finder-action"}, home() / "instance.err");
     ASSERT_TRUE(instance.started());
