@@ -64,6 +64,8 @@ __attribute__((visibility("hidden"))) void* tallowmere_delay_resolve(std::size_t
 // can (or `function` is not delay-loaded). What the platform asks before it
 // calls into a library the program runs without.
 const char* tallowmere_delayed_function_problem(const char* function);
+// The library that defines `function`; null when it is not delay-loaded.
+const char* tallowmere_delayed_function_library(const char* function);
 }
 
 namespace {
@@ -211,4 +213,9 @@ const char* tallowmere_delayed_function_problem(const char* function) {
     if (!library) return nullptr;
     const std::string& problem = unavailable[*library];
     return problem.empty() ? nullptr : problem.c_str();
+}
+
+const char* tallowmere_delayed_function_library(const char* function) {
+    const auto library = libraryDefining(function);
+    return library ? tallowmere_delay_libraries[*library] : nullptr;
 }

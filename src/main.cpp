@@ -27,6 +27,7 @@
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/process_end.h"
 #include "platform/system/command_table.h"
+#include "platform/system/library_trial.h"
 #include "platform/system/open_command.h"
 #include "platform/system/partial_copy_sweeper.h"
 #include "platform/ui/application.h"
@@ -200,6 +201,9 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started again by itself to try a library before the program uses it:
+    // the trial alone, and no exit handlers of a library that may be broken.
+    if (auto status = platform::LibraryTrial::answer(argc, argv)) std::_Exit(*status);
     // The web engine's thread may still be loading the engine, or busy in it:
     // its libraries' exit handlers must not run under it, so the process then
     // ends here without them.

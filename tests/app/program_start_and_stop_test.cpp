@@ -6,7 +6,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,6 +51,15 @@ void writeCut(const fs::path& library, const fs::path& cut) {
     ASSERT_GT(bytes.size(), 65536u) << library;
     bytes.resize(65536);
     ASSERT_TRUE(platform::Files::writeAtomically(cut, bytes, 0755).ok());
+}
+
+// libcrypto with every copy of SHA-256's round constants zeros: its code
+// runs, and its digests are wrong.
+std::string roundConstantsZeros(std::string libcrypto) {
+    const std::string first("\x98\x2f\x8a\x42\x91\x44\x37\x71", 8);  // the first two, little-endian
+    for (auto at = libcrypto.find(first); at != std::string::npos; at = libcrypto.find(first, at + 1))
+        std::fill_n(libcrypto.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(256, libcrypto.size() - at), '\0');
+    return libcrypto;
 }
 
 TEST_F(ProgramStartAndStopTest, ALibraryThatCannotBeLoadedStopsTheStartWithOneLineNamingIt) {
@@ -159,7 +170,7 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoCutShortEverythingButTheHashesWorks
     EXPECT_EQ(instance.exitStatus(), 0) << "a status over 128 is a signal\n" << instanceTrace();
 }
 
-TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingTheProgramRunsOnAndAHashSaysWhy) {
+TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingOrDamagedInsideTheProgramRunsOnAndAHashSaysWhy) {
     // A program built where libcrypto was, run where it is not: a copy of
     // it that asks for a libcrypto no system has, beside the modules it opens.
     const fs::path elsewhere = home() / "elsewhere";
@@ -175,6 +186,18 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingTheProgramRunsOnAndAHashSays
     program.clear();
     for (const char* module : {"tallowmere_webkit.so", "TallowbyFinderExtension.so"})
         fs::create_symlink(testing::programPath().parent_path() / module, elsewhere / module);
+    // libcrypto damaged where no header shows it: its code zeros, or its
+    // tables.
+    const std::string whole =
+        platform::Files::readText(testing::loadedLibraryFile("libcrypto.so.3"), 256u << 20).valueOr(std::string());
+    ASSERT_FALSE(whole.empty()) << "the tests' own process has no libcrypto";
+    const fs::path noCode = home() / "no code", noConstants = home() / "no constants";
+    fs::create_directories(noCode);
+    fs::create_directories(noConstants);
+    ASSERT_TRUE(platform::Files::writeAtomically(noCode / "libcrypto.so.3", testing::codeZeros(whole), 0755).ok());
+    ASSERT_TRUE(
+        platform::Files::writeAtomically(noConstants / "libcrypto.so.3", roundConstantsZeros(whole), 0755).ok());
+
     const std::string missing =
         "cannot load libcrypto.so.9: libcrypto.so.9: cannot open shared object file: No such file or directory";
     struct Case {
@@ -185,6 +208,12 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingTheProgramRunsOnAndAHashSays
     } cases[] = {
         {"missing", {.executable = elsewhere / "tallowmere"}, "tallowmere: " + missing + "; running without it\n",
          missing},
+        // Only a trial tells: in a child process, which it ends...
+        {"its code zeros", {.environment = {"LD_LIBRARY_PATH=" + noCode.string()}}, "",
+         "libcrypto.so.3 does not work: a trial run ended with signal "},
+        // ... or where it gives digests other than the standard's.
+        {"its round constants zeros", {.environment = {"LD_LIBRARY_PATH=" + noConstants.string()}}, "",
+         "libcrypto.so.3 does not work: a trial run gave wrong results."},
     };
     const fs::path file = home() / "hello.txt";
     ASSERT_TRUE(platform::Files::writeAtomically(file, std::string_view("hello\n")).ok());

@@ -18,6 +18,10 @@ namespace LibraryAvailability {
 // linked to its libraries directly (tests).
 std::optional<std::string> whyUnavailable(const char* function);
 
+// The library that defines `function` when the program loads it at its
+// first use; nothing when the program is linked to it directly.
+std::optional<std::string> delayedLibraryDefining(const char* function);
+
 }  // namespace LibraryAvailability
 
 }  // namespace tallowmere::platform

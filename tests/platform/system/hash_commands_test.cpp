@@ -162,6 +162,12 @@ TEST_F(HashCommandsTest, BadOptionsFailWithoutOutput) {
 }
 
 
+// The trial the program runs in a child before its first hash: with a
+// working libcrypto it passes, or no hash would ever run.
+TEST_F(HashCommandsTest, EveryDigestOfTheTrialsKnownTextIsItsStandardsAnswer) {
+    EXPECT_TRUE(FileDigest::knownAnswersHold());
+}
+
 TEST_F(HashCommandsTest, WithLibcryptoBrokenEveryDigestSaysWhyAndNoneCallsIntoIt) {
     libcryptoProblem = "cannot load libcrypto.so.3: /opt/libcrypto.so.3: file too short";
     struct Restore {
