@@ -2,7 +2,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/path.h"
-#include "platform/gfx/text_measurer.h"
+#include "platform/ui/label.h"
 
 namespace tallowmere {
 
@@ -10,39 +10,54 @@ using platform::Color;
 using platform::Font;
 using platform::SystemColor;
 
+namespace {
+
+constexpr double ringSide = 22, gap = 12;
+
+}  // namespace
+
 MenuBarWebLoadingView::MenuBarWebLoadingView(std::string message)
-    : View(platform::Rect{}), message_(std::move(message)) {
+    : View(platform::Rect{}), line_(platform::Label::make(std::move(message))) {
     setFlipped(true);
+    line_->setFont(Font::systemFont(13));
+    line_->setTextColor(Color::system(SystemColor::secondaryLabel));
+    line_->setAlignment(platform::TextAlignment::center);
+    addSubview(line_);
 }
 
 std::shared_ptr<MenuBarWebLoadingView> MenuBarWebLoadingView::make(std::string message) {
     return std::shared_ptr<MenuBarWebLoadingView>(new MenuBarWebLoadingView(std::move(message)));
 }
 
+const std::string& MenuBarWebLoadingView::message() const { return line_->stringValue(); }
+
 void MenuBarWebLoadingView::showFailure(std::string message) {
-    message_ = std::move(message);
+    line_->setStringValue(std::move(message));
     failed_ = true;
+    setNeedsLayout();
     setNeedsDisplay();
 }
 
-void MenuBarWebLoadingView::draw(platform::Canvas& canvas, platform::Rect) {
+// The ring and the line stand together in the middle; the line alone once
+// the engine has failed.
+void MenuBarWebLoadingView::layout() {
     const auto box = bounds();
-    const Font font = Font::systemFont(13);
-    const auto text = platform::TextMeasurer::shared().measure(message_, font);
-    constexpr double ringSide = 22, gap = 12;
-    const double top = box.midY() - (failed_ ? text.height : ringSide + gap + text.height) / 2;
-    if (!failed_) {
-        // Three quarters of a ring: the sign people read as "still coming".
-        platform::Path ring;
-        ring.arc({box.midX(), top + ringSide / 2}, ringSide / 2 - 1.5, 0, 270);
-        canvas.setStrokeColor(Color::system(SystemColor::secondaryLabel));
-        canvas.setLineWidth(3);
-        canvas.setLineCap(platform::LineCap::round);
-        canvas.stroke(ring);
-    }
-    const double textTop = failed_ ? top : top + ringSide + gap;
-    canvas.drawText(message_, {box.midX() - text.width / 2, textTop}, font,
-                    Color::system(SystemColor::secondaryLabel));
+    const double lineHeight = line_->intrinsicContentSize().height;
+    const double top = box.midY() - (failed_ ? lineHeight : ringSide + gap + lineHeight) / 2;
+    line_->setFrame({box.minX(), failed_ ? top : top + ringSide + gap, box.width(), lineHeight});
+}
+
+void MenuBarWebLoadingView::draw(platform::Canvas& canvas, platform::Rect) {
+    if (failed_) return;
+    // Three quarters of a ring: the sign people read as "still coming".
+    const auto box = bounds();
+    const double top = line_->frame().minY() - gap - ringSide;
+    platform::Path ring;
+    ring.arc({box.midX(), top + ringSide / 2}, ringSide / 2 - 1.5, 0, 270);
+    canvas.setStrokeColor(Color::system(SystemColor::secondaryLabel));
+    canvas.setLineWidth(3);
+    canvas.setLineCap(platform::LineCap::round);
+    canvas.stroke(ring);
 }
 
 }  // namespace tallowmere
