@@ -7,11 +7,18 @@ later call jumps straight through. The program then links the stubs instead
 of the libraries, each of which stays unloaded until one of its functions is
 first called.
 
-Usage: delay_load.py PROGRAM OUTPUT_S OUTPUT_CPP KEPT_PREFIX...
+With --opened, also what the loader maps with each library the program opens
+itself later: a module of its own by its path (the table names it by its file
+name), or a library by its soname; after commas, the libraries that one opens
+in turn, by soname or path, where this machine has them.
+
+Usage: delay_load.py [--opened LIBRARY[,ALSO...]]... PROGRAM OUTPUT_S OUTPUT_CPP KEPT_PREFIX...
 """
+import argparse
 import functools
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -36,28 +43,69 @@ def needed(path):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", run("readelf", "-d", path))
 
 
-def mapped_with(sonames, paths, kept):
-    """Every library the loader maps to load each of `sonames`: the library,
-    then what it needs, as far as the build's loader found them, leaving out
-    those loaded at start (`kept`), which it maps no second time. The order:
-    `sonames` first, then the others as met; and for each of `sonames`, the
-    indices of its own."""
-    order = list(sonames)
-    index = {soname: i for i, soname in enumerate(order)}
-    needs = []
-    for soname in sonames:
-        seen, pending = [], [soname]
+def loader_path(soname, required=True):
+    """Where the loader's cache has `soname` for this machine."""
+    ldconfig = shutil.which("ldconfig", path=os.environ.get("PATH", "") + ":/sbin:/usr/sbin")
+    for line in run(ldconfig, "-p").splitlines():
+        match = re.match(r"\s*(\S+) \(([^)]*)\) => (\S+)", line)
+        if match and match.group(1) == soname and "x86-64" in match.group(2):
+            return match.group(3)
+    if required:
+        sys.exit(f"delay_load.py: the loader finds no {soname}")
+    return None
+
+
+class MappedLibraries:
+    """The libraries the loader maps, numbered as first met, where the
+    build's loader found them."""
+
+    def __init__(self, first, paths):
+        self.order = list(first)
+        self.index = {soname: i for i, soname in enumerate(self.order)}
+        self.paths = paths
+
+    def closure(self, sonames, kept=()):
+        """The indices of every library the loader maps to load `sonames`:
+        each, then what they need, leaving out those loaded at start
+        (`kept`), which it maps no second time."""
+        seen, pending = [], list(sonames)
         while pending:
             name = pending.pop(0)
-            if name in seen or name.startswith(kept) or name not in paths:
+            if name in seen or name.startswith(kept) or name not in self.paths:
                 continue
             seen.append(name)
-            if name not in index:
-                index[name] = len(order)
-                order.append(name)
-            pending += needed(paths[name])
-        needs.append(sorted(index[name] for name in seen))
-    return order, needs
+            if name not in self.index:
+                self.index[name] = len(self.order)
+                self.order.append(name)
+            pending += needed(self.paths[name])
+        return sorted(self.index[name] for name in seen)
+
+
+def opened_later(opened, paths):
+    """For each library the program opens itself (LIBRARY[,ALSO...]): the
+    name the table gives it and the sonames whose closure the loader maps
+    with it, and with each ALSO, a library it opens in turn by name or path,
+    where this machine has one. A module, opened by its path, is looked at
+    where it lies when it is opened, so it is not among what it maps."""
+    roots = []
+    for argument in opened:
+        library, *also = argument.split(",")
+        if "/" in library:
+            paths.update(library_paths(library))
+            name, sonames = os.path.basename(library), needed(library)
+        else:
+            paths[library] = loader_path(library)
+            paths.update(library_paths(paths[library]))
+            name, sonames = library, [library]
+        for other in also:
+            path = other if "/" in other else loader_path(other, required=False)
+            if not path or not os.path.exists(path):
+                continue
+            paths[os.path.basename(other)] = path
+            paths.update(library_paths(path))
+            sonames.append(os.path.basename(other))
+        roots.append((name, sonames))
+    return roots
 
 
 def defined_functions(path):
@@ -74,7 +122,14 @@ def undefined_symbols(program):
 
 
 def main():
-    program, output_s, output_cpp, kept = sys.argv[1], sys.argv[2], sys.argv[3], tuple(sys.argv[4:])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--opened", action="append", default=[])
+    parser.add_argument("program")
+    parser.add_argument("output_s")
+    parser.add_argument("output_cpp")
+    parser.add_argument("kept", nargs="*")
+    arguments = parser.parse_args()
+    program, output_s, output_cpp, kept = arguments.program, arguments.output_s, arguments.output_cpp, tuple(arguments.kept)
     paths = library_paths(program)
     sonames = [soname for soname in needed(program) if not soname.startswith(kept)]
     missing = [s for s in sonames if s not in paths]
@@ -89,7 +144,13 @@ def main():
         for name in defined_functions(paths[soname]):
             owner.setdefault(name, index)
     symbols = sorted(undefined_symbols(program) & owner.keys())
-    mapped, needs = mapped_with(sonames, paths, kept)
+    libraries = MappedLibraries(sonames, paths)
+    needs = [libraries.closure([soname], kept) for soname in sonames]
+    # Opened after the start, they map whatever is not loaded then, the C++
+    # runtime too where the program has its own linked in.
+    roots = opened_later(arguments.opened, paths)
+    opened_needs = [libraries.closure(root_needs) for _, root_needs in roots]
+    mapped = libraries.order
     if len(mapped) > 65535:
         sys.exit("delay_load.py: more mapped libraries than the table numbers")
 
@@ -119,10 +180,14 @@ def main():
     quoted = lambda items: ",\n".join(f'    "{item}"' for item in items)
     numbers = lambda items: "\n".join("    " + ", ".join(str(n) for n in items[i:i + 24]) + ","
                                       for i in range(0, len(items), 24))
-    flat = [i for own in needs for i in own]
-    starts = [0]
-    for own in needs:
-        starts.append(starts[-1] + len(own))
+    def flattened(needs):
+        starts = [0]
+        for own in needs:
+            starts.append(starts[-1] + len(own))
+        return [i for own in needs for i in own], starts
+
+    flat, starts = flattened(needs)
+    opened_flat, opened_starts = flattened(opened_needs)
     with open(output_cpp, "w") as out:
         out.write(f"""// Generated by cmake/delay_load.py: what the delay-load stubs stand for.
 #include <cstddef>
@@ -160,6 +225,19 @@ extern const unsigned short tallowmere_delay_mapped_starts[] = {{
 }};
 extern const unsigned short tallowmere_delay_mapped[] = {{
 {numbers(flat) or '    0'}
+}};
+// The libraries the program opens itself after its start (a module by its
+// file name), and what the loader maps with each: the indices from
+// tallowmere_opened_mapped_starts[i] up to tallowmere_opened_mapped_starts[i + 1].
+extern const char* const tallowmere_opened_libraries[] = {{
+{quoted(name for name, _ in roots) or '    nullptr'}
+}};
+extern const std::size_t tallowmere_opened_library_count = {len(roots)};
+extern const unsigned short tallowmere_opened_mapped_starts[] = {{
+{numbers(opened_starts)}
+}};
+extern const unsigned short tallowmere_opened_mapped[] = {{
+{numbers(opened_flat) or '    0'}
 }};
 }}
 """)

@@ -20,6 +20,10 @@
 // hashes need libcrypto, and they ask whether it can be loaded before they
 // use it: a broken or missing one is reported in one line and the program
 // runs on without it.
+//
+// The libraries the program opens itself later (its web engine and Finder
+// extension modules, the SVG library) are looked at the same way, with what
+// the loader maps with them, when they are opened.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -42,7 +46,8 @@ extern const char* const tallowmere_delay_symbols[];
 extern const std::size_t tallowmere_delay_symbol_count;
 // The library, by its index below, that defines each symbol.
 extern const unsigned char tallowmere_delay_symbol_libraries[];
-// The delayed libraries, then the others the loader maps with them.
+// The delayed libraries, then the others the loader maps with them or with
+// the libraries opened later.
 extern const char* const tallowmere_delay_libraries[];
 extern const char* const tallowmere_delay_library_paths[];
 // The size and the time of last change (nanoseconds) of each file there then.
@@ -54,6 +59,13 @@ extern const std::size_t tallowmere_mapped_library_count;
 // tallowmere_delay_mapped_starts[i] up to tallowmere_delay_mapped_starts[i + 1].
 extern const unsigned short tallowmere_delay_mapped_starts[];
 extern const unsigned short tallowmere_delay_mapped[];
+// The libraries the program opens itself after its start (a module by its
+// file name, another by its soname), and what the loader maps with each: the
+// indices from tallowmere_opened_mapped_starts[i] up to [i + 1].
+extern const char* const tallowmere_opened_libraries[];
+extern const std::size_t tallowmere_opened_library_count;
+extern const unsigned short tallowmere_opened_mapped_starts[];
+extern const unsigned short tallowmere_opened_mapped[];
 // One jump target per stub; the stub's own resolver entry until resolved.
 extern void* tallowmere_delay_slots[];
 
@@ -66,6 +78,9 @@ __attribute__((visibility("hidden"))) void* tallowmere_delay_resolve(std::size_t
 const char* tallowmere_delayed_function_problem(const char* function);
 // The library that defines `function`; null when it is not delay-loaded.
 const char* tallowmere_delayed_function_library(const char* function);
+// Why a library the loader maps with the library opened as `name` cannot be
+// loaded now, to be freed by the caller; null when none is broken.
+char* tallowmere_opened_library_problem(const char* name);
 }
 
 namespace {
@@ -218,4 +233,21 @@ const char* tallowmere_delayed_function_problem(const char* function) {
 const char* tallowmere_delayed_function_library(const char* function) {
     const auto library = libraryDefining(function);
     return library ? tallowmere_delay_libraries[*library] : nullptr;
+}
+
+char* tallowmere_opened_library_problem(const char* name) {
+    for (std::size_t opened = 0; opened < tallowmere_opened_library_count; ++opened) {
+        if (std::strcmp(tallowmere_opened_libraries[opened], name) != 0) continue;
+        const auto* const last = tallowmere_opened_mapped + tallowmere_opened_mapped_starts[opened + 1];
+        for (const auto* mapped = tallowmere_opened_mapped + tallowmere_opened_mapped_starts[opened]; mapped != last;
+             ++mapped) {
+            // Looked at now: the files may have changed since the start.
+            const Whereabouts whereabouts = locate(*mapped);
+            if (whereabouts.problem.empty()) continue;
+            const std::string why =
+                std::string("cannot load ") + tallowmere_delay_libraries[*mapped] + ": " + whereabouts.problem;
+            return ::strdup(why.c_str());
+        }
+    }
+    return nullptr;
 }

@@ -36,6 +36,7 @@
 #include "support/without_permission_override.h"
 #include "support/xvfb_display.h"
 #include "program_run.h"
+#include "program_viewer.h"
 
 namespace tallowmere {
 namespace {
@@ -45,6 +46,8 @@ using platform::PropertyValue;
 using SteadyClock = std::chrono::steady_clock;
 using testing::eventually;
 using testing::Program;
+using testing::viewerPixel;
+using testing::viewerWindow;
 
 // The sorted top-level keys of a property list, as Python's own reader sees them.
 std::string keysByPlistlib(const fs::path& file) {
@@ -478,19 +481,6 @@ bool looksLike(const std::optional<std::array<int, 3>>& pixel, std::array<int, 3
     return true;
 }
 
-// The program's viewer window on the display `xdotool` speaks to, once it
-// shows (that of the process `pid` when given); 0 when it never does.
-unsigned long viewerWindow(const std::string& xdotool, pid_t pid = 0) {
-    const std::string search =
-        "search " + (pid > 0 ? "--pid " + std::to_string(pid) + " " : std::string()) + "--classname '^tallowmere$'";
-    unsigned long viewer = 0;
-    eventually([&] {
-        viewer = std::strtoul(testing::commandOutput(xdotool + search + " 2>/dev/null").c_str(), nullptr, 10);
-        return viewer != 0;
-    });
-    return viewer;
-}
-
 TEST_F(ProgramTest, TheViewerShowsTheDefaultScenesWindowsAndATitleBarDragMovesOne) {
     testing::XvfbDisplay display(1920, 1200);
     turnLongPressOff();
@@ -666,14 +656,6 @@ public:
         return found;
     }
 };
-
-// Where a screen point (y up from the bottom of a screen `height` points
-// high) is in the viewer window, which shows the screen at full size on
-// these tests' display.
-std::string viewerPixel(double x, double y, double height) {
-    return std::to_string(static_cast<int>(std::lround(x))) + " " +
-           std::to_string(static_cast<int>(std::lround(height - y)));
-}
 
 class ProgramOnDisplayTest : public ProgramTest {
 protected:

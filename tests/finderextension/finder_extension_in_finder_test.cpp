@@ -15,6 +15,7 @@
 #include "platform/desktop/workspace.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "platform/system/file_digest.h"
+#include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/finder_sync_extension_host.h"
@@ -191,12 +192,21 @@ TEST_F(FinderExtensionInFinderTest, FoldersTheExtensionDoesNotWatchShowNoMenu) {
     EXPECT_FALSE(menus.isOpen());
 }
 
-TEST_F(FinderExtensionInFinderTest, AModuleWithoutTheEntryIsRefused) {
+TEST_F(FinderExtensionInFinderTest, AModuleWithoutTheEntryOrCutShortIsRefused) {
     auto& host = platform::FinderSyncExtensionHost::shared();
     auto* loaded = host.principal();
     EXPECT_FALSE(host.load(work / "missing.so", "/x.appex"));
     // A shared object, but no extension.
     EXPECT_FALSE(host.load("libm.so.6", "/x.appex"));
+    // Its first 64 KB, refused before the loader maps it: mapped, its first
+    // page past the end would end the program.
+    const auto whole = platform::Files::readText(tallowmere::testing::finderExtensionModulePath(), 1u << 30);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(platform::Files::writeAtomically(work / "cut.so", whole->substr(0, 65536)));
+    const auto cut = host.load(work / "cut.so", "/x.appex");
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().message, "The Finder extension could not be loaded: cannot load " + (work / "cut.so").string() +
+                                       ": file too short: a loaded segment lies past its end");
     // The extension loaded before stays.
     EXPECT_EQ(host.principal(), loaded);
     mouse.click(backgroundPoint(), MouseButton::right);

@@ -32,7 +32,7 @@ struct SvgLibrary {
         static SvgLibrary library;
         static std::once_flag opened;
         std::call_once(opened, [] {
-            void* handle = ::dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+            void* handle = ::dlopen(svgLibraryName, RTLD_NOW | RTLD_LOCAL);
             if (!handle) return;
             library.newFromData =
                 reinterpret_cast<decltype(&rsvg_handle_new_from_data)>(::dlsym(handle, "rsvg_handle_new_from_data"));

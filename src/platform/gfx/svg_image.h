@@ -7,6 +7,9 @@
 
 namespace tallowmere::platform {
 
+// The SVG library, opened by this name when the first SVG is drawn.
+inline constexpr const char* svgLibraryName = "librsvg-2.so.2";
+
 // An SVG document drawn at `scale` pixels per point, sized in points by its
 // own width and height (its view box when it has no size). Fails for text
 // that is not SVG or has no size.

@@ -8,6 +8,7 @@
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/simulated_application.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/library_availability.h"
 #include "platform/system/system_log.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/menu.h"
@@ -22,6 +23,9 @@ public:
 
     Result<void> open() {
         if (principal_) return {};
+        // A broken module is not mapped: one cut short would end the program.
+        if (auto why = LibraryAvailability::whyCannotOpen(modulePath_))
+            return Error{ErrorCode::parseFailed, "The Finder extension could not be loaded: " + *why};
         // Never closed: menus and images the extension made may outlive any
         // one use of it, and their code lives in the module.
         void* module = ::dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/runtime/process_end.h"
+#include "platform/system/library_availability.h"
 
 namespace tallowmere::platform {
 
@@ -88,6 +89,13 @@ void WebEngineThread::post(std::function<void()> work) {
 }
 
 void WebEngineThread::makeEngine(const std::filesystem::path& module, const WebEngineOptions& options) {
+    // The engine's hundreds of libraries are looked at before the loader
+    // maps them: one cut short would end the whole program at its first
+    // touch, and the panel then only says the engine could not start.
+    if (auto why = LibraryAvailability::whyCannotOpen(module)) {
+        failure_ = std::move(*why);
+        return;
+    }
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* error = ::dlerror();

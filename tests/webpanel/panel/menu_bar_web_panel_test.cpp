@@ -108,6 +108,29 @@ TEST_F(MenuBarWebPanelTest, AnEngineThatCannotStartLeavesThePanelSayingSo) {
     EXPECT_TRUE(controller.loadingView()->isShowingFailure());
 }
 
+TEST_F(MenuBarWebPanelTest, AnEngineModuleCutShortIsNotLoadedAndThePanelSaysSo) {
+    // Its first 64 KB: the loader would map it and die of its first page
+    // past the end.
+    ScopedVariable display("TALLOWMERE_WEB_DISPLAY", ":99");
+    ScopedVariable engineDisplay("DISPLAY", ":99");
+    const auto module = home() / "tallowmere_webkit.so";
+    const auto whole = platform::Files::readText(testing::webEngineModulePath(), 1u << 30);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(platform::Files::writeAtomically(module, whole->substr(0, 65536)));
+    platform::WebEngine::shared().setModulePath(module);
+    auto& controller = MenuBarWebController::shared();
+    controller.installStatusItems();
+
+    menuBar.click(*controller.webStatusItem());
+    ASSERT_TRUE(controller.loadingView());
+    testing::waitUntil([&] { return controller.loadingView()->isShowingFailure(); });
+    EXPECT_EQ(controller.loadingView()->message(), "The web engine could not start");
+    const auto lines = platform::SystemLog::shared().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Web engine unavailable: cannot load " + module.string() +
+                                ": file too short: a loaded segment lies past its end");
+}
+
 TEST(MenuBarWebStoredStateTest, AStoredSizeIsUsedOnlyWhenItIsARealSizeAboveOnePoint) {
     struct Case {
         std::optional<std::string> stored;
