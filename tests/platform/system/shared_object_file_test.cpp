@@ -20,6 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::SharedObjectFile::Verdict;
 
+// The start of a 32-bit library: the loader passes over it and looks on.
+std::string otherWordSize() {
+    std::string library(4096, '\0');
+    library.replace(0, 7, "\x7f" "ELF\x01\x01\x01");
+    return library;
+}
+
 class SharedObjectFileTest : public testing::TallowmereTest {
 protected:
     void SetUp() override {
@@ -46,8 +53,6 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
     std::string sectionHeadersZeros = whole;
     std::memset(sectionHeadersZeros.data() + header.e_shoff, 0, std::size_t{header.e_shnum} * sizeof(Elf64_Shdr));
     const std::string cutBeforeSectionHeaders = whole.substr(0, header.e_shoff);
-    std::string otherWordSize(4096, '\0');
-    otherWordSize.replace(0, 7, "\x7f" "ELF\x01\x01\x01");
     struct Case {
         const char* name;
         std::string contents;
@@ -64,7 +69,7 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
          "file damaged: its section headers are incomplete"},
         {"cut where its section headers begin", cutBeforeSectionHeaders, Verdict::broken,
          "file too short: its section headers lie past its end"},
-        {"a library for another word size", otherWordSize, Verdict::forAnotherMachine, ""},
+        {"a library for another word size", otherWordSize(), Verdict::forAnotherMachine, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,9 +86,7 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
 }
 
 TEST_F(SharedObjectFileTest, TheLibraryPathIsLookedThroughAsTheLoaderDoes) {
-    std::string otherWordSize(4096, '\0');
-    otherWordSize.replace(0, 7, "\x7f" "ELF\x01\x01\x01");
-    const fs::path otherMachine = write("other/libcrypto.so.3", otherWordSize).parent_path();
+    const fs::path otherMachine = write("other/libcrypto.so.3", otherWordSize()).parent_path();
     const fs::path cut = write("cut/libcrypto.so.3", testing::firstHalfOf(whole)).parent_path();
     const fs::path good = write("good/libcrypto.so.3", whole).parent_path();
     const fs::path empty = home() / "empty";
