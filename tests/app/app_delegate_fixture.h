@@ -70,6 +70,18 @@ protected:
         FAIL() << "the main window's title bar is covered";
     }
 
+    // A point of `window`'s title bar that shows, clear of its buttons;
+    // none when other windows cover all of it.
+    std::optional<platform::ScreenPoint> titleBarGrip(const platform::Window& window) {
+        const platform::ScreenRect frame = window.frame();
+        const double y = frame.maxY() - platform::Window::titleBarHeight / 2;
+        for (double x = frame.minX() + 100; x < frame.maxX() - 10; x += 10) {
+            auto hit = desktop.windowServer().windowAt({x, y});
+            if (hit && hit->windowNumber() == window.windowNumber()) return platform::ScreenPoint{x, y};
+        }
+        return std::nullopt;
+    }
+
     void chooseFromStatusMenu(const std::string& title) {
         menuBar.click(*delegate().statusItem());
         ASSERT_TRUE(menus.choose(title));

@@ -46,17 +46,6 @@ protected:
         return desktop.windowServer().window(window.windowNumber());
     }
 
-    // A point of the main window's title bar that shows, clear of its buttons.
-    std::optional<ScreenPoint> visibleTitleBarPoint() {
-        const auto main = mainWindow();
-        const ScreenRect frame = main->frame();
-        const double y = frame.maxY() - platform::Window::titleBarHeight / 2;
-        for (double x = frame.minX() + 100; x < frame.maxX() - 10; x += 10) {
-            auto hit = desktop.windowServer().windowAt({x, y});
-            if (hit && hit->windowNumber() == main->windowNumber()) return ScreenPoint{x, y};
-        }
-        return std::nullopt;
-    }
 
     // The part of the main window that `cover` hides, less the menu bar,
     // the Dock and the windows `alsoAbove`, pulled in from its edges.
@@ -119,7 +108,7 @@ TEST_F(WindowOrderTest, AClickOnTheMainWindowBringsItInFrontOfTheBrowserWhileThe
 
     const auto area = coveredPart(browserWindow()->screenFrame(), about->frame());
     const auto before = screenPicture();
-    const auto grip = visibleTitleBarPoint();
+    const auto grip = titleBarGrip(*mainWindow());
     ASSERT_TRUE(grip) << "no part of the main window's title bar shows";
     mouse.click(*grip);
     expectMainWindowShowsIn(area, before);
@@ -134,7 +123,7 @@ TEST_F(WindowOrderTest, AClickOnTheMainWindowBringsItInFrontOfTheHostsEditor) {
     const auto area = coveredPart(editor->frame());
     const auto before = screenPicture();
 
-    const auto grip = visibleTitleBarPoint();
+    const auto grip = titleBarGrip(*mainWindow());
     ASSERT_TRUE(grip) << "no part of the main window's title bar shows";
     mouse.click(*grip);
     expectMainWindowShowsIn(area, before);
@@ -158,6 +147,36 @@ TEST_F(WindowOrderTest, OpenMainWindowBringsItInFrontOfTheHostsEditor) {
     chooseFromStatusMenu({"打开主界面"});
     advance(1);  // the main window's move to its place ends
     expectMainWindowShowsIn(coveredPart(editor->frame()), before);
+}
+
+// With the browser in front, a click on the hosts editor brings the editor
+// alone forward: the browser still covers what it covered of the main
+// window.
+TEST_F(WindowOrderTest, AClickOnTheHostsEditorBringsItAloneInFrontOfTheBrowser) {
+    chooseFromStatusMenu({"Hosts 编辑"});
+    auto editor = windows.withTitle("Hosts 编辑");
+    ASSERT_TRUE(editor);
+    dragMainWindowDown(400);
+    const auto onBrowser = visiblePoint([&](const platform::SimulatedWindow& window) {
+        return window.windowNumber() == browserWindow()->windowNumber();
+    });
+    ASSERT_TRUE(onBrowser);
+    mouse.click(*onBrowser);
+    ASSERT_FALSE(application.isActive());
+
+    const auto area = coveredPart(browserWindow()->screenFrame(), editor->frame());
+    ASSERT_GT(area.width() * area.height(), 100 * 100) << "the browser covers too little of the main window to tell";
+    const auto before = screenPicture();
+    const auto onEditor = visiblePoint([&](const platform::SimulatedWindow& window) {
+        return window.windowNumber() == editor->windowNumber();
+    });
+    ASSERT_TRUE(onEditor) << "no part of the hosts editor shows";
+    mouse.click(*onEditor);
+    EXPECT_TRUE(application.isActive());
+    EXPECT_TRUE(editor->isKeyWindow());
+    EXPECT_TRUE(sameIn(screenPicture(), before, area)) << "the main window came over the browser";
+    EXPECT_EQ(desktop.windowServer().windowAt(editor->frame().center()), placed(*editor))
+        << "the hosts editor is not in front";
 }
 
 // Closed, the main window comes back from the program's Dock tile, which

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_delegate_fixture.h"
 #include "platform/desktop/simulated_application.h"
@@ -15,6 +17,7 @@
 #include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/paths.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/file_panel.h"
 #include "platform/ui/file_panel_browser.h"
 #include "platform/ui/finder_sync_extension_host.h"
@@ -74,6 +77,29 @@ TEST_F(FinderExtensionOnDefaultSceneTest, ARightClickNearTheBottomOpensTheMenuAn
     runUntilIdle();
     EXPECT_EQ(desktop.workspace().openRequests().size(), requests) << "a request went to the program";
     EXPECT_TRUE(alerts.shown().empty());
+}
+
+// Asked to confirm a Finder tool, the program brings the question forward
+// alone: Finder's window, where the person works, stays in front of the
+// main window meanwhile.
+TEST_F(FinderExtensionOnDefaultSceneTest, TheConfirmationComesForwardAloneOverFinder) {
+    const auto file = setup.finderItem(*window, "report.txt");
+    auto main = desktop.windowServer().window(mainWindow()->windowNumber());
+    ASSERT_TRUE(main);
+    std::vector<std::shared_ptr<platform::SimulatedWindow>> order;
+    alerts.answerWith([&](platform::Alert&) {
+        order = desktop.windowServer().orderedWindows();
+        return platform::ModalResponses::alertSecondButton;
+    });
+    mouse.click(file, MouseButton::right);
+    ASSERT_TRUE(menus.choose("隐藏文件"));
+    runUntilIdle();
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_EQ(alerts.last().messageText, "隐藏所选文件？");
+    const auto depth = [&](const std::shared_ptr<platform::SimulatedWindow>& shown) {
+        return std::find(order.begin(), order.end(), shown) - order.begin();
+    };
+    EXPECT_LT(depth(window), depth(main)) << "the main window came over Finder's with the question";
 }
 
 // "复制到" asks for the folder in an open panel, which a person works with

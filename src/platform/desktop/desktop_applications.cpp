@@ -123,13 +123,14 @@ bool Desktop::activate(SimulatedApplication& app, ActivationOptions options) {
     auto target = std::static_pointer_cast<SimulatedApplication>(app.shared_from_this());
     auto previous = frontmostApplication();
     frontmost_ = target;
-    // The application's windows come forward: all of them, or its main one.
+    // The application's windows come forward: all of them, its main one,
+    // or none.
     auto windows = app.windows();
     if (options.allWindows) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             if ((*it)->isOnScreen()) windowServer_->bringToFront(**it);
         }
-    } else if (auto main = app.mainWindow()) {
+    } else if (auto main = app.mainWindow(); main && !options.raisesNoWindow) {
         windowServer_->bringToFront(*main);
     }
     if (previous == target) return true;

@@ -216,7 +216,9 @@ void Desktop::applyDefaultMouseBehaviour(SimulatedApplication& app, const Event&
     switch (event.type) {
         case EventType::leftMouseDown:
         case EventType::rightMouseDown: {
-            if (frontmostApplication().get() != &app) activate(app);
+            // The window pressed comes forward alone, in front of the
+            // application's others as well as everyone else's.
+            if (frontmostApplication().get() != &app) activate(app, {.raisesNoWindow = true});
             if (!window) return;
             window->raise();
             const auto selectedBefore = finder_->selection();

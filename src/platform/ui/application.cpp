@@ -167,6 +167,9 @@ void Application::activate(bool ignoringOtherApps) {
     if (hidden_) unhide();
     ActivationOptions options;
     options.ignoringOtherApps = ignoringOtherApps;
+    // The program orders its windows itself: what it shows comes forward
+    // alone, not the window it showed last with it.
+    options.raisesNoWindow = true;
     desktop.activate(desktop.currentApplication(), options);
     // The desktop posts the change when the program was not frontmost; when
     // it already was, nothing is posted and the program stays active.

@@ -104,7 +104,8 @@ public:
     bool isActive() const { return active_; }
     // Asks the desktop to make the program the frontmost application (the
     // desktop applies the platform's rule for `ignoringOtherApps`); unhides
-    // it first.
+    // it first. None of its windows moves in the order: a window pressed, an
+    // alert or a panel shown comes forward by itself, alone.
     void activate(bool ignoringOtherApps = true);
     bool isHidden() const { return hidden_; }
     void hide();

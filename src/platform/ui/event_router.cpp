@@ -100,9 +100,8 @@ bool EventRouter::routeToWindow(const std::shared_ptr<Window>& window, const Eve
 void EventRouter::bringForward(Window& window) {
     auto& application = Application::shared();
     // The program comes forward with the window, unless it is a
-    // non-activating panel; activating it may raise another of its windows,
-    // so the one pressed goes in front after that, whether or not the
-    // program was active already.
+    // non-activating panel; the window pressed goes in front alone, whether
+    // or not the program was active already.
     if (!window.styleMask().contains(WindowStyleMask::nonactivatingPanel) && window.canBecomeKey()) {
         application.activate(true);
     }

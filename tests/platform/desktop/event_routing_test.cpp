@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere::testing {
@@ -48,7 +50,10 @@ TEST_F(EventRoutingTest, TheProgramSeesEveryEventAfterTheInputStateAndKeepsWhatI
                                                 EventType::leftMouseUp}));
 }
 
-TEST_F(EventRoutingTest, AClickActivatesTheApplicationAndRaisesItsWindow) {
+// The window clicked comes forward alone: the editor's other window, its
+// main one until then, stays behind the window that covered it.
+TEST_F(EventRoutingTest, AClickActivatesTheApplicationAndRaisesItsWindowAlone) {
+    auto drafts = editor->addWindow({.title = "Drafts", .frame = {60, 60, 300, 300}});
     auto other = setup.addApplication({.bundleIdentifier = "com.example.viewer", .name = "Viewer"});
     auto cover = other->addWindow({.title = "Cover", .frame = {50, 50, 400, 400}});
     desktop.activate(*other);
@@ -56,7 +61,11 @@ TEST_F(EventRoutingTest, AClickActivatesTheApplicationAndRaisesItsWindow) {
 
     mouse.click({700, 500});  // on Notes, clear of the cover
     EXPECT_EQ(desktop.frontmostApplication(), editor);
-    EXPECT_EQ(desktop.windowServer().orderedWindows().front(), window);
+    const auto order = desktop.windowServer().orderedWindows();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], window);
+    EXPECT_EQ(order[1], cover) << "the editor's other window came forward with the one clicked";
+    EXPECT_NE(std::find(order.begin() + 2, order.end(), drafts), order.end());
 }
 
 TEST_F(EventRoutingTest, DraggingATitleBarMovesTheWindowUnlessItIsFixed) {
