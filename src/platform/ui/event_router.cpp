@@ -14,6 +14,7 @@
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_frame_controls.h"
+#include "platform/ui/window_mover.h"
 
 namespace tallowmere::platform {
 
@@ -93,6 +94,7 @@ bool EventRouter::routeToWindow(const std::shared_ptr<Window>& window, const Eve
     if (!passed) return true;
     if (!window->isVisible()) return true;  // a monitor hid it
     if (isMouseEvent(passed->type) && WindowFrameControls::shared().handle(*window, *passed)) return true;
+    if (isMouseEvent(passed->type) && WindowMover::shared().handle(*window, *passed)) return true;
     window->sendEvent(*passed);
     return true;
 }

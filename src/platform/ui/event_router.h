@@ -13,9 +13,10 @@ class Window;
 //  - a mouse or scroll event over one of the program's windows (the
 //    front-most at the point that takes mouse events; the pressed window
 //    for the drags and release of a press) goes to the local monitors and,
-//    unless one swallows it, to that window; a press brings the window,
-//    alone, in front of the others of its level (every application's)
-//    first;
+//    unless one swallows it, to its frame's controls (WindowFrameControls),
+//    a move under way (WindowMover) and the window; a press brings the
+//    window, alone, in front of the others of its level (every
+//    application's) first;
 //  - a key event while the program is in front (or one of its non-activating
 //    panels is key) goes to the local monitors and then the key window;
 //  - anything else goes to the global monitors and is left to the desktop,

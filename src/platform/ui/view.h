@@ -255,7 +255,9 @@ public:
     Rect visibleRect() const;
 
     // --- Responding to events ------------------------------------------------
-    // Each passes the event to the superview unless a subclass handles it.
+    // Each passes the event to the superview unless a subclass handles it;
+    // a left press that reaches the root view goes on to the window (its
+    // title bar or background moves it).
     virtual void mouseDown(const Event& event);
     virtual void mouseDragged(const Event& event);
     virtual void mouseUp(const Event& event);

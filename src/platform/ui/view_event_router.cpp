@@ -49,8 +49,9 @@ bool ViewEventRouter::dispatch(const Event& event, Point locationInWindow) {
     if (isMouseDown(type)) {
         root->layoutSubtreeIfNeeded();
         track(event, locationInWindow);
+        pressWentUnhandled_ = false;
         routeMouseDown(event, locationInWindow);
-        return pressed_.lock() != nullptr;
+        return pressed_.lock() != nullptr && !pressWentUnhandled_;
     }
     if (isMouseDragged(type)) {
         track(event, locationInWindow);

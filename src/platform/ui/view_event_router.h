@@ -44,8 +44,10 @@ public:
     bool applicationIsActive() const { return applicationIsActive_; }
     void setApplicationIsActive(bool isActive) { applicationIsActive_ = isActive; }
 
-    // Routes one event; true when a view took it. `locationInWindow` is
-    // needed for mouse and scroll events.
+    // Routes one event; true when a view took it (a press that every view
+    // under it passed on was not taken, though its drags and release still
+    // go to the view pressed). `locationInWindow` is needed for mouse and
+    // scroll events.
     bool dispatch(const Event& event, Point locationInWindow);
     // The pointer left the window: every tracked area is exited.
     void pointerExitedWindow(const Event& event);
@@ -74,6 +76,8 @@ public:
     void viewWillLeaveTree(const View& view);
     // For View: a key the responder chain did not take (it reached the root).
     void keyDownReachedRoot(const Event& event);
+    // For View: a left press no view took; it goes on to the window.
+    void mouseDownReachedRoot() { pressWentUnhandled_ = true; }
 
 private:
     ViewEventRouter() = default;
@@ -102,6 +106,7 @@ private:
     bool windowIsKey_ = true;
     bool applicationIsActive_ = true;
     bool keyWentUnhandled_ = false;
+    bool pressWentUnhandled_ = false;
 };
 
 }  // namespace tallowmere::platform

@@ -13,7 +13,13 @@ void View::passToSuperview(void (View::*hook)(const Event&), const Event& event)
     if (superview_) (superview_->*hook)(event);
 }
 
-void View::mouseDown(const Event& event) { passToSuperview(&View::mouseDown, event); }
+void View::mouseDown(const Event& event) {
+    if (superview_) {
+        superview_->mouseDown(event);
+    } else if (auto router = router_.lock()) {
+        router->mouseDownReachedRoot();
+    }
+}
 void View::mouseDragged(const Event& event) { passToSuperview(&View::mouseDragged, event); }
 void View::mouseUp(const Event& event) { passToSuperview(&View::mouseUp, event); }
 void View::rightMouseDown(const Event& event) {

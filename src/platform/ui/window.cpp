@@ -15,6 +15,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_event_router.h"
 #include "platform/ui/window_controller.h"
+#include "platform/ui/window_mover.h"
 
 namespace tallowmere::platform {
 
@@ -508,6 +509,9 @@ void Window::sendEvent(const Event& event) {
     viewRouter_->setApplicationIsActive(Application::shared().isActive());
     const bool taken = viewRouter_->dispatch(event, locationInWindow(event.location));
     if (!taken && event.type == EventType::keyDown) keyDown(event);
+    // A press no view took is the window's: on its title bar (or its
+    // background, where it asks) it moves the window.
+    if (!taken && event.type == EventType::leftMouseDown) WindowMover::shared().pressReachedWindow(*this, event);
 }
 
 void Window::pointerExited(const Event& event) { viewRouter_->pointerExitedWindow(event); }

@@ -109,14 +109,17 @@ public:
     bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
     void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
 
+    // Whether a person moves it by its title bar, and also by any part of
+    // it no view takes a press on (WindowMover).
+    bool isMovable = true;
+    bool isMovableByWindowBackground = false;
+
     // Settings the window keeps and draws but that change no behaviour here.
     WindowTitleVisibility titleVisibility = WindowTitleVisibility::visible;
     bool titlebarAppearsTransparent = false;
     bool showsTitlebarSeparator = true;
     bool isReleasedWhenClosed = false;
     bool isRestorable = false;
-    bool isMovable = true;
-    bool isMovableByWindowBackground = false;
     WindowAnimationBehavior animationBehavior = WindowAnimationBehavior::automatic;
     WindowTabbingMode tabbingMode = WindowTabbingMode::automatic;
     bool showsMiniaturizeButton = true;
@@ -246,7 +249,8 @@ public:
     virtual void cancelOperation() {}
     // An event for this window, after the local monitors: mouse and scroll
     // events go to the view under the pointer (or the view pressed), keys to
-    // the first responder and, when no view takes them, to `keyDown`.
+    // the first responder and, when no view takes them, to `keyDown`; a
+    // left press no view takes may move the window (WindowMover).
     virtual void sendEvent(const Event& event);
     // The pointer left the window (tracking areas are exited).
     void pointerExited(const Event& event);

@@ -15,7 +15,7 @@ class Window;
 // size. The full-screen button takes a window that can go full screen in
 // and out of it, and zooms any other. The event router offers it every
 // mouse event of the program's windows before the window's views; one per
-// AppContext.
+// AppContext. The rest of the title bar moves the window (WindowMover).
 class WindowFrameControls {
 public:
     static WindowFrameControls& shared();
