@@ -50,6 +50,7 @@ std::shared_ptr<Window> makeMainAppWindow(ScreenRect available) {
     window->animationBehavior = WindowAnimationBehavior::none;
     window->tabbingMode = WindowTabbingMode::disallowed;
     window->isMovableByWindowBackground = false;
+    window->setFrameAutosaveName(std::string(MainAppWindow::frameAutosaveName));
     window->setCollectionBehavior(WindowCollectionBehavior{WindowCollectionBehavior::moveToActiveSpace |
                                                            WindowCollectionBehavior::fullScreenPrimary});
     window->setMinSize({std::min(available.width(), 580.0), 1});
@@ -120,12 +121,17 @@ void AppDelegate::showMainWindow() {
     auto& screens = desktop.screens();
     auto target = MainWindowPlacement::targetScreen(desktop.input().mouseLocation(), window->screen(),
                                                     screens.mainScreen(), screens.screens());
-    if (!target) {
+    // Centred on the screen under the pointer until the person puts it
+    // somewhere; from then on it comes back where they left it.
+    const bool placedByPerson = window->setFrameUsingName(window->frameAutosaveName());
+    if (!placedByPerson && !target) {
         window->makeKeyAndOrderFront();
         return;
     }
-    window->setFrame(MainWindowPlacement::centredFrame(window->frame(), window->minSize(), target->visibleFrame()),
-                     true, true);
+    if (!placedByPerson) {
+        window->setFrame(MainWindowPlacement::centredFrame(window->frame(), window->minSize(), target->visibleFrame()),
+                         true, true);
+    }
     window->makeKeyAndOrderFront();
     activateWithAllWindows();
 }

@@ -45,6 +45,8 @@ class StagedHostsFile;
 class HostsEditorController : public std::enable_shared_from_this<HostsEditorController> {
 public:
     static HostsEditorController& shared();
+    // The name the window keeps the frame the person gave it under.
+    static constexpr std::string_view frameAutosaveName = "Tallowmere.HostsEditor";
 
     HostsEditorController();
     ~HostsEditorController();
@@ -72,7 +74,8 @@ public:
     bool didLoadLibrary = false;
 
     // Opens the editor window (built on the first call), reselects the
-    // previous row and brings it to the front.
+    // previous row and brings it to the front: centred, or where the person
+    // last moved it.
     void show();
 
     // --- Quitting -----------------------------------------------------------------

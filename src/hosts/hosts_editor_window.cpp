@@ -72,7 +72,9 @@ void HostsEditorController::show() {
     if (firstShow && libraryNotice_) setStatus(libraryNotice_->first, libraryNotice_->second);
     libraryNotice_.reset();
     auto window = windowController->window();
-    window->center();
+    // Centred until the person puts it somewhere; from then on it comes
+    // back where they left it.
+    if (!window->setFrameUsingName(window->frameAutosaveName())) window->center();
     window->makeKeyAndOrderFront();
     platform::Application::shared().activate(true);
 }
@@ -87,6 +89,7 @@ void HostsEditorController::buildWindow() {
     window->showsTitlebarSeparator = false;
     window->setMinSize({820, 540});
     window->isReleasedWhenClosed = false;
+    window->setFrameAutosaveName(std::string(frameAutosaveName));
 
     auto content = platform::View::make();
     content->setWantsLayer(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/ui/window.h"
 
@@ -10,6 +11,9 @@ namespace tallowmere {
 // inside the room `MainWindowSizing` leaves on the screen.
 class MainAppWindow : public platform::Window {
 public:
+    // The name the window keeps the frame the person gave it under.
+    static constexpr std::string_view frameAutosaveName = "Tallowmere.MainWindow";
+
     MainAppWindow(MakeKey key, platform::ScreenRect contentRect, platform::WindowStyleMask style)
         : Window(key, contentRect, style) {}
 

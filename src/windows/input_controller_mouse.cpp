@@ -419,6 +419,8 @@ std::optional<Event> InputController::ownWindowDrag(const Event& event, ScreenPo
             window->setFrame(ScreenGeometry::toScreen(placed->integral()), true);
         }
     }
+    // Where the person dragged or snapped it is where it comes back.
+    if (isWindowDrag_) window->saveFrameUsingName(window->frameAutosaveName());
     cancelPaletteAutoHide();
     previewOverlay_->hide();
     resetPalette();

@@ -1,5 +1,6 @@
 // The program's windows in a person's hands on the scenes it ships with:
-// each moves by its title bar with the window-management switches off.
+// each moves by its title bar with the window-management switches off, and
+// comes back where the person left it.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -72,6 +73,33 @@ TEST_F(ProgramWindowsTest, TheTitleBarMovesEachWindowWithTheSwitchesOff) {
         const ScreenRect before = window->frame();
         dragTitleBar(*window);
         EXPECT_EQ(window->frame(), c.movable ? before.offsetBy(160, -90) : before);
+    }
+}
+
+// Centred until the person moves it; from then on "打开主界面" and
+// "Hosts 编辑" bring their window back where the person left it.
+TEST_F(ProgramWindowsTest, AWindowThePersonMovedComesBackWhereTheyLeftIt) {
+    start("small-screen.json");
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<platform::Window>()> open;
+    } cases[] = {
+        {"the main window", [&] { return openFromStatusMenu("打开主界面"); }},
+        {"the hosts editor", [&] { return openFromStatusMenu("Hosts 编辑"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = c.open();
+        ASSERT_TRUE(window);
+        const ScreenRect centred = window->frame();
+        window->performClose();
+        ASSERT_EQ(c.open()->frame(), centred);
+
+        dragTitleBar(*window);
+        const ScreenRect moved = window->frame();
+        ASSERT_EQ(moved, centred.offsetBy(160, -90));
+        window->performClose();
+        EXPECT_EQ(c.open()->frame(), moved);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/window_level.h"
+#include "platform/desktop/window_placement.h"
 #include "platform/desktop/window_server.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/layer_animation_ticker.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_event_router.h"
 #include "platform/ui/window_controller.h"
+#include "platform/ui/window_frame_descriptor.h"
 #include "platform/ui/window_mover.h"
 
 namespace tallowmere::platform {
@@ -242,12 +245,14 @@ ScreenRect Window::constrainFrameRect(ScreenRect frame, const std::shared_ptr<Sc
     return frame;
 }
 
-std::shared_ptr<Screen> Window::screen() const {
+std::shared_ptr<Screen> Window::screen() const { return screenHolding(frame_); }
+
+std::shared_ptr<Screen> Window::screenHolding(ScreenRect frame) {
     auto& desktop = DesktopLink::desktop();
     std::shared_ptr<Screen> best;
     double bestArea = 0;
     for (const auto& candidate : desktop.screens().screens()) {
-        const auto overlap = candidate->frame().intersection(frame_);
+        const auto overlap = candidate->frame().intersection(frame);
         const double area = overlap.width() * overlap.height();
         if (area > bestArea) {
             bestArea = area;
@@ -255,6 +260,38 @@ std::shared_ptr<Screen> Window::screen() const {
         }
     }
     return best;
+}
+
+void Window::saveFrameUsingName(const std::string& name) const {
+    if (name.empty()) return;
+    auto onScreen = screen();
+    if (!onScreen) onScreen = DesktopLink::mainScreen();
+    WindowFrameDescriptor kept{frame_, onScreen ? std::optional(onScreen->visibleFrame()) : std::nullopt};
+    UserDefaults::standard().set(WindowFrameDescriptor::preferencesKey(name), PropertyValue(kept.text()));
+}
+
+bool Window::setFrameUsingName(const std::string& name) {
+    if (name.empty()) return false;
+    const auto text = UserDefaults::standard().string(WindowFrameDescriptor::preferencesKey(name));
+    const auto kept = text ? WindowFrameDescriptor::parse(*text) : std::nullopt;
+    if (!kept) return false;
+    std::vector<ScreenRect> shown;
+    for (const auto& each : DesktopLink::desktop().screens().screens()) shown.push_back(each->frame());
+    ScreenRect placed = kept->frame;
+    if (auto holding = screenHolding(placed);
+        holding && WindowPlacement::hasReachableTitleBar(placed, titleBarHeight, shown)) {
+        // Where the person left it, its title bar where they can take it.
+        placed = WindowPlacement::keepingTitleBarIn(placed, holding->visibleFrame(), titleBarHeight);
+    } else {
+        // Its screen went, or moved away from where it was: the main screen
+        // takes the window, at the same distance from its top-left corner.
+        auto target = DesktopLink::mainScreen();
+        if (!target) return false;
+        placed = WindowPlacement::carriedOver(placed, kept->screenVisibleFrame.value_or(target->visibleFrame()),
+                                              target->visibleFrame(), minSize_);
+    }
+    setFrame(placed);
+    return true;
 }
 
 void Window::center() {

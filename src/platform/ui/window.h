@@ -160,6 +160,23 @@ public:
 
     // The screen holding the largest part of the window; null off screen.
     std::shared_ptr<Screen> screen() const;
+
+    // Frame autosave: the name the window keeps its frame under in the
+    // preferences domain ("NSWindow Frame <name>"; see
+    // WindowFrameDescriptor). The frame is written each time the person
+    // moves or resizes the window by its frame; a place the program gives
+    // it is not the person's and is not kept. Empty keeps nothing.
+    const std::string& frameAutosaveName() const { return frameAutosaveName_; }
+    void setFrameAutosaveName(std::string name) { frameAutosaveName_ = std::move(name); }
+    // Writes the frame, with its screen's visible frame, under `name`
+    // (nothing for an empty name).
+    void saveFrameUsingName(const std::string& name) const;
+    // Puts the window where it was kept under `name`: there while a screen
+    // still shows its title bar (kept below that screen's menu bar), else
+    // carried to the main screen, whole. False, and the frame unchanged,
+    // when nothing readable was kept or no screen is attached.
+    bool setFrameUsingName(const std::string& name);
+
     // Centred horizontally and a little above the middle of its screen's
     // visible frame (the main screen's when off screen), as the platform does.
     void center();
@@ -275,6 +292,8 @@ private:
     friend class Application;
     friend class WindowController;
     void applyFrame(ScreenRect frame);
+    // The screen holding the largest part of `frame`; null off screen.
+    static std::shared_ptr<Screen> screenHolding(ScreenRect frame);
     void traceSettledFrame();
     void traceFrameOnceSettled();
     void traceFrameIfStill();
@@ -311,6 +330,7 @@ private:
     Size contentMinSize_;
     bool visible_ = false;
     bool miniaturized_ = false;
+    std::string frameAutosaveName_;
     std::optional<ScreenRect> frameBeforeFullScreen_;
     std::optional<ScreenRect> frameBeforeZoom_;
     std::shared_ptr<View> contentView_;

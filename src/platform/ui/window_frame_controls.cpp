@@ -72,6 +72,7 @@ bool WindowFrameControls::handle(Window& window, const Event& event) {
             return true;
         }
         if (event.type == EventType::leftMouseUp) {
+            if (window.frame() != resize_->frame) window.saveFrameUsingName(window.frameAutosaveName());
             resize_.reset();
             return true;
         }

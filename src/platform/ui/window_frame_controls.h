@@ -12,7 +12,8 @@ class Window;
 // The parts of a titled window's frame a person operates: the close,
 // minimise and full-screen buttons at the top left of its title bar, and
 // the edges of a resizable window, dragged to resize it down to its minimum
-// size. The full-screen button takes a window that can go full screen in
+// size (the size the person leaves it at is kept under its frame autosave
+// name). The full-screen button takes a window that can go full screen in
 // and out of it, and zooms any other. The event router offers it every
 // mouse event of the program's windows before the window's views; one per
 // AppContext. The rest of the title bar moves the window (WindowMover).

@@ -33,10 +33,16 @@ bool WindowMover::handle(Window& window, const Event& event) {
         const ScreenRect placed =
             screen ? WindowPlacement::keepingTitleBarIn(proposed, screen->visibleFrame(), Window::titleBarHeight)
                    : proposed;
-        if (placed != window.frame()) window.setFrame(placed);
+        if (placed != window.frame()) {
+            window.setFrame(placed);
+            move_->moved = true;
+        }
         return true;
     }
-    if (event.type == EventType::leftMouseUp) move_.reset();
+    if (event.type == EventType::leftMouseUp) {
+        if (move_->moved) window.saveFrameUsingName(window.frameAutosaveName());
+        move_.reset();
+    }
     return false;
 }
 

@@ -15,7 +15,8 @@ class Window;
 // with the pointer until the release. Its title bar stays on the screen
 // under the pointer, below the menu bar and above the Dock, and at least a
 // grip's width of it over the screen. A window that is not movable, or is in
-// full screen, stays. One per AppContext: the window offers it the presses
+// full screen, stays. The frame the person leaves it at is kept under its
+// frame autosave name. One per AppContext: the window offers it the presses
 // its views leave, the event router the drags and releases.
 class WindowMover {
 public:
@@ -35,6 +36,7 @@ private:
         int windowNumber = 0;
         ScreenPoint start;
         ScreenRect frame;
+        bool moved = false;
     };
     std::optional<Move> move_;
 };

@@ -1,18 +1,23 @@
 // The program's windows as a person moves them: by the title bar, or by
 // the background of a window that asks for it, never by a control, never
-// one that is not movable; and the title bar stays where it can be taken.
+// one that is not movable; the title bar stays where it can be taken; and
+// the frame the person leaves comes back under the window's autosave name.
 #include "platform/ui/window_mover.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/desktop/screen.h"
 #include "platform/desktop/screen_arrangement.h"
+#include "platform/system/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_frame_descriptor.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -140,6 +145,88 @@ TEST_F(WindowMoverTest, TheTitleBarStaysWhereAPersonCanTakeIt) {
         EXPECT_EQ(window->frame(), c.expected);
         window->close();
     }
+}
+
+TEST_F(WindowMoverTest, TheFrameAPersonGaveComesBackUnderTheAutosaveName) {
+    const std::string key = WindowFrameDescriptor::preferencesKey("Test.Notes");
+    auto& defaults = UserDefaults::standard();
+    auto window = makeWindow();
+    window->setFrameAutosaveName("Test.Notes");
+    window->setFrame({300, 300, 500, 328});
+    EXPECT_FALSE(defaults.string(key)) << "a frame the program gave was kept";
+
+    dragBy(titleBarGrip(*window), -120, 70);
+    const ScreenRect moved{180, 370, 500, 328};
+    ASSERT_EQ(window->frame(), moved);
+    EXPECT_EQ(defaults.string(key),
+              (WindowFrameDescriptor{moved, desktop.screens().primaryScreen()->visibleFrame()}.text()));
+
+    // Resized by its edge, the new size is kept as well.
+    mouse.drag({moved.maxX() - 1, moved.midY()}, {moved.maxX() + 99, moved.midY()});
+    const ScreenRect resized{180, 370, 600, 328};
+    ASSERT_EQ(window->frame(), resized);
+
+    auto again = makeWindow();
+    EXPECT_TRUE(again->setFrameUsingName("Test.Notes"));
+    EXPECT_EQ(again->frame(), resized);
+    EXPECT_FALSE(again->setFrameUsingName("Test.Other")) << "a frame came from nothing kept";
+
+    defaults.set(key, PropertyValue(std::string("180 370 wide 328")));
+    const ScreenRect before = again->frame();
+    EXPECT_FALSE(again->setFrameUsingName("Test.Notes"));
+    EXPECT_EQ(again->frame(), before) << "an unreadable kept frame moved the window";
+}
+
+// Kept on a screen that is gone by the next showing, the window comes onto
+// the main screen, whole, as far from its top-left corner as it was.
+TEST_F(WindowMoverTest, AFrameKeptOnAScreenThatWentComesOntoTheMainScreen) {
+    auto upper = setup.addScreen({.frame = {-240, 900, 1920, 1080}, .isBuiltIn = false});
+    ASSERT_TRUE(upper);
+    auto window = makeWindow();
+    window->setFrameAutosaveName("Test.Notes");
+    const ScreenPoint grip = titleBarGrip(*window);
+    mouse.drag(grip, {grip.x, 1700});
+    const ScreenRect up = window->frame();
+    ASSERT_GT(up.minY(), 900) << "the window did not go onto the upper screen";
+
+    desktop.screens().removeScreen(upper);
+    auto again = makeWindow();
+    ASSERT_TRUE(again->setFrameUsingName("Test.Notes"));
+    const ScreenRect visible = desktop.screens().primaryScreen()->visibleFrame();
+    EXPECT_TRUE(visible.contains(again->frame())) << "not whole on the main screen";
+    EXPECT_EQ(again->frame().minX(), up.minX() + 240);
+    EXPECT_EQ(visible.maxY() - again->frame().maxY(), 1980 - up.maxY());
+}
+
+TEST(WindowFrameDescriptorTest, ReadsFourOrEightNumbersForAFrameAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<ScreenRect> frame;
+        std::optional<ScreenRect> screen;
+    } cases[] = {
+        {"120 80 900 600 0 64 1440 812 ", ScreenRect{120, 80, 900, 600}, ScreenRect{0, 64, 1440, 812}},
+        {"-240 1200.5 900 600", ScreenRect{-240, 1200.5, 900, 600}, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"120 80 900", std::nullopt, std::nullopt},
+        {"120 80 900 600 0", std::nullopt, std::nullopt},
+        {"1 2 3 4 5 6 7 8 9", std::nullopt, std::nullopt},
+        {"120 80 0 600", std::nullopt, std::nullopt},
+        {"120 80 900 600 0 64 1440 -1", std::nullopt, std::nullopt},
+        {"120,80,900,600", std::nullopt, std::nullopt},
+        {"120 80-1 900 600", std::nullopt, std::nullopt},
+        {"nan 80 900 600", std::nullopt, std::nullopt},
+        {"1e12 80 900 600", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto kept = WindowFrameDescriptor::parse(c.text);
+        ASSERT_EQ(kept.has_value(), c.frame.has_value());
+        if (!kept) continue;
+        EXPECT_EQ(kept->frame, *c.frame);
+        EXPECT_EQ(kept->screenVisibleFrame, c.screen);
+    }
+    EXPECT_EQ((WindowFrameDescriptor{{120.4, 80, 900, 600}, ScreenRect{0, 64, 1440, 812}}.text()),
+              "120 80 900 600 0 64 1440 812 ");
 }
 
 }  // namespace
