@@ -1,6 +1,7 @@
 // The program's windows in a person's hands on the scenes it ships with:
 // each moves by its title bar with the window-management switches off, and
-// comes back where the person left it.
+// comes back where the person left it; and a screen that starts mirroring
+// hands its windows, the program's and TextEdit's, to the one left.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -8,6 +9,11 @@
 #include <vector>
 
 #include "app_delegate_fixture.h"
+#include "platform/desktop/dock.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/screen_arrangement.h"
+#include "platform/desktop/simulated_application.h"
+#include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
 #include "support/build_paths.h"
 
@@ -101,6 +107,37 @@ TEST_F(ProgramWindowsTest, AWindowThePersonMovedComesBackWhereTheyLeftIt) {
         window->performClose();
         EXPECT_EQ(c.open()->frame(), moved);
     }
+}
+
+TEST_F(ProgramWindowsTest, MirroringBringsTheUpperScreensWindowsOntoTheBuiltInOne) {
+    start("two-screens.json");
+    auto& screens = desktop.screens();
+    auto builtIn = screens.primaryScreen();
+    auto textEdit = desktop.application(std::string("com.apple.TextEdit"));
+    ASSERT_TRUE(textEdit);
+    std::shared_ptr<platform::SimulatedWindow> notes;
+    for (const auto& window : textEdit->windows()) {
+        if (window->title() == "Notes.txt") notes = window;
+    }
+    ASSERT_TRUE(notes);
+    ASSERT_FALSE(builtIn->frame().intersects(notes->screenFrame())) << "Notes.txt starts on the built-in screen";
+    ASSERT_FALSE(builtIn->frame().intersects(mainWindow()->frame())) << "the main window starts on the built-in one";
+
+    menuBar.click(*delegate().statusItem());
+    ASSERT_TRUE(menus.choosePath({"投屏模式切换", "镜像显示"}));
+    runUntilIdle();
+    ASSERT_EQ(screens.screens().size(), 1u) << "the upper screen does not mirror";
+    const ScreenRect visible = builtIn->visibleFrame();
+    EXPECT_TRUE(visible.contains(mainWindow()->frame())) << "the main window is not whole on the built-in screen";
+    EXPECT_TRUE(visible.contains(notes->screenFrame())) << "Notes.txt is not whole on the built-in screen";
+
+    const auto dock = desktop.dock().layout();
+    ASSERT_TRUE(dock);
+    const auto tile = std::find(dock->applications.begin(), dock->applications.end(), textEdit);
+    ASSERT_NE(tile, dock->applications.end());
+    mouse.click(dock->tileFrame(static_cast<std::size_t>(tile - dock->applications.begin())).center());
+    EXPECT_EQ(desktop.windowServer().windowAt(notes->screenFrame().center()), notes)
+        << "Notes.txt does not show in front";
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ Desktop::Desktop(AppContext& context)
       hotKeys_(std::make_unique<HotKeyService>()),
       screenCapture_(std::make_unique<ScreenCaptureCommand>(*this)) {
     screens_->keyWindowFrame = [this] { return keyWindowFrame(); };
+    screens_->displaysDidChange = [this](const std::vector<ScreenPlace>& before) {
+        windowServer_->keepWindowsOnScreens(before);
+    };
 }
 
 Desktop::~Desktop() = default;

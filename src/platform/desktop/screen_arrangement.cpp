@@ -63,6 +63,13 @@ std::shared_ptr<Screen> ScreenArrangement::screenContaining(ScreenPoint point) c
     return nullptr;
 }
 
+std::shared_ptr<Screen> ScreenArrangement::successorOf(DisplayID display) const {
+    auto shown = screen(display);
+    if (shown && shown->isMirrored()) shown = screen(shown->mirrorSource());
+    if (shown && !shown->isMirrored()) return shown;
+    return primaryScreen();
+}
+
 Result<std::shared_ptr<Screen>> ScreenArrangement::addScreen(ScreenSpec spec) {
     if (!isUsableFrame(spec.frame) || !std::isfinite(spec.backingScaleFactor) ||
         spec.backingScaleFactor <= 0) {
@@ -94,6 +101,7 @@ void ScreenArrangement::removeScreen(const std::shared_ptr<Screen>& screen) {
     const std::shared_ptr<Screen> removed = screen;
     auto it = std::find(displays_.begin(), displays_.end(), removed);
     if (it == displays_.end()) return;
+    auto before = places();
     const bool wasPrimary = removed == primaryScreen();
     displays_.erase(it);
     publishDisplays();
@@ -107,10 +115,14 @@ void ScreenArrangement::removeScreen(const std::shared_ptr<Screen>& screen) {
             const double dx = primary->frame_.origin.x, dy = primary->frame_.origin.y;
             for (const auto& display : displays_)
                 display->frame_ = display->frame_.offsetBy(-dx, -dy);
+            for (auto& place : before) {
+                place.frame = place.frame.offsetBy(-dx, -dy);
+                place.visibleFrame = place.visibleFrame.offsetBy(-dx, -dy);
+            }
         }
     }
     updateVisibleFrames();
-    postChange();
+    postDisplayChange(before);
 }
 
 Result<void> ScreenArrangement::reconfigure(const std::shared_ptr<Screen>& target, ScreenRect frame,
@@ -126,11 +138,12 @@ Result<void> ScreenArrangement::reconfigure(const std::shared_ptr<Screen>& targe
     if (target == primaryScreen() && (frame.origin.x != 0 || frame.origin.y != 0)) {
         return Error{ErrorCode::invalidArgument, "The primary screen's origin is (0, 0)"};
     }
+    const auto before = places();
     target->frame_ = frame;
     target->fixedVisibleFrame_.reset();
     if (backingScaleFactor) target->backingScaleFactor_ = *backingScaleFactor;
     updateVisibleFrames();
-    postChange();
+    postDisplayChange(before);
     return {};
 }
 
@@ -191,6 +204,17 @@ void ScreenArrangement::postChange() {
     if (postsChanges_) notifications_.post(didChangeScreenParametersNotification, this);
 }
 
+std::vector<ScreenPlace> ScreenArrangement::places() const {
+    std::vector<ScreenPlace> result;
+    for (const auto& shown : screens()) result.push_back({shown->displayID(), shown->frame(), shown->visibleFrame()});
+    return result;
+}
+
+void ScreenArrangement::postDisplayChange(const std::vector<ScreenPlace>& before) {
+    if (displaysDidChange) displaysDidChange(before);
+    postChange();
+}
+
 Result<void> ScreenArrangement::Configuration::configureMirror(DisplayID display,
                                                                DisplayID source) {
     if (!owner_) return Error{ErrorCode::invalidArgument, "The configuration is not open"};
@@ -234,11 +258,12 @@ Result<void> ScreenArrangement::completeConfiguration(Configuration configuratio
             return Error{ErrorCode::notFound, "A display of the configuration is gone"};
         }
     }
+    const auto before = places();
     for (const auto& [display, source] : configuration.mirrors_)
         screen(display)->mirrorSource_ = source;
     ++completedConfigurations_;
     updateVisibleFrames();
-    postChange();
+    postDisplayChange(before);
     return {};
 }
 

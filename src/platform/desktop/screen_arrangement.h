@@ -16,6 +16,13 @@ class NotificationCenter;
 
 enum class DockEdge { bottom, left, right };
 
+// A screen as it stood before a change of the displays.
+struct ScreenPlace {
+    DisplayID display = 0;
+    ScreenRect frame;
+    ScreenRect visibleFrame;
+};
+
 // Where the Dock sits on the primary screen; a size of 0 is a hidden Dock.
 struct DockPlacement {
     DockEdge edge = DockEdge::bottom;
@@ -57,6 +64,9 @@ class ScreenArrangement {
     std::shared_ptr<Screen> screen(DisplayID id) const;
     // The first screen whose frame contains the point, if any.
     std::shared_ptr<Screen> screenContaining(ScreenPoint point) const;
+    // The screen that shows what `display` showed: the display itself while
+    // it shows its own desktop, the screen it mirrors, else the primary.
+    std::shared_ptr<Screen> successorOf(DisplayID display) const;
 
     // A test attaches a display; the first becomes the primary. A frame that
     // is empty or a display ID already in use is refused.
@@ -101,11 +111,20 @@ class ScreenArrangement {
 
     // Set by the desktop: the frame, in screen space, of the key window.
     std::function<std::optional<ScreenRect>()> keyWindowFrame;
+    // Set by the desktop: called when displays went, started or stopped
+    // mirroring or changed their frames, with the screens as they stood
+    // before (in today's coordinates), before anyone hears of the change,
+    // so that the window server brings the windows of a screen that went
+    // onto one that is left.
+    std::function<void(const std::vector<ScreenPlace>& before)> displaysDidChange;
 
   private:
     friend class Desktop;
     void updateVisibleFrames();
     void postChange();
+    std::vector<ScreenPlace> places() const;
+    // Tells `displaysDidChange`, then everyone else.
+    void postDisplayChange(const std::vector<ScreenPlace>& before);
 
     NotificationCenter& notifications_;
     std::vector<std::shared_ptr<Screen>> displays_;

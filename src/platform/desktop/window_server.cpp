@@ -9,6 +9,7 @@
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_painter.h"
+#include "platform/desktop/window_placement.h"
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/gfx/canvas.h"
 
@@ -209,6 +210,48 @@ bool WindowServer::isInFrontOfItsLevel(const SimulatedWindow& window) const {
         if (other->level() == window.level() && other->isOnScreen()) return false;
     }
     return true;
+}
+
+void WindowServer::keepWindowsOnScreens(const std::vector<ScreenPlace>& before) {
+    auto& screens = desktop_.screens();
+    std::vector<ScreenRect> shown;
+    for (const auto& screen : screens.screens()) shown.push_back(screen->frame());
+    std::vector<std::shared_ptr<SimulatedWindow>> windows;
+    for (const auto& weak : order_) {
+        if (auto window = weak.lock()) windows.push_back(window);
+    }
+    for (const auto& window : windows) {
+        const ScreenRect frame = window->screenFrame();
+        const WindowSpec& spec = window->windowSpec();
+        if (WindowPlacement::hasReachableTitleBar(frame, spec.titleBarHeight, shown)) continue;
+        // The screen that held the most of it; a window that was off every
+        // screen already stays where it was put.
+        const ScreenPlace* was = nullptr;
+        double most = 0;
+        for (const auto& place : before) {
+            const ScreenRect overlap = place.frame.intersection(frame);
+            const double area = overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
+            if (area > most) {
+                most = area;
+                was = &place;
+            }
+        }
+        auto successor = was ? screens.successorOf(was->display) : nullptr;
+        if (!successor) continue;
+        if (window->isOwnWindow()) {
+            const ScreenRect placed = WindowPlacement::carriedOver(frame, was->visibleFrame, successor->visibleFrame());
+            if (moveOwnWindow) {
+                moveOwnWindow(window->windowNumber(), placed);
+            } else {
+                window->setScreenFrame(placed);
+            }
+            continue;
+        }
+        // Another application keeps its window within the sizes it allows.
+        const Size minimum = spec.resizable ? spec.minSize.value_or(Size{}) : frame.size;
+        window->setScreenFrame(
+            WindowPlacement::carriedOver(frame, was->visibleFrame, successor->visibleFrame(), minimum));
+    }
 }
 
 void WindowServer::remove(const SimulatedWindow& window) {

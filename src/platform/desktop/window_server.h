@@ -19,6 +19,7 @@ namespace tallowmere::platform {
 class Canvas;
 class Desktop;
 class SimulatedWindow;
+struct ScreenPlace;
 
 // One entry of the window server's list, as the window list reports it.
 struct WindowInfo {
@@ -125,6 +126,17 @@ class WindowServer {
     // frames with their titles over a plain desktop and menu bar.
     std::function<void(Canvas& canvas, const SimulatedWindow& window)> drawWindow;
     std::function<std::optional<Bitmap>(ScreenRect area, double scale, bool otherApplications)> screenPixels;
+    // Set by the UI layer: puts one of the program's windows at `frame`, as
+    // the program does when the window server moves it. Unset, the frame
+    // here is changed alone.
+    std::function<void(int windowNumber, ScreenRect frame)> moveOwnWindow;
+
+    // After the displays changed: every window whose title bar no screen
+    // shows any more, and that lay on one of the screens `before`, goes to
+    // the screen that took that one's place (the one it now mirrors, or the
+    // primary), at the same distance from its top-left corner and whole
+    // within its visible frame, as far as the window's sizes allow.
+    void keepWindowsOnScreens(const std::vector<ScreenPlace>& before);
 
     // Desktop plumbing.
     int allocateWindowNumber() { return nextWindowNumber_++; }

@@ -22,7 +22,8 @@ namespace {
 constexpr ScreenRect fallbackScreen{0, 0, 1440, 900};
 
 // Made once per context: from then on the desktop hands its events to the
-// program and asks it how windows and the screens look in captures.
+// program, asks it how windows and the screens look in captures and has it
+// move its own windows.
 struct DesktopHookup {
     DesktopHookup() {
         auto& server = Desktop::shared().windowServer();
@@ -36,6 +37,11 @@ struct DesktopHookup {
         server.screenPixels = [](ScreenRect area, double scale, bool otherApplications) -> std::optional<Bitmap> {
             auto pixels = ScreenSnapshot::renderArea(area, scale, {.otherWindows = otherApplications});
             return pixels ? std::optional<Bitmap>(std::move(*pixels)) : std::nullopt;
+        };
+        // A window the window server moves off a screen that went is moved
+        // as the program moves it, so its owner hears of it.
+        server.moveOwnWindow = [](int windowNumber, ScreenRect frame) {
+            if (auto own = Application::shared().windowWithNumber(windowNumber)) own->setFrame(frame);
         };
         EventRouter::shared();
         Desktop::shared().setDragDestination([](DragStep step, ScreenPoint location, const Pasteboard& dragged) {

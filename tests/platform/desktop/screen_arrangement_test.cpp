@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/desktop/simulated_desktop_test.h"
 
 namespace tallowmere::testing {
@@ -123,6 +129,59 @@ TEST_F(ScreenArrangementTest, MirroringChangesEveryDisplayOrNone) {
     screens().failNextCompleteConfiguration();
     EXPECT_FALSE(screens().completeConfiguration(std::move(*configuration)));
     EXPECT_TRUE(second->isMirrored());
+}
+
+
+// A screen that starts mirroring or goes away hands its windows to the one
+// left: at the same distance from its top-left corner, whole as far as the
+// window's sizes allow. Windows whose title bar a screen still shows stay.
+TEST_F(ScreenArrangementTest, TheWindowsOfAScreenThatGoesComeOntoTheOneLeft) {
+    struct Case {
+        const char* what;
+        platform::WindowSpec spec;
+        AXRect expected;
+    } cases[] = {
+        {"whole on the upper screen", {.frame = {100, -900, 900, 600}}, {340, 179, 900, 600}},
+        {"larger than the screen left", {.frame = {-200, -1000, 1800, 950}}, {0, 24, 1440, 876}},
+        {"with a minimum size wider than it", {.frame = {-200, -1000, 1800, 950}, .minSize = platform::Size{1600, 400}},
+         {0, 24, 1600, 876}},
+        {"of a fixed size", {.frame = {-200, -1000, 1800, 950}, .resizable = false}, {0, 24, 1800, 950}},
+        {"mostly on the screen left, its title bar up", {.frame = {100, -100, 400, 300}}, {100, 24, 400, 300}},
+        {"on the screen left", {.frame = {100, 10, 400, 300}}, {100, 10, 400, 300}},
+        {"off every screen already", {.frame = {3000, 100, 400, 300}}, {3000, 100, 400, 300}},
+    };
+    struct Change {
+        const char* what;
+        std::function<void(const std::shared_ptr<platform::Screen>&)> apply;
+    } changes[] = {
+        {"mirroring the primary",
+         [&](const std::shared_ptr<platform::Screen>& upper) {
+             auto configuration = screens().beginConfiguration();
+             ASSERT_TRUE(configuration);
+             ASSERT_TRUE(configuration->configureMirror(upper->displayID(), screens().primaryScreen()->displayID()));
+             ASSERT_TRUE(screens().completeConfiguration(std::move(*configuration)));
+         }},
+        {"unplugged", [&](const std::shared_ptr<platform::Screen>& upper) { screens().removeScreen(upper); }},
+    };
+    int run = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto upper = setup.addScreen({.frame = {-240, 900, 1920, 1080},
+                                      .isBuiltIn = false,
+                                      .visibleFrame = ScreenRect{-240, 900, 1920, 1055}});
+        ASSERT_TRUE(upper);
+        const std::string name = "Editor" + std::to_string(++run);
+        auto app = setup.addApplication({.bundleIdentifier = "com.example." + name, .name = name});
+        ASSERT_TRUE(app);
+        std::vector<std::shared_ptr<platform::SimulatedWindow>> windows;
+        for (const Case& c : cases) windows.push_back(app->addWindow(c.spec));
+        change.apply(upper);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            EXPECT_EQ(windows[i]->axFrame(), cases[i].expected);
+        }
+        screens().removeScreen(upper);
+    }
 }
 
 }  // namespace
