@@ -21,11 +21,8 @@ namespace tallowmere::platform {
 EventRouter::EventRouter() {
     auto& desktop = Desktop::shared();
     desktop.setEventRouter([](const Event& event) { return EventRouter::shared().route(event); });
-    // A window in full screen hides the Dock with the menu bar.
-    desktop.dock().isHidden = [] {
-        auto primary = DesktopLink::desktop().screens().primaryScreen();
-        return primary && FullScreenPresentation::shared().hidesMenuBar(*primary);
-    };
+    // A window in full screen hides the Dock.
+    desktop.dock().isHidden = [] { return FullScreenPresentation::shared().hidesDock(); };
 }
 
 EventRouter& EventRouter::shared() { return AppContext::current().shared<EventRouter>(); }

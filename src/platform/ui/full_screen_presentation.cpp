@@ -23,6 +23,19 @@ bool inMenuBarStrip(ScreenPoint point, const ScreenRect& screen) {
     return point.y >= screen.maxY() - menuBarHeight;
 }
 
+// How far from the Dock's edge of a screen the pointer is; the Dock comes
+// when the pointer is pushed against the edge.
+double distanceFromDockEdge(ScreenPoint point, const ScreenRect& screen, DockEdge edge) {
+    switch (edge) {
+    case DockEdge::bottom: return point.y - screen.minY();
+    case DockEdge::left: return point.x - screen.minX();
+    case DockEdge::right: return screen.maxX() - 1 - point.x;
+    }
+    return point.y - screen.minY();
+}
+
+constexpr double dockEdgeReach = 2;
+
 }  // namespace
 
 FullScreenPresentation& FullScreenPresentation::shared() {
@@ -47,6 +60,12 @@ bool FullScreenPresentation::hidesMenuBar(const Screen& screen) const {
     return window && window != revealed_.lock();
 }
 
+bool FullScreenPresentation::hidesDock() const {
+    auto primary = DesktopLink::desktop().screens().primaryScreen();
+    auto window = primary ? fullScreenWindowOn(*primary) : nullptr;
+    return window && window != revealed_.lock() && window != dockRevealed_.lock();
+}
+
 std::optional<ScreenRect> FullScreenPresentation::revealedTitleBar(const Window& window) const {
     if (!window.isFullScreen() || revealed_.lock().get() != &window) return std::nullopt;
     const ScreenRect frame = window.frame();
@@ -55,6 +74,29 @@ std::optional<ScreenRect> FullScreenPresentation::revealedTitleBar(const Window&
 }
 
 void FullScreenPresentation::pointerMoved(ScreenPoint location) {
+    followPointerForMenuBar(location);
+    followPointerForDock(location);
+}
+
+void FullScreenPresentation::followPointerForDock(ScreenPoint location) {
+    auto& screens = DesktopLink::desktop().screens();
+    auto primary = screens.primaryScreen();
+    auto window = primary ? fullScreenWindowOn(*primary) : nullptr;
+    const auto dock = screens.dock();
+    if (!window || dock.size <= 0 || !primary->frame().contains(location)) {
+        dockRevealed_.reset();
+        return;
+    }
+    const double distance = distanceFromDockEdge(location, primary->frame(), dock.edge);
+    if (window == dockRevealed_.lock()) {
+        // Shown, the Dock stays while the pointer is over its band.
+        if (distance >= dock.size) dockRevealed_.reset();
+    } else if (distance < dockEdgeReach) {
+        dockRevealed_ = window;
+    }
+}
+
+void FullScreenPresentation::followPointerForMenuBar(ScreenPoint location) {
     auto screen = DesktopLink::desktop().screens().screenContaining(location);
     auto window = screen ? fullScreenWindowOn(*screen) : nullptr;
     if (!window) {

@@ -288,8 +288,8 @@ std::vector<ScreenLayer> ScreenLayers::of(const Screen& screen, ScreenSnapshot::
     // The Dock is on the primary screen; every screen has its menu bar.
     const auto placeMenuBar = [&] {
         menuBarPlaced = true;
+        if (isPrimary && !FullScreenPresentation::shared().hidesDock()) layers.push_back({ScreenLayer::Kind::dock});
         if (menuBarHidden) return;
-        if (isPrimary) layers.push_back({ScreenLayer::Kind::dock});
         ScreenLayer bar{ScreenLayer::Kind::menuBar};
         bar.barFrame = ScreenSnapshot::menuBarFrameOf(screen);
         bar.activeBar = ScreenSnapshot::holdsStatusItems(screen);

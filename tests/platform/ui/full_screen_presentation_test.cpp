@@ -1,6 +1,7 @@
 // A window in full screen as a person sees and leaves it: it fills its
 // screen without the menu bar, the status items and the Dock; the pointer
-// at the top brings them back with the window's title bar, whose
+// against the bottom edge brings the Dock alone; the pointer at the top
+// brings them all back with the window's title bar, whose
 // full-screen button, like Control-Command-F, takes it back to its frame.
 // After each step the screen's kept picture is the one a fresh painter
 // paints.
@@ -77,7 +78,7 @@ TEST_F(FullScreenPresentationTest, TheBarsAndTheTitleBarShowOnlyWhileThePointerI
     const ScreenRect before = window->frame();
     const ScreenRect revealedBar{0, screen.maxY() - ScreenArrangement::menuBarHeight - Window::titleBarHeight,
                                  screen.width(), Window::titleBarHeight};
-    const Shown all{true, true, true}, none{};
+    const Shown all{true, true, true}, none{}, dockOnly{false, true, false};
     auto other = setup.addApplication({.bundleIdentifier = "com.example.editor", .name = "Editor"});
     ASSERT_TRUE(other);
     auto otherWindow = other->addWindow({.title = "Notes", .frame = {900, 100, 400, 300}});
@@ -112,6 +113,12 @@ TEST_F(FullScreenPresentationTest, TheBarsAndTheTitleBarShowOnlyWhileThePointerI
              window->orderOut();
              window->orderFront();
          }, true, none, std::nullopt},
+        {"the pointer against the bottom edge", [&] { mouse.moveTo({700, screen.minY()}); }, true, dockOnly,
+         std::nullopt},
+        {"up over the Dock", [&] { mouse.moveTo({700, screen.minY() + 60}); }, true, dockOnly, std::nullopt},
+        {"up past it", [&] { mouse.moveTo({700, screen.minY() + 70}); }, true, none, std::nullopt},
+        {"down near the edge without reaching it", [&] { mouse.moveTo({700, screen.minY() + 10}); }, true, none,
+         std::nullopt},
         {"the pointer at the top again", [&] { mouse.moveTo({700, screen.maxY() - 1}); }, true, all, revealedBar},
         {"the full-screen button in the revealed title bar",
          [&] {
