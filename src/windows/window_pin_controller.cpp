@@ -2,15 +2,20 @@
 
 #include <cmath>
 
+#include "localization/interface_language.h"
 #include "localization/product_identity.h"
 #include "platform/base/text.h"
 #include "platform/desktop/accessibility_trust.h"
 #include "platform/desktop/ax_element.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/system_settings_application.h"
 #include "platform/desktop/window_level.h"
 #include "platform/desktop/window_server.h"
 #include "platform/desktop/workspace.h"
+#include "platform/runtime/app_context.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/runtime/timer.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/desktop_link.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
@@ -146,13 +151,32 @@ void WindowPinController::refresh() {
     const auto frame = Accessibility::frame(pinnedWindow->element);
     if (!frame) return stopMirror();
     auto image = captureWindow(pinnedWindow->windowID);
-    if (!image) return stopMirror();
+    if (!image) {
+        const bool recordingTurnedOff = !DesktopLink::desktop().windowServer().preflightScreenCaptureAccess();
+        stopMirror();
+        if (recordingTurnedOff) explainRecordingTurnedOff();
+        return;
+    }
 
     const ScreenRect rect = panelRect(*frame);
     // Moving the panel only when the window moved keeps an idle pin cheap.
     if (rect != mirrorPanel->frame()) mirrorPanel->setFrame(rect, false);
     mirrorImageView->setImage(sized(std::move(*image), rect.size));
     if (!mirrorPanel->isVisible()) mirrorPanel->orderFrontRegardless();
+}
+
+void WindowPinController::explainRecordingTurnedOff() {
+    // On the next turn, not inside the timer's tick the pin ended in.
+    AppContext::current().mainQueue().async([] {
+        auto alert = Alert::make();
+        alert->messageText = L("窗口已取消钉住");
+        alert->informativeText =
+            L("屏幕与系统音频录制已关闭，钉住的窗口无法再显示。请在系统设置中允许，然后重新钉住窗口。");
+        alert->addButton(L("打开系统设置"));
+        alert->addButton(L("取消"));
+        if (alert->runModal() != ModalResponses::alertFirstButton) return;
+        DesktopLink::desktop().workspace().openURL(SystemSettingsApplication::screenRecordingPageURL);
+    });
 }
 
 void WindowPinController::stopMirror() {

@@ -24,7 +24,9 @@ namespace tallowmere {
 // and shown in a borderless, click-through panel over the window's current
 // frame. The window itself is never moved or raised. One window at a time;
 // the pin ends by itself when the window closes, goes to the Dock or can no
-// longer be captured. Nothing is stored: a pin ends with the process.
+// longer be captured; when that is because Screen Recording was turned off,
+// an alert says so and offers its settings. Nothing is stored: a pin ends
+// with the process.
 //
 // One controller is owned by the application delegate and made with it
 // (through std::make_shared: the refresh timer holds it weakly). Main thread.
@@ -72,6 +74,7 @@ public:
 
 private:
     void refresh();
+    void explainRecordingTurnedOff();
 };
 
 }  // namespace tallowmere

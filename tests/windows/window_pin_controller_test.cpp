@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "localization/interface_language.h"
 #include "platform/desktop/simulated_window.h"
+#include "platform/desktop/system_settings_application.h"
+#include "platform/desktop/workspace.h"
 #include "platform/desktop/window_level.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/image_view.h"
@@ -102,6 +105,29 @@ TEST_F(WindowPinControllerTest, PinEndsWithinATickWhenTheWindowCanNoLongerBeSeen
         advance(1.0);
         EXPECT_EQ(desktop.windowServer().captureCount(), captures) << "the timer stopped";
     }
+    EXPECT_TRUE(alerts.shown().empty()) << "a pin that ended with its window was explained";
+}
+
+// Screen Recording turned off while a window is pinned: the picture goes,
+// and an alert says why and offers the setting, as the screenshot tool does.
+TEST_F(WindowPinControllerTest, APinEndedByScreenRecordingTurnedOffSaysWhy) {
+    InterfaceLanguage::setCurrent(InterfaceLanguage::simplifiedChinese);
+    frontWindow({.title = "Report", .frame = {100, 124, 400, 300}});
+    ASSERT_TRUE(pinned(pin->toggle(std::nullopt)));
+    alerts.answer(platform::ModalResponses::alertFirstButton);
+    setup.grantScreenCapture(false);
+    advance(WindowPinController::refreshInterval);
+    runUntilIdle();
+
+    EXPECT_FALSE(pin->pinnedWindow);
+    EXPECT_TRUE(windows.visible().empty()) << "the mirror is still on the screen";
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "窗口已取消钉住");
+    EXPECT_EQ(alerts.shown()[0].informativeText,
+              "屏幕与系统音频录制已关闭，钉住的窗口无法再显示。请在系统设置中允许，然后重新钉住窗口。");
+    EXPECT_EQ(alerts.shown()[0].buttons, (std::vector<std::string>{"打开系统设置", "取消"}));
+    ASSERT_FALSE(desktop.workspace().openedURLs().empty());
+    EXPECT_EQ(desktop.workspace().openedURLs().back(), platform::SystemSettingsApplication::screenRecordingPageURL);
 }
 
 TEST_F(WindowPinControllerTest, ToggleRefusesWithTheReasonAndUnpinsASecondTime) {
