@@ -88,10 +88,11 @@ void InputTranslator::pointerMoved(const ViewerInput& input) {
 
 void InputTranslator::wheel(const ViewerInput& input) {
     if (input.wheelX == 0 && input.wheelY == 0) return;
-    // A notch of a mouse wheel is one coarse step, in lines, without phases,
+    // A notch of a mouse wheel is a coarse step, in lines, without phases,
     // as the platform reports a wheel; it ends a touchpad gesture first.
     scroll_.end();
-    Event event = Event::scroll(geometry_.screenPoint(input.pixel), input.wheelX, input.wheelY, EventPhase::none,
+    const auto lines = wheelAcceleration_.lines(input.wheelX, input.wheelY, input.timestamp);
+    Event event = Event::scroll(geometry_.screenPoint(input.pixel), lines.x, lines.y, EventPhase::none,
                                 EventPhase::none, /*precise=*/false);
     event.modifierFlags = input.modifiers;
     event.timestamp = input.timestamp;

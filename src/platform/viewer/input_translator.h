@@ -4,6 +4,7 @@
 #include "platform/viewer/scroll_phase_synthesizer.h"
 #include "platform/viewer/viewer_geometry.h"
 #include "platform/viewer/viewer_input.h"
+#include "platform/viewer/wheel_acceleration.h"
 
 namespace tallowmere::platform {
 
@@ -13,7 +14,8 @@ class MainQueue;
 // Turns what the person does in the viewer's window into the simulated
 // desktop's events, on the main queue's thread: the pointer moves or drags,
 // presses and releases (the desktop counts the clicks from their times and
-// places), wheel notches become coarse scroll steps and a touchpad's smooth
+// places), wheel notches become coarse scroll steps in lines, more of them
+// the faster the notches come, and a touchpad's smooth
 // scrolling a precise scroll gesture with phases, keys get the platform's
 // key codes and characters, and modifier keys announce themselves with
 // flags-changed events as the platform's do.
@@ -39,6 +41,7 @@ class InputTranslator {
     Desktop& desktop_;
     ViewerGeometry geometry_;
     ScrollPhaseSynthesizer scroll_;
+    WheelAcceleration wheelAcceleration_;
     // Bit n while the person holds button n, as the desktop counts them.
     unsigned heldButtons_ = 0;
     // The modifiers the last event posted carried.

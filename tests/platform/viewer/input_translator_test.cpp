@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/viewer/key_code_map.h"
+#include "platform/viewer/wheel_acceleration.h"
 #include "support/desktop/desktop_fixture.h"
 
 namespace tallowmere::platform {
@@ -179,6 +180,7 @@ TEST_F(InputTranslatorTest, WheelNotchesAreCoarseStepsWithoutPhases) {
     auto notch = input(Kind::wheel, {360, 225});
     notch.wheelY = -1;
     translator.handle(notch);
+    notch.timestamp += WheelAcceleration::slowInterval;  // a slow turn
     translator.handle(notch);
     advance(1);
     const auto events = posted();
@@ -189,6 +191,37 @@ TEST_F(InputTranslatorTest, WheelNotchesAreCoarseStepsWithoutPhases) {
         EXPECT_FALSE(event.hasPreciseScrollingDeltas);
         EXPECT_EQ(event.deltaY, -1);
         EXPECT_EQ(event.location, (ScreenPoint{720, 448}));
+    }
+}
+
+// A slow turn scrolls line by line; notches that come closer together go
+// further each, the more so the faster they come, until the turn slows or
+// changes direction.
+TEST_F(InputTranslatorTest, FasterWheelNotchesScrollFurther) {
+    struct Case {
+        const char* pace;
+        double interval;
+        double lines;
+    } cases[] = {
+        {"five a second", 0.2, 1},      {"ten a second", 0.1, 1},        {"twenty a second", 0.05, 2},
+        {"forty a second", 0.025, 10},  {"a free spin", 0.002, 32},
+    };
+    auto notch = input(Kind::wheel, {360, 225});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pace);
+        notch.timestamp += 1;  // a pause: the turn starts afresh
+        notch.wheelY = -1;
+        translator.handle(notch);
+        notch.timestamp += c.interval;
+        translator.handle(notch);
+        notch.timestamp += c.interval;
+        notch.wheelY = 1;  // back the other way
+        translator.handle(notch);
+        const auto events = posted();
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].deltaY, -1) << "the first notch of a turn";
+        EXPECT_NEAR(events[1].deltaY, -c.lines, 1e-9);
+        EXPECT_EQ(events[2].deltaY, 1) << "the first notch the other way";
     }
 }
 
