@@ -398,8 +398,10 @@ TEST_F(InputControllerTest, EdgeTargetsDependOnThePointerAlone) {
 }
 
 TEST_F(InputControllerTest, TheMainWindowIsDraggedAndSnappedByTheProgram) {
+    // Titled with its buttons, as the main window is.
+    using Style = platform::WindowStyleMask;
     auto window = platform::Window::make(platform::ScreenRect{300, 200, 500, 400},
-                                         platform::WindowStyleMask{platform::WindowStyleMask::titled});
+                                         Style{Style::titled | Style::closable | Style::miniaturizable});
     window->orderFront();
     controller->setMainWindow(window);
     const ScreenPoint grip{window->frame().minX() + 200, window->frame().maxY() - 10};
@@ -420,7 +422,7 @@ TEST_F(InputControllerTest, TheMainWindowIsDraggedAndSnappedByTheProgram) {
     EXPECT_EQ(window->frame(), (platform::ScreenRect{0, 0, 720, 876}));
     EXPECT_TRUE(actions.empty()) << "no status line for the program's own window";
 
-    // Its buttons' corner is not a grip.
+    // Its buttons' corner is not a grip: the minimise button takes the press.
     mouse.moveTo({window->frame().minX() + 40, window->frame().maxY() - 10});
     mouse.press();
     mouse.moveTo({300, 300}, 4);
