@@ -78,7 +78,7 @@ void AppDelegate::startCustomPomodoro() {
     alert->messageText = L("自定义番茄时间…");
     alert->informativeText = L("请输入分钟数（1–1440）");
     alert->addButton(L("确定"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     auto field = TextField::make(std::to_string(defaultPomodoroMinutes));
     field->setFrame({0, 0, 220, 24});
     alert->accessoryView = field;
@@ -139,7 +139,7 @@ void AppDelegate::scheduleCustomShutdownFromMenu() {
     alert->messageText = L("定时关机");
     alert->informativeText = L("请输入分钟数（1–1440）");
     alert->addButton(L("确定"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     auto field = TextField::make("30");
     field->setFrame({0, 0, 220, 24});
     alert->accessoryView = field;

@@ -152,7 +152,7 @@ bool FinderExtensionBridge::confirmMetadataChange(std::string_view action, const
     alert->messageText = title + "？";
     alert->informativeText = "此请求来自 Finder 链接。请核对目标后再继续：\n\n" + FinderAlerts::targetList(targets);
     alert->addButton(title);
-    alert->addButton("取消");
+    alert->addButton("取消", AlertButtonRole::cancel);
     Application::shared().activate(true);
     return alert->runModal() == ModalResponses::alertFirstButton;
 }

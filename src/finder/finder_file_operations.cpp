@@ -253,7 +253,7 @@ void FinderFileOperations::dissolveFolders(const Paths& paths) {
     alert->informativeText = "文件夹内的项目会移到上一级；确认没有重名后，空文件夹会放入废纸篓。\n\n" +
                              FinderAlerts::targetList(pathTexts(folders));
     alert->addButton("解散文件夹");
-    alert->addButton("取消");
+    alert->addButton("取消", AlertButtonRole::cancel);
     Application::shared().activate(true);
     if (alert->runModal() != ModalResponses::alertFirstButton) return;
 

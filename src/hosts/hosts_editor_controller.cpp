@@ -421,7 +421,7 @@ void HostsEditorController::showRestoreBackups() {
     alert->messageText = "还原 Hosts 备份";
     alert->informativeText = "还原前仍会强制备份当前系统 Hosts。";
     alert->addButton("还原");
-    alert->addButton("取消");
+    alert->addButton("取消", platform::AlertButtonRole::cancel);
     auto chooser = platform::PopUpButton::make(false);
     chooser->setFrame({0, 0, 340, 28});
     for (const auto& backup : *backups) chooser->addItem(HostsBackups::listTitle(backup));

@@ -52,7 +52,7 @@ void HostsEditorController::askAboutUnsavedSystemEdits(std::optional<std::string
     alert->informativeText = quitting ? "退出前要保存并应用到系统吗？不保存，这些更改将会丢失。"
                                       : "切换前要保存并应用到系统吗？不保存，这些更改将会丢失。";
     alert->addButton("保存并应用");
-    alert->addButton("取消");
+    alert->addButton("取消", platform::AlertButtonRole::cancel);
     alert->addButton("不保存");
     const std::weak_ptr<HostsEditorController> weak = weak_from_this();
     alert->beginSheetModal(windowController ? windowController->window() : nullptr,

@@ -175,7 +175,7 @@ std::optional<std::string> MainWindowController::promptForName(const std::string
     alert->informativeText = L("可使用默认名称，也可输入自定义名称。");
     alert->icon = icon ? std::move(icon) : std::optional<Image>(ApplicationIcon::image());
     alert->addButton(L("确定"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     auto field = TextField::make(defaultName);
     field->setFrame({0, 0, 320, 24});
     alert->accessoryView = field;

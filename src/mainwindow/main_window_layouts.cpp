@@ -34,7 +34,7 @@ void MainWindowController::saveLayout() {
     alert->messageText = L("保存当前工作区");
     alert->informativeText = L("为这组窗口布局输入名称。");
     alert->addButton(L("保存"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     auto name = TextField::make(defaultLayoutName());
     name->setFrame({0, 0, 300, 24});
     alert->accessoryView = name;

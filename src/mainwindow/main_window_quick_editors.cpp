@@ -149,7 +149,7 @@ void setTexts(Alert& alert, std::string message, std::string information, std::s
     alert.informativeText = std::move(information);
     alert.icon = std::move(icon);
     alert.addButton(std::move(confirm));
-    alert.addButton(L("取消"));
+    alert.addButton(L("取消"), AlertButtonRole::cancel);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void MainWindowController::deleteQuickEntry() {
     alert->messageText = L("删除快捷启动项？");
     alert->informativeText = L("这不会删除原始内容，只会移除快捷方式。");
     alert->addButton(L("删除"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     if (alert->runModal() != ModalResponses::alertFirstButton) return;
     if (auto deleted = quickLaunchStore_->deleteEntry(*id); !deleted) {
         reportFailure(*this, deleted.error());

@@ -413,7 +413,7 @@ void MainWindowController::openFinderExtensionSettings() {
         "toolbar, choose Customize Toolbar, and drag the Tallowmere icon onto it.\n\nIf the extension is already "
         "enabled, reopen Customize Toolbar. You choose its position; the app will not rearrange your toolbar.");
     alert->addButton(L("去设置"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), AlertButtonRole::cancel);
     if (alert->runModal() != ModalResponses::alertFirstButton) return;
     const std::string url(LaunchAtLoginManager::loginItemsSettingsURL);
     DesktopLink::desktop().workspace().openURLs(

@@ -133,7 +133,7 @@ void ColorPickerController::clearHistory() {
     alert->messageText = "清空取色历史？";
     alert->informativeText = "将删除全部已保存的颜色记录。";
     alert->addButton("清空");
-    alert->addButton("取消");
+    alert->addButton("取消", platform::AlertButtonRole::cancel);
     if (alert->runModal() == platform::ModalResponses::alertFirstButton) {
         platform::UserDefaults::standard().removeObject(historyKey);
     }

@@ -115,7 +115,7 @@ void ScreenshotController::explainScreenRecordingNeeded() {
     alert->messageText = L("无法截图");
     alert->informativeText = L("请在系统设置中允许屏幕与系统音频录制，然后重新截图。");
     alert->addButton(L("打开系统设置"));
-    alert->addButton(L("取消"));
+    alert->addButton(L("取消"), platform::AlertButtonRole::cancel);
     if (alert->runModal() != platform::ModalResponses::alertFirstButton) return;
     platform::DesktopLink::desktop().workspace().openURL(screenRecordingSettingsURL);
 }

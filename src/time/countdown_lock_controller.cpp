@@ -153,7 +153,7 @@ void CountdownLockController::customDuration() {
     field->setFrame({0, 0, 260, 26});
     alert->accessoryView = field;
     alert->addButton("开始倒计时");
-    alert->addButton("取消");
+    alert->addButton("取消", AlertButtonRole::cancel);
     if (auto window = alert->window()) window->initialFirstResponder = field;
     if (alert->runModal() != ModalResponses::alertFirstButton) return;
     if (const auto minutes = typedWholeMinutes(field->stringValue(), longestMinutes)) {

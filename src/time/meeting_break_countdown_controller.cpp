@@ -100,7 +100,7 @@ void MeetingBreakCountdownController::startCustom() {
     alert->messageText = "自定义会议休息倒计时";
     alert->informativeText = "输入休息分钟数（1–1440）。";
     alert->addButton("开始倒计时");
-    alert->addButton("取消");
+    alert->addButton("取消", AlertButtonRole::cancel);
     auto field = TextField::make("10");
     field->setFrame({0, 0, 240, 26});
     alert->accessoryView = field;

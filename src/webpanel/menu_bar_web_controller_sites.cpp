@@ -242,7 +242,7 @@ void MenuBarWebController::removeSite(MenuItem& sender) {
     alert->messageText = "删除“" + site.name + "”？";
     alert->informativeText = "只会移除菜单栏入口，不会影响网站数据。";
     alert->addButton("删除");
-    alert->addButton("取消");
+    alert->addButton("取消", platform::AlertButtonRole::cancel);
     if (alert->runModal() != platform::ModalResponses::alertFirstButton) return;
     auto previous = sites_;
     std::erase_if(sites_, [&](const auto& each) { return each.id == site.id; });
@@ -255,7 +255,7 @@ std::optional<MenuBarWebController::EditedSite> MenuBarWebController::editAlert(
     alert->messageText = title;
     alert->informativeText = "网页会在塔洛梅的紧凑窗口中打开。";
     alert->addButton("保存");
-    alert->addButton("取消");
+    alert->addButton("取消", platform::AlertButtonRole::cancel);
 
     auto accessory = platform::View::make({0, 0, 360, 72});
     const auto addLabel = [&](const std::string& text, platform::Rect frame) {

@@ -173,7 +173,7 @@ void WindowPinController::explainRecordingTurnedOff() {
         alert->informativeText =
             L("屏幕与系统音频录制已关闭，钉住的窗口无法再显示。请在系统设置中允许，然后重新钉住窗口。");
         alert->addButton(L("打开系统设置"));
-        alert->addButton(L("取消"));
+        alert->addButton(L("取消"), AlertButtonRole::cancel);
         if (alert->runModal() != ModalResponses::alertFirstButton) return;
         DesktopLink::desktop().workspace().openURL(SystemSettingsApplication::screenRecordingPageURL);
     });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app_delegate_fixture.h"
+#include "localization/interface_language.h"
 #include "menubar/network_traffic_status_view.h"
 #include "platform/desktop/event.h"
 #include "platform/ui/menu_item.h"
@@ -113,6 +114,34 @@ TEST_F(CustomLengthDialogsTest, TypedMinutesStartTheCountdownReturnKeepsTheDefau
             EXPECT_EQ(dialog.shown(), typed.shown);
             dialog.stop();
         }
+    }
+}
+
+// Escape presses the dialog's cancel button whatever that button is called
+// in the person's language ("Отменить", "拉倒" ...).
+TEST_F(CustomLengthDialogsTest, EscapeCancelsTheDialogInEveryLanguage) {
+    for (const InterfaceLanguage language : InterfaceLanguage::allCases()) {
+        SCOPED_TRACE(std::string(language.rawValue()));
+        InterfaceLanguage::setCurrent(language);
+        std::string item = L("自定义番茄时间…");
+        for (const std::string dots : {"…", "..."}) {  // shown without its ellipsis
+            for (auto at = item.find(dots); at != std::string::npos; at = item.find(dots)) item.erase(at, dots.size());
+        }
+        const std::size_t tracedBefore = uiTrace().size();
+        alerts.answerByHand([&](platform::Alert&) {
+            keyboard.type("7");
+            keyboard.press(KeyCode::escape, "\x1b");
+        });
+        menuBar.click(*delegate().statusItem());
+        ASSERT_TRUE(menus.choose(item));
+        runUntilIdle();
+
+        ASSERT_EQ(alerts.last().buttons.size(), 2u);
+        const std::string answered = "alert answered \"" + alerts.last().buttons[1] + "\" (1001)";
+        const auto traced = uiTrace().begin() + static_cast<std::ptrdiff_t>(tracedBefore);
+        EXPECT_NE(std::find(traced, uiTrace().end(), answered), uiTrace().end())
+            << "Escape did not press the cancel button";
+        EXPECT_EQ(timedStatus(), "") << "a pomodoro started";
     }
 }
 

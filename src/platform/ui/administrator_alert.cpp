@@ -14,7 +14,7 @@ bool askForAdministratorPassword(const std::string& requester) {
     password->setFrame({0, 0, 280, 24});
     alert->accessoryView = password;
     alert->addButton("OK");
-    alert->addButton("Cancel");
+    alert->addButton("Cancel", AlertButtonRole::cancel);
     return alert->runModal() == ModalResponses::alertFirstButton;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string_view>
 
 #include "platform/desktop/screen.h"
 #include "platform/runtime/app_context.h"
@@ -20,10 +19,6 @@
 namespace tallowmere::platform {
 
 namespace {
-
-constexpr std::array<std::string_view, 16> cancelTitles{
-    "Cancel", "取消", "キャンセル", "취소", "Annuler", "Abbrechen", "Cancelar", "Отмена",
-    "ยกเลิก", "İptal", "Vazgeç", "إلغاء", "Скасувати", "Annulla", "Avbryt", "Cancel…"};
 
 constexpr double alertWidth = 420;
 constexpr double baseHeight = 160;
@@ -50,10 +45,6 @@ std::string buttonList(const std::vector<Alert::Button>& buttons) {
 
 }  // namespace
 
-bool isCancelButtonTitle(const std::string& title) {
-    return std::find(cancelTitles.begin(), cancelTitles.end(), title) != cancelTitles.end();
-}
-
 struct Alert::Private {};
 
 Alert::Alert(Private) {}
@@ -69,10 +60,10 @@ std::shared_ptr<Alert> Alert::make() {
     return alert;
 }
 
-Alert::Button& Alert::addButton(std::string title) {
+Alert::Button& Alert::addButton(std::string title, AlertButtonRole role) {
     Button button;
     button.response = ModalResponses::alertFirstButton + static_cast<ModalResponse>(buttons_.size());
-    if (isCancelButtonTitle(title)) {
+    if (role == AlertButtonRole::cancel) {
         button.keyEquivalent = "\x1b";
     } else if (buttons_.empty()) {
         button.keyEquivalent = "\r";

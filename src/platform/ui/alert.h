@@ -17,6 +17,10 @@ class Window;
 
 enum class AlertStyle { warning, informational, critical };
 
+// What a button does for the person, whatever its title says in their
+// language: the cancel button is the one Escape presses.
+enum class AlertButtonRole { normal, cancel };
+
 // A standard alert: a message, an informative text, an optional accessory
 // view and suppression box, and buttons that answer 1000, 1001, 1002 ... in
 // the order they were added. Its panel shows the texts and real buttons
@@ -50,9 +54,8 @@ public:
     // The suppression box's state after the alert was answered.
     bool isSuppressed = false;
 
-    // Adds a button; the first gets Return, one titled as a Cancel button
-    // gets Escape, as the platform does.
-    Button& addButton(std::string title);
+    // Adds a button; the first gets Return, the cancel button Escape.
+    Button& addButton(std::string title, AlertButtonRole role = AlertButtonRole::normal);
     const std::vector<Button>& buttons() const { return buttons_; }
     Button& button(std::size_t index) { return buttons_.at(index); }
 
@@ -85,8 +88,5 @@ private:
     std::shared_ptr<Panel> window_;
     std::vector<std::shared_ptr<View>> controls_;
 };
-
-// True for the titles a person reads as Cancel in the interface languages.
-bool isCancelButtonTitle(const std::string& title);
 
 }  // namespace tallowmere::platform

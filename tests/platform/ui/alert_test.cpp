@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/alert.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color_sampler.h"
@@ -19,7 +21,7 @@ protected:
         alert->messageText = "清空取色历史？";
         alert->informativeText = "将删除全部已保存的颜色记录。";
         alert->addButton("清空");
-        alert->addButton("取消");
+        alert->addButton("取消", AlertButtonRole::cancel);
         return alert;
     }
 };
@@ -36,17 +38,20 @@ TEST_F(AlertTest, WithoutAnAnswerTheCancelChoiceIsTaken) {
     struct Case {
         const char* name;
         std::vector<std::string> buttons;
+        std::optional<std::size_t> cancel;  // the button named as the cancel one
         ModalResponse expected;
     } cases[] = {
-        {"Cancel button by its title", {"还原", "取消"}, 1001},
-        {"a lone button acknowledges", {"好"}, 1000},
-        {"no cancel button: the last", {"Replace", "Keep Both", "Stop"}, 1002},
-        {"no buttons: OK", {}, 1000},
+        {"the cancel button, whatever its title", {"拉倒", "还原", "Keep Both"}, 0, 1000},
+        {"a lone button acknowledges", {"好"}, std::nullopt, 1000},
+        {"no cancel button, though one reads so: the last", {"Cancel", "Keep Both", "Stop"}, std::nullopt, 1002},
+        {"no buttons: OK", {}, std::nullopt, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto alert = Alert::make();
-        for (const auto& title : c.buttons) alert->addButton(title);
+        for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+            alert->addButton(c.buttons[i], c.cancel == i ? AlertButtonRole::cancel : AlertButtonRole::normal);
+        }
         EXPECT_EQ(alert->runModal(), c.expected);
     }
     EXPECT_FALSE(alerts.last().wasScripted);

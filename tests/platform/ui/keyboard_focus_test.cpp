@@ -96,7 +96,7 @@ TEST_F(KeyboardFocusTest, TabAndShiftTabCycleTheKeyViewsOfWindowsPanelsAndAlerts
     auto alert = Alert::make();
     alert->messageText = "Name";
     alert->addButton("OK");
-    alert->addButton("Cancel");
+    alert->addButton("Cancel", AlertButtonRole::cancel);
     alert->accessoryView = form.view;
     std::vector<std::string> walked;
     alerts.answerByHand([&](Alert& shown) {

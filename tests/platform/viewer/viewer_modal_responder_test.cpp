@@ -40,7 +40,7 @@ class ViewerModalResponderTest : public testing::DesktopTest {
         alert->informativeText = "Windows move back to where they were.";
         alert->addButton("Restore");
         alert->addButton("Keep Both");
-        alert->addButton("Cancel");
+        alert->addButton("Cancel", AlertButtonRole::cancel);
         return alert;
     }
 
