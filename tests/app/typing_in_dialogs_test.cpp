@@ -283,5 +283,24 @@ TEST_F(TypingInDialogsTest, UnsavedHostsTextStaysWhenTheEditorIsChosenAgainOrClo
     EXPECT_EQ(hostsProfileTexts(), std::vector<std::string>{stored}) << "nothing saved that was not asked";
 }
 
+// A dialog over the main window has the keys while it asks and hands them
+// back when answered: the switch that had them flips with the space bar.
+TEST_F(TypingInDialogsTest, AfterADialogOverTheMainWindowItsSwitchHasTheKeysAgain) {
+    auto window = mainWindow().window();
+    auto& toggle = *mainWindow().edgeSnapSwitch;
+    const auto before = toggle.state();
+    click(toggle);  // flips it, and it has the keys
+    ASSERT_NE(toggle.state(), before);
+    alerts.answerByHand([this](platform::Alert&) {
+        keyboard.press(KeyCode::space, " ");  // the dialog's
+        keyboard.press(KeyCode::escape, "\x1b");
+    });
+    clickMainWindowButton("+" + std::string(L("网页")));
+    ASSERT_EQ(alerts.count(), 1u);
+    EXPECT_TRUE(window->isKeyWindow());
+    keyboard.press(KeyCode::space, " ");
+    EXPECT_EQ(toggle.state(), before) << "the space bar did not reach the switch that had the keys";
+}
+
 }  // namespace
 }  // namespace tallowmere::testing

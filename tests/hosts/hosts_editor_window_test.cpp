@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "hosts_editor_driver.h"
@@ -527,6 +528,38 @@ TEST_F(HostsEditorWindowTest, InvalidProfileTextStaysUnsavedBehindTheAlert) {
     press("重新载入");
     EXPECT_EQ(controller().textView->string(), "10.0.0.1 dev\n");
     EXPECT_FALSE(controller().saveButton->isEnabled());
+}
+
+// The sheet that refuses a bad line has the keys while it shows; once the
+// person presses its button, they type on in the text, where they stopped.
+TEST_F(HostsEditorWindowTest, AfterTheFormatSheetTypingGoesOnInTheText) {
+    loadProfiles({{"Dev", "10.0.0.1 dev\n"}});
+    open();
+    clickRow("Dev");
+    auto& editor = *controller().textView;
+    mouse.click(editor.convertToScreen(editor.visibleRect().center()));  // below the text: its end
+    keyboard.type("10.0.0.2");
+    bool sheetOnTheWindow = false;
+    alerts.answerByHand([&](platform::Alert& sheet) {
+        sheetOnTheWindow = sheet.window()->sheetParent().get() == &window() && sheet.window()->isKeyWindow();
+        keyboard.type("x");  // the sheet's: nothing to type into
+        mouse.click(AlertDriver::buttonOnScreen(sheet, "好"));
+    });
+    press("保存方案");
+    ASSERT_EQ(editorAlerts().size(), 1u);
+    EXPECT_EQ(editorAlerts()[0].messageText, "Hosts 格式有误");
+    EXPECT_TRUE(sheetOnTheWindow) << "the alert was not a sheet of the editor with the keys";
+
+    keyboard.type(" api");
+    runUntilIdle();
+    EXPECT_EQ(editor.string(), "10.0.0.1 dev\n10.0.0.2 api");
+    platform::RecordingCanvas canvas({2000, 2000});
+    editor.display(canvas);
+    const auto fills = canvas.operationsOf<platform::RecordingCanvas::FillOp>();
+    const auto isCaret = [](const auto& fill) { return fill.path.bounds().width() == 1; };
+    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), isCaret)) << "no caret drawn";
+    press("保存方案");
+    EXPECT_EQ(category(0).profiles[0].content, "10.0.0.1 dev\n10.0.0.2 api");
 }
 
 // A hosts file whose line breaks were lost is one line of hundreds of

@@ -25,6 +25,7 @@
 #include "screen/blackboard_sign_fitting.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/desktop/find_view.h"
 #include "support/inked_lines.h"
 
 namespace tallowmere::testing {
@@ -143,6 +144,31 @@ TEST_F(BlackboardTest, ATextTooLongForASignIsRefusedAndNotStored) {
         EXPECT_EQ(alerts.shown().back().informativeText, "小黑板最多显示 10000 个字。这段文字没有展示，也没有保存。");
         EXPECT_EQ(board().editorWindow()->firstResponder().get(), static_cast<platform::View*>(board().editor().get()));
     }
+}
+
+// The refusal is a sheet of the editor; pressed away, the text has the
+// keys again and typing goes on where it stopped.
+TEST_F(BlackboardTest, AfterTheTooLongSheetTypingGoesOnInTheText) {
+    auto item = platform::MenuItem::make("自定义");
+    board().openFromMenu(*item);
+    const std::string tooLong(Board::longestText + 1, 'a');
+    board().editor()->setString(tooLong);  // the caret at its end
+    auto window = board().editorWindow();
+    window->contentView()->layoutSubtreeIfNeeded();
+    auto show = findView<platform::Button>(window->contentView(),
+                                          [](const platform::Button& button) { return button.title() == "全屏展示"; });
+    ASSERT_TRUE(show);
+    alerts.answerByHand([&](platform::Alert& sheet) {
+        EXPECT_EQ(sheet.window()->sheetParent(), window);
+        mouse.click(AlertDriver::buttonOnScreen(sheet, "好"));
+    });
+    mouse.click(show->convertToScreen(show->bounds().center()));
+    runUntilIdle();
+    ASSERT_EQ(alerts.last().messageText, "小黑板文字太长");
+
+    keyboard.type("b");
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(board().editor()->string(), tooLong + "b");
 }
 
 TEST_F(BlackboardTest, StoredSizesAndColoursFallBackWhenTheyDoNotParse) {

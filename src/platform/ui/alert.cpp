@@ -207,8 +207,6 @@ ModalResponse Alert::ask(const std::string& how) {
     auto& application = Application::shared();
     UiTrace::shared().record("alert " + how + quotedForTrace(messageText) + " " + quotedForTrace(informativeText) +
                              " " + buttonList(buttons_));
-    // The keys go back where they were once the question is answered.
-    const std::weak_ptr<Window> keyBefore = application.keyWindow();
     Application::ModalSession session(application, window_);
     window_->makeKeyAndOrderFront();
     session.runPendingWork();
@@ -224,9 +222,12 @@ ModalResponse Alert::ask(const std::string& how) {
     const auto& chosen = buttons_[static_cast<std::size_t>(response - ModalResponses::alertFirstButton)];
     UiTrace::shared().record(std::string(valid ? "alert answered " : "alert answered without a person ") +
                              quotedForTrace(chosen.title) + " (" + std::to_string(response) + ")");
-    window_->orderOut();
-    if (auto previous = keyBefore.lock(); previous && previous->isVisible() && !application.keyWindow()) {
-        previous->makeKey();
+    // A sheet's window has the keys back as it was; the window that was
+    // key before a modal alert gets them when the alert goes.
+    if (auto parent = window_->sheetParent()) {
+        parent->endSheet(window_);
+    } else {
+        window_->orderOut();
     }
     return response;
 }
@@ -238,7 +239,9 @@ ModalResponse Alert::runModal() {
 
 void Alert::beginSheetModal(const std::shared_ptr<Window>& parent, std::function<void(ModalResponse)> completion) {
     prepare();
-    if (parent) {
+    // Attached at once, so the window takes no key meant for the answer;
+    // a window already showing a sheet gets this one placed the same way.
+    if (parent && !(parent->isVisible() && parent->beginSheet(window_))) {
         const auto frame = parent->frame();
         const auto size = window_->frame().size;
         window_->setFrameOrigin({frame.midX() - size.width / 2, frame.maxY() - Window::titleBarHeight - size.height});

@@ -337,10 +337,27 @@ void Application::registerWindow(const std::shared_ptr<Window>& window) {
     windows_.push_back(window);
 }
 
-void Application::windowBecameKey(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+void Application::windowBecameKey(const std::shared_ptr<Window>& window) {
+    keyWindow_ = window;
+    std::erase_if(keyHistory_, [&window](const auto& weak) {
+        auto earlier = weak.lock();
+        return !earlier || earlier == window;
+    });
+    keyHistory_.push_back(window);
+}
 
 void Application::windowResignedKey(const Window& window) {
     if (keyWindow_.lock().get() == &window) keyWindow_.reset();
+}
+
+void Application::handBackKeys(const Window& gone) {
+    if (!active_ || keyWindow()) return;
+    for (auto entry = keyHistory_.rbegin(); entry != keyHistory_.rend(); ++entry) {
+        auto window = entry->lock();
+        if (!window || window.get() == &gone || !window->isVisible() || !window->canBecomeKey()) continue;
+        window->makeKey();
+        return;
+    }
 }
 
 void Application::windowBecameMain(const std::shared_ptr<Window>& window) { mainWindow_ = window; }

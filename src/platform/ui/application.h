@@ -226,6 +226,11 @@ private:
     void registerWindow(const std::shared_ptr<Window>& window);
     void windowBecameKey(const std::shared_ptr<Window>& window);
     void windowResignedKey(const Window& window);
+    // The key window `gone` left the screen: the window that was key before
+    // it, if it still shows, has the keys again, as when an alert or a
+    // panel goes. Nothing while the program is not active: the keys are
+    // another application's, and its own windows come back with it.
+    void handBackKeys(const Window& gone);
     void windowBecameMain(const std::shared_ptr<Window>& window);
     void windowResignedMain(const Window& window);
     void windowClosed(const Window& window);
@@ -247,6 +252,8 @@ private:
     std::optional<Event> currentEvent_;
     std::vector<std::weak_ptr<Window>> windows_;
     std::weak_ptr<Window> keyWindow_;
+    // The windows that were key, the latest last; each once.
+    std::vector<std::weak_ptr<Window>> keyHistory_;
     std::weak_ptr<Window> mainWindow_;
     std::shared_ptr<ModalResponder> responder_;
     std::vector<ModalEntry> modalStack_;

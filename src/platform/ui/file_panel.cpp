@@ -55,7 +55,7 @@ bool FilePanel::allowsFileType(const std::filesystem::path& path) const {
                        [&](const std::string& type) { return lowered(type) == extension; });
 }
 
-ModalResponse FilePanel::ask(const std::string& how) {
+ModalResponse FilePanel::ask(const std::string& how, const std::shared_ptr<Window>& sheetParent) {
     auto keepAlive = shared_from_this();
     auto& application = Application::shared();
     window_->setTitle(title);
@@ -71,14 +71,19 @@ ModalResponse FilePanel::ask(const std::string& how) {
     for (const auto& view : previous) view->removeFromSuperview();
     browser_ = std::make_unique<FilePanelBrowser>(window_, std::move(options));
     browser_->show(directoryURL);
-    window_->center();
+    if (!(sheetParent && sheetParent->isVisible() && sheetParent->beginSheet(window_))) window_->center();
     UiTrace::shared().record(kindForTrace() + " shown " + how + quotedForTrace(title) + " " + quotedForTrace(message));
     Application::ModalSession session(application, window_);
     window_->makeKeyAndOrderFront();
     session.runPendingWork();
     const bool chosen = askResponder();
     UiTrace::shared().record(kindForTrace() + (chosen ? " answered OK" : " answered Cancel"));
-    window_->orderOut();
+    // A sheet's window has the keys back as it was.
+    if (auto parent = window_->sheetParent()) {
+        parent->endSheet(window_);
+    } else {
+        window_->orderOut();
+    }
     browser_.reset();
     return chosen ? ModalResponses::ok : ModalResponses::cancel;
 }
@@ -92,8 +97,9 @@ void FilePanel::begin(std::function<void(ModalResponse)> completion) {
 void FilePanel::beginSheetModal(const std::shared_ptr<Window>& parent, std::function<void(ModalResponse)> completion) {
     const std::string how = parent ? "as a sheet on " + quotedForTrace(parent->title()) + " " : "";
     auto self = shared_from_this();
-    AppContext::current().mainQueue().async([self, how, completion = std::move(completion)] {
-        const auto response = self->ask(how);
+    std::weak_ptr<Window> weakParent = parent;
+    AppContext::current().mainQueue().async([self, how, weakParent, completion = std::move(completion)] {
+        const auto response = self->ask(how, weakParent.lock());
         if (completion) completion(response);
     });
 }

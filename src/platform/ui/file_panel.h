@@ -61,7 +61,8 @@ protected:
     virtual std::string initialName() const { return {}; }
 
 private:
-    ModalResponse ask(const std::string& how);
+    // Shown centred, or attached to `sheetParent` as its sheet.
+    ModalResponse ask(const std::string& how, const std::shared_ptr<Window>& sheetParent = nullptr);
 
     std::shared_ptr<Panel> window_;
     std::unique_ptr<FilePanelBrowser> browser_;

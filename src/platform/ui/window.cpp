@@ -344,8 +344,10 @@ void Window::orderOut() {
     const bool wasOnScreen = isOnScreen();
     visible_ = false;
     DesktopLink::desktop().windowServer().orderOwnWindow(windowNumber_, WindowOrderingMode::out);
-    if (isKeyWindow()) resignKey();
+    const bool wasKey = isKeyWindow();
+    if (wasKey) resignKey();
     if (wasOnScreen) onScreenDidChange();
+    if (wasKey) Application::shared().handBackKeys(*this);
 }
 
 void Window::makeKeyAndOrderFront() {
@@ -489,8 +491,10 @@ void Window::endSheet(const std::shared_ptr<Window>& sheet) {
     if (!sheet || attachedSheet_ != sheet) return;
     attachedSheet_.reset();
     sheet->sheetParent_.reset();
-    sheet->orderOut();
+    // The window has the keys back before the sheet goes, with the view
+    // that had them before the sheet came.
     if (visible_) makeKeyAndOrderFront();
+    sheet->orderOut();
 }
 
 void Window::placeAttachedSheet() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,40 @@ TEST_F(FilePanelTest, TypingInASavePanelReplacesTheNameAndKeepsItsExtension) {
         EXPECT_EQ(panel->runModal(), ModalResponses::ok);
         EXPECT_EQ(panel->url(), home() / c.saved);
     }
+}
+
+// Begun as a sheet, a panel is attached to its window while it asks; once
+// answered, that window has the keys again with the field that had them.
+TEST_F(FilePanelTest, ASheetPanelHandsTheKeysBackToItsWindowsField) {
+    auto field = TextField::make("ab");
+    field->setFrame({20, 20, 200, 24});
+    auto content = View::make({0, 0, 400, 200});
+    content->addSubview(field);
+    auto window = Window::make(ScreenRect{200, 200, 400, 200}, WindowStyleMask{WindowStyleMask::titled});
+    window->setContentView(content);
+    window->initialFirstResponder = field;
+    application.activate(true);
+    window->makeKeyAndOrderFront();
+    keyboard.press(KeyCode::rightArrow, {});  // the caret at the end
+
+    auto panel = OpenPanel::make();
+    panel->directoryURL = home();
+    bool attached = false;
+    panels.useNextOpenByHand([&](OpenPanel& shown) {
+        attached = window->attachedSheet() == shown.window() && shown.window()->isKeyWindow();
+        click(shown, "nova.md");
+        press(shown, "Open");
+    });
+    std::optional<ModalResponse> response;
+    panel->beginSheetModal(window, [&](ModalResponse answer) { response = answer; });
+    runUntilIdle();
+    EXPECT_TRUE(attached) << "the panel was not a sheet of the window with the keys";
+    EXPECT_EQ(response, ModalResponses::ok);
+    EXPECT_EQ(window->attachedSheet(), nullptr);
+
+    keyboard.type("c");
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(field->stringValue(), "abc") << "typing after the panel did not go on in the field";
 }
 
 }  // namespace

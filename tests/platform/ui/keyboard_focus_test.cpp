@@ -144,5 +144,59 @@ TEST_F(KeyboardFocusTest, AnAlertKeepsTheFirstResponderItsCallerChose) {
     }
 }
 
+// An alert has the keys while it asks. Answered, it hands them back to
+// the field that had them, with its caret where it was: a sheet to its
+// window, a modal alert to the window that was key before it.
+TEST_F(KeyboardFocusTest, AnAnsweredAlertHandsTheKeysBackToTheFieldThatHadThem) {
+    struct Case {
+        const char* name;
+        bool sheet;
+        bool escape;  // else its OK button is clicked
+    } cases[] = {
+        {"modal alert", false, false},
+        {"sheet", true, false},
+        {"sheet cancelled with Escape", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        auto window = Window::make(ScreenRect{200, 200, 300, 150}, WindowStyleMask{WindowStyleMask::titled});
+        window->setContentView(form.view);
+        window->initialFirstResponder = form.first;
+        application.activate(true);
+        window->makeKeyAndOrderFront();
+        keyboard.type("ab");
+
+        auto alert = Alert::make();
+        alert->messageText = "Save?";
+        alert->addButton("OK");
+        alert->addButton("Cancel", AlertButtonRole::cancel);
+        std::optional<ModalResponse> response;
+        alerts.answerByHand([&](Alert& shown) {
+            keyboard.type("z");  // the alert's, not the field's
+            if (c.escape) {
+                keyboard.press(KeyCode::escape, "\x1b");
+            } else {
+                mouse.click(testing::AlertDriver::buttonOnScreen(shown, "OK"));
+            }
+        });
+        if (c.sheet) {
+            alert->beginSheetModal(window, [&](ModalResponse answer) { response = answer; });
+            EXPECT_EQ(window->attachedSheet(), alert->window()) << "the sheet is not attached to its window";
+            runUntilIdle();
+        } else {
+            response = alert->runModal();
+        }
+        EXPECT_EQ(response, c.escape ? ModalResponses::alertSecondButton : ModalResponses::alertFirstButton);
+        EXPECT_FALSE(alert->window()->isVisible());
+
+        keyboard.type("c");
+        EXPECT_TRUE(window->isKeyWindow());
+        EXPECT_EQ(window->firstResponder(), form.first);
+        EXPECT_EQ(form.first->stringValue(), "abc") << "typing after the alert did not go on where it stopped";
+        window->close();
+    }
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -89,6 +89,8 @@ TEST_F(WindowTest, KeyStatusMovesBetweenWindowsThatCanTakeIt) {
     overlay->makeKeyAndOrderFront();
     EXPECT_TRUE(second->isKeyWindow()) << "a borderless window took key status";
     second->orderOut();
+    EXPECT_TRUE(first->isKeyWindow()) << "the window that was key before did not get the keys back";
+    first->orderOut();
     EXPECT_EQ(application.keyWindow(), nullptr);
 }
 

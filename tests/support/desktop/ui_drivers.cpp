@@ -114,6 +114,16 @@ void AlertDriver::answerByHand(std::function<void(Alert&)> act) {
     });
 }
 
+ScreenPoint AlertDriver::buttonOnScreen(const Alert& alert, const std::string& title) {
+    auto window = alert.window();
+    auto button = findView<Button>(window->contentView(), [&](const Button& b) { return b.title() == title; });
+    if (!button || !window->isVisible()) {
+        ADD_FAILURE() << "the alert \"" << alert.messageText << "\" shows no button \"" << title << "\"";
+        return {};
+    }
+    return button->convertToScreen(button->bounds().center());
+}
+
 const ModalScript::ShownAlert& AlertDriver::last() const {
     static const ModalScript::ShownAlert none;
     if (script_.alertsShown.empty()) {

@@ -39,6 +39,10 @@ public:
     // they pressed, else with its cancel choice, as when nobody answers.
     void answerByHand(std::function<void(platform::Alert&)> act);
 
+    // Where a person aims to press the alert's button titled `title`; fails
+    // the test when the alert shows none.
+    static platform::ScreenPoint buttonOnScreen(const platform::Alert& alert, const std::string& title);
+
     const std::vector<ModalScript::ShownAlert>& shown() const { return script_.alertsShown; }
     std::size_t count() const { return script_.alertsShown.size(); }
     // The last alert shown; fails the test when there was none.
