@@ -20,6 +20,9 @@ constexpr const char* png = "public.png";
 constexpr const char* tiff = "public.tiff";
 constexpr const char* rtf = "public.rtf";
 constexpr const char* html = "public.html";
+// Written beside text copied as whole words (a double-clicked word): such
+// text is pasted with spaces to keep it apart from its neighbours.
+constexpr const char* smartPaste = "smart-paste";
 }  // namespace PasteboardType
 
 // The general pasteboard. Its change count goes up by one each time its

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/text/smart_spacing.h"
 
 namespace tallowmere::platform {
 
@@ -30,13 +31,14 @@ std::size_t TextEditor::snappedForward(std::size_t offset) const {
     return characters.location + Text::nextGraphemeBoundary(storage_.paragraph(paragraph), offset - characters.location);
 }
 
-void TextEditor::setSelection(TextSelection selection) {
+void TextEditor::setSelection(TextSelection selection, bool byWords) {
     selection_ = {snapped(selection.anchor), snapped(selection.caret), selection.upstream};
+    selectsWords_ = byWords && !selection_.isEmpty();
     goalX_.reset();
     undo_.endGroup();
 }
 
-void TextEditor::selectRange(TextRange range) {
+void TextEditor::selectRange(TextRange range, bool byWords) {
     const std::size_t start = snapped(range.location);
     const std::size_t end = std::min(range.location + std::min(range.length, storage_.length()), storage_.length());
     std::size_t caret = snapped(end);
@@ -49,7 +51,7 @@ void TextEditor::selectRange(TextRange range) {
                           Text::nextGraphemeBoundary(storage_.paragraph(paragraph), caret - characters.location)
                     : storage_.paragraphStart(paragraph + 1);
     }
-    setSelection({start, std::max(start, caret), false});
+    setSelection({start, std::max(start, caret), false}, byWords);
 }
 
 void TextEditor::setAllowsUndo(bool allows) {
@@ -61,6 +63,7 @@ void TextEditor::setString(std::string_view text) {
     storage_.setString(text);
     undo_.clear();
     selection_ = {storage_.length(), storage_.length(), false};
+    selectsWords_ = false;
     goalX_.reset();
 }
 
@@ -74,13 +77,53 @@ void TextEditor::replace(TextRange range, std::string_view text, TextEditKind ki
     // caret goes after that character, so what is typed next follows it.
     const std::size_t caret = snappedForward(range.location + clean.size());
     selection_ = {caret, caret, false};
+    selectsWords_ = false;
     goalX_.reset();
     if (allowsUndo_) undo_.record({range.location, std::move(removed), clean}, kind, before, selection_);
 }
 
 void TextEditor::insertText(std::string_view text, TextEditKind kind) { replace(selectedRange(), text, kind); }
 
-bool TextEditor::moveText(TextRange range, std::size_t destination, bool copy) {
+char32_t TextEditor::characterBefore(std::size_t offset) const {
+    // A code point is at most four bytes.
+    const std::size_t from = offset > 4 ? offset - 4 : 0;
+    return SmartSpacing::lastCharacter(storage_.substring({from, offset - from}));
+}
+
+char32_t TextEditor::characterAfter(std::size_t offset) const {
+    const std::size_t length = std::min<std::size_t>(4, storage_.length() - offset);
+    return SmartSpacing::firstCharacter(storage_.substring({offset, length}));
+}
+
+TextRange TextEditor::withDoubledSpace(TextRange range) const {
+    const char32_t before = characterBefore(range.location), after = characterAfter(range.end());
+    std::string space;
+    switch (SmartSpacing::spaceToDeleteBeside(before, after)) {
+    case 1: Text::appendUtf8(space, after); return {range.location, range.length + space.size()};
+    case -1: Text::appendUtf8(space, before); return {range.location - space.size(), range.length + space.size()};
+    default: return range;
+    }
+}
+
+TextEditor::SpacedWords TextEditor::spacedWords(std::string_view text, TextRange range) const {
+    using SmartSpacing::needsSpaceBetween;
+    const bool before = needsSpaceBetween(characterBefore(range.location), SmartSpacing::firstCharacter(text));
+    const bool after = needsSpaceBetween(SmartSpacing::lastCharacter(text), characterAfter(range.end()));
+    return {(before ? " " : "") + std::string(text) + (after ? " " : ""), before ? 1u : 0u};
+}
+
+void TextEditor::deleteSelection() {
+    const TextRange selected = selectedRange();
+    if (selected.length == 0) return;
+    replace(selectsWords_ ? withDoubledSpace(selected) : selected, {}, TextEditKind::other);
+}
+
+void TextEditor::insertWords(std::string_view text) {
+    const TextRange range = selectedRange();
+    replace(range, text.empty() ? std::string() : spacedWords(text, range).text, TextEditKind::other);
+}
+
+bool TextEditor::moveText(TextRange range, std::size_t destination, bool copy, bool words) {
     const std::size_t start = snapped(range.location), end = snapped(range.end());
     destination = snapped(destination);
     if (start == end || (destination >= start && destination <= end)) return false;
@@ -89,13 +132,16 @@ bool TextEditor::moveText(TextRange range, std::size_t destination, bool copy) {
     std::vector<TextUndo::Edit> edits;
     std::size_t at = destination;
     if (!copy) {
-        storage_.replace({start, carried.size()}, {});
-        edits.push_back({start, carried, {}});
-        if (destination > start) at -= carried.size();
+        const TextRange removed = words ? withDoubledSpace({start, end - start}) : TextRange{start, end - start};
+        edits.push_back({removed.location, storage_.substring(removed), {}});
+        storage_.replace(removed, {});
+        if (destination > start) at -= removed.length;
     }
-    storage_.replace({at, 0}, carried);
-    edits.push_back({at, {}, carried});
-    selection_ = {at, at + carried.size(), false};
+    const SpacedWords put = words ? spacedWords(carried, {at, 0}) : SpacedWords{carried};
+    storage_.replace({at, 0}, put.text);
+    edits.push_back({at, {}, put.text});
+    selection_ = {at + put.leading, at + put.leading + carried.size(), false};
+    selectsWords_ = false;
     goalX_.reset();
     if (allowsUndo_) undo_.recordGroup(std::move(edits), before, selection_);
     return true;
@@ -107,6 +153,7 @@ bool TextEditor::undo() {
     for (auto edit = group->edits.rbegin(); edit != group->edits.rend(); ++edit)
         storage_.replace({edit->location, edit->inserted.size()}, edit->removed);
     selection_ = group->before;
+    selectsWords_ = false;
     goalX_.reset();
     return true;
 }
@@ -116,6 +163,7 @@ bool TextEditor::redo() {
     if (!group) return false;
     for (const auto& edit : group->edits) storage_.replace({edit.location, edit.removed.size()}, edit.inserted);
     selection_ = group->after;
+    selectsWords_ = false;
     goalX_.reset();
     return true;
 }
@@ -129,6 +177,7 @@ void TextEditor::moveCaret(TextPosition to, bool extend) {
     selection_.caret = snapped(to.offset);
     selection_.upstream = to.upstream && selection_.caret == to.offset;
     if (!extend) selection_.anchor = selection_.caret;
+    selectsWords_ = false;
     undo_.endGroup();
 }
 
@@ -278,6 +327,7 @@ TextEditor::Outcome TextEditor::perform(TextCommand command, bool extend, TextGe
         return Outcome::moved;
     case TextCommand::selectAll:
         selection_ = {0, storage_.length(), false};
+        selectsWords_ = false;
         undo_.endGroup();
         return Outcome::moved;
     case TextCommand::deleteBackward:
@@ -285,7 +335,9 @@ TextEditor::Outcome TextEditor::perform(TextCommand command, bool extend, TextGe
     case TextCommand::deleteWordBackward:
     case TextCommand::deleteWordForward:
     case TextCommand::deleteToLineStart: {
-        const TextRange range = selected.length > 0 ? selected : deletionRange(command, geometry);
+        const TextRange range = selected.length == 0 ? deletionRange(command, geometry)
+                                : selectsWords_      ? withDoubledSpace(selected)
+                                                     : selected;
         if (range.length == 0) return Outcome::none;
         const bool forward = command == TextCommand::deleteForward || command == TextCommand::deleteWordForward;
         replace(range, {}, selected.length > 0 ? TextEditKind::other

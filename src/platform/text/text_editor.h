@@ -30,9 +30,13 @@ public:
     TextRange selectedRange() const { return selection_.range(); }
     TextPosition caretPosition() const { return {selection_.caret, selection_.upstream}; }
     // Both ends moved to whole characters; ends the undo group under way.
-    void setSelection(TextSelection selection);
+    // `byWords`: made by whole words (a double click and the drag after it).
+    void setSelection(TextSelection selection, bool byWords = false);
     // Clamped to the text and widened to whole characters; the caret at its end.
-    void selectRange(TextRange range);
+    void selectRange(TextRange range, bool byWords = false);
+    // Whether the selection was made by whole words: deleted, cut or
+    // carried away, it takes along the space it would leave doubled.
+    bool selectsWords() const { return selectsWords_; }
 
     // Undo is recorded only while allowed.
     bool allowsUndo() const { return allowsUndo_; }
@@ -50,11 +54,17 @@ public:
     // Puts `text` in place of the selection, the caret after it (and after
     // the character its end may make with the text that follows).
     void insertText(std::string_view text, TextEditKind kind = TextEditKind::other);
+    // Deletes the selection, with the space its words would leave doubled.
+    void deleteSelection();
+    // Puts whole words (a paste of words copied as such) in place of the
+    // selection, with a space where they would touch a word (SmartSpacing).
+    void insertWords(std::string_view text);
     // Moves the text of `range` to `destination`, an offset of the text as
     // it is (copies it there with `copy`), and selects it where it went; one
-    // undo takes it back. False, and nothing done, when the destination
-    // lies within the range.
-    bool moveText(TextRange range, std::size_t destination, bool copy);
+    // undo takes it back. Moved `words` keep single spaces between them and
+    // their neighbours at both places. False, and nothing done, when the
+    // destination lies within the range.
+    bool moveText(TextRange range, std::size_t destination, bool copy, bool words = false);
     // Runs a command of a key. `pageHeight` is how far a page moves.
     Outcome perform(TextCommand command, bool extend, TextGeometry& geometry, double pageHeight);
 
@@ -77,12 +87,25 @@ private:
     // The characters a delete command takes when nothing is selected.
     TextRange deletionRange(TextCommand command, TextGeometry& geometry) const;
     void replace(TextRange range, std::string_view text, TextEditKind kind);
+    char32_t characterBefore(std::size_t offset) const;
+    char32_t characterAfter(std::size_t offset) const;
+    // `range` of words with the space beside it that deleting them would
+    // leave doubled.
+    TextRange withDoubledSpace(TextRange range) const;
+    // `text` with the spaces it needs to stand at `range` among words, and
+    // how many of them go before it.
+    struct SpacedWords {
+        std::string text;
+        std::size_t leading = 0;
+    };
+    SpacedWords spacedWords(std::string_view text, TextRange range) const;
     Outcome moveVertically(TextCommand command, bool extend, TextGeometry& geometry, double pageHeight);
 
     TextStorage& storage_;
     TextSelection selection_;
     // Where up and down aim: the caret's x when the first of them began.
     std::optional<double> goalX_;
+    bool selectsWords_ = false;
     bool allowsUndo_ = false;
     TextUndo undo_;
 };

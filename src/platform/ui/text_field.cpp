@@ -350,7 +350,7 @@ void TextField::mouseDown(const Event& event) {
         editing_->pressed = editor.selectedRange();
     } else if (event.clickCount == 2) {
         editing_->pressed = editor.wordRange(at.offset);
-        editor.selectRange(editing_->pressed);
+        editor.selectRange(editing_->pressed, true);
     } else if (extendsSelection(event)) {
         const std::size_t anchor = at.offset < selected.location ? selected.end() : selected.location;
         editing_->pressed = {anchor, 0};
@@ -374,8 +374,9 @@ void TextField::mouseDragged(const Event& event) {
     const TextPosition at = editing_->positionAt(editing_->inLine(locationInView(event)));
     const TextRange reached = editing_->pressedWords ? editor.wordRange(at.offset) : TextRange{at.offset, 0};
     const TextRange& pressed = editing_->pressed;
-    if (reached.location < pressed.location) editor.setSelection({pressed.end(), reached.location, false});
-    else editor.setSelection({pressed.location, reached.end(), false});
+    const bool byWords = editing_->pressedWords;
+    if (reached.location < pressed.location) editor.setSelection({pressed.end(), reached.location, false}, byWords);
+    else editor.setSelection({pressed.location, reached.end(), false}, byWords);
     editing_->scrollToCaret();
     setNeedsDisplay();
     updateCaretBlink(true);
@@ -395,18 +396,25 @@ bool TextField::perform(TextCommand command, bool extend) {
         auto& pasteboard = Pasteboard::general();
         pasteboard.clearContents();
         pasteboard.setString(editing_->storage.substring(selected));
+        if (editor.selectsWords()) pasteboard.setData({}, PasteboardType::smartPaste);
         if (command == TextCommand::cut) {
-            editor.insertText({});
+            editor.deleteSelection();
             noteChange();
         }
         return true;
     }
-    case TextCommand::paste:
-        if (auto pasted = Pasteboard::general().string()) {
+    case TextCommand::paste: {
+        auto& pasteboard = Pasteboard::general();
+        auto pasted = pasteboard.string();
+        if (!pasted) return true;
+        if (pasteboard.data(PasteboardType::smartPaste)) {
+            editor.insertWords(*pasted);
+        } else {
             editor.insertText(*pasted);
-            noteChange();
         }
+        noteChange();
         return true;
+    }
     case TextCommand::undo:
     case TextCommand::redo:
         if (command == TextCommand::undo ? editor.undo() : editor.redo()) noteChange();

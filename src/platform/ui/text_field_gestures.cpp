@@ -21,7 +21,7 @@ bool TextField::beginSelectionDrag(const Event& press, TextPosition at) {
     const Point point = locationInView(press);
     for (const Rect& rect : editing_->selectionRects()) {
         if (!rect.contains(point)) continue;
-        editing_->selectionDrag.emplace(selected, press, point, at);
+        editing_->selectionDrag.emplace(selected, editing_->editor.selectsWords(), press, point, at);
         return true;
     }
     return false;
@@ -59,7 +59,7 @@ void TextField::mouseUp(const Event& event) {
         updateCaretBlink(true);
     } else if (bounds().contains(point) &&
                editor.moveText(drag.carried(), editing_->positionAt(editing_->inLine(point)).offset,
-                               TextSelectionDrag::copies(event))) {
+                               TextSelectionDrag::copies(event), drag.carriesWords())) {
         noteChange();
     }
     setNeedsDisplay();

@@ -23,10 +23,15 @@ public:
     // in seconds.
     static constexpr double carryDelay = 0.5;
 
-    TextSelectionDrag(TextRange carried, const Event& press, Point pressedAt, TextPosition pressedPosition)
-        : carried_(carried), pressedAt_(pressedAt), pressedTime_(press.timestamp), pressedPosition_(pressedPosition) {}
+    TextSelectionDrag(TextRange carried, bool carriesWords, const Event& press, Point pressedAt,
+                      TextPosition pressedPosition)
+        : carried_(carried), carriesWords_(carriesWords), pressedAt_(pressedAt), pressedTime_(press.timestamp),
+          pressedPosition_(pressedPosition) {}
 
     TextRange carried() const { return carried_; }
+    // Whether whole words are carried (the selection of a double click),
+    // which keep their spaces where they go.
+    bool carriesWords() const { return carriesWords_; }
     // Where the press put the caret, had it been a click.
     TextPosition pressedPosition() const { return pressedPosition_; }
     bool isCarrying() const { return carrying_; }
@@ -51,6 +56,7 @@ public:
 
 private:
     TextRange carried_;
+    bool carriesWords_;
     Point pressedAt_;
     double pressedTime_;
     TextPosition pressedPosition_;

@@ -339,19 +339,24 @@ bool TextView::perform(TextCommand command, bool extend) {
 
 bool TextView::performClipboard(TextCommand command) {
     const TextRange selected = editor_.selectedRange();
+    auto& pasteboard = Pasteboard::general();
     if (command == TextCommand::paste) {
-        const auto pasted = Pasteboard::general().string();
+        const auto pasted = pasteboard.string();
         if (!pasted) return true;
-        editor_.insertText(*pasted);
+        if (pasteboard.data(PasteboardType::smartPaste)) {
+            editor_.insertWords(*pasted);
+        } else {
+            editor_.insertText(*pasted);
+        }
         textDidChange();
         return true;
     }
     if (selected.length == 0) return true;
-    auto& pasteboard = Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(storage_.substring(selected));
+    if (editor_.selectsWords()) pasteboard.setData({}, PasteboardType::smartPaste);
     if (command == TextCommand::cut) {
-        editor_.insertText({});
+        editor_.deleteSelection();
         textDidChange();
     }
     return true;
@@ -401,7 +406,8 @@ void TextView::mouseDown(const Event& event) {
         editor_.setSelection({before ? selected.end() : selected.location, at.offset, at.upstream});
     } else {
         pressedRange_ = clicked;
-        editor_.setSelection({clicked.location, clicked.end(), clicked.length == 0 && at.upstream});
+        editor_.setSelection({clicked.location, clicked.end(), clicked.length == 0 && at.upstream},
+                             clickGranularity_ == Granularity::word);
     }
     selectionDidChange();
 }
@@ -416,10 +422,11 @@ void TextView::mouseDragged(const Event& event) {
     const TextRange reached = rangeAt(at.offset, clickGranularity_);
     // From the far end of what the press selected to the far end of what
     // the pointer is over.
+    const bool byWords = clickGranularity_ == Granularity::word;
     if (reached.location < pressedRange_.location) {
-        editor_.setSelection({pressedRange_.end(), reached.location, false});
+        editor_.setSelection({pressedRange_.end(), reached.location, false}, byWords);
     } else {
-        editor_.setSelection({pressedRange_.location, reached.end(), at.upstream && reached.length == 0});
+        editor_.setSelection({pressedRange_.location, reached.end(), at.upstream && reached.length == 0}, byWords);
     }
     selectionDidChange();
 }

@@ -17,7 +17,7 @@ bool TextView::beginSelectionDrag(const Event& press, TextPosition at) {
     const Point point = inContainer(locationInView(press));
     for (const Rect& rect : layout_.selectionRects(selected, point.y, point.y + 1)) {
         if (!rect.contains(point)) continue;
-        selectionDrag_.emplace(selected, press, locationInView(press), at);
+        selectionDrag_.emplace(selected, editor_.selectsWords(), press, locationInView(press), at);
         return true;
     }
     return false;
@@ -57,7 +57,8 @@ void TextView::mouseUp(const Event& event) {
     const Point point = locationInView(event);
     if (!visibleRect().contains(point)) return;
     const TextPosition at = layout_.positionAt(inContainer(point));
-    if (editor_.moveText(drag.carried(), at.offset, TextSelectionDrag::copies(event))) textDidChange();
+    if (editor_.moveText(drag.carried(), at.offset, TextSelectionDrag::copies(event), drag.carriesWords()))
+        textDidChange();
 }
 
 void TextView::drawDropCaret(Canvas& canvas) {

@@ -340,5 +340,73 @@ TEST_F(TextSelectionGesturesTest, DraggingTheSelectionMovesItOptionCopiesItAndOn
     EXPECT_EQ(field->selectedRange(), (TextRange{1, 3})) << "held still, the press selects back from where it went down";
 }
 
+// Words chosen by a double click leave no doubled space behind when cut or
+// dragged away, and get one where they are pasted or dropped against
+// another word; words written without spaces get none, and text chosen
+// letter by letter is cut as it is.
+TEST_F(TextSelectionGesturesTest, DoubleClickedWordsKeepSingleSpacesWhenCutPastedOrDropped) {
+    const ModifierFlags command{ModifierFlags::command};
+    const auto middleOf = [&](std::string_view line, std::size_t from, std::size_t to) {
+        return onLine((widthOf(line.substr(0, from)) + widthOf(line.substr(0, to))) / 2);
+    };
+    struct Cut {
+        const char* what;
+        std::string line;
+        std::size_t wordStart, wordEnd;  // the word double-clicked
+        std::string afterCut;
+        std::size_t pasteAt;  // an edge of the text after the cut
+        std::string afterPaste;
+    } cuts[] = {
+        {"between two words", "one two three", 4, 7, "one three", 9, "one three two"},
+        {"at the end", "one two", 4, 7, "one", 0, "two one"},
+        {"before a full stop", "say two.", 4, 7, "say.", 3, "say two."},
+        {"at the start", "two three", 0, 3, "three", 5, "three two"},
+        {"written without spaces", "我们喜欢编程", 6, 12, "我们编程", 12, "我们编程喜欢"},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        show(c.line);
+        mouse.doubleClick(middleOf(c.line, c.wordStart, c.wordEnd));
+        keyboard.press('x', command);
+        EXPECT_EQ(text->string(), c.afterCut);
+        advance(1);
+        mouse.click(edgeInText(c.afterCut, c.pasteAt));
+        keyboard.press('v', command);
+        EXPECT_EQ(text->string(), c.afterPaste);
+        advance(1);
+    }
+
+    struct Drop {
+        const char* what;
+        std::size_t pressAt, dropAt;
+        std::string after;
+    } drops[] = {
+        {"to the end", 1, 14, "green blue red"},
+        {"to the start", 11, 0, "blue red green"},
+    };
+    const std::string line = "red green blue";
+    for (const auto& c : drops) {
+        SCOPED_TRACE(c.what);
+        show(line);
+        mouse.doubleClick(inText(line, c.pressAt));
+        advance(1);
+        mouse.drag(inText(line, c.pressAt), edgeInText(line, c.dropAt));
+        EXPECT_EQ(text->string(), c.after);
+        advance(1);
+    }
+
+    show("one two three");
+    mouse.drag(edgeInText("one two three", 4), edgeInText("one two three", 7));
+    keyboard.press('x', command);
+    EXPECT_EQ(text->string(), "one  three") << "letters chosen one by one are cut without their space";
+
+    auto field = addField(TextField::make("left right"));
+    mouse.click(edgeInField(*field, "left right", 0));
+    advance(1);
+    mouse.doubleClick(inField(*field, "left right", 7));
+    keyboard.press('x', command);
+    EXPECT_EQ(field->stringValue(), "left") << "a field's words are cut with their space too";
+}
+
 }  // namespace
 }  // namespace tallowmere::platform

@@ -186,16 +186,16 @@ TEST_F(TextViewEditingTest, CopyCutAndPasteCarryPlainTextOverThePasteboard) {
     mouse.doubleClick(onScreen(before(0, "one two three", 5)));
     const ModifierFlags command{ModifierFlags::command};
     keyboard.press('x', command);
-    EXPECT_EQ(text->string(), "one  three");
+    EXPECT_EQ(text->string(), "one three");
     EXPECT_EQ(Pasteboard::general().string(), "two");
     keyboard.press(KeyCode::rightArrow, {}, command);
     keyboard.press('v', command);
-    EXPECT_EQ(text->string(), "one  threetwo");
+    EXPECT_EQ(text->string(), "one three two");
     keyboard.press('a', command);
     keyboard.press('c', command);
-    EXPECT_EQ(Pasteboard::general().string(), "one  threetwo");
+    EXPECT_EQ(Pasteboard::general().string(), "one three two");
     keyboard.press('z', command);
-    EXPECT_EQ(text->string(), "one  threetwo") << "this view does not allow undo";
+    EXPECT_EQ(text->string(), "one three two") << "this view does not allow undo";
 }
 
 // However long the text, a frame lays out and draws only the lines it
