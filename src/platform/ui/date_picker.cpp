@@ -267,8 +267,33 @@ void DatePicker::draw(Canvas& canvas, Rect dirty) {
     attributes.font = font();
     attributes.foregroundColor = enabledColor(Color::system(SystemColor::text));
     ControlDrawing::drawText(canvas, AttributedString(text, attributes), textBox, TextAlignment::left, isFlipped());
-    ControlDrawing::drawBezel(canvas, stepperRect().insetBy(0.5, 2), 4, false, isEnabled());
+    drawStepper(canvas);
     canvas.restore();
+}
+
+// A bezel split in two halves, an arrow up in the upper one and down in
+// the lower one: a click on each half steps that way.
+void DatePicker::drawStepper(Canvas& canvas) const {
+    const Rect stepper = stepperRect().insetBy(0.5, 2);
+    ControlDrawing::drawBezel(canvas, stepper, 4, false, isEnabled());
+    canvas.setStrokeColor(Color::system(SystemColor::separator));
+    canvas.setLineWidth(1);
+    Path divider;
+    divider.moveTo({stepper.minX() + 3, stepper.midY()});
+    divider.lineTo({stepper.maxX() - 3, stepper.midY()});
+    canvas.stroke(divider);
+    canvas.setFillColor(enabledColor(Color::system(SystemColor::secondaryLabel)));
+    const double up = isFlipped() ? -1 : 1;
+    const double half = 3, rise = 2.5;
+    for (const double direction : {up, -up}) {
+        const double base = stepper.midY() + direction * (stepper.height() / 4 - rise / 2);
+        Path arrow;
+        arrow.moveTo({stepper.midX() - half, base});
+        arrow.lineTo({stepper.midX() + half, base});
+        arrow.lineTo({stepper.midX(), base + direction * rise});
+        arrow.close();
+        canvas.fill(arrow);
+    }
 }
 
 void DatePicker::mouseDown(const Event& event) {

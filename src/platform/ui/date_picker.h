@@ -74,6 +74,7 @@ protected:
 private:
     bool shows(DateElement element) const;
     Rect stepperRect() const;
+    void drawStepper(Canvas& canvas) const;
     // The shown parts with their text offsets, in display order.
     struct Part {
         DateElement element;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/gfx/cairo_canvas.h"
+
 #include "support/fixture.h"
 #include "view_driver.h"
 
@@ -68,6 +73,39 @@ TEST_F(DatePickerTest, ArrowKeysTheStepperAndTypedDigitsChangeTheDateAndRunTheAc
     const int before = actions;
     driver.key(126);
     EXPECT_EQ(actions, before);
+}
+
+// The stepper shows which way each half steps: an arrow up in its upper
+// half, widening downwards, and one down in its lower half.
+TEST_F(DatePickerTest, TheStepperShowsAnArrowUpAboveAndAnArrowDownBelow) {
+    auto picker = DatePicker::make(lastOfJanuary());
+    picker->setFrame({0, 0, 200, 22});
+    auto canvas = CairoCanvas::make(picker->frame().size, 2);
+    ASSERT_TRUE(canvas);
+    picker->display(**canvas);
+    const Bitmap picture = (*canvas)->bitmap();
+    // The widths of the inked rows of one half of the stepper, top down.
+    const auto inkWidths = [&](int fromRow, int toRow) {
+        std::vector<int> widths;
+        for (int y = fromRow; y < toRow; ++y) {
+            int left = picture.pixelsWide(), right = -1;
+            for (int x = picture.pixelsWide() - 32; x < picture.pixelsWide(); ++x) {
+                const Pixel p = picture.pixel(x, y);
+                if (p.alpha > 128 && p.red < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (right >= left) widths.push_back(right - left + 1);
+        }
+        return widths;
+    };
+    const int middle = picture.pixelsHigh() / 2;
+    const auto upper = inkWidths(0, middle), lower = inkWidths(middle, picture.pixelsHigh());
+    ASSERT_GE(upper.size(), 3u) << "no arrow in the upper half";
+    ASSERT_GE(lower.size(), 3u) << "no arrow in the lower half";
+    EXPECT_LT(upper.front(), upper.back()) << "the upper arrow does not point up";
+    EXPECT_GT(lower.front(), lower.back()) << "the lower arrow does not point down";
 }
 
 }  // namespace
