@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/dock.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/desktop/window_level.h"
 #include "support/geometry_printing.h"
 #include "time/calendar_panel_fixture.h"
@@ -139,6 +141,13 @@ TEST_F(CalendarPanelTest, AClickOutsideClosesItAClickInsideDoesNot) {
     mouse.click({1100, 740});
     runUntilIdle();
     EXPECT_FALSE(controller().isVisible());
+
+    // So does a click on the Dock, another application.
+    desktop.screens().setDock({.edge = platform::DockEdge::bottom, .size = 64});
+    open();
+    mouse.click(desktop.dock().layout()->strip.center());
+    runUntilIdle();
+    EXPECT_FALSE(controller().isVisible()) << "a click on the Dock left the calendar open";
 
     // Hiding without a panel only stops the monitors.
     controller().hideCalendar();

@@ -170,6 +170,10 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     // windows, say); the desktop then does not deliver it elsewhere.
     using EventRouter = std::function<bool(const Event&)>;
     void setEventRouter(EventRouter router) { router_ = std::move(router); }
+    // Sees the events the Dock takes: the Dock is another application, so
+    // the program only watches them (its global monitors do).
+    using EventObserver = std::function<void(const Event&)>;
+    void setDockEventObserver(EventObserver observer) { dockEventObserver_ = std::move(observer); }
     // Stamps (timestamp when 0, window number, click count when 0 from the
     // time and distance since the last press), updates the input state,
     // routes and delivers, all before it returns.
@@ -270,6 +274,7 @@ class Desktop : public std::enable_shared_from_this<Desktop> {
     std::weak_ptr<SimulatedApplication> frontmost_;
     std::vector<std::weak_ptr<RunningApplication>> launchOrder_;
     EventRouter router_;
+    EventObserver dockEventObserver_;
     std::vector<Event> posted_;
     pid_t nextPID_ = 20000;
 

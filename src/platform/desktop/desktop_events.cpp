@@ -102,8 +102,10 @@ void Desktop::post(Event event) {
         if (isMouseUp(event.type)) mouseDownWindow_ = 0;
         return;
     }
-    // So is a click on the Dock.
+    // So is a click on the Dock, which the program sees as another
+    // application's.
     if (dock_->handle(event)) {
+        if (dockEventObserver_) dockEventObserver_(event);
         if (isMouseUp(event.type)) mouseDownWindow_ = 0;
         return;
     }

@@ -21,6 +21,9 @@ namespace tallowmere::platform {
 EventRouter::EventRouter() {
     auto& desktop = Desktop::shared();
     desktop.setEventRouter([](const Event& event) { return EventRouter::shared().route(event); });
+    desktop.setDockEventObserver([](const Event& event) {
+        EventMonitors::shared().deliverToGlobalMonitors(event, Desktop::shared().accessibility().isProcessTrusted());
+    });
     // A window in full screen hides the Dock.
     desktop.dock().isHidden = [] { return FullScreenPresentation::shared().hidesDock(); };
 }

@@ -20,7 +20,8 @@ class Window;
 //  - a key event while the program is in front (or one of its non-activating
 //    panels is key) goes to the local monitors and then the key window;
 //  - anything else goes to the global monitors and is left to the desktop,
-//    which delivers it to the other application.
+//    which delivers it to the other application; the global monitors also
+//    see what the Dock takes.
 // While a modal session runs, events for the program's other windows are
 // swallowed, as the platform beeps at them. One per AppContext; made when
 // the UI layer first reaches the desktop, which it installs itself on.

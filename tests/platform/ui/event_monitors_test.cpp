@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/dock.h"
+#include "platform/desktop/screen_arrangement.h"
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -73,7 +75,10 @@ TEST_F(EventMonitorsTest, LocalMonitorMayChangeTheEventItPasses) {
     EXPECT_EQ(content->presses, 1);
 }
 
+// The Dock is another application: a click on it is seen as the desktop's.
 TEST_F(EventMonitorsTest, GlobalMonitorSeesOnlyEventsOutsideTheProgramsWindows) {
+    desktop.screens().setDock({.edge = DockEdge::bottom, .size = 64});
+    const ScreenPoint onDock = desktop.dock().layout()->strip.center();
     std::vector<ScreenPoint> global, local;
     const auto mask = eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp);
     EventMonitors::shared().addGlobalMonitor(mask, [&](const Event& event) { global.push_back(event.location); });
@@ -84,9 +89,10 @@ TEST_F(EventMonitorsTest, GlobalMonitorSeesOnlyEventsOutsideTheProgramsWindows) 
 
     press(insideWindow);
     press(onDesktop);
+    press(onDock);
 
     EXPECT_EQ(local, (std::vector<ScreenPoint>{insideWindow, insideWindow}));
-    EXPECT_EQ(global, (std::vector<ScreenPoint>{onDesktop, onDesktop}));
+    EXPECT_EQ(global, (std::vector<ScreenPoint>{onDesktop, onDesktop, onDock, onDock}));
 }
 
 TEST_F(EventMonitorsTest, ClicksPassThroughAWindowThatIgnoresTheMouse) {
