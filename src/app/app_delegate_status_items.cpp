@@ -49,6 +49,7 @@ void AppDelegate::makeStatusItems() {
         const std::string label = ProductIdentity::localizedBrand("日历", "Calendar");
         button->setToolTip(label);
         button->setAccessibilityLabel(label);
+        CalendarPanelController::shared().setToggleButton(button);
     }
     calendarStatusItem_->setVisible(calendarEnabled_);
 

@@ -4,9 +4,10 @@
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/window_level.h"
 #include "platform/runtime/app_context.h"
-#include "platform/runtime/main_queue.h"
 #include "platform/ui/control.h"
 #include "platform/ui/desktop_link.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
 #include "time/calendar_content_view.h"
 #include "time/calendar_floating_panel.h"
 #include "time/calendar_panel_placement.h"
@@ -92,20 +93,25 @@ void CalendarPanelController::showCalendar(std::optional<platform::ScreenPoint> 
 void CalendarPanelController::startOutsideClickMonitoring() {
     stopOutsideClickMonitoring();
     auto& monitors = platform::EventMonitors::shared();
-    auto& queue = platform::AppContext::current().mainQueue();
-    // Hiding waits for the next turn, so a click on the status item that
-    // toggles the panel is not undone by the monitor that saw it first.
-    auto hideLater = [weak = weak_from_this(), &queue] {
-        queue.async([weak] {
-            if (auto self = weak.lock()) self->hideCalendar();
-        });
-    };
+    std::weak_ptr<CalendarPanelController> weak = weak_from_this();
     const int panelNumber = panel_ ? panel_->windowNumber() : 0;
-    localClickMonitor_ = monitors.addLocalMonitor(mouseDowns, [hideLater, panelNumber](const platform::Event& event) {
-        if (event.windowNumber != panelNumber) hideLater();
+    // A press on the status item is left to the click it begins, which
+    // toggles the panel: hidden here, the release would show it again.
+    localClickMonitor_ = monitors.addLocalMonitor(mouseDowns, [weak, panelNumber](const platform::Event& event) {
+        auto self = weak.lock();
+        if (self && event.windowNumber != panelNumber && !self->isOnToggleButton(event)) self->hideCalendar();
         return std::optional<platform::Event>(event);
     });
-    globalClickMonitor_ = monitors.addGlobalMonitor(mouseDowns, [hideLater](const platform::Event&) { hideLater(); });
+    globalClickMonitor_ = monitors.addGlobalMonitor(mouseDowns, [weak](const platform::Event&) {
+        if (auto self = weak.lock()) self->hideCalendar();
+    });
+}
+
+bool CalendarPanelController::isOnToggleButton(const platform::Event& event) const {
+    auto button = toggleButton_.lock();
+    auto window = button ? button->window() : nullptr;
+    return window && window->windowNumber() == event.windowNumber &&
+           button->convertToScreen(button->bounds()).contains(event.location);
 }
 
 void CalendarPanelController::stopOutsideClickMonitoring() {

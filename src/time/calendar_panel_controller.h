@@ -11,6 +11,7 @@ namespace tallowmere {
 
 namespace platform {
 class Control;
+class View;
 }
 
 class CalendarContentView;
@@ -41,14 +42,19 @@ public:
     void toggleCalendar(platform::ScreenPoint point);
     // As above, anchored at the mouse (as for a menu).
     void toggleCalendarFromMenu(platform::Control& sender);
+    // The calendar status item's button: a press on it is not a click
+    // outside the panel, but the start of the click that toggles it.
+    void setToggleButton(std::weak_ptr<platform::View> button) { toggleButton_ = std::move(button); }
 
 private:
     void showCalendar(std::optional<platform::ScreenPoint> anchorPoint);
     void startOutsideClickMonitoring();
     void stopOutsideClickMonitoring();
+    bool isOnToggleButton(const platform::Event& event) const;
 
     std::shared_ptr<platform::EventStore> eventStore_;
     std::shared_ptr<CalendarFloatingPanel> panel_;
+    std::weak_ptr<platform::View> toggleButton_;
     std::optional<platform::EventMonitorToken> localClickMonitor_;
     std::optional<platform::EventMonitorToken> globalClickMonitor_;
 };

@@ -38,8 +38,13 @@ TEST_F(CalendarStatusItemTest, AClickOnTheItemTogglesTheDropDownUnderIt) {
     EXPECT_LE(panelFrame.maxX(), area.maxX() - 10) << "inside the screen's right edge";
     auto firstView = controller.contentView();
 
-    // The second click closes it, although the outside-click monitor saw it too.
-    menuBar.click(*item);
+    // The second click closes it, although the outside-click monitor saw
+    // its press, and stays closed while the program runs on between the
+    // press and the release, as it does for a person.
+    mouse.moveTo(itemFrame.center());
+    mouse.press();
+    runUntilIdle();
+    mouse.release();
     runUntilIdle();
     EXPECT_FALSE(controller.isVisible());
 
