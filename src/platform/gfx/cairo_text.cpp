@@ -21,6 +21,12 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
     cairo_save(target);
     cairo_set_matrix(target, &matrix);
     pango_cairo_update_context(target, context);
+    // Fonts are chosen for the text's size in points, as the measurer
+    // chooses them, not for its size in device pixels: at a few pixels
+    // another face may be picked, with other line heights (a blank line
+    // grows), and the text would run out of the box measured for it.
+    // Cairo still draws the outlines at the device's scale.
+    pango_context_set_matrix(context, nullptr);
     cairo_restore(target);
     // Hinting to whole device pixels would make glyph widths depend on the
     // transform; keep outlines exact.
@@ -51,6 +57,7 @@ void CairoCanvas::onText(const AttributedString& text, Point origin, std::option
         cairo_translate(cr, origin.x, top);
         if (!flipped) cairo_scale(cr, 1, -1);
         pango_cairo_update_context(cr, context);
+        pango_context_set_matrix(context, nullptr);  // as measured, above
         pango_layout_context_changed(layout.get());
         cairo_move_to(cr, 0, 0);
         pango_cairo_show_layout(cr, layout.get());

@@ -465,6 +465,36 @@ TEST_F(CairoCanvasTest, WrappedLinesStandAcrossTheirBoxByTheAlignment) {
     }
 }
 
+// A wrapped text stands the same in points at every scale a screen is
+// drawn at (a viewer shrinks a large arrangement of screens): a blank line
+// keeps its height, so the last line stays inside the box it was measured
+// for.
+TEST_F(CairoCanvasTest, WrappedLinesStandAtTheSamePointsAtEveryScale) {
+    const AttributedString text("选择文件要复制到的文件夹\n\n/Users/person/Documents/report.xlsx\n/Users/person/notes.txt",
+                                {.font = Font::systemFont(13), .foregroundColor = Color::black()});
+    const Rect box{0, 0, 400, 80};
+    // Each inked line's top and bottom, in points from the canvas's top.
+    const auto linesAt = [&](double scale) {
+        auto canvas = makeCanvas({400, 80}, scale);
+        canvas->drawText(text, box, TextAlignment::left);
+        std::vector<std::pair<double, double>> lines;
+        for (const auto& line : testing::inkedLines(canvas->bitmap(), [](const Pixel& p) { return p.alpha >= 64; }))
+            lines.push_back({line.top / scale, (line.bottom + 1) / scale});
+        return lines;
+    };
+    const auto atOne = linesAt(1);
+    ASSERT_EQ(atOne.size(), 3u);
+    for (const double scale : {2.0, 0.75, 0.53}) {
+        SCOPED_TRACE(scale);
+        const auto lines = linesAt(scale);
+        ASSERT_EQ(lines.size(), atOne.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i].first, atOne[i].first, 2.5) << "line " << i;
+            EXPECT_NEAR(lines[i].second, atOne[i].second, 2.5) << "line " << i;
+        }
+    }
+}
+
 TEST_F(CairoCanvasTest, AttachedPictureStandsUprightBeforeItsText) {
     // Red over green, so a picture drawn upside down shows.
     const Image picture = Image::withHandler({10, 10}, [](Canvas& c, Rect r) {
