@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/base/text.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/text_measurer.h"
@@ -12,6 +13,7 @@ namespace tallowmere::platform {
 
 namespace {
 constexpr Size iconSize{64, 64};
+const Color applicationTileColor = Color::sRGB(0.35, 0.45, 0.62);
 
 }  // namespace
 
@@ -61,6 +63,18 @@ Image FileIconPainter::icon(Kind kind, const std::string& extension) {
                 break;
             }
         }
+        return true;
+    });
+}
+
+Image FileIconPainter::applicationTile(const std::string& name) {
+    return Image::withHandler(iconSize, [first = Text::prefixGraphemes(name, 1)](Canvas& canvas, Rect rect) {
+        canvas.setFillColor(applicationTileColor);
+        canvas.fillRoundedRect(rect, rect.width() * 0.22);
+        if (first.empty()) return true;
+        const Font font = Font::systemFont(rect.width() * 0.5, FontWeight::semibold);
+        const Size size = TextMeasurer::shared().measure(first, font);
+        canvas.drawText(first, {rect.midX() - size.width / 2, rect.midY() - size.height / 2}, font, Color::white());
         return true;
     });
 }

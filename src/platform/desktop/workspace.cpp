@@ -194,8 +194,9 @@ std::optional<std::string> Workspace::urlForApplicationToOpen(const std::string&
 Image Workspace::iconForFile(const std::string& path) const {
     std::string bundle = path;
     while (bundle.size() > 1 && bundle.back() == '/') bundle.pop_back();
-    if (auto app = desktop_.applicationAtPath(bundle); app && app->applicationSpec().icon) {
-        return *app->applicationSpec().icon;
+    if (auto app = desktop_.applicationAtPath(bundle)) {
+        if (const auto& icon = app->applicationSpec().icon) return *icon;
+        return FileIconPainter::applicationTile(app->name());
     }
     return FileIconPainter::icon(FileIconPainter::kindOf(path), extensionOf(path));
 }

@@ -98,7 +98,8 @@ class Workspace {
     // Tells file viewers that something in the folder changed. Recorded.
     void noteFileSystemChanged(const std::string& path);
     // The icon of a file or application bundle: an installed application's
-    // own icon, else a generic one drawn for the kind of item.
+    // own icon, else its lettered tile; a generic one drawn for the kind of
+    // any other item.
     Image iconForFile(const std::string& path) const;
 
     // What was asked of it, for tests.

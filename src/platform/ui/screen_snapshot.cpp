@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/base/text.h"
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/file_icon_painter.h"
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
 #include "platform/desktop/finder_window_layout.h"
@@ -54,7 +54,6 @@ const Color menuColor = Color::sRGB(0.97, 0.97, 0.97);
 const Color disabledText = Color::sRGB(0.6, 0.6, 0.6);
 const Color selectionColor = Color::sRGB(0.70, 0.84, 1.0);
 const Color dockColor = Color::white().withAlphaComponent(0.35);
-const Color dockTileColor = Color::sRGB(0.35, 0.45, 0.62);
 
 Rect local(const ScreenRect& r) { return rect_cast<LocalSpace>(r); }
 
@@ -353,18 +352,9 @@ void ScreenSnapshot::drawDock(Canvas& canvas) {
     canvas.setFillColor(dockColor);
     canvas.fillRoundedRect(strip, tiles->gap * 1.5);
     // Each application's icon, or its name's first letter on its tile.
-    const double tile = tiles->tile;
-    const Font font = Font::systemFont(tile * 0.5, FontWeight::semibold);
     for (std::size_t i = 0; i < tiles->names.size(); ++i) {
-        const Rect& box = tiles->frames[i];
-        if (const auto& icon = tiles->icons[i]) {
-            icon->draw(canvas, box);
-            continue;
-        }
-        canvas.setFillColor(dockTileColor);
-        canvas.fillRoundedRect(box, tile * 0.22);
-        const auto first = Text::prefixGraphemes(tiles->names[i], 1);
-        drawCentredText(canvas, first, box, font, Color::white());
+        const auto& icon = tiles->icons[i];
+        (icon ? *icon : FileIconPainter::applicationTile(tiles->names[i])).draw(canvas, tiles->frames[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/desktop/simulated_desktop_test.h"
+#include "support/pixel_matching.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -204,6 +205,26 @@ TEST_F(WorkspaceTest, FileViewerSelectionsAreRecorded) {
     EXPECT_FALSE(workspace().activateFileViewerSelecting({}));
     EXPECT_TRUE(workspace().activateFileViewerSelecting({"file:///Users/me/a.txt"}));
     EXPECT_EQ(workspace().fileViewerSelections().size(), 1u);
+}
+
+// An installed application that brings no icon of its own is shown by the
+// first letter of its name on a tile, as the Dock shows it, so two of them
+// are told apart where a person picks one (a quick-launch tile).
+TEST_F(WorkspaceTest, AnApplicationWithoutAnIconShowsItsLetteredTile) {
+    for (const auto& [identifier, name] : {std::pair{"com.google.Chrome", "Google Chrome"},
+                                            std::pair{"com.apple.Terminal", "Terminal"}}) {
+        ASSERT_TRUE(setup.addApplication({.bundleIdentifier = identifier, .name = name, .running = false}));
+    }
+    const auto picture = [](const platform::Image& icon) {
+        auto rendered = icon.render(1);
+        EXPECT_TRUE(rendered.ok());
+        return rendered.ok() ? *rendered : platform::Bitmap{};
+    };
+    const auto chrome = picture(workspace().iconForFile(*workspace().urlForApplication("com.google.Chrome")));
+    const auto terminal = picture(workspace().iconForFile(*workspace().urlForApplication("com.apple.Terminal")));
+    EXPECT_GT(differingPixels(chrome, terminal), 50) << "two applications show the same icon";
+    EXPECT_GT(differingPixels(chrome, picture(workspace().iconForFile("/Applications/Gone.app"))), 50)
+        << "an installed application shows the icon of one that is not";
 }
 
 }  // namespace
