@@ -6,6 +6,7 @@
 #include "platform/desktop/pasteboard.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/bundle.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/label.h"
@@ -94,6 +95,9 @@ void SymbolLibraryController::showLibraryInWindow(MenuItem& /*sender*/) { presen
 
 void SymbolLibraryController::presentLibrary(bool fullScreen) {
     if (!window_) makeWindow();
+    // Asked for from the menu bar while another application is in front:
+    // the library comes with the program, so its keys (Command-W) reach it.
+    Application::shared().activate(true);
     window_->makeKeyAndOrderFront();
     if (fullScreen != window_->isFullScreen()) window_->toggleFullScreen();
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/collection_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/menu_item.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/window.h"
@@ -190,6 +191,20 @@ TEST_F(SymbolLibraryTest, OpeningTwiceReusesTheWindow) {
     library().closeLibrary();
     EXPECT_FALSE(first->isFullScreen());
     EXPECT_FALSE(first->isVisible());
+}
+
+// Chosen from the menu bar while another application is in front, the
+// library comes forward with the program and has the keys.
+TEST_F(SymbolLibraryTest, OpenedOverAnotherApplicationItComesForwardWithTheKeys) {
+    ASSERT_TRUE(setup.addFrontWindow({.bundleIdentifier = "com.example.editor", .name = "Editor"},
+                                     {.frame = {100, 100, 600, 400}}));
+    ASSERT_FALSE(application.isActive());
+    library().showLibraryInWindow(*platform::MenuItem::make("Emoji"));
+    runUntilIdle();
+    EXPECT_TRUE(application.isActive());
+    EXPECT_TRUE(library().window()->isKeyWindow());
+    keyboard.press('w', platform::ModifierFlags{platform::ModifierFlags::command});
+    EXPECT_FALSE(library().window()->isVisible()) << "Command-W did not reach the library";
 }
 
 TEST_F(SymbolLibraryTest, HeaderKeepsItsSideItemsClearOfTheTabs) {
