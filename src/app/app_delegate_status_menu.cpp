@@ -298,8 +298,8 @@ void AppDelegate::addSwitchItems(Menu& menu) {
     auto network = addItem(menu, std::string(titles.networkTraffic), action(&AppDelegate::toggleNetworkTrafficFromMenu),
                            symbolIcon("arrow.up.arrow.down", titles.networkTraffic));
     network->setState(networkTrafficEnabled_ ? MenuItemState::on : MenuItemState::off);
-    auto proxy = addItem(menu, (proxyTrafficEnabled_ ? "✓  " : "") + std::string(titles.proxyTraffic),
-                         action(&AppDelegate::toggleProxyTrafficFromMenu), blankMenuIcon());
+    auto proxy = addItem(menu, std::string(titles.proxyTraffic), action(&AppDelegate::toggleProxyTrafficFromMenu),
+                         blankMenuIcon());
     proxyTrafficMenuItem_ = proxy;
     refreshProxyTrafficMenuItem(*proxy);
     menu.addSeparator();
@@ -311,13 +311,13 @@ void AppDelegate::addSwitchItems(Menu& menu) {
 
 void AppDelegate::refreshProxyTrafficMenuItem(MenuItem& item) {
     const StatusMenuTitles& titles = StatusMenuTitles::current();
-    const std::string title = (proxyTrafficEnabled_ ? "✓  " : "") + std::string(titles.proxyTraffic);
-    item.setState(MenuItemState::off);
+    // The switch's state in the check column, where a right-to-left menu
+    // puts it too; it is shown while the switch waits for network traffic.
+    item.setState(proxyTrafficEnabled_ ? MenuItemState::on : MenuItemState::off);
     item.setEnabled(networkTrafficEnabled_);
-    // A mark drawn in the title rather than the check column: the switch
-    // stays readable while it is disabled along with network traffic.
     const Color color = Color::system(networkTrafficEnabled_ ? SystemColor::label : SystemColor::disabledControlText);
-    item.setAttributedTitle(AttributedString(title, TextAttributes{.font = Font::menuFont(), .foregroundColor = color}));
+    item.setAttributedTitle(AttributedString(std::string(titles.proxyTraffic),
+                                             TextAttributes{.font = Font::menuFont(), .foregroundColor = color}));
 }
 
 void AppDelegate::addProjectionItem(Menu& menu) {

@@ -121,7 +121,7 @@ TEST_F(StatusMenuTest, ReadsInOrderWithItsMarksAndSubmenusInEachLanguage) {
         separator,
         {"状态栏播放器控件", false, true, -1},
         {"网络流量显示", false, true, -1},
-        {"✓  开启代理统计", false, false, -1},
+        {"开启代理统计", true, false, -1},
         separator,
         {"日历", true, true, -1},
         separator,
@@ -172,7 +172,7 @@ TEST_F(StatusMenuTest, ReadsInOrderWithItsMarksAndSubmenusInEachLanguage) {
         separator,
         {"Menu Bar Player Controls", false, true, -1},
         {"Show Network Traffic", false, true, -1},
-        {"✓  Enable Proxy Traffic", false, false, -1},
+        {"Enable Proxy Traffic", true, false, -1},
         separator,
         {"Calendar", true, true, -1},
         separator,
@@ -223,7 +223,7 @@ TEST_F(StatusMenuTest, ReadsInOrderWithItsMarksAndSubmenusInEachLanguage) {
         separator,
         {"状态栏播放器控件", false, true, -1},
         {"显示上网流量", false, true, -1},
-        {"✓  把代理流量也算上", false, false, -1},
+        {"把代理流量也算上", true, false, -1},
         separator,
         {"日历", true, true, -1},
         separator,
@@ -357,15 +357,15 @@ TEST_F(StatusMenuTest, EachMenuBarSwitchStoresItsKeyAndFlipsItsMarkAtTheNextOpen
     EXPECT_FALSE(delegate().calendarStatusItem()->isVisible()) << "the calendar item hides with its switch";
 }
 
-TEST_F(StatusMenuTest, ProxySwitchCarriesItsMarkInTheTitleAndWaitsForNetworkTraffic) {
+TEST_F(StatusMenuTest, ProxySwitchCarriesItsStateInTheCheckColumnAndWaitsForNetworkTraffic) {
     start();
     openStatusMenu();
-    EXPECT_EQ(rowsOf(*menus.openMenu())[32], (Row{"✓  开启代理统计", false, false, -1}))
+    EXPECT_EQ(rowsOf(*menus.openMenu())[32], (Row{"开启代理统计", true, false, -1}))
         << "disabled while network traffic is off";
     ASSERT_TRUE(menus.choose("网络流量显示"));
     openStatusMenu();
-    EXPECT_EQ(rowsOf(*menus.openMenu())[32], (Row{"✓  开启代理统计", false, true, -1}));
-    ASSERT_TRUE(menus.choose("✓  开启代理统计"));
+    EXPECT_EQ(rowsOf(*menus.openMenu())[32], (Row{"开启代理统计", true, true, -1}));
+    ASSERT_TRUE(menus.choose("开启代理统计"));
     EXPECT_EQ(defaults().object("proxyTrafficEnabled"), PropertyValue(false));
     openStatusMenu();
     EXPECT_EQ(rowsOf(*menus.openMenu())[32], (Row{"开启代理统计", false, true, -1}));
