@@ -11,16 +11,28 @@
 
 #include "platform/runtime/app_context.h"
 #include "platform/runtime/main_queue.h"
+#include "platform/system/hidden_flag.h"
 
 namespace tallowmere::platform {
 
 namespace {
 
-// What changes a folder's entries, and the folder itself going. Opening and
-// reading it are left out: reading the folder again must not count as a
-// change of it.
-constexpr std::uint32_t watchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
-                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// What changes a folder's entries, and the folder itself going. Writes to
+// its files are left out: they change no entry, and asking for them has the
+// kernel mark every entry of the folder it holds in memory, a tenth of a
+// second for a million on one core that nothing else can use meanwhile
+// (a frame of whatever thread waits there). Opening and reading are left
+// out too: reading the folder again must not count as a change of it.
+constexpr std::uint32_t folderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// The hidden list is the one file whose writing changes what is shown; a
+// watch on one file costs the kernel nothing of the folder's size. Its
+// making, replacing, moving and removal are the folder's own events.
+constexpr std::uint32_t hiddenListEvents = IN_CLOSE_WRITE;
+
+bool namesHiddenList(const inotify_event& event) {
+    return event.len > 0 && HiddenFlag::listName == event.name;
+}
 
 }  // namespace
 
@@ -66,18 +78,31 @@ std::optional<std::uint64_t> FolderWatcher::changeCount(const std::filesystem::p
         changes = changes_.get();
         ++addsUnderWay_;
     }
-    // The slow part, with no lock held: the main thread reads changes meanwhile.
-    const int descriptor = inotify_add_watch(changes, folder.c_str(), watchedEvents);
+    // With no lock held: the main thread reads changes meanwhile.
+    const int descriptor = inotify_add_watch(changes, folder.c_str(), folderEvents);
+    int hiddenList = inotify_add_watch(changes, (folder / HiddenFlag::listName).c_str(), hiddenListEvents);
     std::lock_guard lock(mutex_);
     // Changes that came before the watch was counted were made before the
     // folder is read: what reads it sees them. But a folder that went
     // meanwhile has no watch any more.
     readChanges();
+    // A hidden list made since was told of before the folder's watch was
+    // kept: looked for again, while no change can be read.
+    if (hiddenList < 0) {
+        hiddenList = inotify_add_watch(changes, (folder / HiddenFlag::listName).c_str(), hiddenListEvents);
+    }
     const bool wentMeanwhile = std::erase(goneUnclaimed_, descriptor) > 0;
     if (--addsUnderWay_ == 0) goneUnclaimed_.clear();
-    if (descriptor < 0 || wentMeanwhile) return std::nullopt;
-    if (const auto count = countOf(folder)) return count;  // another thread watched it meanwhile
-    watches_.push_back({folder, descriptor, ++nextCount_});
+    const auto count = descriptor < 0 || wentMeanwhile ? std::nullopt : countOf(folder);
+    if (descriptor < 0 || wentMeanwhile || count) {
+        // Unwatchable, or another thread watched it meanwhile (with the
+        // same hidden list's watch).
+        const bool kept = std::any_of(watches_.begin(), watches_.end(),
+                                      [&](const Watch& w) { return w.hiddenListDescriptor == hiddenList; });
+        if (hiddenList >= 0 && !kept) inotify_rm_watch(changes, hiddenList);
+        return count;
+    }
+    watches_.push_back({folder, descriptor, ++nextCount_, hiddenList});
     return watches_.back().count;
 }
 
@@ -92,10 +117,13 @@ void FolderWatcher::stopWatching(const std::filesystem::path& folder) {
     const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.folder == folder; });
     if (found == watches_.end()) return;
     const int descriptor = found->descriptor;
+    const int hiddenList = found->hiddenListDescriptor;
     watches_.erase(found);
-    // Two names of one folder share the kernel's watch.
+    // Two names of one folder share the kernel's watches.
     const bool shared = std::any_of(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.descriptor == descriptor; });
-    if (!shared) inotify_rm_watch(changes_.get(), descriptor);
+    if (shared) return;
+    inotify_rm_watch(changes_.get(), descriptor);
+    if (hiddenList >= 0) inotify_rm_watch(changes_.get(), hiddenList);
 }
 
 void FolderWatcher::readChanges() {
@@ -119,6 +147,7 @@ void FolderWatcher::readChanges() {
                 drop(event->wd);
             } else {
                 counted(event->wd);
+                if (namesHiddenList(*event)) watchHiddenList(event->wd);  // whatever the name leads to now
             }
         }
     }
@@ -126,14 +155,37 @@ void FolderWatcher::readChanges() {
 
 void FolderWatcher::counted(int descriptor) {
     for (auto& watch : watches_) {
-        if (watch.descriptor == descriptor) watch.count = ++nextCount_;
+        if (watch.descriptor == descriptor || watch.hiddenListDescriptor == descriptor) watch.count = ++nextCount_;
+    }
+}
+
+void FolderWatcher::watchHiddenList(int folderDescriptor) {
+    for (auto& watch : watches_) {
+        if (watch.descriptor != folderDescriptor) continue;
+        const int previous = watch.hiddenListDescriptor;
+        watch.hiddenListDescriptor =
+            inotify_add_watch(changes_.get(), (watch.folder / HiddenFlag::listName).c_str(), hiddenListEvents);
+        // The list it had, replaced, moved aside or removed, is no longer
+        // the folder's.
+        if (previous >= 0 && previous != watch.hiddenListDescriptor) inotify_rm_watch(changes_.get(), previous);
     }
 }
 
 void FolderWatcher::drop(int descriptor) {
+    // A hidden list that went: its folder's own events told of it.
+    bool wasHiddenList = false;
+    for (auto& watch : watches_) {
+        if (watch.hiddenListDescriptor != descriptor) continue;
+        watch.hiddenListDescriptor = -1;
+        wasHiddenList = true;
+    }
+    if (wasHiddenList) return;
+    const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.descriptor == descriptor; });
+    const int hiddenList = found == watches_.end() ? -1 : found->hiddenListDescriptor;
     const auto dropped = std::erase_if(watches_, [&](const Watch& w) { return w.descriptor == descriptor; });
     if (dropped > 0) {
         inotify_rm_watch(changes_.get(), descriptor);
+        if (hiddenList >= 0) inotify_rm_watch(changes_.get(), hiddenList);
     } else if (addsUnderWay_ > 0) {
         goneUnclaimed_.push_back(descriptor);
     }

@@ -16,18 +16,16 @@ namespace tallowmere::platform {
 
 class MainQueue;
 
-// Tells when a folder's entries change (an item made, removed, renamed or
-// written), so whatever shows a folder reads it again only then. The
-// kernel queues each change as it happens (inotify); the queue is read
-// whenever a change count is asked for and, in the program, as soon as a
-// change comes: a thread sleeps on the kernel's queue and wakes the main
-// queue only then, so a program showing a folder that does not change
-// never wakes. A deterministic context has no such thread: a change its
-// test makes is seen at the next ask. One per AppContext; any thread may
-// start watching a folder (`changeCount`): the kernel's first watch of a
-// folder walks every entry of it that it holds in memory, a tenth of a
-// second for a million, so a folder's reader does it where it reads.
-// The rest is for the main thread.
+// Tells when a folder's entries change (an item made, removed or renamed,
+// or its hidden list written), so whatever shows a folder reads it again
+// only then. The kernel queues each change as it happens (inotify); the
+// queue is read whenever a change count is asked for and, in the program,
+// as soon as a change comes: a thread sleeps on the kernel's queue and
+// wakes the main queue only then, so a program showing a folder that does
+// not change never wakes. A deterministic context has no such thread: a
+// change its test makes is seen at the next ask. One per AppContext; any
+// thread may start watching a folder (`changeCount`), and a folder's
+// reader does it where it reads. The rest is for the main thread.
 class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
 public:
     static FolderWatcher& shared();
@@ -60,6 +58,9 @@ private:
         std::filesystem::path folder;
         int descriptor;
         std::uint64_t count;
+        // The kernel's watch of the folder's hidden list, -1 while it has
+        // none: the one file whose writing changes what the folder shows.
+        int hiddenListDescriptor = -1;
     };
     // Takes every change the kernel queued and counts it against its
     // folder; with `mutex_` held.
@@ -68,6 +69,9 @@ private:
     bool openChanges();
     std::optional<std::uint64_t> countOf(const std::filesystem::path& folder) const;
     void counted(int descriptor);
+    // Watches the hidden list of the folders of `folderDescriptor` afresh,
+    // after something of that name was made, moved or removed there.
+    void watchHiddenList(int folderDescriptor);
     // Forgets the watches of `descriptor` (their folder went or moved away).
     void drop(int descriptor);
     void startWaking();
@@ -76,7 +80,8 @@ private:
     MainQueue& queue_;
     bool wakesQueue_;
     std::size_t maxWatches_;
-    // Held over the watches' bookkeeping, never over a watch being added.
+    // Held over the watches' bookkeeping, never over a folder's watch
+    // being added.
     std::mutex mutex_;
     UniqueFd changes_;
     std::vector<Watch> watches_;

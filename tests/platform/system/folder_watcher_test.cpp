@@ -66,7 +66,8 @@ TEST_F(FolderWatcherTest, OneThatDoesNotWakeItsQueueMakesNoThread) {
     EXPECT_EQ(testing::threadsOfThisProcess(), before);
 }
 
-TEST_F(FolderWatcherTest, OnlyChangesOfTheEntriesCount) {
+// What the folder shows: its entries, and its hidden list's contents.
+TEST_F(FolderWatcherTest, OnlyChangesOfWhatTheFolderShowsCount) {
     const fs::path folder = home() / "Watched";
     fs::create_directories(folder / "inner");
     std::ofstream(folder / "kept.txt") << "kept";
@@ -81,7 +82,18 @@ TEST_F(FolderWatcherTest, OnlyChangesOfTheEntriesCount) {
         {"the folder listed", [](const fs::path& f) { for ([[maybe_unused]] const auto& entry : fs::directory_iterator(f)) {} }, false},
         {"a file read", [](const fs::path& f) { std::string text; std::ifstream(f / "kept.txt") >> text; }, false},
         {"a file in a folder inside made", [](const fs::path& f) { std::ofstream(f / "inner" / "deep.txt") << "deep"; }, false},
-        {"a file written in place", [](const fs::path& f) { std::ofstream(f / "kept.txt") << "rewritten"; }, true},
+        {"a file written in place", [](const fs::path& f) { std::ofstream(f / "kept.txt") << "rewritten"; }, false},
+        {"the hidden list made", [](const fs::path& f) { std::ofstream(f / ".hidden") << "kept.txt\n"; }, true},
+        {"the hidden list written in place", [](const fs::path& f) { std::ofstream(f / ".hidden") << "inner\n"; }, true},
+        {"the hidden list replaced",
+         [](const fs::path& f) {
+             std::ofstream(f / "list.tmp") << "kept.txt\n";
+             fs::rename(f / "list.tmp", f / ".hidden");
+         },
+         true},
+        {"the replacing list written in place", [](const fs::path& f) { std::ofstream(f / ".hidden") << "\n"; }, true},
+        {"the hidden list moved aside", [](const fs::path& f) { fs::rename(f / ".hidden", f / "list.old"); }, true},
+        {"the list moved aside written", [](const fs::path& f) { std::ofstream(f / "list.old") << "inner\n"; }, false},
         {"a file made", [](const fs::path& f) { std::ofstream(f / "made.txt") << "made"; }, true},
         {"a file renamed", [](const fs::path& f) { fs::rename(f / "made.txt", f / "renamed.txt"); }, true},
         {"a file removed", [](const fs::path& f) { fs::remove(f / "renamed.txt"); }, true},
