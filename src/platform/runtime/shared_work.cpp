@@ -40,7 +40,11 @@ struct Job {
 };
 
 // Threads that sleep until a job is offered, take parts of it, and sleep
-// again. Made on first use; stopped and joined when the process ends.
+// again. Made on first use; stopped and joined when the process ends. The
+// caller never blocks on the helpers' lock: a helper the scheduler left
+// holding it (behind a long system call on its core, say) would hold the
+// caller's frame for as long. It wakes them through the kernel alone, and
+// goes on without them when the lock is taken.
 class Helpers {
 public:
     explicit Helpers(unsigned count) {
@@ -48,34 +52,41 @@ public:
     }
     ~Helpers() {
         for (auto& thread : threads_) thread.request_stop();
+        ++generation_;
+        generation_.notify_all();
         threads_.clear();
     }
     Helpers(const Helpers&) = delete;
     Helpers& operator=(const Helpers&) = delete;
 
-    void offer(std::shared_ptr<Job> job) {
+    // False when a helper holds the lock: nobody helps with `job`.
+    bool offer(std::shared_ptr<Job> job) {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_, std::try_to_lock);
+            if (!lock) return false;
             offered_ = std::move(job);
             ++generation_;
         }
-        wake_.notify_all();
+        generation_.notify_all();
+        return true;
     }
-    // A helper that wakes after this finds nothing to do.
+    // A helper that wakes after this finds nothing to do; one that took
+    // the job meanwhile finds no part left.
     void withdraw() {
-        std::lock_guard lock(mutex_);
-        offered_.reset();
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (lock) offered_.reset();
     }
 
 private:
     void serve(const std::stop_token& stop) {
-        std::uint64_t seen = 0;
+        std::uint32_t seen = 0;  // a job offered before this thread ran is taken too
         while (true) {
+            generation_.wait(seen);
+            if (stop.stop_requested()) return;
+            seen = generation_.load();
             std::shared_ptr<Job> job;
             {
-                std::unique_lock lock(mutex_);
-                if (!wake_.wait(lock, stop, [&] { return generation_ != seen; })) return;
-                seen = generation_;
+                std::lock_guard lock(mutex_);
                 job = offered_;
             }
             if (job) job->takeParts();
@@ -83,9 +94,9 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
     std::shared_ptr<Job> offered_;
-    std::uint64_t generation_ = 0;
+    // Waited on and woken through the kernel's futex, with no lock.
+    std::atomic<std::uint32_t> generation_{0};
     std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
 };
 
@@ -108,9 +119,9 @@ void shareWork(int parts, const std::function<void(int part)>& work) {
     auto job = std::make_shared<Job>();
     job->work = &work;
     job->parts = parts;
-    helping->offer(job);
+    const bool offered = helping->offer(job);
     job->takeParts();
-    helping->withdraw();
+    if (offered) helping->withdraw();
     std::unique_lock lock(job->mutex);
     job->allDone.wait(lock, [&] { return job->finished == job->parts; });
 }

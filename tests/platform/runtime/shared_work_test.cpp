@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tallowmere::platform {
@@ -29,6 +30,27 @@ TEST(SharedWorkTest, EveryPartRunsOnceAndHasRunOnReturn) {
             for (int part = 0; part < parts; ++part) ASSERT_EQ(runs[std::size_t(part)].load(), 1) << "part " << part;
         }
     }
+}
+
+// Callers on two threads at once contend for the helpers: whichever finds
+// them taken goes on alone, and neither returns early or runs a part twice.
+TEST(SharedWorkTest, CallersOnTwoThreadsEachGetEveryPartRunOnce) {
+    constexpr int parts = 24;
+    auto callRounds = [](std::atomic<int>& wrongRounds) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::atomic<int>> runs(parts);
+            shareWork(parts, [&](int part) { runs[std::size_t(part)].fetch_add(1); });
+            for (auto& run : runs) {
+                if (run.load() != 1) wrongRounds.fetch_add(1);
+            }
+        }
+    };
+    std::atomic<int> wrongRounds{0};
+    {
+        std::jthread other([&] { callRounds(wrongRounds); });
+        callRounds(wrongRounds);
+    }
+    EXPECT_EQ(wrongRounds.load(), 0);
 }
 
 }  // namespace
