@@ -12,82 +12,36 @@
 //   for each entry shown, and what the process grew by for it, while the
 //   window shows it (target: about the name's bytes, here 15 on average,
 //   plus a few dozen).
+//
+// And `BM_FinderWindowInAFreshProcess`: the first frame when the window is
+// the first thing a fresh process opens (finder_window_opening), nine
+// openings on 1,000,000 files beside nine on a folder of ten, the floor
+// (`firstFrameRatioToFloor`); `worstFirstFrameMs` is the longest of the
+// nine (target: every one at most 50 ms), beside the floor's longest. The
+// folders are on the disk (/tmp); the kernel holds their entries in
+// memory, as for a folder a person listed before.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/desktop.h"
-#include "platform/desktop/finder_window_layout.h"
-#include "platform/desktop/screen_arrangement.h"
-#include "platform/desktop/simulated_application.h"
-#include "platform/desktop/simulated_window.h"
-#include "platform/runtime/app_context.h"
-#include "platform/runtime/main_queue.h"
-#include "platform/ui/desktop_link.h"
-#include "platform/ui/screen_painter.h"
+#include "finder_window_opening.h"
 #include "folder_of_files.h"
-#include "program_in_temporary_home.h"
+#include "spawned_program.h"
+
+extern char** environ;
 
 namespace tallowmere {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(::sysconf(_SC_PAGESIZE));
-}
-
-std::size_t itemsShown(const platform::SimulatedWindow& window) {
-    const auto layout = platform::FinderWindowLayout::of(window);
-    return layout ? layout->items().size() : 0;
-}
-
-// One window opened on the folder in a program of its own, and what it cost.
-struct Opening {
-    double firstFrame = 0, listed = 0, keptBytes = 0, residentBytes = 0;
-    bool shown = false;
-};
-
-Opening openWindowOn(const fs::path& folder, std::size_t shown) {
-    bench::ProgramInTemporaryHome home;
-    auto& desktop = platform::DesktopLink::desktop();
-    auto painter = platform::ScreenPainter::make(desktop.screens().primaryScreen(), 2);
-    auto finder = desktop.addApplication({.bundleIdentifier = "com.apple.finder", .name = "Finder"});
-    if (!painter || !finder) return {};
-    (*painter)->update();
-    ::malloc_trim(0);
-    const double residentBefore = residentBytes();
-
-    Opening opening;
-    const auto opened = Clock::now();
-    auto window = (*finder)->addWindow({.title = "Big", .frame = {60, 70, 720, 440}, .document = folder.string()});
-    const bool painted = !(*painter)->update().empty();
-    opening.firstFrame = secondsSince(opened);
-    platform::AppContext::current().mainQueue().runUntil([&] { return itemsShown(*window) == shown; });
-    (*painter)->update();
-    opening.listed = secondsSince(opened);
-
-    opening.shown = painted && itemsShown(*window) == shown;
-    if (const auto layout = platform::FinderWindowLayout::of(*window)) opening.keptBytes = double(layout->items().heapBytes());
-    opening.residentBytes = residentBytes() - residentBefore;
-    window->close();
-    return opening;
-}
+using bench::openWindowOn;
+using bench::secondsSince;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -128,6 +82,42 @@ void BM_FinderWindowOnABigFolder(benchmark::State& state) {
     state.counters["rssBytesPerEntry"] = resident / runs / double(shown);
 }
 BENCHMARK(BM_FinderWindowOnABigFolder)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The first frame of one opening in a fresh process; negative when the
+// window did not show the folder.
+double firstFrameInAFreshProcess(const fs::path& folder, std::size_t shown) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+    bench::SpawnedProgram opening(FINDER_WINDOW_OPENING, {folder.string(), std::to_string(shown)}, environment);
+    if (!opening.waitForLine("firstFrameMs")) return -1;
+    std::istringstream line(opening.lastLine());
+    std::string label;
+    double firstFrameMs = -1;
+    line >> label >> firstFrameMs;
+    return opening.waitForExit() == 0 ? firstFrameMs : -1;
+}
+
+void BM_FinderWindowInAFreshProcess(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto& folder = bench::FolderOfFiles::of(count);
+    const auto& small = bench::FolderOfFiles::of(10);
+    // The entries in the kernel's memory, as after a person's earlier visit.
+    benchmark::DoNotOptimize(bench::readdirAndLstat(folder));
+    std::vector<double> firstFrames, floors;
+    for (auto _ : state) {
+        const double floor = firstFrameInAFreshProcess(small, bench::FolderOfFiles::shownOf(10));
+        const double firstFrame = firstFrameInAFreshProcess(folder, bench::FolderOfFiles::shownOf(count));
+        if (floor < 0 || firstFrame < 0) return state.SkipWithError("the window did not show the folder");
+        floors.push_back(floor);
+        firstFrames.push_back(firstFrame);
+    }
+    state.counters["firstFrameMs"] = median(firstFrames);
+    state.counters["worstFirstFrameMs"] = *std::max_element(firstFrames.begin(), firstFrames.end());
+    state.counters["floorMs"] = median(floors);
+    state.counters["worstFloorMs"] = *std::max_element(floors.begin(), floors.end());
+    state.counters["firstFrameRatioToFloor"] = median(firstFrames) / median(floors);
+}
+BENCHMARK(BM_FinderWindowInAFreshProcess)->Arg(1000000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tallowmere
