@@ -167,7 +167,8 @@ BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStartWith4MBOfMarkup, false,
 // The real program: spawned, until its trace reports the main window shown,
 // with its first page in the language the environment asks for; read
 // against the text floor (first_text_measured) spawned beside it in the
-// same iteration, in the same language and home. The target: 2 x the floor.
+// same iteration, in the same language and home, which measures a text in
+// that language alone. The target: 2 x the floor.
 void processStartToEndOfStartUp(benchmark::State& state, const char* language) {
     double program = 0, floor = 0;
     for (auto _ : state) {
