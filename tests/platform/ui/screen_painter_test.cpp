@@ -137,6 +137,8 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the editor's status line rewritten", [&] { editorStatus->setValue("15 words"); }},
         {"the editor dragged by its title bar", [&] { mouse.dragTitleBar(*editor, {900, 500}); }},
         {"the program's label changed", [&] { label->setStringValue("Saved"); }},
+        {"the label faded", [&] { label->setAlphaValue(0.4); }},
+        {"and shown whole again", [&] { label->setAlphaValue(1); }},
         // A menu's shadow falls on the label: the menu lies just inside,
         // then just outside, what a change of the label repaints.
         {"a short menu opened just above the label", [&] { openShortMenuAbove(*label, 4); }},
