@@ -20,6 +20,9 @@
 #include "platform/gfx/cairo_canvas.h"
 #include "platform/desktop/simulated_window.h"
 #include "platform/desktop/window_server.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_item.h"
+#include "platform/ui/menu_tracker.h"
 #include "platform/ui/screen_layers.h"
 #include "platform/ui/screen_painter.h"
 #include "platform/ui/screen_snapshot.h"
@@ -150,6 +153,38 @@ TEST_F(FullScreenPresentationTest, TheBarsAndTheTitleBarShowOnlyWhileThePointerI
         (*fresh)->update();
         EXPECT_TRUE(painter.bitmap() == (*fresh)->bitmap()) << "what changed was not all repainted";
     }
+}
+
+// A menu opened from the revealed menu bar keeps the bar while the pointer
+// goes down its rows, below where the bar alone would have gone; once the
+// menu closes, the next move away hides it again.
+TEST_F(FullScreenPresentationTest, AMenuOpenFromTheRevealedBarKeepsItShown) {
+    auto menu = Menu::make("S");
+    for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"})
+        menu->addItem(MenuItem::make(title, [](MenuItem&) {}));
+    item->setMenu(menu);
+    keyboard.press('f', ModifierFlags{ModifierFlags::command | ModifierFlags::control});
+    ASSERT_TRUE(window->isFullScreen());
+    mouse.moveTo({700, desktop.screens().primaryScreen()->frame().maxY() - 1});
+    ASSERT_TRUE(shown().statusItem);
+    menuBar.click(*item);
+    ASSERT_TRUE(menus.isOpen());
+    const auto* layout = MenuTracker::shared().layoutOf(*menu);
+    ASSERT_TRUE(layout);
+    const ScreenPoint lastRow = layout->rows.back().frame.center();
+    const auto bar = WindowFrameControls::titleBar(*window);
+    ASSERT_TRUE(bar);
+    ASSERT_LT(lastRow.y, bar->minY()) << "the menu does not reach below the revealed title bar";
+
+    mouse.moveTo(lastRow, 4);
+    EXPECT_TRUE(menus.isOpen());
+    EXPECT_TRUE(shown().menuBar) << "the bar went from under its own open menu";
+    EXPECT_TRUE(shown().statusItem);
+
+    menus.dismiss();
+    mouse.moveTo({lastRow.x, lastRow.y - 1});
+    EXPECT_FALSE(shown().menuBar);
+    EXPECT_FALSE(shown().statusItem);
 }
 
 // A revealed title bar shows the window's buttons as its own title bar does,
