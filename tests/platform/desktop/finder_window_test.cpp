@@ -397,6 +397,22 @@ TEST_F(LongFinderListTest, AnotherFolderStartsAtTheTop) {
     EXPECT_EQ(firstInView(), fileName(0));
 }
 
+// Files taken away from the end of a list scrolled to its end: the list
+// shows its last rows, not the empty space where the others were, and a
+// click lands on the file seen.
+TEST_F(LongFinderListTest, AListThatShrankBelowWhereItWasScrolledShowsItsLastRows) {
+    trackpad.wheel(-500);
+    ASSERT_EQ(lastInView(), fileName(199));
+    for (int i = 30; i < 200; ++i) fs::remove(many / fileName(i));
+    (void)FinderWindowLayout::of(*window);
+    runUntilIdle();
+    ASSERT_EQ(layout().items().size(), 30u);
+    EXPECT_EQ(lastInView(), fileName(29));
+    EXPECT_EQ(firstInView(), fileName(10));
+    mouse.click(listPoint(1));
+    EXPECT_EQ(desktop.finder().selection(), std::vector<fs::path>{many / fileName(29)});
+}
+
 // With several files selected, Down goes on from the last of them and Up
 // from the first, as a person's Finder does.
 TEST_F(LongFinderListTest, ArrowsGoOnFromTheEndsOfASelectionOfSeveral) {
