@@ -13,7 +13,9 @@
 #include "platform/ui/window.h"
 #include "support/build_paths.h"
 #include "support/desktop/desktop_fixture.h"
+#include "support/desktop/screen_pictures.h"
 #include "support/geometry_printing.h"
+#include "support/pixel_matching.h"
 
 namespace tallowmere {
 namespace {
@@ -192,26 +194,28 @@ TEST_F(WindowPinControllerTest, PinsTheNearestWindowAndNamesAnUntitledOneAfterIt
 }
 
 // The point of a pin: the pinned window stays in sight when another one
-// comes in front. The picture is written to
+// comes in front, as it looked uncovered: the pin's area shows the pinned
+// window's own pixels, not the window in front. The picture is written to
 // renderings/windows/window_pin.png for a person to look at.
 TEST_F(WindowPinControllerTest, PinnedWindowStaysInSightAboveTheWindowInFront) {
-    auto pinnedOne = frontWindow({.title = "Reference", .frame = {120, 140, 560, 420}, .content = "Pinned text"});
+    const AXRect frame{120, 140, 560, 420};
+    auto pinnedOne = frontWindow({.title = "Reference", .frame = frame, .content = "Pinned text"});
+    // Inside the rounded corners, which the mirror cuts its own way.
+    const ScreenRect area =
+        desktop.screens().toScreen(frame).insetBy(WindowPinController::cornerRadius, WindowPinController::cornerRadius);
+    const auto uncovered = testing::screenPicture(area);
+    ASSERT_FALSE(uncovered.isEmpty());
     ASSERT_TRUE(pinned(pin->toggle(std::nullopt)));
-    const auto alone = platform::ScreenSnapshot::render();
-    ASSERT_TRUE(alone.ok());
     auto cover = frontWindow({.title = "Editor", .frame = {80, 100, 900, 600}, .content = "Other text"}, "Other");
     advance(WindowPinController::refreshInterval);
     ASSERT_TRUE(pin->pinnedWindow);
 
-    const auto covered = platform::ScreenSnapshot::render();
-    ASSERT_TRUE(covered.ok());
-    // The pinned window's title bar, which the other window's white body now
-    // covers, still shows through the mirror.
-    const double scale = covered->scale();
-    const int x = static_cast<int>(300 * scale), y = static_cast<int>(150 * scale);
-    ASSERT_NE(alone->pixel(x, y), (platform::Pixel{255, 255, 255, 255})) << "a point of the title bar";
-    EXPECT_EQ(covered->pixel(x, y), alone->pixel(x, y));
+    EXPECT_EQ(testing::differingPixels(testing::screenPicture(area), uncovered), 0)
+        << "the pin does not show the pinned window";
     ASSERT_TRUE(platform::ScreenSnapshot::writePng(tallowmere::testing::renderingsFolder("windows") / "window_pin.png").ok());
+    ASSERT_FALSE(pinned(pin->toggle(std::nullopt)));
+    EXPECT_GT(testing::differingPixels(testing::screenPicture(area), uncovered), 0)
+        << "the other window does not cover the pinned one: the pin showed nothing of its own";
     (void)pinnedOne;
     (void)cover;
 }
