@@ -57,8 +57,18 @@ bool paintByRowBands(cairo_t* cr, const PixelBox& box,
     const int wide = cairo_image_surface_get_width(target), high = cairo_image_surface_get_height(target);
     const auto clip = clipBoxes(cr, wide, high);
     if (!clip) return false;
-    const PixelBox area = box.intersection({0, 0, wide, high});
-    if (area.isEmpty()) return true;
+    // What the clip leaves of the box is the work: a window's background
+    // repainted behind a caret is a few pixels, not the window.
+    const PixelBox within = box.intersection({0, 0, wide, high});
+    PixelBox area{};
+    long leftPixels = 0;
+    for (const PixelBox& part : *clip) {
+        const PixelBox left = part.intersection(within);
+        if (left.isEmpty()) continue;
+        leftPixels += static_cast<long>(left.width()) * left.height();
+        area = area.isEmpty() ? left : area.unionWith(left);
+    }
+    if (leftPixels < smallestSharedArea) return false;
 
     // Drawn into past cairo, so cairo lets go of any copy it keeps of the
     // pixels first, and learns after which ones changed.

@@ -1,5 +1,7 @@
 #include "platform/runtime/shared_work.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -59,15 +61,19 @@ public:
     Helpers(const Helpers&) = delete;
     Helpers& operator=(const Helpers&) = delete;
 
+    unsigned count() const { return static_cast<unsigned>(threads_.size()); }
+
+    // Wakes `wanted` helpers (the rest sleep on): each wake is a thread
+    // switch, and a job of few parts needs no more hands than it has parts.
     // False when a helper holds the lock: nobody helps with `job`.
-    bool offer(std::shared_ptr<Job> job) {
+    bool offer(std::shared_ptr<Job> job, unsigned wanted) {
         {
             std::unique_lock lock(mutex_, std::try_to_lock);
             if (!lock) return false;
             offered_ = std::move(job);
             ++generation_;
         }
-        generation_.notify_all();
+        for (unsigned i = 0; i < wanted; ++i) generation_.notify_one();
         return true;
     }
     // A helper that wakes after this finds nothing to do; one that took
@@ -100,8 +106,18 @@ private:
     std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
 };
 
+// The processors this process may run on: a process held to a few (by
+// taskset, a container's quota of cores) gains nothing from more threads
+// than those, only their switches.
+unsigned usableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 Helpers* helpers() {
-    static const unsigned count = std::min(mostHelpers, std::max(1U, std::thread::hardware_concurrency()) - 1);
+    static const unsigned count = std::min(mostHelpers, usableProcessors() - 1);
     if (count == 0) return nullptr;
     static Helpers shared(count);
     return &shared;
@@ -119,7 +135,8 @@ void shareWork(int parts, const std::function<void(int part)>& work) {
     auto job = std::make_shared<Job>();
     job->work = &work;
     job->parts = parts;
-    const bool offered = helping->offer(job);
+    // The caller takes parts too.
+    const bool offered = helping->offer(job, std::min(helping->count(), static_cast<unsigned>(parts - 1)));
     job->takeParts();
     if (offered) helping->withdraw();
     std::unique_lock lock(job->mutex);

@@ -1,8 +1,10 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/cairo_canvas_internal.h"
 #include "platform/gfx/gradient.h"
 #include "support/fixture.h"
 
@@ -84,6 +86,33 @@ TEST_F(CairoRowBandsTest, LargePaintsLeaveThePixelsOfOnePaint) {
             return canvas->bitmap();
         };
         EXPECT_TRUE(draw(false) == draw(true)) << "bands of the paint show other colours than the paint whole";
+    }
+}
+
+// A paint is shared out by what the clip leaves of it: a window's
+// background repainted behind a caret is the caret's few pixels, painted
+// on the spot, without waking a helper for them.
+TEST_F(CairoRowBandsTest, PaintsAreSharedByWhatTheClipLeavesOfThem) {
+    struct Case {
+        const char* name;
+        cairo_rectangle_t clip;
+        bool shared;
+    } cases[] = {
+        {"a caret's sliver of a window", {700, 300, 2, 34}, false},
+        {"a long line of text", {0, 300, 1400, 34}, false},
+        {"most of the window", {100, 50, 1200, 900}, true},
+    };
+    const cairo_handles::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1400, 1040));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cairo_handles::ContextPtr cr(cairo_create(surface.get()));
+        cairo_rectangle(cr.get(), c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+        cairo_clip(cr.get());
+        int bands = 0;
+        const bool shared = cairo_internal::paintByRowBands(cr.get(), {0, 0, 1400, 1040},
+                                                            [&](cairo_t*, const cairo_internal::PixelBox&) { ++bands; });
+        EXPECT_EQ(shared, c.shared);
+        EXPECT_EQ(bands > 0, c.shared);
     }
 }
 
