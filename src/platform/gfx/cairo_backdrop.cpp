@@ -14,10 +14,11 @@ namespace {
 // Three passes of a box blur each way over premultiplied ARGB pixels, a
 // close stand-in for a Gaussian; `box` pixels each side of a pixel per
 // pass. Edges repeat their last pixel.
-void blurBackdropPixels(std::vector<std::uint32_t>& pixels, int width, int height, int box) {
+void blurBackdropPixels(std::vector<std::uint32_t>& pixels, std::vector<std::uint32_t>& line, int width, int height,
+                        int box) {
     if (box < 1 || width <= 0 || height <= 0) return;
     const int span = 2 * box + 1;
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(width, height)));
+    line.resize(static_cast<std::size_t>(std::max(width, height)));
     const auto pass = [&](int count, int length, auto at) {
         for (int i = 0; i < count; ++i) {
             for (int k = 0; k < length; ++k) line[static_cast<std::size_t>(k)] = at(i, k);
@@ -70,7 +71,10 @@ void CairoCanvas::onBlurBackdrop(const Path& path, double radius) {
     // that way, and costs that fraction squared.
     const int shrink = std::max(1, box / 2);
     const int width = (read.width() + shrink - 1) / shrink, height = (read.height() + shrink - 1) / shrink;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Kept from one blur to the next: a frame that blurs does not wait for
+    // fresh pages, nor clears pixels the shrinking paints over.
+    auto& pixels = surface_->backdropPixels;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     SurfacePtr small(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                          CAIRO_FORMAT_ARGB32, width, height, width * 4));
     if (cairo_surface_status(small.get()) != CAIRO_STATUS_SUCCESS) return;
@@ -82,7 +86,7 @@ void CairoCanvas::onBlurBackdrop(const Path& path, double radius) {
     cairo_paint(shrinking);
     cairo_destroy(shrinking);
     cairo_surface_flush(small.get());
-    blurBackdropPixels(pixels, width, height, std::max(1, box / shrink));
+    blurBackdropPixels(pixels, surface_->backdropLine, width, height, std::max(1, box / shrink));
     cairo_surface_mark_dirty(small.get());
 
     cairo_save(cr);

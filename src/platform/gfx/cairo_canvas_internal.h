@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,6 +195,8 @@ struct CairoCanvas::Surface {
     std::vector<ClipShape> clips;
     std::vector<std::size_t> savedClipCounts;
     mutable BlurredMasks blurredMasks;
+    // A backdrop blur's pixels and one row or column of them, kept.
+    std::vector<std::uint32_t> backdropPixels, backdropLine;
 
     Target target() const { return {cr, pixelsWide, pixelsHigh, device.xx, &watch, &clips, &blurredMasks}; }
 
