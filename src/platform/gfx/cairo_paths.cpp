@@ -35,6 +35,67 @@ bool isWholePixelRect(const cairo_matrix_t& matrix, const Path& path) {
     return std::ranges::all_of(std::array{x0, y0, x1, y1}, [](double v) { return std::nearbyint(v) == v; });
 }
 
+// The pixels of a box in user space `matrix` (without rotation), outward
+// to whole pixels.
+PixelBox outwardPixels(const cairo_matrix_t& matrix, double x0, double y0, double x1, double y1) {
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    auto clamped = [](double v) { return std::clamp(v, -1e7, 1e7); };
+    return {static_cast<int>(std::floor(clamped(std::min(x0, x1)))), static_cast<int>(std::floor(clamped(std::min(y0, y1)))),
+            static_cast<int>(std::ceil(clamped(std::max(x0, x1)))), static_cast<int>(std::ceil(clamped(std::max(y0, y1))))};
+}
+
+// A clip as it is laid: its path in the space of `matrix`.
+struct LaidClip {
+    Path path;
+    cairo_matrix_t matrix;
+};
+
+// What a clip of `path` must still cut of `current` (the pixels the clip
+// in force lets through at all): nothing, when the shape covers them all;
+// a rectangle of whole pixels, when that cuts them as the shape does, which
+// cairo clips to without rasterising anything; else the path itself. A
+// rounded view repainted in part (a line of a long text) would otherwise
+// have cairo rasterise its shape again for every paint through it.
+std::optional<LaidClip> clipStillCutting(const cairo_matrix_t& matrix, const Path& path, const PixelBox& current) {
+    const LaidClip asItIs{path, matrix};
+    if (current.isEmpty()) return asItIs;
+    if (const auto inside = fullyCoveredPixels(matrix, path); inside && inside->contains(current)) return std::nullopt;
+    if (!path.shape() || matrix.xy != 0 || matrix.yx != 0) return asItIs;
+    Rect r;
+    if (const auto* rect = std::get_if<Path::RectShape>(&*path.shape())) {
+        r = rect->rect;
+    } else if (const auto* rounded = std::get_if<Path::RoundedRectShape>(&*path.shape())) {
+        // Past its corners a rounded rectangle cuts as its rectangle does.
+        r = rounded->rect;
+        const double rx = rounded->radiusX, ry = rounded->radiusY;
+        const std::array corners{outwardPixels(matrix, r.minX(), r.minY(), r.minX() + rx, r.minY() + ry),
+                                 outwardPixels(matrix, r.maxX() - rx, r.minY(), r.maxX(), r.minY() + ry),
+                                 outwardPixels(matrix, r.minX(), r.maxY() - ry, r.minX() + rx, r.maxY()),
+                                 outwardPixels(matrix, r.maxX() - rx, r.maxY() - ry, r.maxX(), r.maxY())};
+        // A pixel more on each side for anti-aliasing.
+        if (std::ranges::any_of(corners, [&](const PixelBox& c) { return !c.outset(1).intersection(current).isEmpty(); }))
+            return asItIs;
+    } else {
+        return asItIs;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    // An edge beyond `current` cuts nothing of it: it moves onto current's
+    // edge, a whole pixel. A part-pixel edge within it stays.
+    x0 = std::max<double>(x0, current.x0), y0 = std::max<double>(y0, current.y0);
+    x1 = std::min<double>(x1, current.x1), y1 = std::min<double>(y1, current.y1);
+    if (x0 == current.x0 && y0 == current.y0 && x1 == current.x1 && y1 == current.y1) return std::nullopt;
+    const auto whole = [](double v) { return std::nearbyint(v) == v; };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1)) return asItIs;
+    cairo_matrix_t pixels;
+    cairo_matrix_init_identity(&pixels);
+    return LaidClip{Path::rect({x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)}), pixels};
+}
+
 }  // namespace
 
 namespace cairo_internal {
@@ -190,12 +251,16 @@ void CairoCanvas::onClip(const Path& path, FillRule rule) {
         surface_->clips.emplace_back(Path(), identity, CAIRO_FILL_RULE_WINDING);
         return;
     }
-    const cairo_matrix_t matrix = userMatrix(surface_->device, state().transform);
-    surface_->clips.emplace_back(path, matrix,
-                                 rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_save(cr);  // only to keep the matrix out of the saved state
-    cairo_set_matrix(cr, &matrix);
-    setPath(cr, path);
+    cairo_identity_matrix(cr);
+    const auto cutting = clipStillCutting(userMatrix(surface_->device, state().transform), path, clipPixels(cr));
+    cairo_restore(cr);
+    if (!cutting) return;
+    surface_->clips.emplace_back(cutting->path, cutting->matrix,
+                                 rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_save(cr);
+    cairo_set_matrix(cr, &cutting->matrix);
+    setPath(cr, cutting->path);
     cairo_restore(cr);
     // The path survives cairo_restore (it is not part of the state).
     cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
