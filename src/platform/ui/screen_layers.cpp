@@ -180,14 +180,6 @@ ScreenLayers::Look otherWindowLook(const ScreenLayer& layer) {
             digest.value(), window.alpha() >= 1};
 }
 
-// The latest display mark of a view tree: a bar that copies the program's
-// status items draws again whenever one of their views changes.
-std::uint64_t latestMarkIn(const View& view) {
-    std::uint64_t mark = view.displayMark();
-    for (const auto& subview : view.subviews()) mark = std::max(mark, latestMarkIn(*subview));
-    return mark;
-}
-
 ScreenLayers::Look menuBarLook(const ScreenLayer& layer) {
     auto& desktop = DesktopLink::desktop();
     Digest digest;
@@ -201,7 +193,8 @@ ScreenLayers::Look menuBarLook(const ScreenLayer& layer) {
         for (const auto& item : bar->items()) {
             const auto& window = *item->window();
             digest.add(item->isVisible()).add(localRect(window.frame()));
-            if (auto content = window.contentView()) digest.add(latestMarkIn(*content));
+            // A bar that copies the items draws again whenever one of their views changes.
+            if (auto content = window.contentView()) digest.add(content->latestMarkInSubtree());
         }
     }
     if (auto front = desktop.frontmostApplication()) {

@@ -30,16 +30,17 @@ constexpr int beyondTheScreen = 1 << 20;
 // Places a rectangle of a view's own space on the screen.
 using ToScreen = std::function<Rect(View&, const Rect&)>;
 
-// Visits each view shown of the tree under `view` with what of the screen
-// its drawing may show in: `within`, cut by the bounds of each view above
-// it that clips its subviews.
-void visitShown(View& view, const Rect& within, const ToScreen& toScreen,
-                const std::function<void(View&, const Rect&)>& visit) {
-    if (view.isHidden()) return;
+// Visits each view shown of the tree under `view` that was marked for
+// display after `mark`, with what of the screen its drawing may show in:
+// `within`, cut by the bounds of each view above it that clips its
+// subviews. Branches marked before are passed over.
+void visitMarkedAfter(std::uint64_t mark, View& view, const Rect& within, const ToScreen& toScreen,
+                      const std::function<void(View&, const Rect&)>& visit) {
+    if (view.isHidden() || view.latestMarkInSubtree() <= mark) return;
     visit(view, within);
     const Rect inside = view.clipsToBounds() ? within.intersection(toScreen(view, view.bounds())) : within;
     if (inside.isEmpty()) return;
-    for (const auto& subview : view.subviews()) visitShown(*subview, inside, toScreen, visit);
+    for (const auto& subview : view.subviews()) visitMarkedAfter(mark, *subview, inside, toScreen, visit);
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ std::vector<ScreenLayers::Marked> ScreenPainter::markedViewRects() const {
     // `within`. A part marked is the view's own drawing there; all of it
     // marked, its layer's shadow and focus ring too.
     const auto collect = [&](std::uint64_t layer, View& root, const Rect& within, const ToScreen& toScreen) {
-        visitShown(root, within, toScreen, [&](View& view, const Rect& shown) {
+        visitMarkedAfter(paintedMark_, root, within, toScreen, [&](View& view, const Rect& shown) {
             for (const Rect& marked : view.areasMarkedAfter(paintedMark_)) {
                 Rect area = toScreen(view, marked);
                 if (marked == view.bounds()) {

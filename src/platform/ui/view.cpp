@@ -32,7 +32,11 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 std::shared_ptr<View> View::make(Rect frame) { return std::shared_ptr<View>(new View(frame)); }
 
 View::View(Rect frame)
-    : frame_(sanitized(frame)), displayMark_(nextDisplayMark()), wholeMark_(displayMark_), subviewsMark_(displayMark_) {}
+    : frame_(sanitized(frame)),
+      displayMark_(nextDisplayMark()),
+      wholeMark_(displayMark_),
+      subviewsMark_(displayMark_),
+      latestMarkBelow_(displayMark_) {}
 
 View::~View() {
     for (auto& subview : subviews_) {
@@ -50,7 +54,7 @@ void View::setFrame(Rect frame) {
     frame_ = frame;
     if (!(oldSize == frame.size)) {
         resizeSubviews(oldSize);
-        needsLayout_ = true;
+        markNeedsLayout();
         viewDidChangeSize(oldSize);
         updateTrackingAreas();
     }
@@ -69,7 +73,7 @@ void View::setBoundsOrigin(Point origin) {
 void View::setFlipped(bool flipped) {
     if (flipped == flipped_) return;
     flipped_ = flipped;
-    needsLayout_ = true;
+    markNeedsLayout();
     setNeedsDisplay();
 }
 

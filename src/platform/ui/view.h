@@ -201,6 +201,9 @@ public:
     // on a count all views share: each painter of the screen remembers how
     // far it has painted, whoever drew the view in between.
     std::uint64_t displayMark() const { return displayMark_; }
+    // The latest mark of this view or of any view below it, hidden or
+    // shown: a painter passes over a subtree marked before it painted.
+    std::uint64_t latestMarkInSubtree() const { return latestMarkBelow_; }
     // The latest mark given to any view.
     static std::uint64_t latestDisplayMark();
     // True when this view or any visible view below it needs display.
@@ -423,6 +426,10 @@ private:
     void displayWithin(Canvas& canvas, const std::optional<Rect>& dirty);
     // Makes room for another part mark.
     void mergeNearestPartMarks();
+    // Notes a new display mark of this view on it and its ancestors.
+    void noteMarkUpward(std::uint64_t mark);
+    // Marks this view for layout, and its ancestors as leading to it.
+    void markNeedsLayout();
     // The subviews, directly or through the picture kept of them.
     void displaySubviews(Canvas& canvas, const std::optional<Rect>& dirty);
     // Where the views that show inside were marked since the picture was
@@ -477,6 +484,12 @@ private:
     };
     std::optional<CachedSubviews> cachedSubviews_;
     bool needsLayout_ = true;
+    // A view below needs layout (set as it is marked, cleared as layout
+    // passes down here): a layout pass visits only the branches that lead
+    // to one.
+    bool layoutBelow_ = false;
+    // See latestMarkInSubtree.
+    std::uint64_t latestMarkBelow_;
     bool firstResponder_ = false;
 
     std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;

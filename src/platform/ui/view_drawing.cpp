@@ -38,6 +38,11 @@ void View::setNeedsDisplay(bool needs) {
     if (!needs) return;
     subviewsMark_ = displayMark_ = wholeMark_ = nextDisplayMark();
     partMarks_.clear();
+    noteMarkUpward(displayMark_);
+}
+
+void View::noteMarkUpward(std::uint64_t mark) {
+    for (View* v = this; v; v = v->superview_) v->latestMarkBelow_ = std::max(v->latestMarkBelow_, mark);
 }
 
 void View::setNeedsDisplayInRect(Rect rect) {
@@ -49,6 +54,7 @@ void View::setNeedsDisplayInRect(Rect rect) {
     std::erase_if(partMarks_, [&](const PartMark& marked) { return part.contains(marked.rect); });
     if (partMarks_.size() == mostPartMarks) mergeNearestPartMarks();
     partMarks_.push_back({displayMark_, part});
+    noteMarkUpward(displayMark_);
 }
 
 void View::mergeNearestPartMarks() {
@@ -75,6 +81,7 @@ void View::setLayerNeedsDisplay() {
     needsDisplay_ = true;
     displayMark_ = wholeMark_ = nextDisplayMark();
     partMarks_.clear();
+    noteMarkUpward(displayMark_);
 }
 
 std::vector<Rect> View::areasMarkedAfter(std::uint64_t mark) const {

@@ -189,12 +189,25 @@ void View::setCompressionResistancePriority(double priority, LayoutAxis axis) {
 }
 
 void View::setNeedsLayout(bool needs) {
-    needsLayout_ = needs;
+    if (!needs) {
+        needsLayout_ = false;
+        return;
+    }
+    markNeedsLayout();
     // Asked for by hand, layout measures this view afresh.
-    if (needs) measured_ = {};
+    measured_ = {};
+}
+
+void View::markNeedsLayout() {
+    needsLayout_ = true;
+    for (View* v = superview_; v; v = v->superview_) v->layoutBelow_ = true;
 }
 
 void View::layoutSubtreeIfNeeded() {
+    if (!needsLayout_ && !layoutBelow_) return;
+    // Cleared first: a view marked while this pass runs is laid out by the
+    // next one, if this one has passed it.
+    layoutBelow_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         layout();

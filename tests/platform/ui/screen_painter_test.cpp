@@ -77,6 +77,24 @@ protected:
         content->addSubview(card);
         own->setContentView(content);
         own->orderFront();
+
+        // A label two views down, in a rounded, bordered group, in a window
+        // of its own: a painter passes over branches where nothing
+        // changed, and a repaint inside the border leaves the border be.
+        panel = Window::make(ScreenRect{60, 100, 240, 150}, WindowStyleMask::titled);
+        group = View::make({20, 10, 200, 100});
+        group->mutableLayer().borderWidth = 2;
+        group->mutableLayer().cornerRadius = 8;
+        group->mutableLayer().borderColor = Color::system(SystemColor::separator);
+        auto inner = View::make({10, 10, 180, 80});
+        nestedLabel = Label::make("Copied 3 files");
+        nestedLabel->setFrame({10, 30, 160, 24});
+        inner->addSubview(nestedLabel);
+        group->addSubview(inner);
+        auto panelContent = View::make();
+        panelContent->addSubview(group);
+        panel->setContentView(panelContent);
+        panel->orderFront();
     }
 
     ScreenPoint itemPoint(const std::string& name) { return setup.finderItem(*finder, name); }
@@ -107,8 +125,10 @@ protected:
     std::shared_ptr<SimulatedWindow> finder, editor;
     std::shared_ptr<SimulatedElement> editorText;
     std::shared_ptr<SimulatedElement> editorStatus;  // a text with no selection
-    std::shared_ptr<Window> own;
+    std::shared_ptr<Window> own, panel;
     std::shared_ptr<Label> label;
+    std::shared_ptr<View> group;
+    std::shared_ptr<Label> nestedLabel;
     std::shared_ptr<Menu> menu;
     std::shared_ptr<Label> menuLabel;
 };
@@ -139,6 +159,11 @@ TEST_F(ScreenPainterTest, RepaintingWhatChangedGivesTheFreshPicture) {
         {"the program's label changed", [&] { label->setStringValue("Saved"); }},
         {"the label faded", [&] { label->setAlphaValue(0.4); }},
         {"and shown whole again", [&] { label->setAlphaValue(1); }},
+        {"a label two views down changed", [&] { nestedLabel->setStringValue("Copied 4 files"); }},
+        {"the group's border recoloured",
+         [&] { group->mutableLayer().borderColor = Color::system(SystemColor::red); }},
+        {"that label moved out of the group", [&] { panel->contentView()->addSubview(nestedLabel); }},
+        {"and back into it", [&] { group->subviews().front()->addSubview(nestedLabel); }},
         // A menu's shadow falls on the label: the menu lies just inside,
         // then just outside, what a change of the label repaints.
         {"a short menu opened just above the label", [&] { openShortMenuAbove(*label, 4); }},
