@@ -7,6 +7,7 @@
 
 #include "platform/base/url.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/dock.h"
 #include "platform/desktop/file_icon_painter.h"
 #include "platform/desktop/finder_model.h"
 #include "platform/desktop/finder_sync_controller.h"
@@ -250,7 +251,13 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
         }
         canvas.restore();
     }
-    if (const auto titleBar = WindowFrameControls::titleBar(window)) {
+    // A repaint within the content leaves the bar and the frame's edge as
+    // they are: their text and outline are not laid out for it.
+    const auto barReached = [&](const Rect& bar) {
+        const Rect drawn = bar.unionWith({bar.minX(), bar.maxY() - Window::titleBarHeight, bar.width(), Window::titleBarHeight});
+        return !region || region->intersects(drawn.insetBy(0, -1));
+    };
+    if (const auto titleBar = WindowFrameControls::titleBar(window); titleBar && barReached(local(*titleBar))) {
         const bool titleShown = window.titleVisibility == WindowTitleVisibility::visible;
         // Revealed in full screen, the bar lies over the content: never see-through.
         const bool transparent = window.titlebarAppearsTransparent && !window.isFullScreen();
@@ -260,7 +267,8 @@ void ScreenSnapshot::drawOwnWindow(Canvas& canvas, const Window& window, std::op
                           WindowFrameControls::isAvailable(window, Button::miniaturize),
                           WindowFrameControls::isAvailable(window, Button::fullScreen));
     }
-    if (window.styleMask().contains(WindowStyleMask::titled) && !window.isFullScreen()) {
+    const bool withinEdge = region && frame.insetBy(2, 2).contains(*region);
+    if (window.styleMask().contains(WindowStyleMask::titled) && !window.isFullScreen() && !withinEdge) {
         canvas.setStrokeColor(frameColor);
         canvas.setLineWidth(1);
         canvas.strokeRect(frame.insetBy(0.5, 0.5));
@@ -453,15 +461,64 @@ void ScreenSnapshot::drawOpenMenu(Canvas& canvas, std::size_t level) {
     if (const auto down = layout->downArrowFrame()) drawScrollArrow(canvas, local(*down), false);
 }
 
+namespace {
+
+// Whether what `layer` paints may reach `region`: a repaint elsewhere
+// leaves it be, without a look at its texts or its layout.
+bool reachesRegion(const ScreenLayer& layer, const Rect& region) {
+    using Kind = ScreenLayer::Kind;
+    switch (layer.kind) {
+        case Kind::ownWindow:
+        case Kind::otherWindow: return local(layer.window->screenFrame()).intersects(region);
+        case Kind::menuBar: return local(layer.barFrame).intersects(region);
+        case Kind::dock: {
+            const auto dock = DesktopLink::desktop().dock().layout();
+            return dock && local(dock->strip).intersects(region);
+        }
+        case Kind::menu: {
+            auto& tracker = MenuTracker::shared();
+            const auto menus = tracker.openMenus();
+            const auto* layout = layer.menuLevel < menus.size() ? tracker.layoutOf(*menus[layer.menuLevel]) : nullptr;
+            return layout && ScreenLayers::menuBounds(local(layout->frame)).intersects(region);
+        }
+        case Kind::draggedItems: return true;
+    }
+    return true;
+}
+
+// Whether `layer` paints every pixel of `region` opaquely: a window that
+// holds it, opaque and with an opaque background.
+bool coversOpaquely(const ScreenLayer& layer, const Rect& region) {
+    using Kind = ScreenLayer::Kind;
+    if (layer.kind == Kind::ownWindow) {
+        const Window& window = *layer.ownWindow;
+        return window.alphaValue() >= 1 && window.backgroundColor().rgba(window.effectiveAppearance()).alpha >= 1 &&
+               local(window.frame()).contains(region);
+    }
+    if (layer.kind == Kind::otherWindow) return layer.window->alpha() >= 1 && local(layer.window->screenFrame()).contains(region);
+    return false;
+}
+
+}  // namespace
+
 void ScreenSnapshot::drawScreen(Canvas& canvas, const Screen& screen, std::optional<Rect> region,
                                 ScreenParts parts) {
     const auto screenFrame = screen.frame();
-    canvas.setFillColor(desktopColor);
-    canvas.fillRect(region ? *region : local(screenFrame));
-    for (const auto& layer : ScreenLayers::of(screen, parts)) {
+    const auto layers = ScreenLayers::of(screen, parts);
+    // What lies under a window that covers the region opaquely does not show.
+    std::optional<std::size_t> covering;
+    if (region && canvas.state().alpha >= 1 && canvas.state().compositingOperation == CompositingOperation::sourceOver) {
+        for (std::size_t i = layers.size(); i-- > 0 && !covering;)
+            if (coversOpaquely(layers[i], *region)) covering = i;
+    }
+    if (!covering) {
+        canvas.setFillColor(desktopColor);
+        canvas.fillRect(region ? *region : local(screenFrame));
+    }
+    for (std::size_t i = covering.value_or(0); i < layers.size(); ++i) {
+        const ScreenLayer& layer = layers[i];
         using Kind = ScreenLayer::Kind;
-        const bool isWindow = layer.kind == Kind::ownWindow || layer.kind == Kind::otherWindow;
-        if (isWindow && region && !local(layer.window->screenFrame()).intersects(*region)) continue;
+        if (region && !reachesRegion(layer, *region)) continue;
         switch (layer.kind) {
             case Kind::ownWindow: drawOwnWindow(canvas, *layer.ownWindow, region); break;
             case Kind::otherWindow: drawOtherWindow(canvas, *layer.window); break;

@@ -167,7 +167,11 @@ void View::displayWithin(Canvas& canvas, const std::optional<Rect>& dirty) {
     // A long document scrolled in a clip view is mostly out of sight.
     if (clips) dirtyHere = dirtyHere ? dirtyHere->intersection(b) : b;
     displaySubviews(canvas, dirtyHere);
-    if (layer_.borderWidth > 0) {
+    // The border runs along the edge and round the corners: a repaint
+    // inside them leaves it as it is.
+    const double borderReach = std::max(layer_.borderWidth, layer_.cornerRadius) + 1;
+    const bool insideBorder = dirtyHere && b.insetBy(borderReach, borderReach).contains(*dirtyHere);
+    if (layer_.borderWidth > 0 && !insideBorder) {
         canvas.setStrokeColor(layer_.borderColor);
         canvas.setLineWidth(layer_.borderWidth);
         const Rect edge = b.insetBy(layer_.borderWidth / 2, layer_.borderWidth / 2);
