@@ -102,9 +102,10 @@ std::unique_ptr<TextLayout> TextLayout::make(std::string_view text, const Font& 
     // empty line's range empty at the end).
     made->lines_.back().range.length = made->text_.size() - made->lines_.back().range.location;
 
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
     made->size_ = {points(logical.width), points(logical.height)};
+    made->ink_ = {points(ink.x), points(ink.y), points(ink.width), points(ink.height)};
     return made;
 }
 

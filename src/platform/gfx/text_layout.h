@@ -70,6 +70,9 @@ public:
     // empty text is one line high.
     Size size() const { return size_; }
     const std::vector<Line>& lines() const { return lines_; }
+    // Where its glyphs' ink lies, in its own space, as the engine measures
+    // it; an outline may stand a device pixel or two past it.
+    Rect inkBounds() const { return ink_; }
 
     // The line a position stands on.
     std::size_t lineIndex(TextPosition position) const;
@@ -104,6 +107,7 @@ private:
     std::optional<double> wrapWidth_;
     TextAlignment alignment_ = TextAlignment::left;
     Size size_;
+    Rect ink_;
     std::vector<Line> lines_;
     void* layout_ = nullptr;
 };

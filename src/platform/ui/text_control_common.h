@@ -25,11 +25,13 @@ public:
 
     const std::optional<Color>& textColor() const { return textColor_; }
     void setTextColor(std::optional<Color> color) {
+        if (color == textColor_) return;
         textColor_ = std::move(color);
         owner().setNeedsDisplay();
     }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color) {
+        if (color == backgroundColor_) return;
         backgroundColor_ = std::move(color);
         owner().setNeedsDisplay();
     }

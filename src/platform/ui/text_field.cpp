@@ -45,7 +45,11 @@ TextField::~TextField() = default;
 const std::string& TextField::stringValue() const { return string_; }
 
 void TextField::setStringValue(std::string value) {
-    string_ = Text::repairUtf8(value);
+    std::string repaired = Text::repairUtf8(value);
+    // The same text again (a status line told the same twice) is neither
+    // measured nor drawn again.
+    if (!editing_ && !attributedString_ && repaired == string_) return;
+    string_ = std::move(repaired);
     attributedString_.reset();
     if (editing_) {
         editing_->editor.setString(string_);

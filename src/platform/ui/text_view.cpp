@@ -154,9 +154,13 @@ void TextView::draw(Canvas& canvas, Rect dirty) {
             canvas.fillRect(rect.offsetBy(origin.x, origin.y));
     }
     const Color color = textColor_.value_or(Color::system(SystemColor::text));
-    // With the lines just outside the area, whose letters may reach into it.
+    // With the lines just outside the area, whose letters may reach into
+    // it; only those whose ink does (a caret's blink repaints one line's
+    // sliver, not three lines).
+    const double outline = 2 / std::max(1.0, canvas.backingScale());
     layout_.forEachLayoutBetween(top - inkOverhang, bottom + inkOverhang, [&](const TextLayout& laid, double y) {
-        canvas.drawTextLayout(laid, {origin.x, origin.y + y}, color);
+        const Rect ink = laid.inkBounds().offsetBy(origin.x, origin.y + y).insetBy(-outline, -outline);
+        if (ink.intersects(area)) canvas.drawTextLayout(laid, {origin.x, origin.y + y}, color);
     });
     if (caretShows()) {
         // Shown, the caret blinks: the blink starts with its first showing.
