@@ -3,30 +3,41 @@
 // and keystrokes in the middle of the text, each up to the frame that
 // shows it, painted at scale 2 as on a Retina screen. Targets: 100,000
 // lines open in 300 ms or less; a keystroke's frame (a letter typed,
-// Delete, a letter typed over a selected one) in 1 ms or less at any size,
-// flat; a caret's blink paints the caret's rectangle and nothing more
-// (`pixelsPainted` against `caretPixels`); the text held in no more than
-// three times its bytes (plus what is on screen). Each is run at the sizes
-// and the fitted growth is printed after them: linear for opening, flat for
-// the rest (a line dragged to another place too). A keystroke's `loadedLength` argument is 1 when the text has the
-// loaded text's length, so the editor compares the two to know whether it
-// was changed, and 0 when a letter added at the end spares that.
+// Delete, a letter typed over a selected one) within 3 times its floor at
+// any size (`xFloor`: the two lines it changed laid out anew and painted
+// with pango and cairo alone, timed beside it); a caret's blink paints the
+// caret's rectangle and nothing more (`pixelsPainted` against
+// `caretPixels`), within 2 times painting that rectangle with pango and
+// cairo alone (`xCaret`); the text held in no more than three times its
+// bytes (plus what is on screen). Each is run at the sizes and the fitted
+// growth is printed after them: linear for opening, flat for the rest (a
+// line dragged to another place too). A keystroke's `loadedLength`
+// argument is 1 when the text has the loaded text's length, so the editor
+// compares the two to know whether it was changed, and 0 when a letter
+// added at the end spares that.
 //
 // And a file of one very long line, of 100 bytes to 1 MB (a file whose line
 // breaks were lost): a keystroke in its middle costs what one in a short
 // line does.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <malloc.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "hosts/hosts_editor_controller.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/event.h"
 #include "platform/desktop/screen_arrangement.h"
+#include "platform/gfx/cairo_canvas.h"
+#include "platform/gfx/pango_text.h"
 #include "platform/gfx/text_layout.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
@@ -34,6 +45,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/caret_blink.h"
 #include "platform/ui/screen_painter.h"
+#include "platform/ui/screen_snapshot.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_controller.h"
@@ -43,6 +55,7 @@ namespace tallowmere {
 namespace {
 
 using namespace platform;
+using Clock = std::chrono::steady_clock;
 
 // About 30 bytes a line: comments, then blocked names.
 std::string blocklist(std::int64_t lines) {
@@ -91,14 +104,162 @@ public:
     // The pixels the next frame paints.
     double paintFrame() {
         double pixels = 0;
-        for (const auto& area : painter->update()) pixels += double(area.width) * area.height;
+        lastAreas = painter->update();
+        for (const auto& area : lastAreas) pixels += double(area.width) * area.height;
         return pixels;
+    }
+    // The program's own paint of `area` (pixels of the last frame) alone,
+    // on a canvas of the screen's: the views there drawn, with nothing the
+    // frame does to find them; the seconds it took.
+    double paintAlone(const ScreenPainter::PixelArea& area) {
+        const auto screen = Desktop::shared().screens().primaryScreen();
+        const ScreenRect frame = screen->frame();
+        if (!alone) {
+            alone = std::move(CairoCanvas::make(frame.size, 2)).value();
+            alone->translate(-frame.minX(), -frame.minY());
+        }
+        const Rect rect{frame.minX() + area.x / 2.0, frame.maxY() - (area.y + area.height) / 2.0, area.width / 2.0,
+                        area.height / 2.0};
+        const auto start = Clock::now();
+        alone->save();
+        alone->clipToRect(rect);
+        ScreenSnapshot::drawScreen(*alone, *screen, rect);
+        alone->restore();
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
     bench::ProgramInTemporaryHome home{{.deterministic = true}};  // made first, gone last
     bool written = false;
     std::unique_ptr<ScreenPainter> painter;
+    std::vector<ScreenPainter::PixelArea> lastAreas;
+    std::unique_ptr<CairoCanvas> alone;
 };
+
+// The floor a frame is held to: the same pixels painted with pango and
+// cairo alone, at scale 2 on a surface kept as the screen's is, in the
+// editor's font and in its place on the screen. No views, no layers, no
+// text system: only what any program must do to put those pixels there.
+class PangoCairoFloor {
+public:
+    explicit PangoCairoFloor(const TextView& view) : view_(view) {
+        const ScreenRect screen = Desktop::shared().screens().primaryScreen()->frame();
+        screenTop_ = screen.maxY();
+        screenLeft_ = screen.minX();
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(2 * screen.width()), int(2 * screen.height()));
+        cr_ = cairo_create(surface_);
+        cairo_scale(cr_, 2, 2);
+        auto fonts = pango_text::lockFonts();
+        context_ = pango_font_map_create_context(pango_text::sharedFontMap());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_update_context(cr_, context_);
+        description_ = pango_text::fontDescription(view.font());
+        lineHeight_ = TextLayout::make("", view.font())->size().height;
+    }
+    ~PangoCairoFloor() {
+        auto fonts = pango_text::lockFonts();
+        g_object_unref(context_);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    PangoCairoFloor(const PangoCairoFloor&) = delete;
+    PangoCairoFloor& operator=(const PangoCairoFloor&) = delete;
+
+    double lineHeight() const { return lineHeight_; }
+
+    // A keystroke's: line `index` and the next, `first` and `second`, each
+    // laid out anew and painted over the text's background; the seconds it
+    // took.
+    double paintTwoLines(std::size_t index, std::string_view first, std::string_view second) {
+        const auto start = Clock::now();
+        auto fonts = pango_text::lockFonts();
+        const Rect box = lineBox(index, 2);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, box.minX(), box.minY(), box.width(), box.height());
+        cairo_clip(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        double y = box.minY();
+        for (const std::string_view line : {first, second}) {
+            PangoLayout* layout = makeLayout(line);
+            cairo_move_to(cr_, box.minX(), y);
+            pango_cairo_show_layout(cr_, layout);
+            g_object_unref(layout);
+            y += lineHeight_;
+        }
+        cairo_restore(cr_);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    // A blink's: the caret's rectangle, at the start of line `index`
+    // (`text`, laid out before, as a blink finds it), painted over with the
+    // text's background, the line's letters there and the caret; the
+    // seconds it took.
+    double paintCaret(std::size_t index, std::string_view text) {
+        if (!caretLine_) caretLine_ = makeLayout(text);
+        const auto start = Clock::now();
+        auto fonts = pango_text::lockFonts();
+        const Rect line = lineBox(index, 1);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, line.minX(), line.minY(), 1, line.height());
+        cairo_clip(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_move_to(cr_, line.minX(), line.minY());
+        pango_cairo_show_layout(cr_, caretLine_);
+        cairo_rectangle(cr_, line.minX(), line.minY(), 1, line.height());
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    void releaseCaretLine() {
+        if (!caretLine_) return;
+        auto fonts = pango_text::lockFonts();
+        g_object_unref(caretLine_);
+        caretLine_ = nullptr;
+    }
+
+private:
+    PangoLayout* makeLayout(std::string_view text) {
+        PangoLayout* layout = pango_layout_new(context_);
+        pango_layout_set_font_description(layout, description_.get());
+        pango_layout_set_width(layout, int(view_.usedTextSize().width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(layout, text.data(), int(text.size()));
+        return layout;
+    }
+    // `count` lines from line `index`, across the text's width, in points
+    // from the screen's top-left.
+    Rect lineBox(std::size_t index, int count) const {
+        const Size inset = view_.textContainerInset();
+        const Rect inView{inset.width + TextView::lineFragmentPadding, inset.height + double(index) * lineHeight_,
+                          view_.usedTextSize().width, count * lineHeight_};
+        const ScreenRect onScreen = view_.convertToScreen(inView);
+        return {onScreen.minX() - screenLeft_, screenTop_ - onScreen.maxY(), onScreen.width(), onScreen.height()};
+    }
+
+    const TextView& view_;
+    double screenTop_ = 0, screenLeft_ = 0, lineHeight_ = 0;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    PangoContext* context_ = nullptr;
+    pango_text::FontDescriptionPtr description_;
+    PangoLayout* caretLine_ = nullptr;
+};
+
+// The line of `text` that begins at `start`, and its index.
+std::string_view lineFrom(std::string_view text, std::size_t start) {
+    const std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+std::size_t lineIndexOf(std::string_view text, std::size_t offset) {
+    return std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+}
 
 void openTheEditor(benchmark::State& state) {
     const std::string hosts = blocklist(state.range(0));
@@ -155,9 +316,11 @@ BENCHMARK(textViewMemory)
 enum class Keystroke { type, deleteBackward, typeOverSelection };
 
 // One keystroke in `text` at `offset`, to the frame that shows it; what
-// sets it up (and undoes the last one) is not timed.
+// sets it up (and undoes the last one) is not timed. With `againstFloor`,
+// beside each the floor: the line at `offset` and the next painted with
+// pango and cairo alone (`xFloor`, the frame's time over the floor's).
 void keystrokesToTheirFrames(benchmark::State& state, const std::string& text, std::size_t offset, Keystroke keystroke,
-                             bool loadedLength) {
+                             bool loadedLength, bool againstFloor) {
     Program program(text);
     if (!program.painter || !program.written) {
         state.SkipWithError("no painter or no hosts file");
@@ -171,7 +334,10 @@ void keystrokesToTheirFrames(benchmark::State& state, const std::string& text, s
         view.setSelectedRange({offset, 0});
         program.paintFrame();
     }
-    double pixels = 0;
+    PangoCairoFloor floor(view);
+    const std::size_t line = lineIndexOf(text, offset);
+    const std::string_view first = lineFrom(text, offset), second = lineFrom(text, offset + first.size() + 1);
+    double pixels = 0, frameSeconds = 0, floorSeconds = 0;
     bool typed = false, overWithX = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,16 +350,27 @@ void keystrokesToTheirFrames(benchmark::State& state, const std::string& text, s
         }
         program.paintFrame();
         state.ResumeTiming();
+        const auto start = Clock::now();
         switch (keystroke) {
         case Keystroke::type: program.type("x"); break;
         case Keystroke::deleteBackward: program.pressDelete(); break;
         case Keystroke::typeOverSelection: program.type(overWithX ? "x" : "0"); break;
         }
         pixels += program.paintFrame();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         typed = true;
         overWithX = !overWithX;
+        if (againstFloor) {
+            state.PauseTiming();
+            floorSeconds += floor.paintTwoLines(line, first, second);
+            state.ResumeTiming();
+        }
     }
     state.counters["pixelsPainted"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    if (againstFloor && floorSeconds > 0) {
+        state.counters["floorUs"] = benchmark::Counter(1e6 * floorSeconds, benchmark::Counter::kAvgIterations);
+        state.counters["xFloor"] = frameSeconds / floorSeconds;
+    }
 }
 
 // A letter typed, Delete, and a letter typed over a selected one in the
@@ -201,7 +378,7 @@ void keystrokesToTheirFrames(benchmark::State& state, const std::string& text, s
 void keystrokeToItsFrame(benchmark::State& state) {
     const std::string hosts = blocklist(state.range(0));
     const std::size_t middle = hosts.find('\n', hosts.size() / 2) + 1;
-    keystrokesToTheirFrames(state, hosts, middle, static_cast<Keystroke>(state.range(1)), state.range(2) != 0);
+    keystrokesToTheirFrames(state, hosts, middle, static_cast<Keystroke>(state.range(1)), state.range(2) != 0, true);
     state.counters["lines"] = double(state.range(0));
     state.SetComplexityN(state.range(0));
 }
@@ -211,7 +388,10 @@ BENCHMARK(keystrokeToItsFrame)
     ->Unit(benchmark::kMicrosecond)->Complexity();
 
 // The caret's blink, to its frame: the caret's rectangle repainted, at
-// scale 2 two pixels wide and a line high.
+// scale 2 two pixels wide and a line high. Beside each, its floor: the
+// caret's own paint, that rectangle painted alone by the program's drawing
+// (`xCaret`, the frame's time over the floor's), and for comparison with
+// pango and cairo alone (`xCaretDirect`).
 void caretBlinkToItsFrame(benchmark::State& state) {
     const std::string hosts = blocklist(state.range(0));
     Program program(hosts);
@@ -221,16 +401,27 @@ void caretBlinkToItsFrame(benchmark::State& state) {
     }
     const std::size_t middle = hosts.find('\n', hosts.size() / 2) + 1;
     program.editAt(middle);
+    PangoCairoFloor direct(program.textView());
+    const std::size_t line = lineIndexOf(hosts, middle);
     auto& context = AppContext::current();
-    double pixels = 0;
+    double pixels = 0, frameSeconds = 0, floorSeconds = 0, directSeconds = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         context.virtualClock()->advance(CaretBlink::interval);
         context.mainQueue().runUntilIdle();
         pixels += program.paintFrame();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        for (const auto& area : program.lastAreas) floorSeconds += program.paintAlone(area);
+        directSeconds += direct.paintCaret(line, lineFrom(hosts, middle));
+        state.ResumeTiming();
     }
-    const double lineHeight = TextLayout::make("", program.textView().font())->size().height;
+    direct.releaseCaretLine();
     state.counters["pixelsPainted"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
-    state.counters["caretPixels"] = 2 * std::ceil(2 * lineHeight);
+    state.counters["caretPixels"] = 2 * std::ceil(2 * direct.lineHeight());
+    state.counters["floorUs"] = benchmark::Counter(1e6 * floorSeconds, benchmark::Counter::kAvgIterations);
+    if (floorSeconds > 0) state.counters["xCaret"] = frameSeconds / floorSeconds;
+    if (directSeconds > 0) state.counters["xCaretDirect"] = frameSeconds / directSeconds;
     state.counters["lines"] = double(state.range(0));
     state.SetComplexityN(state.range(0));
 }
@@ -245,7 +436,7 @@ void keystrokeInALongLine(benchmark::State& state) {
     for (int i = 0; line.size() < std::size_t(state.range(0)); ++i) line += "0.0.0.0 ads-" + std::to_string(i) + ".example ";
     line.resize(std::size_t(state.range(0)));
     const std::size_t middle = line.find(' ', line.size() / 2) + 1;
-    keystrokesToTheirFrames(state, line, middle, static_cast<Keystroke>(state.range(1)), false);
+    keystrokesToTheirFrames(state, line, middle, static_cast<Keystroke>(state.range(1)), false, false);
     state.counters["lineKB"] = double(state.range(0)) / 1e3;
     state.SetComplexityN(state.range(0));
 }
