@@ -19,7 +19,8 @@ namespace {
 // starts.
 class BinaryPropertyListParser {
 public:
-    explicit BinaryPropertyListParser(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    BinaryPropertyListParser(std::span<const std::uint8_t> bytes, std::size_t mostBytes)
+        : bytes_(bytes), mostBytes_(mostBytes) {}
 
     Result<PropertyValue> parse() {
         if (bytes_.size() < magicSize + trailerSize) return malformed("The binary property list is truncated.");
@@ -41,7 +42,8 @@ private:
     static constexpr std::size_t magicSize = 8;
     static constexpr std::size_t trailerSize = 32;
     // Reading and freeing a value recurses once per level, and shared
-    // references can make a small file name a huge tree.
+    // references can make a small file name a huge tree: a million values,
+    // or one long text a million times.
     static constexpr int deepestNesting = 512;
     static constexpr std::size_t mostValues = std::size_t{1} << 20;
 
@@ -150,30 +152,42 @@ private:
         return PropertyValue(Date::fromTimeIntervalSinceReferenceDate(*seconds));
     }
 
-    Result<PropertyValue> data(std::size_t offset) const {
+    // Counts `count` more bytes of texts and data against the bound.
+    Result<void> take(std::size_t count) {
+        if (count > mostBytes_ - bytesTaken_) {
+            return malformed("The property list expands to more than " + std::to_string(mostBytes_ >> 20) +
+                             " MB of texts and data.");
+        }
+        bytesTaken_ += count;
+        return {};
+    }
+
+    Result<PropertyValue> data(std::size_t offset) {
         auto payload = payloadOf(offset, 1);
         if (!payload) return payload.error();
+        if (auto taken = take(payload->count); !taken) return taken.error();
         const auto* first = bytes_.data() + payload->start;
         return PropertyValue(Data(first, first + payload->count));
     }
 
-    // The text whose marker (0x5: ASCII, 0x6: UTF-16) is at `offset`.
-    Result<std::string> text(std::size_t offset) const {
+    // The text whose marker (0x5: ASCII, 0x6: UTF-16) is at `offset`, all
+    // of it: a U+0000 inside is kept.
+    Result<std::string> text(std::size_t offset) {
         const bool wide = (bytes_[offset] >> 4) == 0x6;
         auto payload = payloadOf(offset, wide ? 2 : 1);
         if (!payload) return payload.error();
         if (!wide) {
-            std::string_view characters(reinterpret_cast<const char*>(bytes_.data()) + payload->start, payload->count);
-            characters = characters.substr(0, characters.find('\0'));
-            return std::string(characters);
+            if (auto taken = take(payload->count); !taken) return taken.error();
+            return std::string(reinterpret_cast<const char*>(bytes_.data()) + payload->start, payload->count);
         }
+        // Each unit gives at least a byte; the rest is counted once known.
+        if (auto taken = take(payload->count); !taken) return taken.error();
         // Room for the longest it can be at once: what is not written is
         // never touched.
         std::string utf8;
         utf8.reserve(payload->count * 3);
         for (std::size_t index = 0; index < payload->count; ++index) {
             const auto unit = static_cast<char32_t>(bigEndian(payload->start + 2 * index, 2));
-            if (unit == 0) break;
             char32_t scalar = unit;
             if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < payload->count) {
                 const auto low = static_cast<char32_t>(bigEndian(payload->start + 2 * (index + 1), 2));
@@ -185,10 +199,11 @@ private:
             if (scalar >= 0xD800 && scalar <= 0xDFFF) scalar = 0xFFFD;
             Text::appendUtf8(utf8, scalar);
         }
+        if (auto taken = take(utf8.size() - payload->count); !taken) return taken.error();
         return utf8;
     }
 
-    Result<PropertyValue> textValue(std::size_t offset) const {
+    Result<PropertyValue> textValue(std::size_t offset) {
         auto read = text(offset);
         if (!read) return read.error();
         return PropertyValue(std::move(read).value());
@@ -212,7 +227,7 @@ private:
     }
 
     // A dictionary's key: a text without U+0000.
-    Result<std::string> key(std::uint64_t reference) const {
+    Result<std::string> key(std::uint64_t reference) {
         auto offset = offsetOf(reference);
         if (!offset) return offset.error();
         const std::uint8_t kind = bytes_[*offset] >> 4;
@@ -246,17 +261,19 @@ private:
     }
 
     std::span<const std::uint8_t> bytes_;
+    std::size_t mostBytes_;
     std::size_t offsetSize_ = 0;
     std::size_t referenceSize_ = 0;
     std::uint64_t objectCount_ = 0;
     std::uint64_t tableOffset_ = 0;
     std::size_t values_ = 0;
+    std::size_t bytesTaken_ = 0;
 };
 
 }  // namespace
 
-Result<PropertyValue> readBinaryPropertyList(std::span<const std::uint8_t> bytes) {
-    return BinaryPropertyListParser(bytes).parse();
+Result<PropertyValue> readBinaryPropertyList(std::span<const std::uint8_t> bytes, std::size_t mostBytes) {
+    return BinaryPropertyListParser(bytes, mostBytes).parse();
 }
 
 }  // namespace tallowmere::platform

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/binary_property_list_reader.h"
 #include "support/fixture.h"
 #include "support/scoped_locale.h"
 #include "support/source_in_pieces.h"
@@ -339,6 +340,61 @@ TEST_F(PropertyListTest, HostileBinaryGraphsAreRefused) {
     EXPECT_EQ(*small, PropertyValue(Array{258}));
 }
 
+// An object's marker with its count written after it, as a four-byte integer.
+std::string withLongCount(unsigned char marker, std::uint32_t count) {
+    std::string bytes{static_cast<char>(marker | 0x0F), '\x12'};
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((count >> shift) & 0xFF);
+    return bytes;
+}
+
+// A small file may name one long text many times over: what the values
+// would hold in all is bounded too, whatever kind of object repeats, and
+// wherever it is named, keys included. (Under a bound of a megabyte here;
+// the stores' own is checked once, with data.)
+TEST_F(PropertyListTest, SharedReferencesExpandNoFurtherThanTheByteBound) {
+    constexpr std::uint32_t piece = 64 * 1024;
+    constexpr std::size_t bound = std::size_t{1} << 20;
+    constexpr auto times = static_cast<std::uint32_t>(bound / piece);
+    std::string wide = withLongCount(0x60, piece / 2);  // "é" in UTF-8 is two bytes
+    for (std::uint32_t unit = 0; unit < piece / 2; ++unit) wide += std::string("\x00\xE9", 2);
+    struct Case {
+        const char* name;
+        std::string object;  // of `piece` bytes once read
+        bool asKey;
+    } cases[] = {
+        {"data", withLongCount(0x40, piece) + std::string(piece, 'd'), false},
+        {"ASCII text", withLongCount(0x50, piece) + std::string(piece, 'a'), false},
+        {"UTF-16 text, counted as UTF-8", wide, false},
+        {"a key", withLongCount(0x50, piece) + std::string(piece, 'k'), true},
+    };
+    const auto named = [](const std::string& object, bool asKey, std::uint32_t count) {
+        std::string container = withLongCount(asKey ? 0xD0 : 0xA0, count);
+        for (std::uint32_t index = 0; index < count; ++index) container += reference(1);
+        if (asKey) {
+            for (std::uint32_t index = 0; index < count; ++index) container += reference(2);
+        }
+        return binaryList({container, object, "\x09"});
+    };
+    const auto read = [](const std::string& list, std::size_t most) {
+        return readBinaryPropertyList(
+            std::span(reinterpret_cast<const std::uint8_t*>(list.data()), list.size()), most);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto within = read(named(c.object, c.asKey, times), bound);
+        ASSERT_TRUE(within.ok()) << within.error().message;
+        auto past = read(named(c.object, c.asKey, times + 1), bound);
+        ASSERT_FALSE(past.ok());
+        EXPECT_EQ(past.error().code, ErrorCode::parseFailed) << "so a store keeps the file aside";
+        EXPECT_EQ(past.error().message, "The property list expands to more than 1 MB of texts and data.");
+    }
+    const std::string megabyte = withLongCount(0x40, 1 << 20) + std::string(1 << 20, 'd');
+    EXPECT_TRUE(PropertyList::read(named(megabyte, false, 64)).ok());
+    auto past = PropertyList::read(named(megabyte, false, 65));
+    ASSERT_FALSE(past.ok());
+    EXPECT_EQ(past.error().message, "The property list expands to more than 64 MB of texts and data.");
+}
+
 TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
     const std::string nulKey("\x53" "a\0b", 4), nulValue("\x53" "c\0d", 4), integerKey("\x10\x07", 2);
     struct Case {
@@ -367,10 +423,11 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, c.code);
     }
-    // A NUL inside a string value does not stop the read: the text ends there.
+    // A NUL inside a string value is kept, as the rest of the text is.
     auto value = PropertyList::read(binaryList({"\xD1" + reference(1) + reference(2), "\x51k", nulValue}));
     ASSERT_TRUE(value.ok()) << value.error().message;
-    EXPECT_EQ(*value->find("k")->asString(), "c");
+    EXPECT_EQ(*value->find("k")->asString(), std::string("c\0d", 3));
+    EXPECT_EQ(PropertyList::write(Dictionary{{std::string("a\0b", 3), 1}}).error().code, ErrorCode::invalidArgument);
 }
 
 TEST_F(PropertyListTest, TextThatIsNotUtf8KeepsItsBytesWhereverItsFormatCanHoldThem) {
@@ -486,7 +543,8 @@ TEST_F(PropertyListTest, BinaryListsReadTheRarerObjects) {
                                                 float32, wideInteger, loneSurrogate, wideNul, narrowNul,
                                                 "\xC2" + reference(7) + reference(7), "\x09", std::string("\x5F\x10\x00", 3)}));
     ASSERT_TRUE(value.ok()) << value.error().message;
-    EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb\U0010FFFF", "a", "a", Array{true, true}, ""}));
+    EXPECT_EQ(*value, PropertyValue(Array{2.5, 42, "a\uFFFDb\U0010FFFF", std::string("a\0b", 3),
+                                          std::string("a\0b", 3), Array{true, true}, ""}));
     // A high surrogate that ends its text stays alone, whatever the file holds after it.
     auto ending = PropertyList::read(binaryList({std::string("\x62\x00\x61\xD8\x00", 5), std::string("\xDC\x00", 2)}));
     ASSERT_TRUE(ending.ok()) << ending.error().message;

@@ -194,6 +194,27 @@ TEST_F(UserDefaultsTest, ARunEndingBeforeItsNextTurnStillWritesItsLastChanges) {
     EXPECT_EQ(UserDefaults::standard().string("themeMode"), "dark");
 }
 
+// A binary list of a dictionary whose `count` keys all name one ASCII text
+// of `length` letters.
+std::string textNamedOften(std::uint32_t length, std::uint32_t count) {
+    const auto bigEndian = [](std::uint64_t value, int width) {
+        std::string bytes;
+        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+        return bytes;
+    };
+    std::string bytes = "bplist00";
+    std::string offsets = bigEndian(bytes.size(), 4);
+    bytes += "\xDF\x12" + bigEndian(count, 4);
+    for (std::uint32_t index = 0; index < count; ++index) bytes += bigEndian(1, 4);
+    for (std::uint32_t index = 0; index < count; ++index) bytes += bigEndian(2, 4);
+    offsets += bigEndian(bytes.size(), 4);
+    bytes += "\x5F\x12" + bigEndian(length, 4) + std::string(length, 'x');
+    offsets += bigEndian(bytes.size(), 4);
+    bytes += "\x51y";
+    const std::uint64_t table = bytes.size();
+    return bytes + offsets + std::string(6, '\0') + "\x04\x04" + bigEndian(3, 8) + bigEndian(0, 8) + bigEndian(table, 8);
+}
+
 TEST_F(UserDefaultsTest, UnreadablePreferencesAreKeptAsideNeverOverwritten) {
     const Data list = PropertyList::write(PropertyValue::Array{1}).value();
     struct Case {
@@ -202,6 +223,7 @@ TEST_F(UserDefaultsTest, UnreadablePreferencesAreKeptAsideNeverOverwritten) {
     } cases[] = {
         {"not a property list", "settings, but not as we know them"},
         {"a list, not a dictionary", std::string(list.begin(), list.end())},
+        {"a small list that names one long text a thousand times", textNamedOften(100 * 1024, 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
