@@ -2,8 +2,10 @@
 // give a value or an error, a value read writes back and reads again as the
 // same, a list read in pieces (as a file is) reads as it does whole, and
 // where libplist's reader, which stored lists were read with before, reads
-// a small input too, both read the same value.
+// a small input too, both read the same value wherever the format says what
+// it is.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +29,37 @@ constexpr std::size_t comparedUpTo = 4096;
 // libplist keeps a date in 32 bits of seconds around 2001.
 constexpr double libplistDateRange = 2147483647.0;
 
-bool sameValue(const PropertyValue& a, const PropertyValue& b) {
+// Whether every <data> in `text` holds base64 as the format has it: groups
+// of four letters, "=" only to pad the last, white space between. Elsewhere
+// the readers may differ: libplist drops a last group left unpadded
+// ("<data>7E</data>"), which this reader reads as the byte it carries.
+bool dataIsPadded(std::string_view text) {
+    for (std::size_t at = text.find("<data"); at != std::string_view::npos; at = text.find("<data", at + 1)) {
+        const std::size_t open = text.find('>', at);
+        if (open == std::string_view::npos) return false;
+        if (text[open - 1] == '/') continue;
+        const std::size_t close = text.find('<', open);
+        if (close == std::string_view::npos || text.substr(close, 7) != "</data>") return false;
+        std::size_t letters = 0, padding = 0;
+        for (const char c : text.substr(open + 1, close - open - 1)) {
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+            const bool base64 = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+            if (c == '=') {
+                ++padding;
+            } else if (!base64 || padding > 0) {
+                return false;
+            }
+            ++letters;
+        }
+        if (letters % 4 != 0 || padding > 2) return false;
+    }
+    return true;
+}
+
+// Data are compared only where `compareData`.
+bool sameValue(const PropertyValue& a, const PropertyValue& b, bool compareData = true) {
     if (a.type() != b.type()) return false;
+    if (a.asData() && !compareData) return true;
     if (const auto real = a.asReal()) {
         const double other = *b.asReal();
         return *real == other || (std::isnan(*real) && std::isnan(other));
@@ -41,7 +72,7 @@ bool sameValue(const PropertyValue& a, const PropertyValue& b) {
         const auto& other = *b.asArray();
         if (array->size() != other.size()) return false;
         for (std::size_t index = 0; index < array->size(); ++index) {
-            if (!sameValue((*array)[index], other[index])) return false;
+            if (!sameValue((*array)[index], other[index], compareData)) return false;
         }
         return true;
     }
@@ -50,7 +81,7 @@ bool sameValue(const PropertyValue& a, const PropertyValue& b) {
         if (dictionary->size() != other.size()) return false;
         for (const auto& [key, value] : *dictionary) {
             const auto found = other.find(key);
-            if (found == other.end() || !sameValue(value, found->second)) return false;
+            if (found == other.end() || !sameValue(value, found->second, compareData)) return false;
         }
         return true;
     }
@@ -110,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // value comes back, mends other text. (U+0000 makes libplist abort; it
     // is refused here.)
     if (size <= comparedUpTo && value && Text::isValidUtf8(text)) {
-        if (auto theirs = readWithLibplist(text); theirs && !sameValue(*value, *theirs)) std::abort();
+        auto theirs = readWithLibplist(text);
+        if (theirs && !sameValue(*value, *theirs, dataIsPadded(text))) std::abort();
     }
     return 0;
 }

@@ -129,6 +129,11 @@ TEST(XmlPropertyListReaderTest, ReadsNumbersDatesAndDataAsTheyWereAlwaysRead) {
         {"<date>\n\t2026-12-10T08:30:00Z\n</date>", Date::fromTimeIntervalSince1970(1796891400)},
         {"<data>\n\taGk=\n\t</data>", Data{'h', 'i'}},
         {"<data>aGk</data>", Data{'h', 'i'}},
+        // Unpadded, the last letters still carry their byte, as the format
+        // is read elsewhere when the length says where the data end.
+        {"<data>7E</data>", Data{0xEC}},
+        {"<data>7E==</data>", Data{0xEC}},
+        {"<data>aG<?tallowmere-bytes 01?>k=</data>", Data{'h', 'i'}},
         {"<data>AAEC/w==</data>", Data{0, 1, 2, 0xFF}},
         {"<data></data>", Data{}},
         {"<true>ignored</true>", true},
