@@ -8,9 +8,10 @@
 // 10 x (it takes minutes at 100 x); and read in pieces, as a start reads
 // the file. The same values in the binary format
 // the preferences are stored in, which every start reads too, beside
-// libplist's binary reader. The writer, still libplist's, beside them at
-// each size: every change rewrites the file. Bytes per second are the
-// file's.
+// libplist's binary reader. The writer at each size (every change rewrites
+// the file), beside libplist's, which wrote the mirror before, and with a
+// text of control characters, each written as bytes XML cannot carry. Bytes
+// per second are the file's.
 #include <benchmark/benchmark.h>
 
 #include <plist/plist.h>
@@ -156,6 +157,39 @@ void BM_WriteMirrorWithPastedHtml(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_WriteMirrorWithPastedHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMirrorWithPastedHtmlByLibplist(benchmark::State& state) {
+    const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));
+    plist_t root = nullptr;
+    plist_from_xml(file.data(), static_cast<std::uint32_t>(file.size()), &root);
+    if (!root) state.SkipWithError("libplist did not read the mirror");
+    for (auto _ : state) {
+        char* xml = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        benchmark::DoNotOptimize(xml);
+        plist_to_xml_free(xml);
+    }
+    plist_free(root);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_WriteMirrorWithPastedHtmlByLibplist)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every other character one XML cannot carry: a processing instruction each.
+void BM_WriteMirrorWithControlCharacters(benchmark::State& state) {
+    std::string text;
+    while (text.size() < pastedTextBytes * static_cast<std::size_t>(state.range(0))) text += "a\x01";
+    const PropertyValue root = mirrorValueWith(text);
+    std::size_t written = 0;
+    for (auto _ : state) {
+        auto bytes = PropertyList::write(root);
+        if (!bytes) state.SkipWithError("the mirror did not write");
+        written = bytes->size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+}
+BENCHMARK(BM_WriteMirrorWithControlCharacters)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMirrorWithPastedHtmlByLibplist(benchmark::State& state) {
     const std::string file = mirrorWith(pastedHtml(pastedTextBytes * static_cast<std::size_t>(state.range(0))));

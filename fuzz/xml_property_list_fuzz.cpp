@@ -1,9 +1,9 @@
 // XML property lists arrive from disk (the configuration mirror): any bytes
-// give a value or an error, a value read writes back and reads again as the
-// same, a list read in pieces (as a file is) reads as it does whole, and
-// where libplist's reader, which stored lists were read with before, reads
-// a small input too, both read the same value wherever the format says what
-// it is.
+// give a value or an error, a value read writes back as well-formed XML that
+// reads again as the same, a list read in pieces (as a file is) reads as it
+// does whole, and where libplist's reader, which stored lists were read
+// with before, reads a small input too, both read the same value wherever
+// the format says what it is.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "platform/base/property_list.h"
 #include "platform/base/text.h"
 #include "platform/base/xml_property_list_reader.h"
+#include "platform/base/xml_property_list_texts.h"
 
 using namespace tallowmere::platform;
 
@@ -52,6 +53,21 @@ bool dataIsPadded(std::string_view text) {
             ++letters;
         }
         if (letters % 4 != 0 || padding > 2) return false;
+    }
+    return true;
+}
+
+// Whether `text` is made of characters XML 1.0 carries: UTF-8 without the
+// control characters but tab, line feed and carriage return, U+FFFE and
+// U+FFFF.
+bool isXmlText(std::string_view text) {
+    if (!Text::isValidUtf8(text)) return false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+        if (byte == 0xEF && text.substr(at + 1, 1) == "\xBF" && static_cast<unsigned char>(text[at + 2]) >= 0xBE) {
+            return false;
+        }
     }
     return true;
 }
@@ -132,15 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (value) {
         if (auto written = PropertyList::write(*value, PropertyListFormat::xml)) {
-            auto again = readXmlPropertyList(std::string_view(reinterpret_cast<const char*>(written->data()),
-                                                              written->size()));
+            const std::string_view xml(reinterpret_cast<const char*>(written->data()), written->size());
+            if (!isXmlText(xml)) std::abort();
+            auto again = readXmlPropertyList(xml);
             if (!again || !sameValue(*again, *value)) std::abort();
         }
     }
     // Compared on UTF-8 alone: libplist's binary writer, through which its
     // value comes back, mends other text. (U+0000 makes libplist abort; it
-    // is refused here.)
-    if (size <= comparedUpTo && value && Text::isValidUtf8(text)) {
+    // is refused here.) Nor where a text holds bytes XML cannot carry, in
+    // the instruction only this reader reads.
+    if (size <= comparedUpTo && value && Text::isValidUtf8(text) &&
+        text.find(xml_property_list::bytesInstruction) == std::string_view::npos) {
         auto theirs = readWithLibplist(text);
         if (theirs && !sameValue(*value, *theirs, dataIsPadded(text))) std::abort();
     }

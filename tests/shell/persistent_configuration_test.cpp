@@ -18,6 +18,7 @@
 #include "platform/system/files.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
+#include "support/command_run.h"
 #include "support/file_mode.h"
 #include "support/fixture.h"
 
@@ -221,10 +222,36 @@ TEST_F(PersistentConfigurationTest, AnUnreadableFileIsKeptAsideBeforeAFreshOneIs
     }
 }
 
-TEST_F(PersistentConfigurationTest, TextThatIsNotUtf8PassesThroughWithItsBytes) {
-    storeBytes("<plist><dict><key>preferences</key><dict><key>title</key><string>caf\xE9</string></dict></dict></plist>");
+// Whatever a person's texts hold, the mirror is XML other readers take, and
+// the next start restores the texts as they were, though the preferences'
+// own file holds U+FFFD in place of what it cannot keep.
+TEST_F(PersistentConfigurationTest, EveryTextComesBackAsItWasFromAMirrorOtherReadersTake) {
+    const PropertyValue::Dictionary texts{
+        {"bytes that are not UTF-8", "caf\xE9"},
+        {"control characters", "bell\x07 tab\t escape\x1b[0m"},
+        {"U+0000", std::string("a\0b", 3)},
+        {"line ends", "a\r\nb\r"},
+    };
+    storeBytes("<plist><dict><key>preferences</key><dict><key>bytes that are not UTF-8</key><string>caf\xE9</string>"
+               "</dict></dict></plist>");
     mirror().activate();
-    EXPECT_EQ(storedPreferences(), (PropertyValue::Dictionary{{"title", std::string("caf\xE9")}}));
+    for (const auto& [key, text] : texts) defaults().set(key, text);
+    ASSERT_TRUE(defaults().synchronize());
+
+    const auto read = testing::runPython(R"(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    print(sorted(plistlib.load(f)["preferences"].items()))
+)", "'" + fileURL().string() + "'");
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "[('U+0000', 'ab'), ('bytes that are not UTF-8', 'caf'), ('control characters', "
+                           "'bell tab\\t escape[0m'), ('line ends', 'a\\r\\nb\\r')]\n");
+
+    mirror().finalize();
+    inNextRun([&] {
+        PersistentConfiguration::shared().activate();
+        EXPECT_EQ(platform::UserDefaults::standard().persistentDomain("com.quenlow.tallowmere"), texts);
+    });
 }
 
 TEST_F(PersistentConfigurationTest, EveryChangeOfTheDomainRewritesTheFileAndASecondActivateDoesNothing) {

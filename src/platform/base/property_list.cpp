@@ -14,12 +14,13 @@
 #include "platform/base/byte_buffer.h"
 #include "platform/base/text.h"
 #include "platform/base/xml_property_list_reader.h"
+#include "platform/base/xml_property_list_writer.h"
 
 namespace tallowmere::platform::PropertyList {
 
 namespace {
 
-// libplist recurses while building and freeing a list to write.
+// libplist recurses while building and freeing a binary list.
 constexpr int maximumDepth = 512;
 
 constexpr std::string_view binaryMagic = "bplist00";
@@ -33,22 +34,42 @@ using PlistPointer = std::unique_ptr<void, PlistDeleter>;
 
 // --- PropertyValue to libplist ----------------------------------------------
 
-// Binary lists hold text as ASCII or UTF-16, where bytes that are not
-// UTF-8 cannot go (libplist would cut the string there); XML keeps them.
-std::string storable(const std::string& text, PropertyListFormat format) {
-    return format == PropertyListFormat::xml || Text::isValidUtf8(text) ? text : Text::repairUtf8(text);
+// Eight bytes at a time: a start sizes every text it restores, megabytes of
+// a pasted page among them.
+bool isAscii(std::string_view text) {
+    std::uint64_t highBits = 0;
+    std::size_t index = 0;
+    for (; index + sizeof highBits <= text.size(); index += sizeof highBits) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + index, sizeof word);
+        highBits |= word;
+    }
+    for (; index < text.size(); ++index) highBits |= static_cast<unsigned char>(text[index]);
+    return (highBits & 0x8080808080808080) == 0;
 }
 
-Result<PlistPointer> build(const PropertyValue& value, PropertyListFormat format, int depth) {
+// What a binary list keeps as it is.
+bool isBinaryText(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && (isAscii(text) || Text::isValidUtf8(text));
+}
+
+// A binary list holds text as ASCII or UTF-16 and libplist takes it as a
+// C string: bytes that are not UTF-8 and U+0000 go in as U+FFFD.
+std::string binaryText(const std::string& text) {
+    if (isBinaryText(text)) return text;
+    std::string repaired = Text::repairUtf8(text);
+    if (repaired.find('\0') == std::string::npos) return repaired;
+    std::string stored;
+    stored.reserve(repaired.size());
+    for (const char c : repaired) c == '\0' ? stored.append("\xEF\xBF\xBD") : stored.append(1, c);
+    return stored;
+}
+
+Result<PlistPointer> build(const PropertyValue& value, int depth) {
     if (depth > maximumDepth) return Error{ErrorCode::invalidArgument, "The value is nested too deeply to write."};
     switch (value.type()) {
-    case PropertyType::string: {
-        const std::string& text = *value.asString();
-        if (text.find('\0') != std::string::npos) {
-            return Error{ErrorCode::invalidArgument, "A property-list string cannot contain U+0000."};
-        }
-        return PlistPointer(plist_new_string(storable(text, format).c_str()));
-    }
+    case PropertyType::string:
+        return PlistPointer(plist_new_string(binaryText(*value.asString()).c_str()));
     case PropertyType::integer:
         return PlistPointer(plist_new_uint(static_cast<std::uint64_t>(*value.asInteger())));
     case PropertyType::real:
@@ -56,16 +77,15 @@ Result<PlistPointer> build(const PropertyValue& value, PropertyListFormat format
     case PropertyType::boolean:
         return PlistPointer(plist_new_bool(*value.asBoolean() ? 1 : 0));
     case PropertyType::date: {
+        if (!isStorableDate(*value.asDate())) {
+            return Error{ErrorCode::invalidArgument, "The date is outside the range a property list can hold."};
+        }
         const double interval = value.asDate()->timeIntervalSinceReferenceDate();
         double whole = std::floor(interval);
         double micro = std::round((interval - whole) * 1e6);
         if (micro >= 1e6) {
             whole += 1;
             micro = 0;
-        }
-        if (!std::isfinite(interval) || whole < std::numeric_limits<std::int32_t>::min() ||
-            whole > std::numeric_limits<std::int32_t>::max()) {
-            return Error{ErrorCode::invalidArgument, "The date is outside the range a property list can hold."};
         }
         return PlistPointer(plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micro)));
     }
@@ -76,7 +96,7 @@ Result<PlistPointer> build(const PropertyValue& value, PropertyListFormat format
     case PropertyType::array: {
         PlistPointer array(plist_new_array());
         for (const PropertyValue& item : *value.asArray()) {
-            auto node = build(item, format, depth + 1);
+            auto node = build(item, depth + 1);
             if (!node) return node.error();
             plist_array_append_item(array.get(), node->release());
         }
@@ -88,10 +108,9 @@ Result<PlistPointer> build(const PropertyValue& value, PropertyListFormat format
             if (key.find('\0') != std::string::npos) {
                 return Error{ErrorCode::invalidArgument, "A property-list key cannot contain U+0000."};
             }
-            auto node = build(item, format, depth + 1);
+            auto node = build(item, depth + 1);
             if (!node) return node.error();
-            const std::string name = storable(key, format);
-            plist_dict_set_item(dictionary.get(), name.c_str(), node->release());
+            plist_dict_set_item(dictionary.get(), binaryText(key).c_str(), node->release());
         }
         return dictionary;
     }
@@ -174,22 +193,15 @@ Result<PropertyValue> read(const ByteSource& source, std::size_t expectedSize) {
 }
 
 Result<Data> write(const PropertyValue& value, PropertyListFormat format) {
-    auto root = build(value, format, 1);
+    if (format == PropertyListFormat::xml) return writeXmlPropertyList(value);
+    auto root = build(value, 1);
     if (!root) return root.error();
     char* output = nullptr;
     std::uint32_t length = 0;
-    if (format == PropertyListFormat::binary) {
-        plist_to_bin(root->get(), &output, &length);
-    } else {
-        plist_to_xml(root->get(), &output, &length);
-    }
+    plist_to_bin(root->get(), &output, &length);
     if (!output) return Error{ErrorCode::internal, "The property list could not be serialised."};
     Data bytes(output, output + length);
-    if (format == PropertyListFormat::binary) {
-        plist_to_bin_free(output);
-    } else {
-        plist_to_xml_free(output);
-    }
+    plist_to_bin_free(output);
     return bytes;
 }
 
@@ -200,26 +212,26 @@ namespace {
 // stored once, so counting one object a reference is never too few.
 constexpr std::size_t boundPerObject = 1 + 9 + 8 + 8;
 
-// Eight bytes at a time: a start sizes every text it restores, megabytes of
-// a pasted page among them.
-bool isAscii(std::string_view text) {
-    std::uint64_t highBits = 0;
-    std::size_t index = 0;
-    for (; index + sizeof highBits <= text.size(); index += sizeof highBits) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + index, sizeof word);
-        highBits |= word;
-    }
-    for (; index < text.size(); ++index) highBits |= static_cast<unsigned char>(text[index]);
-    return (highBits & 0x8080808080808080) == 0;
-}
-
 }  // namespace
+
+bool binaryKeepsTexts(const PropertyValue& value) {
+    if (const auto* text = value.asString()) return isBinaryText(*text);
+    if (const auto* array = value.asArray()) {
+        return std::all_of(array->begin(), array->end(), [](const PropertyValue& item) { return binaryKeepsTexts(item); });
+    }
+    if (const auto* dictionary = value.asDictionary()) {
+        return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& entry) {
+            return isBinaryText(entry.first) && binaryKeepsTexts(entry.second);
+        });
+    }
+    return true;
+}
 
 std::size_t binarySizeBound(std::string_view key) {
     // ASCII stays one byte a character; anything else becomes UTF-16, at
-    // most two bytes for each byte of UTF-8 (U+FFFD for a stray byte).
-    return boundPerObject + (isAscii(key) ? key.size() : 2 * key.size());
+    // most two bytes for each byte of UTF-8 (U+FFFD for a stray byte or a
+    // U+0000).
+    return boundPerObject + (isAscii(key) && key.find('\0') == std::string_view::npos ? key.size() : 2 * key.size());
 }
 
 std::size_t binarySizeBound(const PropertyValue& value) {

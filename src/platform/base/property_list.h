@@ -22,17 +22,17 @@ enum class PropertyListFormat { xml, binary };
 //
 // Dates: XML holds whole seconds (the fraction is dropped on writing, as the
 // Mac does); binary holds microseconds. Dates must lie between December 1932
-// and January 2069 (±2^31 s around 2001, what libplist stores), otherwise
+// and January 2069 (2^31 s around 2001, what libplist stores), otherwise
 // writing fails.
-// Strings cannot carry U+0000: a text read from a binary list ends there,
-// XML cannot hold it (refused on reading), and writing one fails. Text that
-// is not UTF-8 is read as the file has it, so a value only passed through
-// keeps its bytes: XML writes them back unchanged, binary (which holds only
-// ASCII or UTF-16) with U+FFFD in their place; a reader that needs text
-// repairs it (Text::repairUtf8). Both formats are read in time linear in
-// their size, each text copied once (readXmlPropertyList,
-// readBinaryPropertyList); XML leniently where the Mac's reader is strict:
-// a key without a value is dropped and an unreadable <integer> reads as 0.
+// Texts are kept as they are, whatever bytes they hold, except where the
+// binary format cannot hold them: a binary list keeps text as ASCII or
+// UTF-16, so U+0000 and bytes that are not UTF-8 are written there as
+// U+FFFD (binaryKeepsTexts says when that happens). XML keeps every text
+// (writeXmlPropertyList says how). Dictionary keys cannot hold U+0000 in
+// either. Both formats are read in time linear in their size, each text
+// copied once (readXmlPropertyList, readBinaryPropertyList); XML leniently
+// where the Mac's reader is strict: a key without a value is dropped and an
+// unreadable <integer> reads as 0.
 namespace PropertyList {
 
 std::optional<PropertyListFormat> detectFormat(std::span<const std::uint8_t> bytes);
@@ -46,6 +46,10 @@ Result<PropertyValue> read(const ByteSource& source, std::size_t expectedSize);
 
 // XML is tab-indented with sorted dictionary keys and base64 data lines.
 Result<Data> write(const PropertyValue& value, PropertyListFormat format = PropertyListFormat::xml);
+
+// Whether a binary list keeps every text of `value` (dictionary keys too)
+// as it is.
+bool binaryKeepsTexts(const PropertyValue& value);
 
 // Never less than what a value (or a dictionary key) adds to a binary list:
 // its objects, their offsets and the references to them. Bounds add up, so

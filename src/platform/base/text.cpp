@@ -189,6 +189,10 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+std::size_t utf8CharacterLength(std::string_view text, std::size_t index, std::size_t& illFormed) {
+    return wellFormedLength(text, index, illFormed);
+}
+
 std::string repairUtf8(std::string_view text) {
     std::string result;
     result.reserve(text.size());

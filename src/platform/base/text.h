@@ -20,6 +20,10 @@ bool isValidUtf8(std::string_view text);
 // Each ill-formed sequence replaced by U+FFFD (one per maximal subpart, as
 // Unicode recommends); well-formed text comes back unchanged.
 std::string repairUtf8(std::string_view text);
+// The length of the well-formed UTF-8 character at byte `index`, or 0 when
+// the bytes there are ill-formed; `illFormed` then receives how many of them
+// make one ill-formed piece (what repairUtf8 gives one U+FFFD).
+std::size_t utf8CharacterLength(std::string_view text, std::size_t index, std::size_t& illFormed);
 
 // Text that is safe to print on a terminal: control characters (C0, DEL
 // and C1), bytes that are not UTF-8 and the backslash itself become escapes

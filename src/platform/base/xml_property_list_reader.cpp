@@ -67,7 +67,7 @@ private:
         bool empty = false;  // <name/>
     };
     // What follows a "<" in an element's content.
-    enum class Markup { endTag, element, cdata, skipped };
+    enum class Markup { endTag, element, cdata, instruction, skipped };
 
     static constexpr std::size_t firstWindow = 128 * 1024;
     static constexpr std::size_t resolvedSlice = 64 * 1024;
@@ -379,9 +379,9 @@ private:
     }
 
     // At a "<" in content: what it starts, past it unless an end tag or an
-    // element; a CDATA section's text is then [cdataStart, at_ - 3), until
-    // the window moves.
-    Result<Markup> markup(const char*& cdataStart) {
+    // element; a CDATA section's text is then [inside, at_ - 3), a
+    // processing instruction's [inside, at_ - 2), until the window moves.
+    Result<Markup> markup(const char*& inside) {
         return whole([&]() -> Result<Markup> {
             if (startsWith("</")) return Markup::endTag;
             if (startsWith("<!--")) {
@@ -389,13 +389,14 @@ private:
                 return Markup::skipped;
             }
             if (startsWith("<![CDATA[")) {
-                cdataStart = at_ + std::string_view("<![CDATA[").size();
+                inside = at_ + std::string_view("<![CDATA[").size();
                 if (!skipPast("<![CDATA[", "]]>")) return damaged("a CDATA section is not closed");
                 return Markup::cdata;
             }
             if (startsWith("<?")) {
+                inside = at_ + 2;
                 if (auto skipped = skipProcessingInstruction(); !skipped) return skipped.error();
-                return Markup::skipped;
+                return Markup::instruction;
             }
             if (startsWith("<!")) return damaged("an element holds a declaration");
             return Markup::element;
@@ -408,8 +409,8 @@ private:
         if (tag.empty) return {};
         for (;;) {
             if (!toNextMarkup()) return damaged("<" + tag.name + "> is not closed");
-            const char* cdata = nullptr;
-            auto next = markup(cdata);
+            const char* inside = nullptr;
+            auto next = markup(inside);
             if (!next) return next.error();
             if (*next == Markup::endTag) return endOf(tag);
             if (*next != Markup::element) continue;
@@ -455,7 +456,8 @@ private:
 
     // The text of `tag`, with its references resolved if `resolving`, copied
     // once into its value. Comments between its runs are left out, CDATA
-    // sections kept as they are.
+    // sections kept as they are; when `resolving`, the bytes a
+    // <?tallowmere-bytes?> instruction stands for go in its place.
     Result<std::string> textOf(const Tag& tag, bool resolving) {
         if (tag.empty) return std::string();
         std::string text;
@@ -471,11 +473,16 @@ private:
         for (;;) {
             if (!toNextMarkup(take)) return damaged("<" + tag.name + "> is not closed");
             if (refused) return *refused;
-            const char* cdata = nullptr;
-            auto next = markup(cdata);
+            const char* inside = nullptr;
+            auto next = markup(inside);
             if (!next) return next.error();
             if (*next == Markup::cdata) {
-                if (auto appended = append(text, cdata, at_ - 3, false); !appended) return appended.error();
+                if (auto appended = append(text, inside, at_ - 3, false); !appended) return appended.error();
+            } else if (*next == Markup::instruction && resolving) {
+                auto bytes = xml_property_list::bytesOfInstruction(
+                    std::string_view(inside, static_cast<std::size_t>(at_ - 2 - inside)));
+                if (!bytes) return bytes.error();
+                if (*bytes) text += **bytes;
             } else if (*next == Markup::element) {
                 return malformed("<" + tag.name + "> holds an element, <" + elementName() + ">.");
             } else if (*next == Markup::endTag) {
@@ -501,8 +508,8 @@ private:
                 return damaged("<" + tag.name + "> is not closed");
             }
             if (!spaceOnly) return textOutside();
-            const char* cdata = nullptr;
-            auto next = markup(cdata);
+            const char* inside = nullptr;
+            auto next = markup(inside);
             if (!next) return next.error();
             if (*next == Markup::cdata) return textOutside();
             if (*next == Markup::endTag) return endOf(tag);
@@ -533,6 +540,9 @@ private:
                 if (key) return malformed("A <key> follows the <key> \"" + *key + "\", which has no value.");
                 auto name = textOf(child, true);
                 if (!name) return name.error();
+                if (name->find('\0') != std::string::npos) {
+                    return Error{ErrorCode::wrongShape, "A dictionary key contains U+0000."};
+                }
                 key = std::move(name).value();
                 return {};
             }
@@ -583,8 +593,8 @@ private:
         if (!plist.empty) {
             for (;;) {
                 if (!toNextMarkup()) return damaged("<plist> is not closed");
-                const char* cdata = nullptr;
-                auto next = markup(cdata);
+                const char* inside = nullptr;
+                auto next = markup(inside);
                 if (!next) return next.error();
                 if (*next == Markup::endTag) break;
                 if (*next != Markup::element) continue;

@@ -16,12 +16,14 @@ namespace tallowmere::platform {
 // the lists other programs write: the root in <plist> or alone, comments,
 // CDATA, the five XML entities and numeric character references. A DOCTYPE
 // is skipped unread, so its entities are never expanded nor fetched; a
-// reference to one is an error, as is U+0000 however it is written, and
-// anything but white space, comments and processing instructions around the
-// root. Text
-// that is not UTF-8 keeps its bytes, and line ends are kept as they are.
-// As before, an <integer> that does not read is 0 and a <key> left without
-// a value is dropped.
+// reference to one is an error, as is U+0000 written in the XML itself or as
+// a reference, and anything but white space, comments and processing
+// instructions around the root. In a text, a <?tallowmere-bytes?>
+// instruction stands for the bytes XML cannot carry, U+0000 among them
+// (writeXmlPropertyList); a dictionary key holding U+0000 is wrongShape.
+// Text that is not UTF-8 keeps its bytes, and line ends are kept as they
+// are. As before, an <integer> that does not read is 0 and a <key> left
+// without a value is dropped.
 Result<PropertyValue> readXmlPropertyList(std::string_view text);
 
 // Where a list read in pieces comes from: writes the list's next bytes at the

@@ -71,6 +71,25 @@ constexpr std::uint32_t fourBytes(char a, char b, char c, char d) {
 
 Error malformed(std::string message) { return Error{ErrorCode::parseFailed, std::move(message)}; }
 
+Result<std::optional<std::string>> bytesOfInstruction(std::string_view instruction) {
+    const auto targetEnd = static_cast<std::size_t>(
+        std::find_if(instruction.begin(), instruction.end(), isXmlSpace) - instruction.begin());
+    if (instruction.substr(0, targetEnd) != bytesInstruction) return std::optional<std::string>();
+    const std::string_view digits = trimmed(instruction.substr(targetEnd));
+    std::string bytes;
+    bytes.reserve(digits.size() / 2);
+    for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
+        const int high = Text::hexDigitValue(digits[at]);
+        const int low = Text::hexDigitValue(digits[at + 1]);
+        if (high < 0 || low < 0) break;
+        bytes += static_cast<char>(high << 4 | low);
+    }
+    if (digits.empty() || bytes.size() * 2 != digits.size()) {
+        return malformed("A text holds a <?" + std::string(bytesInstruction) + "?> whose bytes are not hexadecimal.");
+    }
+    return std::optional(std::move(bytes));
+}
+
 Result<Resolution> resolveReferences(const char* in, const char* const runEnd, char* out, bool runGoesOn) {
     // How far from runEnd an "&" must be for its reference to be read here.
     const auto wholeWithin = [&](const char* ampersand) {

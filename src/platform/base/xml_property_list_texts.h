@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@ namespace tallowmere::platform::xml_property_list {
 
 // A list that does not read, saying why.
 Error malformed(std::string message);
+
+// The target of the processing instruction that stands in a text for the
+// bytes XML cannot carry (writeXmlPropertyList says which).
+constexpr std::string_view bytesInstruction = "tallowmere-bytes";
+
+// The bytes a processing instruction stands for, from what lies between its
+// "<?" and "?>": none when it has another target, an error when its bytes
+// are not pairs of hexadecimal digits.
+Result<std::optional<std::string>> bytesOfInstruction(std::string_view instruction);
 
 inline bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -102,6 +102,7 @@ void UserDefaults::load() {
     if (root && root->asDictionary()) {
         domain_ = std::move(*root->asDictionary());
         domainBound_ = domainBound(domain_);
+        for (const auto& [key, value] : domain_) noteTextsTheFileAltersLocked(key, value);
         return;
     }
     // Unreadable: keep the user's file, start empty, and write a fresh one
@@ -138,6 +139,13 @@ std::string UserDefaults::asTextLocked(std::string_view key, std::string stored)
                  "\u201D holds text that is not UTF-8; it is read with U+FFFD in place of the bad bytes");
     }
     return Text::repairUtf8(stored);
+}
+
+void UserDefaults::noteTextsTheFileAltersLocked(std::string_view key, const PropertyValue& value) {
+    if (PropertyList::binaryKeepsTexts(value) || !keysStoredAltered_.insert(std::string(key)).second) return;
+    log_.log("The preference \u201C" + Text::repairUtf8(key) +
+             "\u201D holds text with U+0000 or bytes that are not UTF-8; the program keeps it as it is, its file \u201C" +
+             filePath_.filename().string() + "\u201D with U+FFFD in their place");
 }
 
 bool UserDefaults::storesKey(std::string_view key) const {
@@ -281,6 +289,7 @@ Result<void> UserDefaults::trySet(std::string_view key, PropertyValue value) {
                 return false;
             }
         }
+        noteTextsTheFileAltersLocked(key, value);
         domain.insert_or_assign(name, std::move(value));
         bound = newBound;
         return true;
@@ -337,6 +346,7 @@ void UserDefaults::setPersistentDomain(PropertyValue::Dictionary domain, std::st
         }
         current = std::move(domain);
         bound = domainBound(current);
+        for (const auto& [key, value] : current) noteTextsTheFileAltersLocked(key, value);
         return true;
     });
 }

@@ -44,6 +44,10 @@ class SystemLog;
 // a value that would take it past is refused, said once in the system log,
 // and the domain keeps what it had; nothing else is lost.
 //
+// Texts are kept whole in memory, whatever bytes they hold. The file, a
+// binary list, holds U+0000 and bytes that are not UTF-8 as U+FFFD: the
+// system log says so once a run for each key that has such a text.
+//
 // A stored file that cannot be read is kept aside ("<name>.unreadable-<time>")
 // and the domain starts empty; it is never overwritten. Changes other
 // processes make to the file later are not picked up. Temporary files that an
@@ -96,8 +100,8 @@ public:
     // The largest file written, and so the largest read at the start.
     static constexpr std::size_t storedSizeLimit = 8 * 1024 * 1024;
 
-    // A value a property list cannot hold (text with U+0000, a date out of
-    // range), or one that would take the stored file past
+    // A value a property list cannot hold (a date out of range, a key with
+    // U+0000), or one that would take the stored file past
     // `storedSizeLimit`, is refused and changes nothing; the refusal says
     // why, for a caller that tells the person.
     Result<void> trySet(std::string_view key, PropertyValue value);
@@ -151,6 +155,9 @@ private:
     // Stored text as readers need it: bytes that are not UTF-8 repaired, and
     // the key named once in the system log.
     std::string asTextLocked(std::string_view key, std::string stored) const;
+    // Names `key` once in the system log when the file cannot keep a text
+    // of `value` as it is.
+    void noteTextsTheFileAltersLocked(std::string_view key, const PropertyValue& value);
     // On the write queue: writes the domain as it is now, if the file lacks a change.
     void writePending();
     void load();
@@ -166,6 +173,7 @@ private:
     PropertyValue::Dictionary registered_;
     mutable std::set<std::string> keysReadAsRepairedText_;
     std::set<std::string> keysRefusedForSize_;
+    std::set<std::string> keysStoredAltered_;
     // Never less than the size of the domain as a binary list.
     std::size_t domainBound_ = 0;
     // Versions of the stored domain: the one in memory, the one in the file.

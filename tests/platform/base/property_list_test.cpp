@@ -210,7 +210,8 @@ TEST_F(PropertyListTest, DatesKeepWholeSecondsInXmlAndMicrosecondsInBinary) {
 }
 
 TEST_F(PropertyListTest, XmlIsWrittenTheWayTheMacWritesIt) {
-    const PropertyValue value = Dictionary{{"b", Data{'h', 'i'}}, {"a", true}, {"c", Array{}}};
+    const PropertyValue value =
+        Dictionary{{"b", Data{'h', 'i'}}, {"a", true}, {"c", Array{}}, {"d", "x\x01y\r\n<&>"}};
     auto bytes = PropertyList::write(value);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
@@ -227,6 +228,8 @@ TEST_F(PropertyListTest, XmlIsWrittenTheWayTheMacWritesIt) {
               "\t</data>\n"
               "\t<key>c</key>\n"
               "\t<array/>\n"
+              "\t<key>d</key>\n"
+              "\t<string>x<?tallowmere-bytes 01?>y&#13;\n&lt;&amp;&gt;</string>\n"
               "</dict>\n"
               "</plist>\n");
 }
@@ -416,6 +419,8 @@ TEST_F(PropertyListTest, KeysMustBeStringsWithoutNul) {
          ErrorCode::parseFailed},
         {"xml hex NUL", "<plist><string>&#x00;</string></plist>", ErrorCode::parseFailed},
         {"xml raw NUL", std::string("<plist><string>\0</string></plist>", 32), ErrorCode::parseFailed},
+        {"xml key with NUL in its bytes",
+         "<plist><dict><key>a<?tallowmere-bytes 00?></key><string>x</string></dict></plist>", ErrorCode::wrongShape},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,6 +458,56 @@ TEST_F(PropertyListTest, TextThatIsNotUtf8KeepsItsBytesWhereverItsFormatCanHoldT
     EXPECT_EQ(*repaired->find("men\uFFFD")->asString(), "caf\uFFFD cr\uFFFDme");
 }
 
+// XML carries every text: what XML 1.0 cannot (control characters, U+0000,
+// U+FFFE, bytes that are not UTF-8) goes in an instruction this reader
+// reads back and plistlib leaves out, so it reads the list and the rest of
+// the text. A binary list keeps such text with U+FFFD in place, and says so.
+TEST_F(PropertyListTest, EveryTextComesBackFromXmlThatPlistlibReads) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string plistlibReads;
+        std::string binaryReads;
+    } cases[] = {
+        {"control characters", "bell\x07 escape\x1b[0m", "bell escape[0m", "bell\x07 escape\x1b[0m"},
+        {"U+0000", std::string("a\0b", 3), "ab", "a\uFFFDb"},
+        {"bytes that are not UTF-8", "caf\xE9 cr\xE8me", "caf crme", "caf\uFFFD cr\uFFFDme"},
+        {"noncharacters", "\uFFFE\uFFFF!", "!", "\uFFFE\uFFFF!"},
+        {"every line end", "a\r\nb\rc\n", "a\r\nb\rc\n", "a\r\nb\rc\n"},
+        {"markup", "<b>&amp;</b>]]>", "<b>&amp;</b>]]>", "<b>&amp;</b>]]>"},
+        {"all at once, twice", "\x01\xFF\x02x\x01\xFF\x02", "x", "\x01\uFFFD\x02x\x01\uFFFD\x02"},
+    };
+    Dictionary texts;
+    std::string plistlibExpects = "{";
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        texts.emplace("k" + std::to_string(index), cases[index].text);
+        plistlibExpects += (index ? ",k" : "k") + std::to_string(index) + "=str:" + cases[index].plistlibReads;
+    }
+    // A key of the same kind.
+    texts.emplace("\x01key\xE9", true);
+    plistlibExpects += ",key=bool:True}";
+
+    auto xml = PropertyList::write(texts, PropertyListFormat::xml);
+    ASSERT_TRUE(xml.ok()) << xml.error().message;
+    auto again = PropertyList::read(*xml);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(*again, PropertyValue(texts));
+    const auto path = home() / "texts.plist";
+    writeFile(path, *xml);
+    EXPECT_EQ(python(describeScript, path.string()), plistlibExpects);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto binary = PropertyList::write(Dictionary{{"k", c.text}}, PropertyListFormat::binary);
+        ASSERT_TRUE(binary.ok()) << binary.error().message;
+        auto read = PropertyList::read(*binary);
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(*read->find("k")->asString(), c.binaryReads);
+        EXPECT_EQ(PropertyList::binaryKeepsTexts(Array{Dictionary{{"k", c.text}}}), c.binaryReads == c.text);
+    }
+    EXPECT_FALSE(PropertyList::binaryKeepsTexts(Dictionary{{"\xE9", 1}})) << "keys count too";
+}
+
 TEST_F(PropertyListTest, ASizeBoundIsNeverBelowTheBinaryListsSize) {
     const auto manyOf = [](std::size_t count, auto make) {
         Array array;
@@ -468,6 +523,7 @@ TEST_F(PropertyListTest, ASizeBoundIsNeverBelowTheBinaryListsSize) {
         PropertyValue value;
     } cases[] = {
         {"ASCII with one other letter, all UTF-16", std::string(1000, 'a') + "\u00e9"},
+        {"ASCII with U+0000, all UTF-16 with U+FFFD", std::string(1000, 'a') + std::string(1, '\0')},
         {"Chinese", "塔洛梅百宝箱的菜单栏网页"},
         {"bytes that are not UTF-8", std::string(100, '\xff')},
         {"a stray byte first, then ASCII", "\x80" + std::string(1000, 'a')},

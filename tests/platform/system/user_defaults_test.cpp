@@ -144,7 +144,7 @@ TEST_F(UserDefaultsTest, DidChangeIsPostedAfterEachChangeOfTheStoredDomain) {
     defaults().removeObject("theme");
     defaults().registerDefaults({{"theme", "light"}});
     defaults().setPersistentDomain({{"theme", "system"}}, "com.quenlow.tallowmere");
-    defaults().set("bad", std::string("nul\0inside", 10));  // cannot be stored: refused
+    defaults().set("bad", Date::fromTimeIntervalSince1970(5e9));  // no list holds it: refused
 
     const std::vector<std::optional<std::string>> expected{"dark", std::nullopt, "system"};
     EXPECT_EQ(seen, expected);
@@ -241,6 +241,9 @@ TEST_F(UserDefaultsTest, UnreadablePreferencesAreKeptAsideNeverOverwritten) {
     }
 }
 
+// Text the file, a binary list, cannot keep (bytes that are not UTF-8,
+// U+0000) is kept whole in memory, for the configuration mirror; readers get
+// it repaired. Each is said once in the log.
 TEST_F(UserDefaultsTest, StoredTextThatIsNotUtf8IsRepairedForItsReadersAndSaidOnceInTheLog) {
     ASSERT_TRUE(Files::createDirectories(preferencesFile().parent_path()));
     ASSERT_TRUE(Files::writeAtomically(
@@ -253,13 +256,27 @@ TEST_F(UserDefaultsTest, StoredTextThatIsNotUtf8IsRepairedForItsReadersAndSaidOn
         EXPECT_EQ(fresh.stringArray("names"), (std::vector<std::string>{"cr\uFFFDme"}));
         // Passed on as stored, for the mirror to keep.
         EXPECT_EQ(*fresh.object("title")->asString(), "caf\xE9");
+        fresh.set("note", std::string("a\0b", 3));
+        fresh.set("note", std::string("a\0bc", 4));
+        EXPECT_EQ(*fresh.object("note")->asString(), std::string("a\0bc", 4));
+        const auto inTheFile = [](const char* key) {
+            return "The preference \u201C" + std::string(key) +
+                   "\u201D holds text with U+0000 or bytes that are not UTF-8; the program keeps it as it is, its "
+                   "file \u201Ccom.quenlow.tallowmere.plist\u201D with U+FFFD in their place";
+        };
         const auto lines = SystemLog::shared().lines();
         EXPECT_EQ(lines, (std::vector<std::string>{
+                             inTheFile("names"), inTheFile("title"),
                              "The preference \u201Ctitle\u201D holds text that is not UTF-8; it is read with U+FFFD "
                              "in place of the bad bytes",
                              "The preference \u201Cnames\u201D holds text that is not UTF-8; it is read with U+FFFD "
-                             "in place of the bad bytes"}));
+                             "in place of the bad bytes",
+                             inTheFile("note")}));
+        EXPECT_TRUE(fresh.synchronize());
     });
+    auto onDisk = PropertyList::read(Files::read(preferencesFile()).valueOr(Data{}));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(*onDisk->find("note")->asString(), "a\uFFFDbc");
 }
 
 TEST_F(UserDefaultsTest, AValueTheFileCouldNotHoldIsRefusedAndEveryOtherIsKept) {
