@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/property_list.h"
 #include "platform/runtime/app_context.h"
+#include "platform/system/files.h"
 #include "platform/system/user_defaults.h"
 #include "shell/persistent_configuration.h"
 #include "program_in_temporary_home.h"
@@ -72,5 +74,39 @@ void BM_PreferenceChangeUntilDomainFileIsDurable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreferenceChangeUntilDomainFileIsDurable)->Unit(benchmark::kMicrosecond);
+
+// A start's restore of a mirror whose blackboard text is 10,000 Chinese
+// characters (the most the blackboard takes, each three bytes), then 10 x
+// and 100 x that, which are moved out of the preferences on the next turn:
+// the check costs what the limit does, whatever the text's length, and
+// moving one out what writing it does.
+void BM_StartWithBlackboardText(benchmark::State& state) {
+    ProgramInTemporaryHome program;
+    std::string text;
+    for (std::int64_t index = 0; index < 10000 * state.range(0); ++index) text += "字";
+    const PropertyValue mirror = PropertyValue::Dictionary{
+        {"preferences", PropertyValue::Dictionary{{"blackboard.text", text}}}};
+    const auto bytes = tallowmere::platform::PropertyList::write(mirror).value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto home = std::filesystem::path(std::getenv("HOME"));
+        std::filesystem::remove_all(home / "Library");
+        const auto folder = home / "Library/Application Support/com.quenlow.tallowmere";
+        std::filesystem::create_directories(folder);
+        if (!tallowmere::platform::Files::writeAtomically(folder / "configuration.plist", bytes, 0600)) {
+            state.SkipWithError("the mirror could not be stored");
+        }
+        {
+            tallowmere::platform::AppContext run;
+            state.ResumeTiming();
+            PersistentConfiguration::shared().activate();
+            run.mainQueue().runUntilIdle();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_StartWithBlackboardText)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -96,34 +96,67 @@ BENCHMARK_CAPTURE(anchorProcessStart, emptyProgramLinkedAsOurs, EMPTY_PROGRAM)
 BENCHMARK_CAPTURE(anchorProcessStart, emptyProgramWithEveryLibrary, EMPTY_PROGRAM_ALL_LIBRARIES)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// A configuration mirror, as an earlier run left it, whose blackboard text
-// is `bytes` of "&", "<" and ">": what a page of markup pasted there
-// becomes, each character escaped in the file.
-bool storeMirrorWithMarkup(const std::filesystem::path& home, std::size_t bytes) {
+// The stores a start left, with a blackboard text of `bytes` of "&", "<"
+// and ">" added to the preferences in both (a page of markup pasted there
+// by an earlier version, each of its characters escaped in the mirror). The
+// text is past what the blackboard takes, so the next start moves it out of
+// both once it is ready.
+bool addMarkupAsAnEarlierVersionDid(const std::filesystem::path& home, std::size_t bytes) {
+    namespace fs = std::filesystem;
     std::string text;
     while (text.size() < bytes) text += "&<>";
     text.resize(bytes);
-    const platform::PropertyValue root = platform::PropertyValue::Dictionary{
-        {"schemaVersion", 1},
-        {"bundleIdentifier", "com.quenlow.tallowmere"},
-        {"updatedAt", platform::Date::fromTimeIntervalSince1970(1796891400)},
-        {"preferences", platform::PropertyValue::Dictionary{{"blackboard.text", text}}},
+    const auto support = home / "Library/Application Support/com.quenlow.tallowmere";
+    // Kept from the first time, so each finding start finds what a start left.
+    const auto mirror = support / "configuration.plist";
+    const auto preferences = home / "Library/Preferences/com.quenlow.tallowmere.plist";
+    std::error_code error;
+    if (!fs::exists(mirror.string() + ".left")) {
+        fs::copy_file(mirror, mirror.string() + ".left", error);
+        fs::copy_file(preferences, preferences.string() + ".left", error);
+    }
+    for (const auto& entry : fs::directory_iterator(support, error)) {
+        if (entry.path().filename().string().starts_with("blackboard.text-")) fs::remove(entry.path());
+    }
+    const auto add = [&](const fs::path& path, platform::PropertyListFormat format, bool inPreferences) {
+        std::ifstream in(path.string() + ".left", std::ios::binary);
+        const std::string left((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A first start may have stored no preferences yet.
+        auto root = left.empty() && !inPreferences ? platform::Result<platform::PropertyValue>(platform::PropertyValue())
+                                                   : platform::PropertyList::read(left);
+        if (!root || !root->asDictionary()) return false;
+        auto* domain = inPreferences ? (*root->asDictionary())["preferences"].asDictionary() : root->asDictionary();
+        if (!domain) return false;
+        domain->insert_or_assign("blackboard.text", text);
+        const auto written = platform::PropertyList::write(*root, format);
+        fs::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (!written) return false;
+        file.write(reinterpret_cast<const char*>(written->data()), static_cast<std::streamsize>(written->size()));
+        // Owner-only, as the program leaves its stores.
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        return static_cast<bool>(file);
     };
-    const auto written = platform::PropertyList::write(root);
-    const auto folder = home / "Library/Application Support/com.quenlow.tallowmere";
-    std::filesystem::create_directories(folder);
-    std::ofstream file(folder / "configuration.plist", std::ios::binary);
-    if (!written) return false;
-    file.write(reinterpret_cast<const char*>(written->data()), static_cast<std::streamsize>(written->size()));
-    return static_cast<bool>(file);
+    return add(mirror, platform::PropertyListFormat::xml, true) &&
+           add(preferences, platform::PropertyListFormat::binary, false);
 }
+
+// What the program finds as it starts.
+enum class Stores {
+    nothing,         // a first start, which writes its files
+    earlierRun,      // a later start
+    longTextBefore,  // a later start after one that found 4 MB of markup
+    longTextNow,     // each start finds the 4 MB of markup an earlier version left
+};
 
 // The real program without a display, started for a Finder request (so no
 // main window), until launching has finished: on a first start (nothing
-// stored yet, so the start writes its files) and on a later one, also with
-// 4 MB of markup in the blackboard's text (the target: within 2 x the
-// later start with nothing of the kind).
-void headlessProcessStartToReady(benchmark::State& state, bool firstStart, std::size_t storedMarkupBytes = 0) {
+// stored yet, so the start writes its files) and on a later one; after a
+// start that found 4 MB of markup in the blackboard's text, and on such a
+// start itself. The target: within 2 x the later start with nothing of the
+// kind, each.
+void headlessProcessStartToReady(benchmark::State& state, Stores stores) {
+    constexpr std::size_t markupBytes = std::size_t{4} << 20;
     // Seconds from the spawn to ready; none when it did not get there. The
     // stop (SIGTERM and the last writes) comes after and is not counted.
     auto secondsToReady = [](const std::string& home) -> std::optional<double> {
@@ -133,18 +166,23 @@ void headlessProcessStartToReady(benchmark::State& state, bool firstStart, std::
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     bench::TemporaryHome laterHome;
-    if (storedMarkupBytes && !storeMirrorWithMarkup(laterHome.path(), storedMarkupBytes)) {
-        state.SkipWithError("the mirror could not be stored");
+    if (stores != Stores::nothing && !secondsToReady(laterHome.path())) {
+        state.SkipWithError("the program did not finish launching");
         return;
     }
-    if (!firstStart && !secondsToReady(laterHome.path())) {
-        state.SkipWithError("the program did not finish launching");
+    if (stores == Stores::longTextBefore &&
+        (!addMarkupAsAnEarlierVersionDid(laterHome.path(), markupBytes) || !secondsToReady(laterHome.path()))) {
+        state.SkipWithError("the program did not start on the markup");
         return;
     }
     double program = 0, anchor = 0;
     for (auto _ : state) {
         bench::TemporaryHome firstHome;
-        const auto seconds = secondsToReady(firstStart ? firstHome.path() : laterHome.path());
+        if (stores == Stores::longTextNow && !addMarkupAsAnEarlierVersionDid(laterHome.path(), markupBytes)) {
+            state.SkipWithError("the stores could not be written");
+            return;
+        }
+        const auto seconds = secondsToReady(stores == Stores::nothing ? firstHome.path() : laterHome.path());
         const auto anchorStart = Clock::now();
         if (!seconds || !runToEnd("/bin/true")) {
             state.SkipWithError("the program did not finish launching");
@@ -157,11 +195,13 @@ void headlessProcessStartToReady(benchmark::State& state, bool firstStart, std::
     state.counters["trueMs"] = 1e3 * anchor / static_cast<double>(state.iterations());
     state.counters["ratioToTrue"] = program / anchor;
 }
-BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStart, false)
+BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStart, Stores::earlierRun)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK_CAPTURE(headlessProcessStartToReady, firstStart, true)
+BENCHMARK_CAPTURE(headlessProcessStartToReady, firstStart, Stores::nothing)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStartWith4MBOfMarkup, false, std::size_t{4} << 20)
+BENCHMARK_CAPTURE(headlessProcessStartToReady, laterStartAfter4MBOfMarkup, Stores::longTextBefore)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(headlessProcessStartToReady, startFinding4MBOfMarkup, Stores::longTextNow)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The real program: spawned, until its trace reports the main window shown,

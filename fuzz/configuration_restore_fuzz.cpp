@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (!platform::Files::writeAtomically(configuration->fileURL(), bytes)) std::abort();
     configuration->activate();
+    // What the start leaves for its next turn: a text too long for its feature moved out.
+    context.mainQueue().runUntilIdle();
     auto written = platform::Files::read(configuration->fileURL());
     if (!written) std::abort();
     auto mirror = platform::PropertyList::read(std::span<const std::uint8_t>(*written));

@@ -13,6 +13,7 @@
 #include "platform/ui/event_monitors.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
+#include "shell/preference_text_limits.h"
 
 namespace tallowmere::platform {
 class Button;
@@ -75,8 +76,9 @@ public:
     static constexpr const char* dynamicGradientKey = "blackboard.dynamicGradient";
     static constexpr const char* defaultFamily = "PingFang SC";
     // A sign holds a short text. A longer one is refused when shown, with
-    // the reason, so the text every start reads back stays short too.
-    static constexpr std::size_t longestText = 10000;  // user-perceived characters
+    // the reason, so the text every start reads back stays short too; one
+    // stored before is moved out of the preferences at the start.
+    static constexpr std::size_t longestText = *longestPreferenceText(textKey);  // user-perceived characters
     static constexpr int signLevel = 1000;
     static constexpr std::uint64_t signCollectionBehavior = 257;  // all spaces + full-screen auxiliary
     static constexpr int gradientFrameCount = 9;

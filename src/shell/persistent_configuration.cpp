@@ -6,12 +6,14 @@
 #include "localization/product_identity.h"
 #include "platform/base/format.h"
 #include "platform/base/property_list.h"
+#include "platform/base/text.h"
 #include "platform/runtime/app_context.h"
 #include "platform/system/files.h"
 #include "platform/system/paths.h"
 #include "platform/system/stored_file.h"
 #include "platform/system/system_log.h"
 #include "platform/system/user_defaults.h"
+#include "shell/preference_text_limits.h"
 
 namespace tallowmere {
 
@@ -65,6 +67,10 @@ void PersistentConfiguration::activate() {
             if (auto self = weak.lock()) self->domainDidChange();
         });
     persistNow();
+    // Once the start is over: writing out a long text is no part of it.
+    platform::AppContext::current().mainQueue().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->moveOverlongTextsOut();
+    });
 }
 
 void PersistentConfiguration::restoreFromFile() {
@@ -110,6 +116,36 @@ void PersistentConfiguration::restorePreferences(const PropertyValue& stored) {
         if (longPressIsLive && isLongPressKey(key)) continue;
         // What a later start finds already stored is not copied to be set.
         if (!defaults.stores(key, value)) defaults.set(key, value);
+    }
+}
+
+void PersistentConfiguration::moveOverlongTextsOut() {
+    // Once finished, the file keeps the text, which the next start would
+    // restore and move out again.
+    if (state_ != State::active) return;
+    auto& defaults = platform::UserDefaults::standard();
+    for (const auto& limit : preferenceTextLimits) {
+        if (!defaults.storesKey(limit.key)) continue;
+        const auto value = defaults.object(limit.key);
+        const std::string* text = value ? value->asString() : nullptr;
+        // Counted only as far as the limit: a long text costs no more.
+        if (!text || text->size() <= limit.longestText ||
+            platform::Text::prefixGraphemes(*text, limit.longestText).size() == text->size()) {
+            continue;
+        }
+        const std::string what = "The stored text \u201C" + std::string(limit.key) + "\u201D (" +
+                                 platform::StoredFile::describeSize(text->size()) + ") is longer than the " +
+                                 std::to_string(limit.longestText) + " characters its feature takes";
+        auto moved = platform::Files::createTimestamped(fileURL_.parent_path(), limit.key, ".txt", *text,
+                                                       platform::AppContext::current().clock().now(), fileMode);
+        if (!moved) {
+            platform::SystemLog::shared().log(what + "; it couldn\u2019t be moved out of the preferences, so it stays: " +
+                                              moved.error().message);
+            continue;
+        }
+        defaults.removeObject(limit.key);
+        platform::SystemLog::shared().log(what + ", so it was moved out of the preferences to \u201C" + moved->string() +
+                                          "\u201D");
     }
 }
 

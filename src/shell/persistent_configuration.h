@@ -25,6 +25,9 @@ namespace tallowmere {
 //
 // `activate()` runs first thing at start-up: the stored settings go back
 // into the live domain, then every change of the domain rewrites the file.
+// A text longer than its feature takes (preferenceTextLimits) is moved out
+// of the preferences on the main queue's next turn, into a file beside this
+// one, and the system log says where: no later start reads it.
 // `finalize()` at quit writes it one last time and stops there, so what the
 // stop sequence clears afterwards (keep-display-awake) is still in the file
 // at the next start.
@@ -94,6 +97,10 @@ public:
 private:
     void restoreFromFile();
     void restorePreferences(const platform::PropertyValue& stored);
+    // Moves each live text past its feature's limit into a file of its own
+    // and out of the domain; one that cannot be written out stays. Only
+    // while active.
+    void moveOverlongTextsOut();
     // A stored file that cannot be read is moved aside before a fresh one
     // replaces it; when that fails the file is left alone for this run, and
     // the log says why.

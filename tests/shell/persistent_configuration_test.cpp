@@ -222,6 +222,19 @@ TEST_F(PersistentConfigurationTest, AnUnreadableFileIsKeptAsideBeforeAFreshOneIs
     }
 }
 
+// A quit before the main queue's next turn leaves the text where it is, in
+// the mirror too, for the next start to move out.
+TEST_F(PersistentConfigurationTest, ATextLongerThanItsFeatureTakesStaysWhenTheProgramQuitsFirst) {
+    const std::string tooLong(10001, 'x');
+    storeFile({{"preferences", PropertyValue::Dictionary{{"blackboard.text", tooLong}}}});
+    mirror().activate();
+    mirror().finalize();
+    runUntilIdle();
+    EXPECT_EQ(defaults().string("blackboard.text"), tooLong);
+    EXPECT_EQ(storedPreferences()["blackboard.text"], PropertyValue(tooLong));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fileURL().parent_path()), fs::directory_iterator()), 1);
+}
+
 // Whatever a person's texts hold, the mirror is XML other readers take, and
 // the next start restores the texts as they were, though the preferences'
 // own file holds U+FFFD in place of what it cannot keep.
@@ -252,6 +265,52 @@ with open(sys.argv[1], "rb") as f:
         PersistentConfiguration::shared().activate();
         EXPECT_EQ(platform::UserDefaults::standard().persistentDomain("com.quenlow.tallowmere"), texts);
     });
+}
+
+// A blackboard text longer than the blackboard takes, from an earlier
+// version: moved out of the preferences into a file of its own, once, and
+// the log says where; a text the blackboard takes stays.
+TEST_F(PersistentConfigurationTest, ATextLongerThanItsFeatureTakesIsMovedOutOfThePreferences) {
+    std::string longest;
+    for (int i = 0; i < 10000; ++i) longest += "👨‍👩‍👧";
+    const std::string tooLong = std::string(10001, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool moved;
+    } cases[] = {
+        {"as many characters as it takes, in many more bytes", longest, false},
+        {"one character more", tooLong, true},
+        {"a page of markup", std::string(1 << 20, '<'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::AppContext run({.deterministic = true});
+        fs::remove_all(home() / "Library");
+        storeFile({{"preferences", PropertyValue::Dictionary{{"blackboard.text", c.text}, {"themeMode", "dark"}}}});
+
+        mirror().activate();
+        EXPECT_EQ(defaults().object("blackboard.text"), PropertyValue(c.text)) << "moved during the start";
+        run.mainQueue().runUntilIdle();
+
+        const auto kept = c.moved ? std::optional<PropertyValue>() : std::optional<PropertyValue>(c.text);
+        EXPECT_EQ(defaults().object("blackboard.text"), kept);
+        EXPECT_EQ(storedPreferences().contains("blackboard.text"), !c.moved);
+        EXPECT_EQ(defaults().string("themeMode"), "dark");
+        const fs::path file = fileURL().parent_path() / "blackboard.text-20261210T083000Z.txt";
+        EXPECT_EQ(platform::Files::readText(file, 2 << 20).valueOr(std::string("<none>")),
+                  c.moved ? c.text : "<none>");
+        const auto lines = platform::SystemLog::shared().lines();
+        if (c.moved) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_TRUE(lines[0].starts_with("The stored text \u201Cblackboard.text\u201D (")) << lines[0];
+            EXPECT_TRUE(lines[0].ends_with("is longer than the 10000 characters its feature takes, so it was moved out "
+                                           "of the preferences to \u201C" + file.string() + "\u201D"))
+                << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 TEST_F(PersistentConfigurationTest, EveryChangeOfTheDomainRewritesTheFileAndASecondActivateDoesNothing) {

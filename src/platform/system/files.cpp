@@ -158,6 +158,19 @@ Result<void> createExclusively(const fs::path& path, const Data& bytes, mode_t m
     return createExclusively(path, view(bytes), mode);
 }
 
+Result<fs::path> createTimestamped(const fs::path& folder, std::string_view stem, std::string_view extension,
+                                   std::string_view bytes, Date now, mode_t mode) {
+    const std::string base = std::string(stem) + "-" + compactTimestamp(now);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const fs::path path =
+            folder / (base + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + std::string(extension));
+        auto created = createExclusively(path, bytes, mode);
+        if (created) return path;
+        if (created.error().code != ErrorCode::alreadyExists) return created.error();
+    }
+    return systemError(EEXIST, "No file of the name " + quoted(folder / base) + " could be made");
+}
+
 Result<void> createEmptyExclusively(const fs::path& path, mode_t mode) {
     UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777));
     if (!file.isValid()) return systemError(errno, "The file " + quoted(path) + " couldn\u2019t be created");

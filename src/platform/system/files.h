@@ -87,6 +87,14 @@ Result<void> createExclusively(const std::filesystem::path& path, std::string_vi
 Result<void> createExclusively(const std::filesystem::path& path, const Data& bytes,
                                mode_t mode = defaultFileMode);
 
+// Writes `bytes` to a new file in `folder` named
+// "<stem>-<yyyyMMddTHHmmssZ><extension>" (with "-2", "-3" ... after the time
+// when that name is taken), never over another file, as createExclusively
+// does. For what the program moves out of a store. Returns the new path.
+Result<std::filesystem::path> createTimestamped(const std::filesystem::path& folder, std::string_view stem,
+                                                std::string_view extension, std::string_view bytes, Date now,
+                                                mode_t mode = defaultFileMode);
+
 // Creates an empty file only if nothing has the name yet (alreadyExists
 // otherwise), with exactly `mode`.
 Result<void> createEmptyExclusively(const std::filesystem::path& path, mode_t mode = defaultFileMode);
