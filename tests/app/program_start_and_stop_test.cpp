@@ -208,9 +208,10 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingOrDamagedInsideTheProgramRun
     } cases[] = {
         {"missing", {.executable = elsewhere / "tallowmere"}, "tallowmere: " + missing + "; running without it\n",
          missing},
-        // Only a trial tells: in a child process, which it ends...
+        // Only a trial tells: in a child process, which it ends (by a
+        // signal, or by a status where a sanitizer catches the signal)...
         {"its code zeros", {.environment = {"LD_LIBRARY_PATH=" + noCode.string()}}, "",
-         "libcrypto.so.3 does not work: a trial run ended with signal "},
+         "libcrypto.so.3 does not work: a trial run ended with "},
         // ... or where it gives digests other than the standard's.
         {"its round constants zeros", {.environment = {"LD_LIBRARY_PATH=" + noConstants.string()}}, "",
          "libcrypto.so.3 does not work: a trial run gave wrong results."},

@@ -83,8 +83,8 @@ TEST(SharedWorkTest, HelpersAreNoMoreThanTheProcessorsTheProcessMayUse) {
                 // Enough slow parts that every helper there is takes some.
                 for (int round = 0; round < 20; ++round) {
                     shareWork(64, [&](int) {
-                        volatile int spin = 0;
-                        for (int i = 0; i < 200000; ++i) spin = spin + i;
+                        volatile unsigned spin = 0;
+                        for (unsigned i = 0; i < 200000; ++i) spin = spin + i;
                         std::lock_guard lock(mutex);
                         threads.insert(std::this_thread::get_id());
                     });
