@@ -29,6 +29,7 @@
 #include "platform/ui/screen_snapshot.h"
 #include "screen/blackboard_sign_fitting.h"
 #include "screen/blackboard_window_controller.h"
+#include "support/stepwise_sign_fit.h"
 
 namespace {
 
@@ -45,30 +46,6 @@ std::string signText(std::int64_t characters, std::int64_t kind) {
     std::string text;
     while (platform::Text::graphemeCount(text) < std::size_t(characters)) text += pieces[kind];
     return text;
-}
-
-// Counts the layouts it is asked for.
-class CountingMeasurer final : public platform::TextMeasurer {
-public:
-    explicit CountingMeasurer(const platform::TextMeasurer& inner) : inner_(inner) {}
-    platform::LineMetrics lineMetrics(const platform::Font& font) const override { return inner_.lineMetrics(font); }
-    Size measure(const platform::AttributedString& text, std::optional<double> wrapWidth) const override {
-        ++layouts;
-        return inner_.measure(text, wrapWidth);
-    }
-    using TextMeasurer::measure;
-    mutable int layouts = 0;
-
-private:
-    const platform::TextMeasurer& inner_;
-};
-
-double stepwiseFit(const std::string& text, const platform::TextMeasurer& measurer) {
-    for (double size = 96;; size = std::max(size - 2, 8.0)) {
-        if (size <= 8) return size;
-        const Size measured = measurer.measure(text, blackboardSignFont("PingFang SC", size), screenBox.width);
-        if (measured.height <= screenBox.height && measured.width <= screenBox.width) return size;
-    }
 }
 
 // Seconds `work` takes, the least of a few runs.
@@ -88,7 +65,7 @@ void BM_FitSign(benchmark::State& state) {
     platform::PangoTextMeasurer measurer;
     const std::string text = signText(state.range(0), state.range(1));
     const std::string hundred = signText(100, state.range(1));
-    CountingMeasurer counted(measurer);
+    testing::CountingMeasurer counted(measurer);
     double fitted = 0;
     for (auto _ : state) {
         counted.layouts = 0;
@@ -101,7 +78,7 @@ void BM_FitSign(benchmark::State& state) {
         fastest([&] { (void)measurer.measure(text, blackboardSignFont("PingFang SC", fitted), screenBox.width); });
     const double fitOfHundred =
         fastest([&] { (void)fittedBlackboardFontSize(hundred, "PingFang SC", 96, screenBox, measurer); });
-    const double stepwise = fastest([&] { (void)stepwiseFit(text, measurer); }, 1);
+    const double stepwise = fastest([&] { (void)testing::stepwiseSignFit(text, "PingFang SC", 96, screenBox, measurer); }, 1);
     state.counters["fittedSize"] = fitted;
     state.counters["layouts"] = layouts;
     state.counters["xOneLayout"] = fit / oneLayout;

@@ -10,41 +10,12 @@
 #include "platform/gfx/deterministic_text_measurer.h"
 #include "platform/gfx/pango_text_measurer.h"
 #include "support/fixture.h"
+#include "support/stepwise_sign_fit.h"
 
 namespace tallowmere::testing {
 namespace {
 
 using platform::Size;
-
-// The search a sign's size is held to: every size from the requested one
-// down in steps of 2, measured in turn until one fits.
-double stepwiseFit(const std::string& text, const std::string& family, double requested, Size box,
-                   const platform::TextMeasurer& measurer) {
-    double size = requested;
-    if (!(size > 8)) return size;
-    while (true) {
-        const Size measured = measurer.measure(text, blackboardSignFont(family, size), box.width);
-        if (measured.height <= box.height && measured.width <= box.width) return size;
-        size = std::max(size - 2, 8.0);
-        if (size <= 8) return size;
-    }
-}
-
-// Counts the layouts it is asked for.
-class CountingMeasurer final : public platform::TextMeasurer {
-public:
-    explicit CountingMeasurer(const platform::TextMeasurer& inner) : inner_(inner) {}
-    platform::LineMetrics lineMetrics(const platform::Font& font) const override { return inner_.lineMetrics(font); }
-    Size measure(const platform::AttributedString& text, std::optional<double> wrapWidth) const override {
-        ++layouts;
-        return inner_.measure(text, wrapWidth);
-    }
-    using TextMeasurer::measure;
-    mutable int layouts = 0;
-
-private:
-    const platform::TextMeasurer& inner_;
-};
 
 std::string repeated(const std::string& piece, std::size_t bytes) {
     std::string text;
@@ -93,7 +64,7 @@ TEST_F(BlackboardSignFittingTest, TheSizeIsTheStepwiseSearchsInAHandfulOfLayouts
                                                       << box.height);
                     CountingMeasurer counted(measurer);
                     const double fitted = fittedBlackboardFontSize(text, "PingFang SC", requested, box, counted);
-                    EXPECT_EQ(fitted, stepwiseFit(text, "PingFang SC", requested, box, measurer));
+                    EXPECT_EQ(fitted, stepwiseSignFit(text, "PingFang SC", requested, box, measurer));
                     EXPECT_LE(counted.layouts, 6);
                 }
             }
