@@ -103,20 +103,29 @@ function(tallowmere_sources out name)
 endfunction()
 
 # tallowmere_tests(<name> DIR <folder under tests/> [DEPS <targets>...] [LABELS <labels>...]
-#                  [TIMEOUT <seconds>] [COST <seconds>])
+#                  [TIMEOUT <seconds>] [COST <seconds>] [BATCH <cases>] [ALONE <regex>] [SERIAL <regex>])
 # One test program per folder from its *_test.cpp files, with the core
-# fixture (tests that drive the desktop add tallowmere_test_desktop to DEPS); each test case is
-# its own CTest entry so `ctest -j` spreads them over the cores. COST, about
-# what its longest tests take, starts a program's tests ahead of the others
-# in a build that has not run them yet (CTest then knows no times): a long
-# test started last would leave the other cores idle until it ends.
+# fixture (tests that drive the desktop add tallowmere_test_desktop to DEPS).
+# CTest runs its cases BATCH to a process (cmake/test_batches.cmake), so
+# `ctest -j` spreads them over the cores without paying a process's start
+# for each; a case matching ALONE runs in a process of its own, one matching
+# SERIAL alone and with no other test beside it. COST, about what its longest
+# cases take, starts a program's batches ahead of the others in a build that
+# has not run them yet (CTest then knows no times): a long one started last
+# would leave the other cores idle until it ends. TIMEOUT is a case's limit.
 function(tallowmere_tests name)
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST" "DEPS;LABELS" ${ARGN})
-  # A limit for a test that hangs, generous enough for a sanitized build on
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;COST;BATCH;ALONE;SERIAL" "DEPS;LABELS" ${ARGN})
+  # A limit for a case that hangs, generous enough for a sanitized build on
   # two busy cores, where a picture test or a program's start and stop take
   # minutes.
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
+  endif()
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 24)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp)
   if(NOT sources)
@@ -131,41 +140,42 @@ function(tallowmere_tests name)
     tallowmere_reuse_pch(${name} tallowmere_test_core)
   endif()
   # Not position-independent: a PIE of this size has millions of relative
-  # relocations for the loader to apply before the first test, and CTest
-  # starts one process per test.
+  # relocations for the loader to apply before the first test.
   target_link_options(${name} PRIVATE -no-pie $<$<BOOL:${TALLOWMERE_HAS_MOLD}>:-fuse-ld=mold>)
   # ThreadSanitizer runs the code five to fifteen times slower.
   if(TALLOWMERE_SANITIZER STREQUAL "thread")
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 15 / 2")
   endif()
-  set(properties TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_COST)
-    list(APPEND properties COST ${ARG_COST})
-  endif()
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
+  set(environment "")
   if("web" IN_LIST ARG_LABELS)
     # LeakSanitizer's tracer crashes in a process that runs the web engine's
     # threads; every other test runs with leak checking on.
-    list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+    set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
-  # Each test is labelled with the folder of src/ it tests too (`ctest -L
+  # Each batch is labelled with the folder of src/ it tests too (`ctest -L
   # '^platform/ui$'`), so a check of one folder's change runs only its tests.
-  # Set once the tests are discovered: the discovery's own properties cannot
-  # carry a list.
   set(folder ${ARG_DIR})
   get_filename_component(parent ${ARG_DIR} DIRECTORY)
   if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder} AND parent AND IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${parent})
     set(folder ${parent})
   endif()
   set(labels ${folder} ${ARG_LABELS})
-  set(labelFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(CONFIGURE OUTPUT ${labelFile} CONTENT
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelFile})
+  set(batchFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches.cmake)
+  string(CONFIGURE [=[
+set(program [[$<TARGET_FILE:@name@>]])
+set(name [[@name@]])
+set(batch @ARG_BATCH@)
+set(alone [[@ARG_ALONE@]])
+set(serial [[@ARG_SERIAL@]])
+set(labels [[@labels@]])
+set(timeout @ARG_TIMEOUT@)
+set(cost @ARG_COST@)
+set(environment [[@environment@]])
+include([[@PROJECT_SOURCE_DIR@/cmake/test_batches.cmake]])
+]=] content @ONLY)
+  # The program's path is known at generation.
+  file(GENERATE OUTPUT ${batchFile} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${batchFile})
 endfunction()
 
 # tallowmere_embed(<target> <symbol> <file> [C_ARRAY])

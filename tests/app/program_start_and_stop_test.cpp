@@ -233,6 +233,11 @@ TEST_F(ProgramStartAndStopTest, WithLibcryptoMissingOrDamagedInsideTheProgramRun
         EXPECT_EQ(hash.exitStatus(), 0) << errors("hash.err");
         const std::string said = "哈希值计算失败。\\nThe command “/usr/bin/shasum” can’t run: " + c.why;
         EXPECT_TRUE(eventually([&] { return instanceTrace().find(said) != std::string::npos; })) << instanceTrace();
+        // Said on standard error too, once, in the program's own words.
+        const std::string why = c.why.ends_with('.') ? c.why.substr(0, c.why.size() - 1) : c.why;
+        const auto logged = instanceTrace().find("tallowmere: " + why);
+        EXPECT_NE(logged, std::string::npos) << instanceTrace();
+        EXPECT_NE(instanceTrace().find("; running without it\n", logged), std::string::npos) << instanceTrace();
 
         instance.signal(SIGTERM);
         EXPECT_EQ(instance.exitStatus(), 0) << "a status over 128 is a signal\n" << instanceTrace();

@@ -147,6 +147,35 @@ TEST_F(WindowMoverTest, TheTitleBarStaysWhereAPersonCanTakeIt) {
     }
 }
 
+// Past a screen's outer edge the pointer is over no screen: the title bar
+// stays on the screen the window is on, and comes onto the main screen for
+// a window the program left on none (taken there in one step: once on a
+// screen, the window keeps to the screen it is on).
+TEST_F(WindowMoverTest, ThePointerOffEveryScreenKeepsTheTitleBarOnTheWindowsOwnScreenOrTheMainOne) {
+    auto right = setup.addScreen({.frame = {1440, 0, 1920, 1080}, .isBuiltIn = false});
+    ASSERT_TRUE(right);
+    const ScreenRect mainVisible = desktop.screens().primaryScreen()->visibleFrame();
+    struct Case {
+        const char* where;
+        ScreenRect frame;
+        double expectedMinX;
+        int steps;
+    } cases[] = {
+        {"on the right screen", {2200, 300, 500, 328}, right->visibleFrame().maxX() - 40, 1},
+        {"on no screen", {3600, 300, 500, 328}, mainVisible.maxX() - 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto window = makeWindow();
+        window->setFrame(c.frame);
+        const ScreenPoint grip = titleBarGrip(*window);
+        mouse.drag(grip, {5000, grip.y}, c.steps);
+        EXPECT_EQ(window->frame().minX(), c.expectedMinX);
+        EXPECT_EQ(window->frame().minY(), 300);
+        window->close();
+    }
+}
+
 TEST_F(WindowMoverTest, TheFrameAPersonGaveComesBackUnderTheAutosaveName) {
     const std::string key = WindowFrameDescriptor::preferencesKey("Test.Notes");
     auto& defaults = UserDefaults::standard();
