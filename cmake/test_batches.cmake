@@ -14,11 +14,17 @@
 # order), environment (an ENVIRONMENT_MODIFICATION entry, or empty).
 
 set(list_file "${program}.batches.cmake")
-# Listed again only when the program was rebuilt.
-if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+# Listed again only when the program was rebuilt or its settings changed.
+set(settings "# ${batch}|${alone}|${serial}|${labels}|${timeout}|${cost}|${environment}")
+string(REPLACE ";" "," settings "${settings}")  # one line, read back as one string
+set(listed_with "")
+if(EXISTS "${list_file}")
+  file(STRINGS "${list_file}" listed_with LIMIT_COUNT 1)
+endif()
+if(NOT listed_with STREQUAL settings OR "${program}" IS_NEWER_THAN "${list_file}")
   execute_process(COMMAND "${program}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE listed
                   TIMEOUT 60 ERROR_VARIABLE errors)
-  set(script "")
+  set(script "${settings}\n")
   if(NOT listed EQUAL 0)
     # Seen as a failing test, not as a suite with a program fewer.
     string(APPEND script "add_test([=[${name}.list]=] [=[${program}]=] --gtest_list_tests)\n")
