@@ -53,6 +53,19 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
     std::string sectionHeadersZeros = whole;
     std::memset(sectionHeadersZeros.data() + header.e_shoff, 0, std::size_t{header.e_shnum} * sizeof(Elf64_Shdr));
     const std::string cutBeforeSectionHeaders = whole.substr(0, header.e_shoff);
+    // A loaded segment that takes no bytes of the file (all of it zeros in
+    // memory) may stand right at the file's end: nothing of it is missing.
+    std::string emptySegmentAtTheEnd = whole;
+    for (int i = header.e_phnum - 1; i >= 0; --i) {
+        Elf64_Phdr segment{};
+        const std::size_t at = header.e_phoff + std::size_t(i) * sizeof segment;
+        std::memcpy(&segment, emptySegmentAtTheEnd.data() + at, sizeof segment);
+        if (segment.p_type != PT_LOAD) continue;
+        segment.p_offset = emptySegmentAtTheEnd.size();
+        segment.p_filesz = 0;
+        std::memcpy(emptySegmentAtTheEnd.data() + at, &segment, sizeof segment);
+        break;
+    }
     struct Case {
         const char* name;
         std::string contents;
@@ -61,6 +74,7 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
     } cases[] = {
         {"a whole copy", whole, Verdict::loadable, ""},
         {"with its program headers at its end", testing::withProgramHeadersAtTheEnd(whole), Verdict::loadable, ""},
+        {"a loaded segment of no bytes at its end", emptySegmentAtTheEnd, Verdict::loadable, ""},
         {"its first half", testing::firstHalfOf(whole), Verdict::broken,
          "file too short: a loaded segment lies past its end"},
         {"its second half zeros", testing::secondHalfZeros(whole), Verdict::broken,
