@@ -1,6 +1,6 @@
 // The sign the web panel shows while its engine starts, as the screen shows
-// it: a ring with a gap, drawn thick enough to read at a glance, and gone
-// once the engine has failed.
+// it: a ring with a gap and round ends, drawn thick enough to read at a
+// glance, and gone once the engine has failed.
 #include "webpanel/menu_bar_web_loading_view.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +83,8 @@ TEST_F(MenuBarWebLoadingViewTest, TheRingShowsThreeQuartersThickOverItsLineAndGo
             if (inked(picture.pixel(x, y), paper)) ++quarters[(y >= midY) * 2 + (x >= midX)];
     std::sort(quarters.begin(), quarters.end());
     EXPECT_LT(quarters[0] * 4, quarters[1]) << "no gap";
+    // Its ends are round: each pokes a half disc into the gap.
+    EXPECT_GT(quarters[0] * 20, quarters[1]) << "square ends";
 
     sign->showFailure("The web engine could not start");
     runUntilIdle();
