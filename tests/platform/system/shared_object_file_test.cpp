@@ -84,6 +84,11 @@ TEST_F(SharedObjectFileTest, ABrokenLibraryIsToldWithWhyAndAWholeOneIsTaken) {
         {"cut where its section headers begin", cutBeforeSectionHeaders, Verdict::broken,
          "file too short: its section headers lie past its end"},
         {"a library for another word size", otherWordSize(), Verdict::forAnotherMachine, ""},
+        // The loader reads a header's worth before it looks at the class.
+        {"another word size, its header's worth alone", otherWordSize().substr(0, sizeof(Elf64_Ehdr)),
+         Verdict::forAnotherMachine, ""},
+        {"a byte short of a header", otherWordSize().substr(0, sizeof(Elf64_Ehdr) - 1), Verdict::broken,
+         "file too short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
