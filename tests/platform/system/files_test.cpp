@@ -277,6 +277,7 @@ TEST_F(FilesTest, RemovingAnOwnFileTakesOnlyARegularFileNeverThroughALink) {
     ASSERT_TRUE(Files::removeOwnFile(home() / "draft.txt"));
     EXPECT_FALSE(fs::exists(home() / "draft.txt"));
     EXPECT_TRUE(Files::removeOwnFile(home() / "draft.txt")) << "nothing there is nothing to do";
+    EXPECT_TRUE(Files::removeOwnFile(home() / "gone" / "draft.txt")) << "nor is a folder that is not there";
 
     ASSERT_TRUE(Files::writeAtomically(home() / "theirs.txt", std::string_view("theirs"), 0600));
     fs::create_symlink(home() / "theirs.txt", home() / "link.txt");
