@@ -274,6 +274,7 @@ TEST_F(FilesTest, ANewOrRegularFileWriteTakesOnlyThoseAndLeavesAnythingElseAsItW
 // at the name stays.
 TEST_F(FilesTest, RemovingAnOwnFileTakesOnlyARegularFileNeverThroughALink) {
     ASSERT_TRUE(Files::writeAtomically(home() / "draft.txt", std::string_view("mine"), 0600));
+    errno = EIO;  // left by some earlier call: a removal that worked says so whatever errno holds
     ASSERT_TRUE(Files::removeOwnFile(home() / "draft.txt"));
     EXPECT_FALSE(fs::exists(home() / "draft.txt"));
     EXPECT_TRUE(Files::removeOwnFile(home() / "draft.txt")) << "nothing there is nothing to do";
