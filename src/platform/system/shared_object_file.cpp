@@ -89,10 +89,13 @@ Examination examine(int fd) {
     const std::size_t tableBytes = std::size_t{header.e_phnum} * sizeof(Elf64_Phdr);
     std::vector<Elf64_Phdr> segments(header.e_phnum);
     const auto read = static_cast<std::size_t>(started);
-    if (header.e_phoff <= read && tableBytes <= read - header.e_phoff) {
-        std::memcpy(segments.data(), start + header.e_phoff, tableBytes);
-    } else if (!readAt(fd, segments.data(), tableBytes, header.e_phoff)) {
-        return broken("file too short");
+    // No program headers leave nothing to read (and no table to read into).
+    if (tableBytes > 0) {
+        if (header.e_phoff <= read && tableBytes <= read - header.e_phoff) {
+            std::memcpy(segments.data(), start + header.e_phoff, tableBytes);
+        } else if (!readAt(fd, segments.data(), tableBytes, header.e_phoff)) {
+            return broken("file too short");
+        }
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) return broken("cannot stat shared object");
