@@ -200,6 +200,20 @@ TEST(TextEditorTest, UndoTakesBackTypingAWordAtATime) {
     EXPECT_EQ(edited.marked(), "hello| ");
 }
 
+// Undo brings back the selection typed over, which no double click made:
+// deleting it leaves the spaces around it.
+TEST(TextEditorTest, TheSelectionAnUndoBringsBackIsNotOneMadeByWords) {
+    Edited edited("one [two] three");
+    edited.editor.setAllowsUndo(true);
+    edited.editor.insertText("2", TextEditKind::typing);
+    edited.editor.selectRange({0, 3}, true);
+    ASSERT_TRUE(edited.editor.selectsWords());
+    ASSERT_TRUE(edited.editor.undo());
+    ASSERT_EQ(edited.marked(), "one [two] three");
+    edited.editor.deleteSelection();
+    EXPECT_EQ(edited.marked(), "one | three");
+}
+
 // Dragging a selection elsewhere in the text.
 TEST(TextEditorTest, TextMovedOrCopiedLandsWhereItWasDroppedAndOneUndoTakesItBack) {
     struct Case {
