@@ -1,6 +1,7 @@
 // The real program where starting and stopping meet load: libraries that
 // cannot be loaded, many launches at once, and a quit in the middle of work.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -374,8 +375,14 @@ TEST_F(ProgramStartAndStopTest, ManyLaunchesAtOnceEachHandTheirURLToTheInstanceA
                 std::vector<std::string>{"tallowmere-finder://create?directory=" + queryValue(folder) + "&type=txt"},
                 folder.parent_path() / (std::to_string(launch) + ".err")));
         }
+        // The burst's starts share the cores this test may use: the first
+        // to end waits on most of them (about a second of processor time
+        // each under a sanitizer).
+        cpu_set_t usable;
+        const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+        const auto burst = testing::patience() + std::chrono::milliseconds(1000 * launchesAtOnce / std::max(cores, 1));
         for (int launch = 0; launch < launchesAtOnce; ++launch) {
-            EXPECT_EQ(launches[static_cast<std::size_t>(launch)]->exitStatus(), 0)
+            EXPECT_EQ(launches[static_cast<std::size_t>(launch)]->exitStatus(burst), 0)
                 << errors("round " + std::to_string(round) + "/" + std::to_string(launch) + ".err");
         }
         int delivered = 0;
