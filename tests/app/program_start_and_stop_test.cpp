@@ -1,7 +1,6 @@
 // The real program where starting and stopping meet load: libraries that
 // cannot be loaded, many launches at once, and a quit in the middle of work.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/percent_codec.h"
+#include "platform/runtime/shared_work.h"
 #include "platform/system/files.h"
 #include "support/fixture.h"
 #include "support/library_fixtures.h"
@@ -378,9 +378,8 @@ TEST_F(ProgramStartAndStopTest, ManyLaunchesAtOnceEachHandTheirURLToTheInstanceA
         // The burst's starts share the cores this test may use: the first
         // to end waits on most of them (about a second of processor time
         // each under a sanitizer).
-        cpu_set_t usable;
-        const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-        const auto burst = testing::patience() + std::chrono::milliseconds(1000 * launchesAtOnce / std::max(cores, 1));
+        const auto burst = testing::patience() +
+                           std::chrono::milliseconds(1000 * launchesAtOnce / platform::usableProcessors());
         for (int launch = 0; launch < launchesAtOnce; ++launch) {
             EXPECT_EQ(launches[static_cast<std::size_t>(launch)]->exitStatus(burst), 0)
                 << errors("round " + std::to_string(round) + "/" + std::to_string(launch) + ".err");

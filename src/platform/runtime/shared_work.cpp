@@ -106,16 +106,6 @@ private:
     std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
 };
 
-// The processors this process may run on: a process held to a few (by
-// taskset, a container's quota of cores) gains nothing from more threads
-// than those, only their switches.
-unsigned usableProcessors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
-    return std::max(1U, std::thread::hardware_concurrency());
-}
-
 Helpers* helpers() {
     static const unsigned count = std::min(mostHelpers, usableProcessors() - 1);
     if (count == 0) return nullptr;
@@ -124,6 +114,15 @@ Helpers* helpers() {
 }
 
 }  // namespace
+
+// A process held to a few processors (by taskset, a container's quota of
+// cores) gains nothing from more threads than those, only their switches.
+unsigned usableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 void shareWork(int parts, const std::function<void(int part)>& work) {
     if (parts <= 0) return;

@@ -12,4 +12,7 @@ namespace tallowmere::platform {
 // core takes milliseconds over.
 void shareWork(int parts, const std::function<void(int part)>& work);
 
+// The processors this process may run on (its CPU affinity), at least one.
+unsigned usableProcessors();
+
 }  // namespace tallowmere::platform

@@ -159,17 +159,16 @@ TEST_F(WindowMoverTest, ThePointerOffEveryScreenKeepsTheTitleBarOnTheWindowsOwnS
         const char* where;
         ScreenRect frame;
         double expectedMinX;
-        int steps;
     } cases[] = {
-        {"on the right screen", {2200, 300, 500, 328}, right->visibleFrame().maxX() - 40, 1},
-        {"on no screen", {3600, 300, 500, 328}, mainVisible.maxX() - 40, 1},
+        {"on the right screen", {2200, 300, 500, 328}, right->visibleFrame().maxX() - 40},
+        {"on no screen", {3600, 300, 500, 328}, mainVisible.maxX() - 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         auto window = makeWindow();
         window->setFrame(c.frame);
         const ScreenPoint grip = titleBarGrip(*window);
-        mouse.drag(grip, {5000, grip.y}, c.steps);
+        mouse.drag(grip, {5000, grip.y}, 1);
         EXPECT_EQ(window->frame().minX(), c.expectedMinX);
         EXPECT_EQ(window->frame().minY(), 300);
         window->close();
